@@ -1,0 +1,39 @@
+# Every dependency comes from Debian's packages (tools/setup-debian.sh).
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+find_package(Boost 1.74 REQUIRED COMPONENTS filesystem system python311 serialization)
+find_package(GTest REQUIRED)
+
+# The embedding Python must be Debian's, the one Boost.Python was built against.
+pkg_check_modules(PYTHON3 REQUIRED IMPORTED_TARGET python3-embed)
+pkg_check_modules(PUGIXML REQUIRED IMPORTED_TARGET pugixml)
+pkg_check_modules(LZMA REQUIRED IMPORTED_TARGET liblzma)
+pkg_check_modules(NETTLE REQUIRED IMPORTED_TARGET nettle)
+pkg_check_modules(OPENAL REQUIRED IMPORTED_TARGET openal)
+pkg_check_modules(VORBISFILE REQUIRED IMPORTED_TARGET vorbisfile)
+pkg_check_modules(OGG REQUIRED IMPORTED_TARGET ogg)
+pkg_check_modules(THEORA REQUIRED IMPORTED_TARGET theoradec)
+pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11 xrandr)
+
+find_path(IRRLICHT_INCLUDE_DIR irrlicht.h PATH_SUFFIXES irrlicht REQUIRED)
+find_library(IRRLICHT_LIBRARY Irrlicht REQUIRED)
+add_library(Irrlicht::Irrlicht UNKNOWN IMPORTED)
+set_target_properties(Irrlicht::Irrlicht PROPERTIES
+  IMPORTED_LOCATION "${IRRLICHT_LIBRARY}"
+  INTERFACE_INCLUDE_DIRECTORIES "${IRRLICHT_INCLUDE_DIR}")
+
+find_path(SQUISH_INCLUDE_DIR squish.h REQUIRED)
+find_library(SQUISH_LIBRARY squish REQUIRED)
+add_library(Squish::Squish UNKNOWN IMPORTED)
+set_target_properties(Squish::Squish PROPERTIES
+  IMPORTED_LOCATION "${SQUISH_LIBRARY}"
+  INTERFACE_INCLUDE_DIRECTORIES "${SQUISH_INCLUDE_DIR}")
+
+find_path(DUMB_INCLUDE_DIR dumb.h REQUIRED)
+find_library(DUMB_LIBRARY dumb REQUIRED)
+add_library(Dumb::Dumb UNKNOWN IMPORTED)
+set_target_properties(Dumb::Dumb PROPERTIES
+  IMPORTED_LOCATION "${DUMB_LIBRARY}"
+  INTERFACE_INCLUDE_DIRECTORIES "${DUMB_INCLUDE_DIR}")
+
+find_path(UTFCPP_INCLUDE_DIR utf8.h PATH_SUFFIXES utf8cpp REQUIRED)

@@ -1,0 +1,298 @@
+#include "platform/Log.h"
+
+#include <cstdio>
+#include <ctime>
+#include <iostream>
+#include <sstream>
+#include <unistd.h>
+
+namespace Orv {
+namespace {
+
+CLogWriter* g_appLog = nullptr;
+CLogWriter* g_questLog = nullptr;
+bool g_console = false;
+
+const char* const kHeadTail =
+    "body { color: gray; font-size: 8pt; }\n"
+    ".e { color: red; font-size: 10pt; }\n"
+    ".s { color: blue; font-size: 10pt; }\n"
+    "a.nav { border:1px solid gray; font-decoration:none; background:#ffa; color:red; padding:2px; margin-right:4px; } \n"
+    "</STYLE></HEAD>\n"
+    "<BODY><PRE>\n"
+    "<a class='nav' href='#error0'>find error</a>\n";
+
+// Windows console attribute word to an ANSI escape sequence.
+std::string AnsiColor(uint16_t attr) {
+    static const int rgb[8] = {0, 4, 2, 6, 1, 5, 3, 7}; // BGR bits to ANSI colour index
+    int fg = rgb[attr & 7];
+    int bg = rgb[(attr >> 4) & 7];
+    std::string s = "\x1b[0;";
+    s += std::to_string((attr & 8) ? 90 + fg : 30 + fg);
+    if (attr & 0xF0)
+        s += ";" + std::to_string((attr & 0x80) ? 100 + bg : 40 + bg);
+    s += "m";
+    return s;
+}
+
+std::string FormatFloat(float v) {
+    std::ostringstream os;
+    os.imbue(std::locale::classic());
+    os << v;
+    return os.str();
+}
+
+std::string WideToUtf8(const std::wstring& w) {
+    std::string out;
+    for (size_t i = 0; i < w.size(); ++i) {
+        uint32_t c = static_cast<uint32_t>(w[i]);
+        // wchar_t is 32-bit here; also accept UTF-16 surrogate pairs.
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < w.size()) {
+            uint32_t lo = static_cast<uint32_t>(w[i + 1]);
+            if (lo >= 0xDC00 && lo <= 0xDFFF) {
+                c = 0x10000 + ((c - 0xD800) << 10) + (lo - 0xDC00);
+                ++i;
+            }
+        }
+        if (c >= 0xD800 && c <= 0xDFFF) c = 0xFFFD;
+        if (c > 0x10FFFF) c = 0xFFFD;
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+std::string HtmlEscape(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '&': out += "&amp;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+CLogWriter::CLogWriter() = default;
+
+CLogWriter::~CLogWriter() {
+    if (m_file.is_open()) {
+        m_file << "</PRE></BODY></HTML>";
+        m_file.close();
+    }
+}
+
+bool CLogWriter::Open(const std::string& path, bool quest) {
+    m_file.open(path, std::ios::out | std::ios::trunc | std::ios::binary);
+    if (!m_file.is_open())
+        return false;
+    if (quest)
+        m_file << "<HTML><HEAD><STYLE>\n";
+    else
+        m_file << "<HTML><HEAD>\n"
+                  "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=UTF-8\" />\n"
+                  "<STYLE>\n";
+    m_file << kHeadTail;
+    m_file.flush();
+    return true;
+}
+
+void CLogWriter::WriteTimestamp() {
+    std::time_t t = std::time(nullptr);
+    std::tm tmv{};
+    localtime_r(&t, &tmv);
+    static const char* const days[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%s, %02d:%02d:%02d: ", days[tmv.tm_wday % 7], tmv.tm_hour,
+                  tmv.tm_min, tmv.tm_sec);
+    m_file << buf;
+}
+
+void CLogWriter::BeginItem() {
+    if (m_lineStart) {
+        WriteTimestamp();
+        m_file << " ";
+        m_lineStart = false;
+    }
+}
+
+void CLogWriter::Mirror(const std::string& bytes) {
+    if (!g_console)
+        return;
+    if (isatty(STDOUT_FILENO))
+        std::cout << AnsiColor(m_color) << bytes << "\x1b[0m";
+    else
+        std::cout << bytes;
+    m_color = m_prevColor;
+}
+
+void CLogWriter::Emit(const std::string& bytes) {
+    BeginItem();
+    Mirror(bytes);
+    m_file << HtmlEscape(bytes);
+    m_file.flush();
+}
+
+void CLogWriter::BeginError() {
+    m_errorBlock = true;
+    const int n = m_errorCount;
+    if (n > 0)
+        m_file << "<a class='nav' href='#error" << (n - 1) << "'>&laquo; prev</a>";
+    m_file << "<a class='nav' href='#error" << (n + 1) << "'>next &raquo;</a>";
+    m_file << "<a name='error" << n << "' />" << "<div class='e'>[ERROR] ";
+    m_file.flush();
+    ++m_errorCount;
+    m_prevColor = m_color;
+    m_color = 12;
+}
+
+void CLogWriter::SetColor(uint16_t color) {
+    m_prevColor = m_color;
+    m_color = color;
+}
+
+void CLogWriter::WriteString(const std::string& text) { Emit(text); }
+void CLogWriter::WriteWString(const std::wstring& text) { Emit(WideToUtf8(text)); }
+void CLogWriter::WriteInt(int32_t v) { Emit(std::to_string(v)); }
+void CLogWriter::WriteUInt(uint32_t v) { Emit(std::to_string(v)); }
+void CLogWriter::WriteFloat(float v) { Emit(FormatFloat(v)); }
+
+void CLogWriter::EndLine() {
+    if (g_console) {
+        std::cout << std::endl;
+    }
+    m_file << "\n";
+    m_lineStart = true;
+    if (m_errorBlock)
+        EndErrorBlock();
+}
+
+void CLogWriter::EndErrorBlock() {
+    m_errorBlock = false;
+    m_file << "</div>";
+    m_file.flush();
+    m_prevColor = m_color;
+    m_color = m_defaultColor;
+}
+
+CLogWriter_Quest::CLogWriter_Quest() {
+    m_defaultColor = 3;
+    m_color = 3;
+}
+CLogWriter_Quest::~CLogWriter_Quest() = default;
+
+// --- statements -----------------------------------------------------------
+
+TLogStatement& TLogStatement::BeginError() {
+    if (m_w)
+        m_w->BeginError();
+    else
+        std::cerr << "[ERR!] " << std::flush;
+    return *this;
+}
+
+TLogStatement& TLogStatement::SetColor(uint16_t color) {
+    if (m_w)
+        m_w->SetColor(color);
+    return *this;
+}
+
+TLogStatement& TLogStatement::WriteString(const std::string& s) {
+    if (m_w)
+        m_w->WriteString(s);
+    else
+        std::cout << s;
+    return *this;
+}
+
+TLogStatement& TLogStatement::WriteWString(const std::wstring& s) {
+    if (m_w)
+        m_w->WriteWString(s);
+    else
+        std::cout << WideToUtf8(s);
+    return *this;
+}
+
+TLogStatement& TLogStatement::WriteInt(int32_t v) {
+    if (m_w) m_w->WriteInt(v); else std::cout << v;
+    return *this;
+}
+
+TLogStatement& TLogStatement::WriteUInt(uint32_t v) {
+    if (m_w) m_w->WriteUInt(v); else std::cout << v;
+    return *this;
+}
+
+TLogStatement& TLogStatement::WriteFloat(float v) {
+    if (m_w) m_w->WriteFloat(v); else std::cout << FormatFloat(v);
+    return *this;
+}
+
+TLogStatement& TLogStatement::EndLine() {
+    if (m_w) m_w->EndLine(); else std::cout << std::endl;
+    return *this;
+}
+
+TLogStatement& TLogStatement::operator<<(long v) { return WriteString(std::to_string(v)); }
+TLogStatement& TLogStatement::operator<<(unsigned long v) { return WriteString(std::to_string(v)); }
+TLogStatement& TLogStatement::operator<<(long long v) { return WriteString(std::to_string(v)); }
+TLogStatement& TLogStatement::operator<<(unsigned long long v) { return WriteString(std::to_string(v)); }
+
+void CreateLogFiles(const std::string& folder, const std::string& appLogName,
+                    const std::string& questLogName) {
+    auto join = [&](const std::string& name) {
+        if (folder.empty()) return name;
+        if (folder.back() == '/') return folder + name;
+        return folder + "/" + name;
+    };
+    if (!g_appLog) {
+        g_appLog = new CLogWriter();
+        g_appLog->Open(join(appLogName), false);
+    }
+    if (!g_questLog) {
+        g_questLog = new CLogWriter_Quest();
+        g_questLog->Open(join(questLogName), true);
+    }
+}
+
+TLogStatement GetAppLog() {
+    if (g_appLog) g_appLog->EndLine();
+    else std::cout << std::endl;
+    return TLogStatement(g_appLog);
+}
+
+TLogStatement GetQuestLog() {
+    if (g_questLog) g_questLog->EndLine();
+    else std::cout << std::endl;
+    return TLogStatement(g_questLog);
+}
+
+void SetLogConsole(bool on) { g_console = on; }
+bool IsLogConsole() { return g_console; }
+
+void DestroyLogFiles() {
+    delete g_appLog;
+    g_appLog = nullptr;
+    delete g_questLog;
+    g_questLog = nullptr;
+}
+
+} // namespace Orv

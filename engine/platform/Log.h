@@ -1,0 +1,107 @@
+#pragma once
+// Stream-style HTML log writers: AppLog.html and QuestLog.html.
+//
+//   Orv::GetAppLog() << "Set base directory: " << folder;
+//   Orv::GetAppLog().BeginError() << "Base directory: " << f << " does not exist. HALTING.";
+//   Orv::GetQuestLog().SetColor(10) << "quest done";
+//
+// Fetching a writer ends the line the previous statement left open, so every
+// statement is one line. Before CreateLogFiles runs, items go to stdout and
+// the error prefix "[ERR!] " to stderr.
+#include <cstdint>
+#include <fstream>
+#include <string>
+
+namespace Orv {
+
+class CLogWriter {
+public:
+    CLogWriter();
+    virtual ~CLogWriter();
+
+    // Opens (truncating) the file and writes the head; quest=true writes the quest-log head.
+    bool Open(const std::string& path, bool quest);
+
+    void BeginError();
+    void SetColor(uint16_t color);
+    void WriteString(const std::string& text);
+    void WriteWString(const std::wstring& text);
+    void WriteInt(int32_t v);
+    void WriteUInt(uint32_t v);
+    void WriteFloat(float v);
+    void EndLine();
+
+    int ErrorCount() const { return m_errorCount; }
+
+protected:
+    void WriteTimestamp();
+    void BeginItem();
+    void EndErrorBlock();
+    void Mirror(const std::string& bytes);
+    void Emit(const std::string& bytes);
+
+    bool m_errorBlock = false;
+    int32_t m_errorCount = 0;
+    uint16_t m_defaultColor = 7;
+    uint16_t m_color = 7;
+    uint16_t m_prevColor = 7;
+    std::ofstream m_file;
+    bool m_lineStart = true;
+};
+
+class CLogWriter_Quest : public CLogWriter {
+public:
+    CLogWriter_Quest();
+    ~CLogWriter_Quest() override;
+};
+
+// A statement on one writer (or on standard output when the writer is null).
+class TLogStatement {
+public:
+    explicit TLogStatement(CLogWriter* w) : m_w(w) {}
+    TLogStatement& BeginError();
+    TLogStatement& SetColor(uint16_t color);
+    TLogStatement& WriteString(const std::string& s);
+    TLogStatement& WriteWString(const std::wstring& s);
+    TLogStatement& WriteInt(int32_t v);
+    TLogStatement& WriteUInt(uint32_t v);
+    TLogStatement& WriteFloat(float v);
+    TLogStatement& EndLine();
+
+    TLogStatement& operator<<(const std::string& s) { return WriteString(s); }
+    TLogStatement& operator<<(const char* s) { return WriteString(s ? s : ""); }
+    TLogStatement& operator<<(char c) { return WriteString(std::string(1, c)); }
+    TLogStatement& operator<<(const std::wstring& s) { return WriteWString(s); }
+    TLogStatement& operator<<(int v) { return WriteInt(v); }
+    TLogStatement& operator<<(unsigned v) { return WriteUInt(v); }
+    TLogStatement& operator<<(long v);
+    TLogStatement& operator<<(unsigned long v);
+    TLogStatement& operator<<(long long v);
+    TLogStatement& operator<<(unsigned long long v);
+    TLogStatement& operator<<(float v) { return WriteFloat(v); }
+    TLogStatement& operator<<(double v) { return WriteFloat(static_cast<float>(v)); }
+    TLogStatement& operator<<(bool v) { return WriteInt(v ? 1 : 0); }
+
+    CLogWriter* Writer() const { return m_w; }
+
+private:
+    CLogWriter* m_w;
+};
+
+// Creates both writers in folder (the per-user folder). Called once.
+void CreateLogFiles(const std::string& folder, const std::string& appLogName,
+                    const std::string& questLogName);
+TLogStatement GetAppLog();
+TLogStatement GetQuestLog();
+
+// The console mirror (the "--console" switch): items also go to stdout in colour.
+void SetLogConsole(bool on);
+bool IsLogConsole();
+
+// Destroys both writers (writes the tail). Only for tests and orderly shut-down.
+void DestroyLogFiles();
+
+// Escapes <, > and & for the HTML log.
+std::string HtmlEscape(const std::string& text);
+
+} // namespace Orv

@@ -1,0 +1,88 @@
+#pragma once
+// Operating-system services: time, cursor, window, display modes, folders,
+// files, the restart handshake and desktop extras (POSIX and X11 here).
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/PathTemplate.h"
+
+namespace Orv {
+namespace OS {
+
+// --- time and power --------------------------------------------------------
+// Monotonic milliseconds, low 32 bits only (wraps after 2^32 ms like the original).
+uint64_t GetTicks();
+void Sleep(uint32_t ms);
+void KeepDisplayOn();
+void SetDpiAware();
+
+// --- cursor -----------------------------------------------------------------
+std::pair<float, float> GetCursorPosition();
+void SetCursorPosition(float x, float y);
+void ClipCursorToWindow();
+void ReleaseCursorClip();
+void SetCursorShape(const std::string& name);
+
+// --- window -------------------------------------------------------------
+void SetupWindowStyle();
+void SetWindowTitle(const std::wstring& title);
+void SetWindowTitleA(const std::string& title);
+
+// --- display ------------------------------------------------------------
+struct TDisplayMode {
+    uint32_t width = 0, height = 0, bpp = 32, frequency = 60, orientation = 0;
+};
+std::pair<int, int> GetDesktopSize();
+std::pair<int, int> GetWorkArea();
+std::pair<unsigned, unsigned> GetCurrentDisplayMode();
+bool IsPortraitDisplay();
+void FindBestResolution(int width, int height, int& outWidth, int& outHeight);
+std::vector<std::string> LogSupportedResolutions();
+// Tests inject a mode list; an empty optional list restores the system's.
+void SetDisplayModesForTesting(const std::vector<TDisplayMode>* modes);
+
+// --- folders ------------------------------------------------------------
+// $XDG_DATA_HOME (default ~/.local/share) + company + product, created on demand.
+std::string GetUserDataFolder();
+std::wstring GetUserProfileFolder();
+// The XDG documents folder (fallback ~/Documents), created on demand.
+std::string GetSpecialFolder();
+// Company name and product identifier used by the per-user folder.
+void SetProductNames(const std::string& company, const std::string& product);
+
+// --- files --------------------------------------------------------------
+std::string GetCurrentFolder();
+// Loads a whole file; buffer gets size + 16 bytes. Missing/unreadable/folder: error line, empty.
+bool LoadFile(const std::string& path, std::unique_ptr<char[]>& buffer, int32_t& size);
+// Names kept exactly as the original: ListFiles lists sub-FOLDERS, ListFolders lists FILES.
+bool ListFiles(const std::string& folder, std::set<std::string>& names);
+bool ListFolders(const std::string& folder, std::set<std::string>& names);
+std::string LocalizeLooseFileName(const TPathTemplate& name);
+
+// Case-insensitive lookup of a loose file or folder below base, one path
+// component at a time, exact match first. Returns the real path on disk
+// (base joined with the matched components) or an empty string when nothing
+// matches or the relative path would leave base ("..", absolute paths).
+std::string FindLooseFile(const std::string& base, const std::string& relative);
+
+void SetWallpaper(const TPathTemplate& texture);
+void ShellOpen(const std::string& file);
+// Opens the http(s) address written in a file through xdg-open (argument vector, no shell).
+void OpenUrl(const std::string& fileWithAddress);
+
+// --- restart handshake ----------------------------------------------------
+bool HasRestartSwitch(int argc, char** argv);
+bool WaitForPreviousInstance();
+bool RestartProcess();
+void ReleaseRestartMutex();
+
+// A name from a player or a script that becomes part of a path: no separators,
+// no "..", no control characters. Refusals are logged by the caller.
+bool IsSafeFileName(const std::string& name);
+
+} // namespace OS
+} // namespace Orv

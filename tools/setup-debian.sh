@@ -1,0 +1,21 @@
+#!/bin/sh
+# Installs every Debian package the project builds, runs and tests with.
+# Idempotent: apt-get skips what is already there.
+set -e
+export DEBIAN_FRONTEND=noninteractive
+SUDO=""
+if [ "$(id -u)" != "0" ]; then SUDO="sudo"; fi
+$SUDO apt-get update -q
+$SUDO apt-get install -y -q --no-install-recommends \
+    build-essential g++ cmake ninja-build pkg-config git \
+    libgtest-dev libgmock-dev libbenchmark-dev \
+    libirrlicht-dev libgl-dev libx11-dev libxrandr-dev libxxf86vm-dev libxext-dev \
+    libpugixml-dev libutfcpp-dev liblzma-dev nettle-dev libsquish-dev \
+    libboost-dev libboost-python-dev libboost-filesystem-dev libboost-system-dev \
+    libboost-serialization-dev libboost-random-dev \
+    python3 python3-dev \
+    libopenal-dev libopenal1 libvorbis-dev libogg-dev libtheora-dev libdumb1-dev \
+    xvfb xauth x11-utils xdotool python3-xlib \
+    libgl1-mesa-dri mesa-utils \
+    imagemagick sox libsox-fmt-base python3-pil fonts-dejavu-core \
+    clang libclang-rt-14-dev
