@@ -1,5 +1,8 @@
 #include "platform/Log.h"
 
+#include "platform/OSInternal.h"
+#include "platform/PathTemplate.h"
+
 #include <cstdio>
 #include <ctime>
 #include <iostream>
@@ -42,38 +45,7 @@ std::string FormatFloat(float v) {
     return os.str();
 }
 
-std::string WideToUtf8(const std::wstring& w) {
-    std::string out;
-    for (size_t i = 0; i < w.size(); ++i) {
-        uint32_t c = static_cast<uint32_t>(w[i]);
-        // wchar_t is 32-bit here; also accept UTF-16 surrogate pairs.
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < w.size()) {
-            uint32_t lo = static_cast<uint32_t>(w[i + 1]);
-            if (lo >= 0xDC00 && lo <= 0xDFFF) {
-                c = 0x10000 + ((c - 0xD800) << 10) + (lo - 0xDC00);
-                ++i;
-            }
-        }
-        if (c >= 0xD800 && c <= 0xDFFF) c = 0xFFFD;
-        if (c > 0x10FFFF) c = 0xFFFD;
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
+std::string WideToUtf8(const std::wstring& w) { return OS::Internal::WideToUtf8(w); }
 
 } // namespace
 
@@ -258,11 +230,7 @@ TLogStatement& TLogStatement::operator<<(unsigned long long v) { return WriteStr
 
 void CreateLogFiles(const std::string& folder, const std::string& appLogName,
                     const std::string& questLogName) {
-    auto join = [&](const std::string& name) {
-        if (folder.empty()) return name;
-        if (folder.back() == '/') return folder + name;
-        return folder + "/" + name;
-    };
+    auto join = [&](const std::string& name) { return JoinPath(folder, name); };
     if (!g_appLog) {
         g_appLog = new CLogWriter();
         g_appLog->Open(join(appLogName), false);

@@ -26,8 +26,13 @@ void SetCursorPosition(float x, float y);
 void ClipCursorToWindow();
 void ReleaseCursorClip();
 void SetCursorShape(const std::string& name);
+// The settings' custom-cursor option: with it on, an empty shape name hides
+// the system cursor; with it off, an empty name shows the arrow.
+void SetCustomCursor(bool on);
 
 // --- window -------------------------------------------------------------
+// The X11 window of the application's OpenGL device, 0 when there is none.
+unsigned long GetWindowHandle();
 void SetupWindowStyle();
 void SetWindowTitle(const std::wstring& title);
 void SetWindowTitleA(const std::string& title);
@@ -42,11 +47,16 @@ std::pair<unsigned, unsigned> GetCurrentDisplayMode();
 bool IsPortraitDisplay();
 void FindBestResolution(int width, int height, int& outWidth, int& outHeight);
 std::vector<std::string> LogSupportedResolutions();
-// Tests inject a mode list; an empty optional list restores the system's.
+// Tests inject a mode list (its first mode counts as the current one);
+// nullptr restores the system's modes.
 void SetDisplayModesForTesting(const std::vector<TDisplayMode>* modes);
+// The display modes in enumeration order (the injected list, else the
+// primary output's modes through XRandR, ascending).
+std::vector<TDisplayMode> GetDisplayModes();
 
 // --- folders ------------------------------------------------------------
 // $XDG_DATA_HOME (default ~/.local/share) + company + product, created on demand.
+// A folder that cannot be created raises std::filesystem::filesystem_error.
 std::string GetUserDataFolder();
 std::wstring GetUserProfileFolder();
 // The XDG documents folder (fallback ~/Documents), created on demand.
@@ -73,6 +83,8 @@ void SetWallpaper(const TPathTemplate& texture);
 void ShellOpen(const std::string& file);
 // Opens the http(s) address written in a file through xdg-open (argument vector, no shell).
 void OpenUrl(const std::string& fileWithAddress);
+// Waits until every program started by OpenUrl so far has ended (tests, shut-down).
+void WaitForStartedPrograms();
 
 // --- restart handshake ----------------------------------------------------
 bool HasRestartSwitch(int argc, char** argv);

@@ -1,0 +1,178 @@
+// Reading a resource archive of a few thousand files (tens of MB), against
+// the same bytes read and decoded with liblzma directly; and opening the
+// archive's index.
+//
+//   bench_archive [--benchmark_filter=...]
+//
+// The archive is written once per run by tools/pack-resources into a temp folder.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+#include <lzma.h>
+
+#include "platform/Log.h"
+#include "resources/ResourceArchive.h"
+
+namespace fs = std::filesystem;
+using Orv::Internal::CResourcePack;
+
+namespace {
+
+constexpr int kFiles = 3000;
+
+struct TArchive {
+    fs::path folder;
+    std::string path;
+    std::vector<std::string> names;                  // every entry, as requested
+    std::vector<CResourcePack::TFileEntry> entries;  // the same order
+    uint64_t bytes = 0;                              // total unpacked size
+};
+
+std::string Text(std::mt19937& rng, size_t n) {
+    static const char* const words[] = {"Widget", "uid", "texture", "x", "y", "scene", "alpha", "Animator",
+                                        "0.5", "true", "KESTRA", "path", "sound", "quest", "item"};
+    std::string s;
+    while (s.size() < n) {
+        s += "<";
+        s += words[rng() % 15];
+        s += " name=\"";
+        s += words[rng() % 15];
+        s += std::to_string(rng() % 1000);
+        s += "\"/>\n";
+    }
+    s.resize(n);
+    return s;
+}
+
+void Collect(const CResourcePack::TFolder& f, const std::string& prefix, TArchive& a) {
+    for (const auto& [name, sub] : f.folders)
+        Collect(*sub, prefix + name + "/", a);
+    for (const auto& [name, e] : f.files) {
+        a.names.push_back(prefix + name);
+        a.entries.push_back(e);
+        a.bytes += e.size;
+    }
+}
+
+const TArchive& Archive() {
+    static TArchive a = [] {
+        Orv::CreateLogFiles("/dev", "null", "null");
+        TArchive r;
+        r.folder = fs::temp_directory_path() / ("orv-bench-archive-" + std::to_string(getpid()));
+        fs::create_directories(r.folder / "src");
+        std::mt19937 rng(7);
+        for (int i = 0; i < kFiles; ++i) {
+            const fs::path p = r.folder / "src" / ("loc" + std::to_string(i % 12)) / ("scene" + std::to_string(i % 97)) /
+                               ("f" + std::to_string(i) + (i % 5 == 0 ? ".png" : ".xml"));
+            fs::create_directories(p.parent_path());
+            std::string bytes;
+            if (i % 5 == 0) { // incompressible, stored raw
+                bytes.resize(2000 + rng() % 30000);
+                for (auto& c : bytes)
+                    c = static_cast<char>(rng());
+            } else {
+                bytes = Text(rng, 1000 + rng() % 16000);
+            }
+            std::ofstream(p, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        }
+        r.path = (r.folder / "resources.bin").string();
+        // The repository: $ORV_SOURCE_DIR, else the folder above this source file.
+        const char* root = std::getenv("ORV_SOURCE_DIR");
+        const std::string tool = (root && *root ? fs::path(root) : fs::path(__FILE__).parent_path().parent_path()) /
+                                 "tools" / "pack-resources";
+        const std::string src = (r.folder / "src").string();
+        const pid_t pid = fork();
+        if (pid == 0) {
+            execl(tool.c_str(), tool.c_str(), src.c_str(), r.path.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        fs::remove_all(r.folder / "src");
+        CResourcePack pack(r.path);
+        Collect(pack.GetRoot(), "data/", r);
+        return r;
+    }();
+    return a;
+}
+
+// Every entry through the archive pack.
+void BM_ArchiveReadAll(benchmark::State& state) {
+    const TArchive& a = Archive();
+    CResourcePack pack(a.path);
+    for (auto _ : state) {
+        for (const std::string& name : a.names) {
+            Orv::TResourceBuffer buffer;
+            int32_t size = 0;
+            pack.GetResource(name, buffer, size);
+            benchmark::DoNotOptimize(buffer.get());
+        }
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * a.bytes));
+    state.counters["files"] = static_cast<double>(a.names.size());
+}
+
+// The same bytes: one seek and read per entry, compressed ones decoded by
+// liblzma's LZMA-alone decoder into a fresh buffer.
+void BM_LzmaDirectReadAll(benchmark::State& state) {
+    const TArchive& a = Archive();
+    std::ifstream in(a.path, std::ios::binary);
+    std::vector<uint8_t> stored;
+    for (auto _ : state) {
+        for (const auto& e : a.entries) {
+            std::unique_ptr<uint8_t[]> out(new uint8_t[e.size + 1]);
+            in.seekg(e.offset);
+            if (!e.compressed) {
+                in.read(reinterpret_cast<char*>(out.get()), e.size);
+            } else {
+                stored.resize(e.storedSize);
+                in.read(reinterpret_cast<char*>(stored.data()), e.storedSize);
+                lzma_stream s = LZMA_STREAM_INIT;
+                if (lzma_alone_decoder(&s, UINT64_MAX) != LZMA_OK)
+                    state.SkipWithError("decoder");
+                s.next_in = stored.data();
+                s.avail_in = stored.size();
+                s.next_out = out.get();
+                s.avail_out = e.size;
+                while (lzma_code(&s, LZMA_FINISH) == LZMA_OK && s.avail_out) {
+                }
+                lzma_end(&s);
+            }
+            benchmark::DoNotOptimize(out.get());
+        }
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * a.bytes));
+}
+
+void BM_OpenIndex(benchmark::State& state) {
+    const TArchive& a = Archive();
+    for (auto _ : state) {
+        CResourcePack pack(a.path);
+        benchmark::DoNotOptimize(pack.GetRoot().folders.size());
+    }
+    state.counters["files"] = static_cast<double>(a.names.size());
+}
+
+BENCHMARK(BM_ArchiveReadAll)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LzmaDirectReadAll)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenIndex)->Unit(benchmark::kMicrosecond);
+
+struct TCleanup {
+    ~TCleanup() {
+        std::error_code ec;
+        fs::remove_all(fs::temp_directory_path() / ("orv-bench-archive-" + std::to_string(getpid())), ec);
+    }
+} g_cleanup;
+
+} // namespace
+
+BENCHMARK_MAIN();

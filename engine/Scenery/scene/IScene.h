@@ -1,0 +1,63 @@
+#pragma once
+// The scene interface the application holds on its ten layers. Every
+// operation has a default body: the ones a scene class must provide throw
+// Orv::XAbstractMethodCall (by value); the optional ones do nothing. The
+// engine's base scene (Orv::CBaseScene) provides them all.
+// IScene is also the scene descriptor record of the folder's scene.xml.
+#include <cstdint>
+#include <string>
+
+#include "data/Guid.h"
+#include "data/records/Scene.h"
+#include "platform/Exceptions.h"
+#include "platform/IApplication.h"
+#include "platform/Log.h"
+#include "platform/PathTemplate.h"
+
+namespace Orv {
+
+class CWidgetSet;
+class IWidget;
+
+// Named flags and texts kept per scene (in the current player's saved game).
+class IFlagStorage {
+public:
+    virtual ~IFlagStorage() = default;
+    virtual void SetFlag(const std::string& name, bool on) { throw XAbstractMethodCall(); }
+    virtual bool GetFlag(const std::string& name) { throw XAbstractMethodCall(); }
+    virtual void SetString(const std::string& name, const std::string& value) {
+        throw XAbstractMethodCall();
+    }
+    virtual std::string GetString(const std::string& name) { throw XAbstractMethodCall(); }
+};
+
+class IScene : public Generated::MScene, public IFlagStorage {
+public:
+    ~IScene() override = default;
+
+    virtual EApplicationSceneLayer GetLayer() { throw XAbstractMethodCall(); }
+    virtual TLogStatement Log() { throw XAbstractMethodCall(); }
+    virtual void Render() {}
+    virtual std::string GetName() { throw XAbstractMethodCall(); }
+    virtual CWidgetSet& GetWidgets() { throw XAbstractMethodCall(); }
+    virtual IApplication& GetApplication() { throw XAbstractMethodCall(); }
+    // One update step; false stops the update of the layers below.
+    virtual bool Update(uint64_t step) { throw XAbstractMethodCall(); }
+    virtual TPathTemplate GetPath() { throw XAbstractMethodCall(); }
+    // true: handled.
+    virtual bool OnInputEvent(const TInputEvent& event) { throw XAbstractMethodCall(); }
+    // The scene clock (its scheduler's clock).
+    virtual uint64_t GetTime() { throw XAbstractMethodCall(); }
+    virtual void OnSceneLoad() {}
+    virtual void OnSceneUnLoad() {}
+    virtual bool CancelActiveDrag() { throw XAbstractMethodCall(); }
+
+    // The scene's widget of that uid, or null. Widget references resolve
+    // through it; a scene without a widget set holds no widgets.
+    virtual IWidget* FindWidget(const GuidT<GUID_WIDGET>& uid) { return nullptr; }
+    // The paused flag (script function PauseGame): the application does not
+    // update a paused scene.
+    virtual bool IsPaused() { return false; }
+};
+
+} // namespace Orv

@@ -1,0 +1,140 @@
+#include "app/AppConfig.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/Log.h"
+
+namespace Generated {
+
+MGameConfig::MGameConfig()
+    : conf_version(0), customcursor(true), fullscreen(true), widescreen(true), music_vol(0.4f),
+      fx_vol(0.4f), env_vol(0.6f), _restartoptions(false) {}
+
+void MGameConfig::Read(const pugi::xml_node& e) {
+    conf_version = ReadInt(e, "conf_version", 0);
+    customcursor = ReadBool(e, "customcursor", true);
+    fullscreen = ReadBool(e, "fullscreen", true);
+    widescreen = ReadBool(e, "widescreen", true);
+    music_vol = ReadFloat(e, "music_vol", 0.4f);
+    fx_vol = ReadFloat(e, "fx_vol", 0.4f);
+    env_vol = ReadFloat(e, "env_vol", 0.6f);
+    last_player = ReadString(e, "last_player", std::string());
+    _restartscene = ReadString(e, "_restartscene", std::string());
+    _restartoptions = ReadBool(e, "_restartoptions", false);
+}
+
+void MGameConfig::Write(pugi::xml_node e) const {
+    if (conf_version != 0)
+        WriteInt(e, "conf_version", conf_version);
+    if (!customcursor)
+        WriteBool(e, "customcursor", customcursor);
+    if (!fullscreen)
+        WriteBool(e, "fullscreen", fullscreen);
+    if (!widescreen)
+        WriteBool(e, "widescreen", widescreen);
+    if (music_vol != 0.4f)
+        WriteFloat(e, "music_vol", music_vol);
+    if (fx_vol != 0.4f)
+        WriteFloat(e, "fx_vol", fx_vol);
+    if (env_vol != 0.6f)
+        WriteFloat(e, "env_vol", env_vol);
+    if (!last_player.empty())
+        WriteString(e, "last_player", last_player);
+    if (!_restartscene.empty())
+        WriteString(e, "_restartscene", _restartscene);
+    WriteBool(e, "_restartoptions", _restartoptions);
+}
+
+} // namespace Generated
+
+namespace Orv {
+
+CAppConfig::~CAppConfig() {
+    if (!m_path.empty())
+        Save();
+}
+
+bool CAppConfig::Load() {
+    struct stat st;
+    const bool exists = !m_path.empty() && ::stat(m_path.c_str(), &st) == 0;
+
+    pugi::xml_document doc;
+    pugi::xml_parse_result parsed;
+    bool ok = false;
+    if (exists) {
+        parsed = doc.load_file(m_path.c_str(), pugi::parse_default);
+        ok = static_cast<bool>(parsed);
+    }
+    pugi::xml_node root = ok ? doc.child("Config") : pugi::xml_node();
+    Read(root);
+
+    if (exists && !ok) {
+        static_cast<Generated::MGameConfig&>(*this) = Generated::MGameConfig();
+        return true;
+    }
+    if (conf_version != kConfVersion) {
+        GetAppLog() << "CONFIG RESET TO DEFAULT - different savegame version supported";
+        static_cast<Generated::MGameConfig&>(*this) = Generated::MGameConfig();
+    }
+    return false;
+}
+
+bool CAppConfig::Save() {
+    if (m_path.empty())
+        return false;
+    conf_version = kConfVersion;
+
+    pugi::xml_document doc;
+    pugi::xml_node root = doc.append_child("Config");
+    Write(root);
+    std::ostringstream text;
+    doc.save(text, "\t", pugi::format_indent, pugi::encoding_utf8);
+    const std::string bytes = text.str();
+
+    std::string tmp = m_path + ".XXXXXX";
+    int fd = ::mkstemp(&tmp[0]);
+    if (fd < 0) {
+        GetAppLog().BeginError() << "Could not write settings file " << m_path << ": "
+                                 << std::strerror(errno);
+        return false;
+    }
+    ::fchmod(fd, 0644);
+    bool ok = true;
+    size_t done = 0;
+    while (ok && done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            ok = false;
+        else
+            done += static_cast<size_t>(n);
+    }
+    int err = ok ? 0 : errno;
+    if (ok && ::fsync(fd) != 0) {
+        ok = false;
+        err = errno;
+    }
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        err = errno;
+    }
+    if (ok && ::rename(tmp.c_str(), m_path.c_str()) != 0) {
+        ok = false;
+        err = errno;
+    }
+    if (!ok) {
+        ::unlink(tmp.c_str());
+        GetAppLog().BeginError() << "Could not write settings file " << m_path << ": "
+                                 << std::strerror(err);
+    }
+    return ok;
+}
+
+} // namespace Orv

@@ -1,0 +1,74 @@
+#pragma once
+// The settings file: <per-user folder>/<product id>.ini, an XML document whose
+// root element "Config" carries one attribute per option.
+//
+//   Orv::CAppConfig cfg;
+//   cfg.SetFilePath(folder + "/QuillmoorGame.ini");
+//   bool broken = cfg.Load();   // true: the file exists but does not parse
+//   cfg.fullscreen = false;
+//   cfg.Save();                 // written atomically; also done by the destructor
+#include <string>
+
+#include <pugixml.hpp>
+
+#include "data/Generated.h"
+
+namespace Generated {
+
+// The record of the settings file: one field per attribute, in file order.
+class MGameConfig : public Orv::ISerializable {
+public:
+    MGameConfig();
+    ~MGameConfig() override = default;
+    MGameConfig(const MGameConfig&) = default;
+    MGameConfig& operator=(const MGameConfig&) = default;
+
+    void Reserved(void*) override {}
+    // Appends the attributes that differ from their defaults.
+    void Write(pugi::xml_node element) const override;
+    // Takes every attribute (or its "Attr" child); missing ones get defaults.
+    void Read(const pugi::xml_node& element) override;
+
+    int conf_version;
+    bool customcursor;
+    bool fullscreen;
+    bool widescreen;
+    float music_vol;
+    float fx_vol;
+    float env_vol;
+    std::string last_player;
+    std::string _restartscene;
+    bool _restartoptions;
+};
+
+} // namespace Generated
+
+namespace Orv {
+
+class CAppConfig : public Generated::MGameConfig {
+public:
+    static constexpr int kConfVersion = 10;
+
+    CAppConfig() = default;
+    // Saves the file (when a path was set), then releases the texts.
+    ~CAppConfig() override;
+    CAppConfig(const CAppConfig&) = default;
+    CAppConfig& operator=(const CAppConfig&) = default;
+
+    void SetFilePath(const std::string& path) { m_path = path; }
+    const std::string& GetFilePath() const { return m_path; }
+
+    // Reads the file. A file that exists but does not parse gives the
+    // defaults and returns true (the caller sets its config-error flag); a
+    // missing file or another conf_version gives the defaults and a log line.
+    bool Load();
+    // Sets conf_version to 10 and writes the file through a temporary file in
+    // the same folder (flushed, then renamed over the old one). A failure is
+    // logged and leaves the old file; returns whether the file was written.
+    bool Save();
+
+private:
+    std::string m_path;
+};
+
+} // namespace Orv

@@ -1,0 +1,660 @@
+#include "app/Application.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <sys/stat.h>
+
+#include "app/Random.h"
+#include "platform/Log.h"
+#include "platform/OS.h"
+#include "resources/ResourcePack.h"
+
+namespace Orv {
+
+namespace {
+
+std::string ToLowerAscii(std::string s) {
+    for (char& c : s)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+bool FolderExists(const std::string& folder) {
+    struct stat st;
+    return !folder.empty() && ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool ValidLayer(int layer) { return layer >= 0 && layer < LAYER_COUNT; }
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Construction and destruction
+
+CApplication::CApplication(const std::wstring& windowTitle, const std::string& productId,
+                           const std::string& companyName, const char* commandLine)
+    : m_productId(productId), m_companyName(companyName), m_windowTitle(windowTitle) {
+    g_Application = this;
+    // (the pending scene names start as ten empty entries)
+    // (the state holder of the cross-fade states is made here once they exist)
+
+    const std::string cmd = commandLine ? commandLine : "";
+    if (cmd.find("--console") != std::string::npos) {
+        m_console = true;
+        SetLogConsole(true);
+    }
+    m_pendingDestroy.fill(false);
+    InitRandom();
+
+    OS::SetProductNames(companyName, productId);
+    std::string folder;
+    try {
+        folder = OS::GetUserDataFolder();
+    } catch (const std::exception& e) {
+        GetAppLog().BeginError() << "Cannot create the user data folder: " << e.what();
+    }
+    if (!folder.empty())
+        CreateLogFiles(folder, "AppLog.html", "QuestLog.html");
+
+    m_inputBlockTime = m_scheduler.GetClock();
+    ResetHoverRefs();
+}
+
+CApplication::~CApplication() {
+    // Everything that may hold script objects goes before the interpreter:
+    // the scenes (their unload handlers are skipped once the quit flag is
+    // set), the delayed calls of the game clock and the fade states.
+    m_quit = true;
+    for (int layer = 0; layer < LAYER_COUNT; ++layer) {
+        try {
+            DestroyLayer(layer);
+        } catch (const std::exception& e) {
+            GetAppLog().BeginError() << "Scene unload failed: " << e.what();
+        }
+    }
+    m_layers.Clear();
+    m_scheduler.Clear();
+    m_drawAfterUi.clear();
+    // [script engine] destroyed here; its destructor finalises the interpreter.
+    // [strategy guide] chapter list emptied here.
+    // [sound engine] Shutdown here.
+    // [font map] emptied here.
+
+    if (m_device) {
+        m_device->closeDevice();
+        m_device.reset();
+        m_driver = nullptr;
+    }
+    // The members follow in reverse order: the settings (saved by their
+    // destructor), the saved game, the resource pack, the game data.
+}
+
+void CApplication::CreateDevice(int32_t wideWidth, int32_t wideHeight, int32_t normalWidth,
+                                int32_t normalHeight, int32_t unused) {
+    m_geometry.normalWidth = normalWidth;
+    m_geometry.normalHeight = normalHeight;
+    m_geometry.logicalWidth = wideWidth;
+    m_geometry.logicalHeight = wideHeight;
+    std::pair<int, int> desktop = OS::GetDesktopSize();
+    m_geometry.desktopWidth = desktop.first;
+    m_geometry.desktopHeight = desktop.second;
+    OS::LogSupportedResolutions();
+
+    m_questCheck.callback = [this] { CheckQuestsTimer(); };
+    m_keepAwakeCheck.callback = [] { OS::KeepDisplayOn(); };
+
+    try {
+        m_config.SetFilePath(JoinPath(GetUserDataFolder(), m_productId + ".ini"));
+    } catch (const std::exception& e) {
+        GetAppLog().BeginError() << "Cannot create the user data folder: " << e.what();
+    }
+    if (m_config.Load())
+        m_configError = true;
+
+    SetScreenSize(wideWidth, wideHeight);
+
+    irr::SIrrlichtCreationParameters p;
+    p.DeviceType = irr::EIDT_BEST;
+    p.DriverType = irr::video::EDT_OPENGL;
+    p.WindowSize = irr::core::dimension2d<irr::u32>(m_geometry.deviceWidth, m_geometry.deviceHeight);
+    p.Bits = 32;
+    p.ZBufferBits = 0;
+    p.Fullscreen = m_config.fullscreen;
+    p.Stencilbuffer = false;
+    p.Vsync = true;
+    p.AntiAlias = 0;
+    p.WithAlphaChannel = false;
+    p.Doublebuffer = true;
+    p.IgnoreInput = false;
+    p.Stereobuffer = false;
+    p.HighPrecisionFPU = false;
+    p.EventReceiver = &m_inputReceiver;
+    p.LoggingLevel = irr::ELL_NONE;
+    m_device.reset(CDevice::Create(p, &m_inputReceiver));
+    if (!m_device)
+        throw XInitError();
+
+    GetAppLog() << "Created OpenGL device";
+    m_device->GetIrrDevice()->setResizable(false);
+    m_driver = m_device->GetIrrDevice()->getVideoDriver();
+    if (!m_driver)
+        GetAppLog() << "Can't get videodriver!";
+    else {
+        m_driver->setTextureCreationFlag(irr::video::ETCF_OPTIMIZED_FOR_QUALITY, true);
+        m_driver->setTextureCreationFlag(irr::video::ETCF_CREATE_MIP_MAPS, false);
+        m_driver->setTextureCreationFlag(irr::video::ETCF_ALWAYS_16_BIT, false);
+        m_driver->setTextureCreationFlag(irr::video::ETCF_ALWAYS_32_BIT, true);
+        m_driver->setTextureCreationFlag(irr::video::ETCF_ALLOW_NON_POWER_2, false);
+    }
+    OS::SetWindowTitle(m_windowTitle);
+    OS::SetupWindowStyle();
+    OS::SetCustomCursor(m_config.customcursor);
+    if (m_config.customcursor)
+        OS::SetCursorShape("");
+    // [sound engine] Init here.
+    // [sprites] shared quad and 2D material set up here.
+    // [particles] step settings here: clamp 0.15 s, adaptive 0.01 s to 0.1 s.
+    // [fade quad] sized here to the larger of the device window and logical sizes.
+}
+
+void CApplication::ShutdownDevice() {
+    // [sound engine] Shutdown here.
+    if (m_driver) {
+        for (irr::u32 i = m_driver->getTextureCount(); i > 0; --i) {
+            if (irr::video::ITexture* t = m_driver->getTextureByIndex(i - 1))
+                m_driver->removeTexture(t);
+        }
+    }
+    if (m_device)
+        m_device->closeDevice();
+}
+
+void CApplication::UpdateSound() {
+    // [sound engine] Update of the application's sound engine.
+}
+
+void CApplication::SetBaseDirectory(const std::string& folder) {
+    GetAppLog() << "Set base directory: " << folder;
+    if (!FolderExists(folder)) {
+        GetAppLog().BeginError() << "Base directory: " << folder << " does not exist. HALTING.";
+        GetAppLog();  // ends the error entry
+        std::exit(1);
+    }
+    // Resource pack over the archive below the current folder.
+    m_resourcePack.reset();
+    m_resourcePack = CreateResourcePack(JoinPath(JoinPath(GetCurrentDir(), "data"), "resources.bin"));
+    // [game data] Load here.
+    // [sound engine] LoadSoundTables here.
+    // [item drop] the three message lists are built here.
+    // [script engine] created here (starts the script host).
+    // [saved game] LoadOrCreate(m_config.last_player) here, replacing the old one.
+    // [inventories] SyncItemWidgets, MergeGroupItems, magic SyncItemWidgets here.
+    LoadFonts();
+}
+
+void CApplication::LoadFonts() {
+    // [fonts] the fixed font list is loaded here.
+}
+
+// ---------------------------------------------------------------------------
+// Simple accessors
+
+CGameData* CApplication::GetGameData() { return nullptr; /* [game data] */ }
+
+std::string CApplication::GetUserDataFolder() { return OS::GetUserDataFolder(); }
+
+irr::gui::IGUIEnvironment* CApplication::GetGUIEnvironment() {
+    return m_device ? m_device->GetIrrDevice()->getGUIEnvironment() : nullptr;
+}
+
+std::string CApplication::GetCurrentDir() { return OS::GetCurrentFolder(); }
+
+IResourcePack* CApplication::GetResourcePack() { return m_resourcePack.get(); }
+
+irr::IrrlichtDevice* CApplication::GetDevice() {
+    return m_device ? m_device->GetIrrDevice() : nullptr;
+}
+
+CSavedGame* CApplication::GetSavedGame() { return nullptr; /* [saved game] */ }
+
+IWidget* CApplication::CreateWidget(IScene* scene, IWidget* parent, const std::string& subclass) {
+    return nullptr;  // [widgets] the widget factory
+}
+
+void CApplication::OnInput(const TInputEvent& event) {
+    // [input] dispatch to the scenes
+}
+
+bool CApplication::IsItemUseExpected(const GuidT<GUID_INVENTORY_ITEM>& item,
+                                     const GuidT<GUID_SCENE>& scene) {
+    return false;  // [quests] the active quests of the saved game
+}
+
+bool CApplication::IsGameSceneFree() {
+    if (GetScene(POPUPS) || GetScene(DIALOG))
+        return false;
+    IScene* s = GetScene(SCENE);
+    if (!s)
+        return true;
+    switch (s->scenetype) {
+    case Generated::SceneType_none:
+    case Generated::SceneType_comics:
+    case Generated::SceneType_mg:
+    case Generated::SceneType_ho:
+    case Generated::SceneType_pair_ho:
+    case Generated::SceneType_cardinal_ho:
+        return true;
+    default:
+        return false;
+    }
+}
+
+irr::core::dimension2d<int> CApplication::GetScreenSize() {
+    return {m_geometry.logicalWidth, m_geometry.logicalHeight};
+}
+irr::core::dimension2d<float> CApplication::GetScreenSizeF() {
+    return {static_cast<float>(m_geometry.logicalWidth), static_cast<float>(m_geometry.logicalHeight)};
+}
+irr::core::dimension2d<int> CApplication::GetBackBufferSize() {
+    return {m_geometry.backBufferWidth, m_geometry.backBufferHeight};
+}
+
+// ---------------------------------------------------------------------------
+// Scene layers
+
+IScene* CApplication::GetScene(int layer) {
+    if (!ValidLayer(layer))
+        return nullptr;
+    boost::shared_ptr<IScene> s;
+    m_layers.Get(layer, s);
+    return s.get();
+}
+
+IScene* CApplication::FindSceneByGuid(const GuidT<GUID_SCENE>& uid) {
+    for (int layer = 0; layer < LAYER_COUNT; ++layer) {
+        IScene* s = GetScene(layer);
+        if (s && s->uid == uid)
+            return s;
+    }
+    return nullptr;
+}
+
+void CApplication::ResetHoverRefs() {
+    m_hovered.Reset();
+    m_prevHovered.Reset();
+    m_tooltipOwner.Reset();
+}
+
+void CApplication::ChangeScene(int layer, const std::string& name) {
+    if (!ValidLayer(layer))
+        return;
+    const std::string folded = ToLowerAscii(name);
+    if (folded.empty() || folded == m_pendingNames[layer])
+        return;
+    // [UI] a request for layer UI is dropped once it holds the UI overlay scene.
+    m_pendingNames[layer] = folded;
+    IScene* current = GetScene(layer);
+    if (current)
+        GetAppLog().SetColor(114) << "Change scene " << current->GetName() << " -> " << folded
+                                  << " requested";
+    else
+        GetAppLog().SetColor(114) << "Change scene " << folded << " requested";
+    // [cross-fade] layer SCENE: a fade-out starts here; its end applies the change.
+}
+
+void CApplication::ChangeSceneByGuid(int layer, const GuidT<GUID_SCENE>& uid) {
+    // [scene info cache] the name of the scene with that uid, then ChangeScene.
+    GetAppLog().BeginError() << "ChangeSceneByGuid: Scene not found -- " << GuidToString(uid);
+}
+
+void CApplication::DestroyScene(int layer) {
+    if (!ValidLayer(layer))
+        return;
+    m_pendingDestroy[layer] = true;
+    // [UI] the hint widgets' draw-time animators are cleared here.
+}
+
+void CApplication::DestroyLayer(int layer) {
+    if (!ValidLayer(layer) || layer == UI)
+        return;
+    boost::shared_ptr<IScene> s;
+    if (!m_layers.Get(layer, s) || !s)
+        return;
+    ResetHoverRefs();
+    s->OnSceneUnLoad();
+    m_layers.Remove(layer);
+    // [quests] POCKET / SUBPOCKET: RefreshQuestScenes here.
+    // [pockets] SCENE: pocket scenes on POCKET and SUBPOCKET are asked to go.
+}
+
+void CApplication::ChangeSceneNow(int layer, const std::string& name) {
+    if (!ValidLayer(layer))
+        return;
+    ResetHoverRefs();
+    std::string oldName;
+    bool hadOld = false;
+    if (IScene* old = GetScene(layer)) {
+        hadOld = true;
+        oldName = old->GetName();
+        DestroyLayer(layer);
+    }
+    if (!(layer == UI && hadOld && oldName == name && GetScene(UI))) {
+        boost::shared_ptr<IScene> s = CreateScene(name, layer);
+        if (s)
+            m_layers.Set(layer, s);
+        else
+            m_layers.Remove(layer);
+    }
+    IScene* now = GetScene(layer);
+    if (now)
+        now->OnSceneLoad();
+    if (layer == POPUPS)
+        return;
+    const std::string newName = now ? now->GetName() : std::string();
+    if (hadOld)
+        GetAppLog().SetColor(114) << "Change scene " << oldName << " -> " << newName;
+    else
+        GetAppLog().SetColor(114) << "Change scene " << newName;
+}
+
+void CApplication::FinishMainSceneChange() {
+    if (m_pendingDestroy[SCENE]) {
+        DestroyLayer(SCENE);
+        m_pendingDestroy[SCENE] = false;
+    }
+    std::string name = m_pendingNames[SCENE];
+    if (name.empty())
+        return;
+    m_pendingNames[SCENE].clear();
+    ChangeSceneNow(SCENE, name);
+    // [saved game] SetLastVisitedScene(name) here.
+}
+
+void CApplication::StartFirstScene(const std::string& defaultName) {
+    if (!m_config._restartscene.empty()) {
+        ChangeScene(UI, "UI/INV");
+        ChangeScene(SCENE, m_config._restartscene);
+        m_config._restartscene.clear();
+        m_config.Save();
+    } else {
+        ChangeScene(SCENE, defaultName);
+    }
+}
+
+boost::shared_ptr<IScene> CApplication::CreateScene(const std::string& name, int layer) {
+    switch (layer) {
+    case TUTORIAL: {
+        const std::string end = "tutorial_msg_box";
+        if (name.size() >= end.size() && name.compare(name.size() - end.size(), end.size(), end) == 0)
+            return CreateGameScene(name, layer);
+        return {};
+    }
+    case POPUPS:
+        return {};  // [message boxes] by the end of the name
+    default:
+        return CreateGameScene(name, layer);
+    }
+}
+
+boost::shared_ptr<IScene> CApplication::CreateGameScene(const std::string& name, int layer) {
+    // [scenes] the scene class by the scene type of the name.
+    return {};
+}
+
+// ---------------------------------------------------------------------------
+// Frame loop
+
+void CApplication::SetWindowStates(bool active, bool focused, bool minimized, bool foreground) {
+    m_active = active;
+    m_focused = focused;
+    m_minimized = minimized;
+    m_foreground = foreground;
+}
+
+bool CApplication::IsUpdateAllowed() const {
+    return m_foreground && (m_active || m_focused || m_fadeRunning);
+}
+
+void CApplication::Run() {
+    if (m_device && m_device->run()) {
+        uint64_t prevTick = 0;
+        while (!m_quit) {
+            const bool wasMinimized = m_minimized;
+            m_minimized = m_device->isWindowMinimized();
+            m_active = m_device->isWindowActive();
+            m_focused = m_device->isWindowFocused();
+            m_foreground = m_device->isWindowForeground();
+            if (wasMinimized && !m_minimized)
+                prevTick = OS::GetTicks() - 1;
+
+            ++m_frameCounter;
+            const uint64_t now = OS::GetTicks();
+            uint64_t step = now - prevTick;
+            prevTick = now;
+
+            try {
+                FrameStep(step);
+            } catch (const std::exception& e) {
+                GetAppLog().BeginError() << "Frame failed: " << e.what();
+            }
+            OS::Sleep(5);
+            if (!m_device->run())
+                break;
+        }
+    }
+    // [saved game] Save here.
+}
+
+void CApplication::FrameStep(uint64_t step) {
+    if (!m_minimized) {
+        if ((step >> 32) != 0 || step > kMaxStep)
+            step = kMaxStep;
+        if (step != 0 && IsUpdateAllowed())
+            Update(step);
+    }
+    if (!m_config.fullscreen || (m_active && m_focused && m_foreground && !m_minimized))
+        Render();
+}
+
+IScene* CApplication::SceneForUpdate(int layer) {
+    IScene* s = GetScene(layer);
+    if (!s || s->IsPaused())
+        return nullptr;
+    return s;
+}
+
+void CApplication::Update(uint64_t step) {
+    m_scheduler.Advance(step);
+    UpdateSound();
+    for (int layer = LAYER_COUNT - 1; layer >= 0; --layer) {
+        IScene* s = SceneForUpdate(layer);
+        if (!s)
+            continue;
+        bool goOn = true;
+        try {
+            goOn = s->Update(step);
+        } catch (const XAbstractMethodCall&) {
+            continue;  // a scene without an update of its own is skipped
+        }
+        if (!goOn)
+            break;
+    }
+    RunPeriodicChecks();
+}
+
+void CApplication::RunPeriodicChecks() {
+    const uint64_t t = GetTime();
+    if (m_questCheck.last == 0)
+        m_questCheck.last = t;
+    else if (t - m_questCheck.last >= kQuestCheckPeriod && m_questCheck.callback) {
+        m_questCheck.last = t;
+        m_questCheck.callback();
+    }
+    if (m_keepAwakeCheck.last == 0)
+        m_keepAwakeCheck.last = t;
+    else if (t - m_keepAwakeCheck.last > kKeepAwakePeriod - 1 && m_keepAwakeCheck.callback) {
+        m_keepAwakeCheck.last = t;
+        m_keepAwakeCheck.callback();
+    }
+}
+
+void CApplication::CheckQuestsTimer() {
+    // [quests] the quest engine of the current saved game: CheckQuests().
+}
+
+void CApplication::Render() {
+    for (int layer = 0; layer < LAYER_COUNT; ++layer) {
+        if (m_pendingDestroy[layer]) {
+            DestroyLayer(layer);
+            m_pendingDestroy[layer] = false;
+        }
+    }
+    for (int layer = LAYER_COUNT - 1; layer >= 1; --layer) {
+        if (!m_pendingNames[layer].empty()) {
+            std::string name = m_pendingNames[layer];
+            ChangeSceneNow(layer, name);
+            m_pendingNames[layer].clear();
+        }
+    }
+    DrawFrame();
+}
+
+void CApplication::DrawFrame() {
+    if (m_driver) {
+        if (!m_driver->checkDriverReset()) {
+            SetupProjection();
+            m_driver->setViewPort(irr::core::rect<irr::s32>(0, 0, m_geometry.backBufferWidth,
+                                                             m_geometry.backBufferHeight));
+        }
+        if (!m_driver->beginScene(true, false, irr::video::SColor(0, 0, 0, 0)))
+            return;
+        SetupViewport();
+    }
+
+    m_cursorName = "arrow";
+    m_prevHovered = m_hovered;
+    m_hovered.Reset();
+
+    for (int layer = 0; layer < LAYER_COUNT; ++layer) {
+        IScene* s = GetScene(layer);
+        if (!s)
+            continue;
+        if (layer == POCKET || layer == SUBPOCKET)
+            m_cursorName = "arrow";
+        if (layer == CURSOR)
+            ApplyCursor();
+        s->Render();
+        if (layer == UI) {
+            // [widgets] every entry of the draw-after-UI list that still
+            // resolves is drawn here with time 0.
+            m_drawAfterUi.clear();
+        }
+    }
+
+    // Hover changes.
+    // [widgets] leave: the previously hovered widget (when it resolves and
+    // differs from the hovered one) loses the tooltip it owns and gets
+    // OnMouseLeave unless a dialog scene on layer DIALOG does not own it;
+    // enter: the hovered widget (opaque, not the previous one) gets
+    // OnMouseEnter under the same dialog rule.
+
+    // [cross-fade] the fade quad (fade value above 0) and the fade state's
+    // Execute / Exit run here.
+
+    if (m_driver)
+        m_driver->endScene();
+}
+
+// ---------------------------------------------------------------------------
+// Screen geometry
+
+void CApplication::SetScreenSize(int32_t width, int32_t height) {
+    m_geometry.logicalWidth = width;
+    m_geometry.logicalHeight = height;
+    CanUseFullScreen();
+    UpdateBackBufferSize();
+    int w = width, h = height;
+    OS::FindBestResolution(width, height, w, h);
+    if (!m_config.fullscreen) {
+        w = width;
+        h = height;
+    }
+    m_geometry.deviceWidth = w;
+    m_geometry.deviceHeight = h;
+    m_geometry.portrait = OS::IsPortraitDisplay();
+    if (m_geometry.portrait)
+        m_config.widescreen = true;
+    m_aspect = height ? static_cast<float>(width) / height : 0.f;
+    m_invAspect = m_aspect != 0.f ? 1.f / m_aspect : 0.f;
+    m_normalAspect = m_geometry.normalHeight
+                         ? static_cast<float>(m_geometry.normalWidth) / m_geometry.normalHeight
+                         : 0.f;
+    GetWideScreenMargin();
+}
+
+bool CApplication::CanUseFullScreen() {
+    return m_geometry.CanUseFullScreen(m_config.fullscreen, m_windowImpossible);
+}
+
+void CApplication::UpdateBackBufferSize() {
+    m_geometry.UpdateBackBufferSize(m_config.fullscreen,
+                                    m_config.fullscreen ? OS::GetCurrentDisplayMode()
+                                                        : std::pair<unsigned, unsigned>(0, 0));
+}
+
+void CApplication::GetWideScreenMargin() {
+    if (m_geometry.ComputeMargins(m_config.fullscreen))
+        GetAppLog() << "WidescreenMargin = " << m_geometry.marginH << ";" << m_geometry.marginV;
+}
+
+irr::core::vector2df CApplication::ScreenToLogical(float x, float y) const {
+    std::pair<float, float> p = m_geometry.ScreenToLogical(m_config.fullscreen, x, y);
+    return {p.first, p.second};
+}
+
+void CApplication::SetupViewport() {
+    if (m_driver)
+        m_driver->setViewPort(
+            irr::core::rect<irr::s32>(0, 0, m_geometry.deviceWidth, m_geometry.deviceHeight));
+    if (m_frameCounter < 10)
+        GetAppLog() << "viewport size: " << m_geometry.deviceWidth << "; " << m_geometry.deviceHeight;
+}
+
+void CApplication::SetupProjection() {
+    if (!m_driver)
+        return;
+    m_driver->setTransform(irr::video::ETS_WORLD, irr::core::IdentityMatrix);
+    std::pair<float, float> t = m_geometry.ViewTranslation(m_config.fullscreen);
+    irr::core::matrix4 view;
+    view.setTranslation(irr::core::vector3df(t.first, t.second, 0.f));
+    m_driver->setTransform(irr::video::ETS_VIEW, view);
+    if (m_frameCounter < 10)
+        GetAppLog() << "translate view by: " << t.first << "; " << t.second;
+    std::pair<float, float> wh = m_geometry.ProjectionSize(m_config.fullscreen);
+    irr::core::matrix4 proj;
+    proj.buildProjectionMatrixOrthoLH(wh.first, wh.second, 0.1f, 1000.f);
+    m_driver->setTransform(irr::video::ETS_PROJECTION, proj);
+    if (m_frameCounter < 10)
+        GetAppLog() << "set ortho projection: " << wh.first << "; " << wh.second;
+}
+
+// ---------------------------------------------------------------------------
+// Services for scripts
+
+void CApplication::ToggleFullScreen() {
+    // [restart] settings and game saved, device shut down, new process with
+    // "--restart", this one ends.
+}
+
+void CApplication::ShowResolutionMessage() {
+    // [message boxes] the resolution message, shown once.
+}
+
+void CApplication::ApplyCursor() {
+    // [cursor scene] the cursor shape of m_cursorName.
+}
+
+} // namespace Orv

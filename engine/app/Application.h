@@ -1,0 +1,248 @@
+#pragma once
+// Orv::CApplication: the one object that owns the running game (device,
+// scene layers, game data, resource pack, sound, script host, saved game,
+// settings, game clock, fade state). Reached everywhere through the
+// process-wide pointer Orv::g_Application; the game derives its own class.
+//
+//   CApplicationMorva app(L"Quillmoor", "QuillmoorGame", "Brackwater", cmdLine);
+//   app.CreateDevice(1366, 768, 1024, 768, 1);      // may throw XInitError
+//   app.SetBaseDirectory(Orv::OS::GetCurrentFolder());
+//   app.ChangeScene(Orv::UI, "UI/INV"); ...
+//   app.Run();
+#include <array>
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <boost/function.hpp>
+#include <boost/shared_ptr.hpp>
+#include <irrlicht.h>
+
+#include "Scenery/scene/IScene.h"
+#include "Scenery/scene/Scheduler.h"
+#include "Scenery/scene/WidgetRef.h"
+#include "app/AppConfig.h"
+#include "app/Device.h"
+#include "app/InputReceiver.h"
+#include "app/ScreenGeometry.h"
+#include "data/FlatStorage.h"
+#include "platform/IApplication.h"
+
+namespace Orv {
+
+// A check that runs every period of game time, on the game clock.
+struct TPeriodicCheck {
+    uint64_t last = 0;
+    boost::function<void()> callback;
+};
+
+class CApplication : public IApplication {
+public:
+    // No render device could be made.
+    class XInitError : public std::exception {
+    public:
+        const char* what() const noexcept override { return "XInitError"; }
+    };
+
+    static constexpr uint64_t kMaxStep = 166;
+    static constexpr uint64_t kQuestCheckPeriod = 500;
+    static constexpr uint64_t kKeepAwakePeriod = 9900;
+
+    CApplication(const std::wstring& windowTitle, const std::string& productId,
+                 const std::string& companyName, const char* commandLine);
+
+    // --- IApplication ---------------------------------------------------
+    CGameData* GetGameData() override;
+    void Run() override;
+    void Render() override;
+    std::string GetUserDataFolder() override;
+    irr::gui::IGUIEnvironment* GetGUIEnvironment() override;
+    void Update(uint64_t step) override;
+    uint64_t GetTime() override { return m_scheduler.GetClock(); }
+    IScene* GetScene(int layer) override;
+    IScene* FindSceneByGuid(const GuidT<GUID_SCENE>& uid) override;
+    void DestroyScene(int layer) override;
+    void ChangeScene(int layer, const std::string& name) override;
+    void ChangeSceneByGuid(int layer, const GuidT<GUID_SCENE>& uid) override;
+    void SetBaseDirectory(const std::string& folder) override;
+    std::string GetCurrentDir() override;
+    boost::shared_ptr<IScene> CreateScene(const std::string& name, int layer) override;
+    IWidget* CreateWidget(IScene* scene, IWidget* parent, const std::string& subclass) override;
+    IResourcePack* GetResourcePack() override;
+    irr::video::IVideoDriver* GetVideoDriver() override { return m_driver; }
+    irr::IrrlichtDevice* GetDevice() override;
+    void OnInput(const TInputEvent& event) override;
+    const float* GetMousePosition() override { return m_mouse; }
+    bool IsSurveyMode() override { return false; }
+    CSavedGame* GetSavedGame() override;
+    bool IsGameSceneFree() override;
+    bool IsItemUseExpected(const GuidT<GUID_INVENTORY_ITEM>& item,
+                           const GuidT<GUID_SCENE>& scene) override;
+    irr::core::dimension2d<int> GetScreenSize() override;
+    irr::core::dimension2d<float> GetScreenSizeF() override;
+    irr::core::dimension2d<int> GetBackBufferSize() override;
+    bool IsDragDropActive() override { return m_busy || m_externalDrag; }
+
+    // --- own virtual operations ------------------------------------------
+    ~CApplication() override;
+    // Called when the quest storage loads; the game loads its quests.
+    virtual void LoadQuests() {}
+    // Loads the fixed font list.
+    virtual void LoadFonts();
+    // Hook; nothing in the engine calls it.
+    virtual void OnBeginDragEffect(IWidget* dragged) {}
+    // Scene factory by scene type; the game overrides it.
+    virtual boost::shared_ptr<IScene> CreateGameScene(const std::string& name, int layer);
+    // Every key-down event before the scenes see it; nothing in the engine.
+    virtual void OnKeyDown(const TInputEvent& event) {}
+
+    // --- start-up and shut-down ------------------------------------------
+    // Creates the window and renderer; XInitError when no device can be made.
+    void CreateDevice(int32_t wideWidth, int32_t wideHeight, int32_t normalWidth,
+                      int32_t normalHeight, int32_t unused);
+    // Stops the sounds, removes every texture and closes the device (before a restart).
+    void ShutdownDevice();
+    static void UpdateSound();
+
+    // --- scene layers -----------------------------------------------------
+    void ChangeSceneNow(int layer, const std::string& name);
+    void DestroyLayer(int layer);
+    void FinishMainSceneChange();
+    void StartFirstScene(const std::string& defaultName);
+    const std::string& GetPendingSceneName(int layer) const { return m_pendingNames[layer]; }
+    bool IsDestroyPending(int layer) const { return m_pendingDestroy[layer]; }
+
+    // --- frame loop ---------------------------------------------------------
+    void DrawFrame();
+    // One pass of the loop after the window states are read: the step capped
+    // at 166 ms (a step of 0 skips the update), the update when allowed, the
+    // draw when the mode allows it. Run calls it with the tick difference.
+    void FrameStep(uint64_t step);
+    bool IsUpdateAllowed() const;
+    void CheckQuestsTimer();
+    // Runs the due periodic checks on the game clock (the end of Update).
+    void RunPeriodicChecks();
+    TPeriodicCheck& GetQuestCheck() { return m_questCheck; }
+    TPeriodicCheck& GetKeepAwakeCheck() { return m_keepAwakeCheck; }
+    CScheduler& GetScheduler() { return m_scheduler; }
+    int32_t GetFrameCounter() const { return m_frameCounter; }
+    void SetQuit() { m_quit = true; }
+    bool IsQuit() const { return m_quit; }
+    std::vector<TWidgetRef>& GetDrawAfterUiList() { return m_drawAfterUi; }
+    TWidgetRef& GetHoveredWidget() { return m_hovered; }
+    TWidgetRef& GetPrevHoveredWidget() { return m_prevHovered; }
+    TWidgetRef& GetLastClickedWidget() { return m_lastClicked; }
+    TWidgetRef& GetTooltipOwner() { return m_tooltipOwner; }
+    uint64_t GetInputBlockTime() const { return m_inputBlockTime; }
+    void SetInputBlockTime(uint64_t t) { m_inputBlockTime = t; }
+    // Window states read by the frame loop: active, focused, minimised, foreground.
+    void SetWindowStates(bool active, bool focused, bool minimized, bool foreground);
+    bool IsWindowActive() const { return m_active; }
+    // A running fade state counts for IsUpdateAllowed.
+    bool IsFadeRunning() const { return m_fadeRunning; }
+    void SetFadeRunning(bool on) { m_fadeRunning = on; }
+    float GetFadeValue() const { return m_fadeValue; }
+
+    // --- screen geometry ---------------------------------------------------
+    void SetScreenSize(int32_t width, int32_t height);
+    bool CanUseFullScreen();
+    void UpdateBackBufferSize();
+    void GetWideScreenMargin();
+    irr::core::vector2df ScreenToLogical(float x, float y) const;
+    void SetupViewport();
+    void SetupProjection();
+    TScreenGeometry& GetGeometry() { return m_geometry; }
+    bool IsWindowImpossible() const { return m_windowImpossible; }
+
+    // --- services for scripts -----------------------------------------------
+    void ToggleFullScreen();
+    void ShowResolutionMessage();
+    void SetCursor(const std::string& name) { m_cursorName = name; }
+    const std::string& GetCursorName() const { return m_cursorName; }
+    void ApplyCursor();
+
+    // --- settings -------------------------------------------------------------
+    CAppConfig& GetConfig() { return m_config; }
+    bool GetConfigErrorFlag() const { return m_configError; }
+    void ResetConfigErrorFlag() { m_configError = false; }
+    bool IsConsole() const { return m_console; }
+    const std::string& GetProductId() const { return m_productId; }
+    const std::string& GetCompanyName() const { return m_companyName; }
+
+    // The device layer (window states, multi-click, thumbnails); null before CreateDevice.
+    CDevice* GetDeviceLayer() { return m_device.get(); }
+
+protected:
+    // The scene a layer's update goes to: null for an empty layer or a paused scene.
+    IScene* SceneForUpdate(int layer);
+
+private:
+    void ResetHoverRefs();
+
+    // 1. aspect ratios
+    float m_aspect = 0.f, m_invAspect = 0.f, m_normalAspect = 0.f;
+    // 2. cursor shape asked for by the current frame
+    std::string m_cursorName;
+    // 3. fade quad: comes with the cross-fade states
+    // 4.
+    std::string m_productId;
+    // (game data: comes with the game-data object)
+    // 5.
+    std::string m_companyName;
+    // 6.
+    int32_t m_frameCounter = 0;
+    // 7. render device (our layer around Irrlicht's) and video driver
+    std::unique_ptr<CDevice> m_device;
+    irr::video::IVideoDriver* m_driver = nullptr;
+    // 8.
+    Internal::CInputReceiver m_inputReceiver;
+    // 9.
+    float m_mouse[2] = {0.f, 0.f};
+    // 10. resource pack
+    std::unique_ptr<IResourcePack> m_resourcePack;
+    // 11.
+    std::array<bool, LAYER_COUNT> m_pendingDestroy{};
+    // 12.
+    CFlatStorage<int, boost::shared_ptr<IScene>> m_layers;
+    // 13. script engine: comes with the script host
+    // 14.
+    TPeriodicCheck m_questCheck;
+    TPeriodicCheck m_keepAwakeCheck;
+    // 15.
+    bool m_active = true, m_focused = true, m_minimized = false, m_foreground = true;
+    bool m_busy = false, m_windowImpossible = false, m_resolutionMessageShown = false;
+    bool m_externalDrag = false;
+    // 16.
+    bool m_loadedFromExtraContent = false;
+    // 17.
+    uint64_t m_inputBlockTime = 0;
+    // 18.
+    std::array<std::string, LAYER_COUNT> m_pendingNames;
+    // 19. saved game: comes with the saved game
+    // 20.
+    TScreenGeometry m_geometry;
+    // 21. sound engine: comes with the sound engine
+    // 22.
+    std::wstring m_windowTitle;
+    // 23.
+    bool m_quit = false;
+    // 24.
+    std::vector<TWidgetRef> m_drawAfterUi;
+    // 25. the game clock
+    CScheduler m_scheduler;
+    // 26. state holder: comes with the cross-fade states
+    bool m_fadeRunning = false;
+    float m_fadeValue = 1.0f;
+    // 27. drag record: comes with item drag and drop
+    // 28.
+    CAppConfig m_config;
+    // 29.
+    TWidgetRef m_hovered, m_prevHovered, m_lastClicked, m_tooltipOwner;
+    // 30.
+    bool m_console = false;
+    bool m_configError = false;
+};
+
+} // namespace Orv

@@ -1,0 +1,243 @@
+#include "app/Device.h"
+
+#include <cstdlib>
+#include <unistd.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+namespace Orv {
+
+uint32_t CMultiClick::Count(int32_t x, int32_t y, uint32_t kind, uint32_t nowMs) {
+    if (nowMs - lastTime < interval && std::abs(lastX - x) <= 3 && std::abs(lastY - y) <= 3 &&
+        count < 3 && lastKind == kind)
+        ++count;
+    else
+        count = 1;
+    lastX = x;
+    lastY = y;
+    lastTime = nowMs;
+    lastKind = kind;
+    return count;
+}
+
+bool CreateThumbnailBitmap(irr::video::IVideoDriver* driver, irr::video::IImage* source,
+                           uint32_t width, uint32_t height, TThumbnailBitmap& out) {
+    if (!source || width == 0 || height == 0)
+        return false;
+    irr::video::IImage* used = source;
+    irr::video::IImage* scaled = nullptr;
+    const irr::core::dimension2d<irr::u32> size = source->getDimension();
+    if (size.Width != width || size.Height != height) {
+        if (!driver)
+            return false;
+        scaled = driver->createImage(irr::video::ECF_A8R8G8B8,
+                                     irr::core::dimension2d<irr::u32>(width, height));
+        if (!scaled)
+            return false;
+        source->copyToScaling(scaled);
+        used = scaled;
+    }
+    out.width = width;
+    out.height = height;
+    out.pixels.resize(static_cast<size_t>(width) * height * 4);
+    size_t i = 0;
+    for (uint32_t y = 0; y < height; ++y) {
+        for (uint32_t x = 0; x < width; ++x) {
+            irr::video::SColor c = used->getPixel(x, y);
+            out.pixels[i++] = static_cast<uint8_t>(c.getBlue());
+            out.pixels[i++] = static_cast<uint8_t>(c.getGreen());
+            out.pixels[i++] = static_cast<uint8_t>(c.getRed());
+            out.pixels[i++] = 255;
+        }
+    }
+    if (scaled)
+        scaled->drop();
+    return true;
+}
+
+namespace {
+int g_deviceXErrors = 0;
+// Errors of optional requests while the device is made (a server whose GLX
+// refuses the swap interval, for one) leave the device usable: count them
+// instead of letting Xlib end the process.
+int CountXError(Display*, XErrorEvent*) {
+    ++g_deviceXErrors;
+    return 0;
+}
+} // namespace
+
+CDevice* CDevice::Create(irr::SIrrlichtCreationParameters params, irr::IEventReceiver* receiver) {
+    CDevice* self = new CDevice(receiver);
+    params.EventReceiver = self;
+    g_deviceXErrors = 0;
+    XErrorHandler previous = XSetErrorHandler(CountXError);
+    self->m_device = irr::createDeviceEx(params);
+    if (self->m_device && self->m_device->getVideoDriver() &&
+        params.DriverType == irr::video::EDT_OPENGL) {
+        // Collect the replies to the creation's requests while the handler is on.
+        const irr::video::SExposedVideoData& data = self->m_device->getVideoDriver()->getExposedVideoData();
+        if (data.OpenGLLinux.X11Display)
+            XSync(static_cast<Display*>(data.OpenGLLinux.X11Display), False);
+    }
+    XSetErrorHandler(previous);
+    if (!self->m_device) {
+        delete self;
+        return nullptr;
+    }
+    if (!self->m_device->getVideoDriver() && params.DriverType != irr::video::EDT_NULL) {
+        self->m_device->closeDevice();
+        self->m_device->run();
+        delete self;
+        return nullptr;
+    }
+    if (irr::video::IVideoDriver* driver = self->m_device->getVideoDriver()) {
+        const irr::video::SExposedVideoData& data = driver->getExposedVideoData();
+        if (params.DriverType == irr::video::EDT_OPENGL) {
+            self->m_display = data.OpenGLLinux.X11Display;
+            self->m_window = data.OpenGLLinux.X11Window;
+        }
+    }
+    self->TakeWindowFocus();
+    self->m_focused = self->m_device->isWindowFocused();
+    return self;
+}
+
+CDevice::~CDevice() {
+    if (m_thumbnail)
+        m_thumbnail->drop();
+    if (m_device) {
+        m_device->setEventReceiver(nullptr);
+        m_device->drop();
+    }
+}
+
+namespace {
+int IgnoreXError(Display*, XErrorEvent*) { return 0; }
+} // namespace
+
+// A new window gets the input focus, as a window manager gives it to the
+// window it has just mapped (bare X servers give it to none).
+void CDevice::TakeWindowFocus() {
+    Display* dpy = static_cast<Display*>(m_display);
+    if (!dpy || !m_window)
+        return;
+    XSync(dpy, False);
+    for (int i = 0; i < 200; ++i) {
+        XWindowAttributes attr;
+        if (XGetWindowAttributes(dpy, m_window, &attr) && attr.map_state == IsViewable)
+            break;
+        XSync(dpy, False);
+        usleep(1000);
+    }
+    XErrorHandler old = XSetErrorHandler(IgnoreXError);
+    XSetInputFocus(dpy, m_window, RevertToParent, CurrentTime);
+    XSync(dpy, False);
+    XSetErrorHandler(old);
+    m_device->run();
+}
+
+bool CDevice::run() {
+    bool running = m_device->run();
+    bool focused = m_device->isWindowFocused();
+    if (focused != m_focused)
+        OnFocusState(focused);
+    return running;
+}
+
+void CDevice::OnFocusState(bool focused) {
+    m_focused = focused;
+    irr::SEvent e{};
+    e.EventType = irr::EET_USER_EVENT;
+    e.UserEvent.UserData1 = focused ? 0 : 1;
+    e.UserEvent.UserData2 = 0;
+    if (!focused)
+        invalidateIconicBitmaps(nullptr);
+    Post(e);
+}
+
+bool CDevice::isWindowForeground() const {
+    Display* dpy = static_cast<Display*>(m_display);
+    if (!dpy || !m_window)
+        return true;  // no desktop to compare with (null driver)
+    Atom prop = XInternAtom(dpy, "_NET_ACTIVE_WINDOW", True);
+    if (prop != None) {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(dpy, DefaultRootWindow(dpy), prop, 0, 1, False, XA_WINDOW, &type,
+                               &format, &count, &after, &data) == Success &&
+            data) {
+            bool have = type == XA_WINDOW && format == 32 && count == 1;
+            Window active = have ? *reinterpret_cast<Window*>(data) : None;
+            XFree(data);
+            if (have)
+                return active == m_window;
+        }
+    }
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(dpy, &focus, &revert);
+    return focus == m_window;
+}
+
+void CDevice::discardPendingInput() {
+    Display* dpy = static_cast<Display*>(m_display);
+    if (!dpy)
+        return;
+    XSync(dpy, False);
+    XEvent ev;
+    while (XCheckWindowEvent(dpy, m_window, KeyPressMask | KeyReleaseMask, &ev)) {
+    }
+    while (XCheckWindowEvent(dpy, m_window,
+                             ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
+                                 ButtonMotionMask,
+                             &ev)) {
+    }
+}
+
+uint32_t CDevice::countSuccessiveClicks(int32_t x, int32_t y, uint32_t kind) {
+    uint32_t now = m_clickClock ? m_clickClock()
+                   : (m_device && m_device->getTimer() ? m_device->getTimer()->getRealTime() : 0);
+    return m_clicks.Count(x, y, kind, now);
+}
+
+void CDevice::setThumbnailSource(irr::video::IImage* image) {
+    if (image)
+        image->grab();
+    if (m_thumbnail)
+        m_thumbnail->drop();
+    m_thumbnail = image;
+}
+
+bool CDevice::createThumbnailBitmap(uint32_t width, uint32_t height, TThumbnailBitmap& out) {
+    return CreateThumbnailBitmap(m_device ? m_device->getVideoDriver() : nullptr, m_thumbnail, width,
+                                 height, out);
+}
+
+bool CDevice::Post(const irr::SEvent& event) {
+    return m_receiver ? m_receiver->OnEvent(event) : false;
+}
+
+bool CDevice::OnEvent(const irr::SEvent& event) {
+    if (event.EventType == irr::EET_MOUSE_INPUT_EVENT) {
+        const uint32_t kind = event.MouseInput.Event;
+        // Double and triple clicks come from our own series rule only.
+        if (kind >= irr::EMIE_LMOUSE_DOUBLE_CLICK && kind <= irr::EMIE_MMOUSE_TRIPLE_CLICK)
+            return true;
+        bool handled = Post(event);
+        if (kind <= irr::EMIE_MMOUSE_PRESSED_DOWN) {
+            uint32_t n = countSuccessiveClicks(event.MouseInput.X, event.MouseInput.Y, kind);
+            if (n == 2 || n == 3) {
+                irr::SEvent again = event;
+                again.MouseInput.Event = static_cast<irr::EMOUSE_INPUT_EVENT>(kind + (n == 2 ? 8 : 11));
+                Post(again);
+            }
+        }
+        return handled;
+    }
+    return Post(event);
+}
+
+} // namespace Orv

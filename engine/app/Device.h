@@ -1,0 +1,109 @@
+#pragma once
+// The render device: Irrlicht's X11 device with the OpenGL driver, plus the
+// engine's own layer around it:
+// - window activation and deactivation reach the event receiver as user
+//   events (UserData1 0: activated, 1: deactivated), taken from X11 focus
+//   changes after each message pump;
+// - isWindowForeground compares the window with the desktop's active window;
+// - double and triple clicks are posted by our own series rule
+//   (countSuccessiveClicks, interval set with setMultiClickInterval);
+// - discardPendingInput drops queued keyboard and mouse input;
+// - the thumbnail source picture and its scaled opaque bitmap. X11 desktops
+//   have no taskbar previews to hand the bitmap to, so enabling iconic
+//   thumbnails and invalidating them do nothing here.
+#include <cstdint>
+#include <vector>
+
+#include <boost/function.hpp>
+#include <irrlicht.h>
+
+namespace Orv {
+
+// Mouse event kinds of the device.
+enum : uint32_t { MOUSE_KIND_NONE = 14 };
+
+// The multi-click series of presses.
+class CMultiClick {
+public:
+    // The number of this press in its series, 1 to 3: the series goes on when
+    // the press comes less than the interval after the last one, within 3
+    // pixels each way, with the same kind, and fewer than 3 presses so far.
+    uint32_t Count(int32_t x, int32_t y, uint32_t kind, uint32_t nowMs);
+
+    uint32_t interval = 500;
+    uint32_t count = 0;
+    uint32_t lastTime = 0;
+    int32_t lastX = 0, lastY = 0;
+    uint32_t lastKind = MOUSE_KIND_NONE;
+};
+
+// A 32-bit top-down bitmap, bytes blue, green, red, 255 per pixel.
+struct TThumbnailBitmap {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    std::vector<uint8_t> pixels;
+};
+
+// The source stretched to width by height (the source itself when the size
+// matches) as an opaque bitmap. False without a source or driver.
+bool CreateThumbnailBitmap(irr::video::IVideoDriver* driver, irr::video::IImage* source,
+                           uint32_t width, uint32_t height, TThumbnailBitmap& out);
+
+class CDevice : public irr::IEventReceiver {
+public:
+    // Creates the Irrlicht device with the parameters; its event receiver
+    // becomes this layer, which passes everything on to receiver. Null when
+    // no device (or, for a non-null driver, no video driver) can be made.
+    static CDevice* Create(irr::SIrrlichtCreationParameters params, irr::IEventReceiver* receiver);
+    ~CDevice() override;
+    CDevice(const CDevice&) = delete;
+    CDevice& operator=(const CDevice&) = delete;
+
+    irr::IrrlichtDevice* GetIrrDevice() const { return m_device; }
+
+    // The message pump; afterwards posts the activation user events.
+    bool run();
+    bool isWindowActive() const { return m_device->isWindowActive(); }
+    bool isWindowFocused() const { return m_device->isWindowFocused(); }
+    bool isWindowMinimized() const { return m_device->isWindowMinimized(); }
+    // The desktop's active window (_NET_ACTIVE_WINDOW) is ours; without a
+    // window manager that publishes it, the window holding the input focus.
+    bool isWindowForeground() const;
+    void closeDevice() { m_device->closeDevice(); }
+    void discardPendingInput();
+
+    void setMultiClickInterval(uint32_t ms) { m_clicks.interval = ms; }
+    uint32_t getMultiClickInterval() const { return m_clicks.interval; }
+    uint32_t countSuccessiveClicks(int32_t x, int32_t y, uint32_t kind);
+    // The millisecond clock of the click series (default: the device timer's real time).
+    void SetClickClock(const boost::function<uint32_t()>& clock) { m_clickClock = clock; }
+
+    // The device takes a reference of the image (and drops the old one).
+    void setThumbnailSource(irr::video::IImage* image);
+    irr::video::IImage* getThumbnailSource() const { return m_thumbnail; }
+    void enableIconicThumbnail(void* window) {}
+    void invalidateIconicBitmaps(void* window) {}
+    bool createThumbnailBitmap(uint32_t width, uint32_t height, TThumbnailBitmap& out);
+
+    // Events of the Irrlicht device, passed on to the receiver.
+    bool OnEvent(const irr::SEvent& event) override;
+
+    // The activation events for a change of the focus state (also used by tests).
+    void OnFocusState(bool focused);
+
+private:
+    explicit CDevice(irr::IEventReceiver* receiver) : m_receiver(receiver) {}
+    void TakeWindowFocus();
+    bool Post(const irr::SEvent& event);
+
+    irr::IrrlichtDevice* m_device = nullptr;
+    irr::IEventReceiver* m_receiver = nullptr;
+    CMultiClick m_clicks;
+    boost::function<uint32_t()> m_clickClock;
+    bool m_focused = true;
+    irr::video::IImage* m_thumbnail = nullptr;
+    void* m_display = nullptr;   // X11 Display*
+    unsigned long m_window = 0;  // X11 Window
+};
+
+} // namespace Orv

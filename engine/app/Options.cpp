@@ -1,0 +1,62 @@
+#include "app/Options.h"
+
+#include "app/Application.h"
+#include "platform/Log.h"
+
+namespace Orv {
+
+namespace {
+CApplication& App() { return *dynamic_cast<CApplication*>(g_Application); }
+CAppConfig& Cfg() { return App().GetConfig(); }
+} // namespace
+
+bool OPT_GetCustomCursor() { return Cfg().customcursor; }
+bool OPT_GetFullScreen() { return Cfg().fullscreen; }
+bool OPT_GetWideScreen() { return Cfg().widescreen; }
+float OPT_GetMusicVolume() { return Cfg().music_vol; }
+float OPT_GetEffectsVolume() { return Cfg().fx_vol; }
+float OPT_GetEnvironmentVolume() { return Cfg().env_vol; }
+
+void OPT_SetCustomCursor(bool on) { Cfg().customcursor = on; }
+
+void OPT_SetFullScreen(bool on) {
+    Cfg().fullscreen = on;
+    if (App().CanUseFullScreen())
+        App().ToggleFullScreen();
+    else
+        App().ShowResolutionMessage();
+}
+
+void OPT_SetWideScreen(bool on) {
+    Cfg().widescreen = on;
+    App().GetWideScreenMargin();
+    // [widgets] the transform of every top-level widget of layers 9 to 0
+    // (layer 1 left out) is invalidated here.
+    GetAppLog() << "AppConfig.SetWideScreen (" << static_cast<int>(on) << ")";
+}
+
+void OPT_SetMusicVolume(float v) {
+    Cfg().music_vol = v;
+    // [music] ApplyMusicVolume here.
+}
+
+void OPT_SetEffectsVolume(float v) { Cfg().fx_vol = v; }
+
+void OPT_SetEnvironmentVolume(float v) {
+    Cfg().env_vol = v;
+    // [sound events] ApplyEnvironmentVolume here.
+}
+
+std::pair<int, int> OPT_GetWideScreenMargin() {
+    App().GetWideScreenMargin();
+    return {App().GetGeometry().marginH, App().GetGeometry().marginV};
+}
+
+bool OPT_GetWindowScreenMode() { return App().GetGeometry().portrait; }
+
+std::string GetConfigPlayer() { return Cfg().last_player; }
+void ChangeConfigPlayer(const std::string& name) { Cfg().last_player = name; }
+bool GetConfigLoadErrorFlag() { return App().GetConfigErrorFlag(); }
+void ResetConfigLoadErrorFlag() { App().ResetConfigErrorFlag(); }
+
+} // namespace Orv

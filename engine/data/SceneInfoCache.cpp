@@ -1,0 +1,77 @@
+#include "data/SceneInfoCache.h"
+
+#include <cstdlib>
+#include <set>
+
+#include "data/records/Scene.h"
+#include "platform/IApplication.h"
+#include "platform/Log.h"
+#include "resources/ResourcePack.h"
+#include "resources/XmlReader.h"
+
+namespace Orv {
+
+namespace {
+
+std::string AsciiLower(std::string s) {
+    for (char& ch : s)
+        if (ch >= 'A' && ch <= 'Z')
+            ch = static_cast<char>(ch - 'A' + 'a');
+    return s;
+}
+
+} // namespace
+
+bool CSceneInfoCache::LoadStorage(const TPathTemplate& path) {
+    (void)path;
+    IResourcePack* pack = g_Application ? g_Application->GetResourcePack() : nullptr;
+    const TPathTemplate root("data/locations");
+
+    std::set<std::string> locations;
+    if (pack)
+        pack->ListFolders(root, locations);
+
+    for (const std::string& location : locations) {
+        const TPathTemplate locationPath = root / location;
+        GetAppLog() << "SceneInfoCache.LoadStorage " << locationPath.GetString();
+
+        std::set<std::string> scenes;
+        if (!pack->ListFolders(locationPath, scenes))
+            continue;
+
+        for (const std::string& scene : scenes) {
+            if (scene == "items" || scene == "quests" || scene == "strings")
+                continue;
+            const TPathTemplate file = locationPath / scene / "scene.xml";
+            if (!pack->FileExists(file))
+                continue;
+            try {
+                CXmlReader reader(file, "Scene");
+                pugi::xml_node element = reader.GetRoot();
+                if (!element)
+                    continue;
+                Generated::MScene record;
+                record.Read(element);
+
+                boost::shared_ptr<TSceneInfoCacheItem> item(new TSceneInfoCacheItem());
+                item->path = AsciiLower(location + "/" + scene);
+                item->scenetype = static_cast<int32_t>(record.scenetype);
+                item->uid = record.uid;
+                item->_parentuid = record._parentuid;
+                Set(record.uid, item);
+            } catch (const XXmlError&) {
+                // A scene whose values cannot be read is left out.
+            }
+        }
+    }
+
+    GetAppLog() << "SceneCache XML: Loaded " << Size();
+    if (Size() == 0) {
+        GetAppLog().BeginError() << "Scene cache empty. No pack file/bad pack path/bad resource path?";
+        GetAppLog(); // ends (and flushes) the error entry
+        std::exit(1);
+    }
+    return true;
+}
+
+} // namespace Orv

@@ -1,0 +1,35 @@
+#pragma once
+// Where every scene lives and what kind it is, read once at start-up from the
+// scene.xml of every folder data/locations/<location>/<scene>.
+//
+//   boost::shared_ptr<TSceneInfoCacheItem> info;
+//   if (cache.Get(uid, info)) ... info->path  ("location/scene", lower case)
+//
+// Scans (for example a look-up by path) visit the items in GUID order.
+#include <cstdint>
+#include <string>
+
+#include <boost/shared_ptr.hpp>
+
+#include "data/FlatStorage.h"
+#include "data/Guid.h"
+
+namespace Orv {
+
+struct TSceneInfoCacheItem {
+    std::string path;      // location folder "/" scene folder, lower case
+    int32_t scenetype = 0; // Generated::SceneType
+    GuidT<GUID_SCENE> uid;
+    GuidT<GUID_SCENE> _parentuid;
+};
+
+class CSceneInfoCache : public CFlatStorage<GuidT<GUID_SCENE>, boost::shared_ptr<TSceneInfoCacheItem>> {
+public:
+    // Walks data/locations through the application's resource pack (path is
+    // not used). A walk that finds no scene at all writes the error line
+    // "Scene cache empty. No pack file/bad pack path/bad resource path?" and
+    // ends the process with exit code 1. Does not clear first.
+    bool LoadStorage(const TPathTemplate& path) override;
+};
+
+} // namespace Orv

@@ -1,0 +1,196 @@
+// Desktop extras: web addresses, the wallpaper and shell starts.
+#include "platform/OS.h"
+
+#include <cerrno>
+#include <fstream>
+#include <sys/wait.h>
+
+#include <irrlicht.h>
+
+#include "platform/IApplication.h"
+#include "platform/Log.h"
+#include "platform/OSInternal.h"
+#include "resources/ResourcePack.h"
+
+namespace Orv {
+namespace OS {
+namespace {
+
+std::vector<pid_t> g_startedPrograms;
+
+// Collects programs that have ended, so none lingers as a zombie.
+void ReapEndedPrograms() {
+    for (auto it = g_startedPrograms.begin(); it != g_startedPrograms.end();) {
+        int st = 0;
+        pid_t r = waitpid(*it, &st, WNOHANG);
+        if (r == *it || (r < 0 && errno == ECHILD))
+            it = g_startedPrograms.erase(it);
+        else
+            ++it;
+    }
+}
+
+bool HasControlCharacters(const std::string& text) {
+    for (char c : text) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7F)
+            return true;
+    }
+    return false;
+}
+
+std::string Trim(const std::string& text) {
+    const char* blanks = " \t\r\n\v\f";
+    const size_t a = text.find_first_not_of(blanks);
+    if (a == std::string::npos)
+        return std::string();
+    const size_t b = text.find_last_not_of(blanks);
+    return text.substr(a, b - a + 1);
+}
+
+// A file: URI for an absolute path (bytes outside the unreserved set are %-escaped).
+std::string FileUri(const std::string& path) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string uri = "file://";
+    for (char c : path) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if ((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') ||
+            c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+            uri += c;
+        } else {
+            uri += '%';
+            uri += hex[u >> 4];
+            uri += hex[u & 15];
+        }
+    }
+    return uri;
+}
+
+bool RunGsettings(const std::string& key, const std::string& value) {
+    int status = -1;
+    const bool started = Internal::SpawnProgram(
+        {"gsettings", "set", "org.gnome.desktop.background", key, value}, true, &status, nullptr);
+    return started && status == 0;
+}
+
+// Writes the picture j of the resource pack to target through the video driver.
+bool WritePicture(IResourcePack& pack, const TPathTemplate& j, const std::string& target) {
+    if (!g_Application)
+        return false;
+    irr::IrrlichtDevice* device = g_Application->GetDevice();
+    irr::video::IVideoDriver* driver = g_Application->GetVideoDriver();
+    if (!device || !driver || !device->getFileSystem())
+        return false;
+    TResourceBuffer buffer;
+    int32_t size = 0;
+    pack.GetResource(j, buffer, size);
+    if (!buffer || size <= 0)
+        return false;
+    // The ".j" picture is a JPEG stream; the name tells the loaders so.
+    irr::io::IReadFile* file =
+        device->getFileSystem()->createMemoryReadFile(buffer.get(), size, "wallpaper.jpg", false);
+    if (!file)
+        return false;
+    irr::video::IImage* image = driver->createImageFromFile(file);
+    file->drop();
+    if (!image)
+        return false;
+    const bool written = driver->writeImageToFile(image, irr::io::path(target.c_str()));
+    image->drop();
+    return written;
+}
+
+} // namespace
+
+void OpenUrl(const std::string& fileWithAddress) {
+    ReapEndedPrograms();
+    std::string word;
+    {
+        std::ifstream in(fileWithAddress, std::ios::binary);
+        in.imbue(std::locale::classic());
+        if (in)
+            in >> word;
+    }
+    word = Trim(word);
+    const bool web = word.compare(0, 7, "http://") == 0 || word.compare(0, 8, "https://") == 0;
+    if (!web)
+        return;
+    if (HasControlCharacters(word)) {
+        GetAppLog().BeginError() << "OpenUrl: refused an address with control characters in "
+                                 << fileWithAddress;
+        return;
+    }
+    pid_t pid = 0;
+    if (Internal::SpawnProgram({"xdg-open", word}, false, nullptr, &pid))
+        g_startedPrograms.push_back(pid);
+    else
+        GetAppLog() << "OpenUrl: could not start xdg-open";
+    // Let the browser come to the front.
+    if (g_Application) {
+        if (irr::IrrlichtDevice* device = g_Application->GetDevice())
+            device->minimizeWindow();
+    }
+}
+
+void WaitForStartedPrograms() {
+    for (pid_t pid : g_startedPrograms) {
+        int st = 0;
+        while (waitpid(pid, &st, 0) < 0 && errno == EINTR) {
+        }
+    }
+    g_startedPrograms.clear();
+}
+
+void SetWallpaper(const TPathTemplate& texture) {
+    const TPathTemplate j = texture + ".j";
+    IResourcePack* pack = g_Application ? g_Application->GetResourcePack() : nullptr;
+    if (!pack || !pack->FileExists(j)) {
+        GetAppLog() << "Set wallpaper. Can't find texture " << j.GetString();
+        return;
+    }
+    std::string target;
+    try {
+        target = JoinPath(GetUserDataFolder(), "wallpaper.bmp");
+    } catch (const std::exception& e) {
+        GetAppLog().BeginError() << "Set wallpaper. No user folder: " << e.what();
+        return;
+    }
+    if (!WritePicture(*pack, j, target)) {
+        GetAppLog().BeginError() << "Set wallpaper. Can't write " << target << " from "
+                                 << j.GetString();
+        return;
+    }
+    const std::string uri = FileUri(target);
+    if (!RunGsettings("picture-uri", uri)) {
+        GetAppLog().BeginError() << "I can not change desktop settings.";
+        return;
+    }
+    // Stretched, like the desktop object of the original; the dark-style key
+    // exists only on newer desktops, so its failure is not one.
+    RunGsettings("picture-options", "stretched");
+    RunGsettings("picture-uri-dark", uri);
+    GetAppLog() << "Set wallpaper. Successfull.";
+}
+
+void ShellOpen(const std::string& file) {
+    std::vector<std::string> parts;
+    size_t pos = 0;
+    while (true) {
+        size_t dot = file.find('.', pos);
+        parts.push_back(file.substr(pos, dot == std::string::npos ? std::string::npos : dot - pos));
+        if (dot == std::string::npos)
+            break;
+        pos = dot + 1;
+    }
+    if (parts.size() != 2)
+        return;
+    if (parts[1] == "scr")
+        GetAppLog() << "ShellOpen: installing the screensaver " << file
+                    << " has no meaning on this system; nothing done";
+    else if (parts[1] == "exe")
+        GetAppLog() << "ShellOpen: starting the program " << file
+                    << " has no meaning on this system; nothing done";
+}
+
+} // namespace OS
+} // namespace Orv

@@ -1,0 +1,353 @@
+// Folders and files: the per-user and Documents folders, whole-file loads,
+// folder listings, the loose-file localiser and the case-insensitive lookup.
+#include "platform/OS.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <fstream>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/IApplication.h"
+#include "platform/Log.h"
+#include "platform/OSInternal.h"
+
+namespace Orv {
+namespace OS {
+namespace {
+
+std::string g_company = "Brackwater";
+std::string g_product = "QuillmoorGame";
+
+std::string EnvValue(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? std::string(v) : std::string();
+}
+
+std::string HomeFolder() {
+    std::string home = EnvValue("HOME");
+    if (!home.empty())
+        return home;
+    struct passwd pw{};
+    struct passwd* result = nullptr;
+    char buf[4096];
+    if (getpwuid_r(getuid(), &pw, buf, sizeof buf, &result) == 0 && result && result->pw_dir)
+        return result->pw_dir;
+    return std::string();
+}
+
+// An XDG base folder: the variable when it holds an absolute path, else home + fallback.
+std::string XdgFolder(const char* variable, const char* fallback) {
+    std::string v = EnvValue(variable);
+    if (!v.empty() && v[0] == '/')
+        return v;
+    return JoinPath(HomeFolder(), fallback);
+}
+
+// Drops "." elements and every element followed by "..", and a separator at the end.
+std::string NormalisePath(const std::string& path) {
+    const bool absolute = !path.empty() && path[0] == '/';
+    std::vector<std::string> parts;
+    size_t pos = 0;
+    while (pos <= path.size()) {
+        size_t slash = path.find('/', pos);
+        if (slash == std::string::npos)
+            slash = path.size();
+        std::string part = path.substr(pos, slash - pos);
+        pos = slash + 1;
+        if (part.empty() || part == ".")
+            continue;
+        if (part == ".." && !parts.empty() && parts.back() != "..") {
+            parts.pop_back();
+            continue;
+        }
+        if (part == ".." && absolute)
+            continue;
+        parts.push_back(part);
+    }
+    std::string out = absolute ? "/" : "";
+    for (size_t i = 0; i < parts.size(); ++i) {
+        if (i)
+            out += '/';
+        out += parts[i];
+    }
+    if (out.empty())
+        out = absolute ? "/" : ".";
+    return out;
+}
+
+bool PathExists(const std::string& path) {
+    struct stat st{};
+    return stat(path.c_str(), &st) == 0;
+}
+
+// The real name of component inside folder: the exact name when it exists,
+// else the first entry (in byte order) equal to it when ASCII case is ignored.
+std::string MatchComponent(const std::string& folder, const std::string& component) {
+    const std::string exact = folder.empty() ? component : JoinPath(folder, component);
+    if (PathExists(exact))
+        return component;
+    DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir)
+        return std::string();
+    const std::string wanted = Internal::AsciiLower(component);
+    std::string best;
+    bool found = false;
+    while (dirent* e = readdir(dir)) {
+        const std::string name = e->d_name;
+        if (name == "." || name == "..")
+            continue;
+        if (Internal::AsciiLower(name) == wanted && (!found || name < best)) {
+            best = name;
+            found = true;
+        }
+    }
+    closedir(dir);
+    return found ? best : std::string();
+}
+
+// Lists the entries of folder whose type is wanted (S_IFDIR or S_IFREG).
+bool ListEntries(const char* who, const std::string& folder, std::set<std::string>& names,
+                 mode_t wanted) {
+    if (!PathExists(folder))
+        return false;
+    DIR* dir = opendir(folder.c_str());
+    if (!dir) {
+        GetAppLog().BeginError() << who << ": Can't list folder " << folder;
+        return false;
+    }
+    while (dirent* e = readdir(dir)) {
+        try {
+            const std::string name = e->d_name;
+            if (name == "." || name == "..")
+                continue;
+            mode_t type = 0;
+            if (e->d_type == DT_DIR)
+                type = S_IFDIR;
+            else if (e->d_type == DT_REG)
+                type = S_IFREG;
+            else if (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) {
+                struct stat st{};
+                if (stat(JoinPath(folder, name).c_str(), &st) != 0)
+                    continue;
+                type = st.st_mode & S_IFMT;
+            }
+            if (type != wanted)
+                continue;
+            names.insert(Internal::AsciiLower(name));
+        } catch (const std::exception&) {
+            // One bad entry does not end the listing.
+        }
+    }
+    closedir(dir);
+    return true;
+}
+
+} // namespace
+
+void SetProductNames(const std::string& company, const std::string& product) {
+    g_company = company;
+    g_product = product;
+}
+
+std::string GetUserDataFolder() {
+    const std::string base = NormalisePath(XdgFolder("XDG_DATA_HOME", ".local/share"));
+    const std::string company = JoinPath(base, g_company);
+    Internal::CreateFolders(company, 0700);
+    const std::string product = JoinPath(company, g_product);
+    Internal::CreateFolders(product, 0700);
+    return NormalisePath(product);
+}
+
+std::wstring GetUserProfileFolder() { return Internal::Utf8ToWide(GetUserDataFolder()); }
+
+std::string GetSpecialFolder() {
+    const std::string home = HomeFolder();
+    std::string documents;
+    std::ifstream dirs(JoinPath(XdgFolder("XDG_CONFIG_HOME", ".config"), "user-dirs.dirs"),
+                       std::ios::binary);
+    std::string line;
+    while (dirs && std::getline(dirs, line)) {
+        const std::string key = "XDG_DOCUMENTS_DIR=";
+        size_t start = line.find_first_not_of(" \t");
+        if (start == std::string::npos || line.compare(start, key.size(), key) != 0)
+            continue;
+        std::string value = line.substr(start + key.size());
+        while (!value.empty() && (value.back() == '\r' || value.back() == ' ' || value.back() == '\t'))
+            value.pop_back();
+        if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+            value = value.substr(1, value.size() - 2);
+        std::string unescaped;
+        for (size_t i = 0; i < value.size(); ++i) {
+            if (value[i] == '\\' && i + 1 < value.size())
+                ++i;
+            unescaped += value[i];
+        }
+        if (unescaped == "$HOME")
+            unescaped = home;
+        else if (unescaped.compare(0, 6, "$HOME/") == 0)
+            unescaped = JoinPath(home, unescaped.substr(6));
+        if (!unescaped.empty() && unescaped[0] == '/')
+            documents = unescaped; // the last valid line wins, as when the file is sourced
+    }
+    if (documents.empty()) {
+        if (home.empty())
+            return std::string();
+        documents = JoinPath(home, "Documents");
+    }
+    documents = NormalisePath(documents);
+    try {
+        Internal::CreateFolders(documents, 0755);
+    } catch (const std::exception&) {
+        return std::string();
+    }
+    return documents;
+}
+
+std::string GetCurrentFolder() {
+    std::vector<char> buf(4096);
+    while (!getcwd(buf.data(), buf.size())) {
+        if (errno != ERANGE)
+            return std::string();
+        buf.resize(buf.size() * 2);
+    }
+    std::string folder = buf.data();
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    return folder;
+}
+
+bool LoadFile(const std::string& path, std::unique_ptr<char[]>& buffer, int32_t& size) {
+    size = 0;
+    struct stat st{};
+    const bool missing = stat(path.c_str(), &st) != 0;
+    if (missing && (errno == ENOENT || errno == ENOTDIR || path.empty())) {
+        GetAppLog().BeginError() << "OS.LoadFile: Not found " << path;
+        buffer.reset();
+        return false;
+    }
+    auto openError = [&](int fd) {
+        if (fd >= 0)
+            close(fd);
+        GetAppLog().BeginError() << "OS.LoadFile: Exists but open error - " << path;
+        buffer.reset();
+        size = 0;
+        return false;
+    };
+    // Folders, devices and pipes are not files to load; an oversized file does not fit the size.
+    if (missing || !S_ISREG(st.st_mode) || st.st_size > 0x7FFFFFFF - 16)
+        return openError(-1);
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return openError(fd);
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > 0x7FFFFFFF - 16)
+        return openError(fd);
+    const size_t n = static_cast<size_t>(st.st_size);
+    std::unique_ptr<char[]> data;
+    try {
+        data.reset(new char[n + 16]);
+    } catch (const std::bad_alloc&) {
+        return openError(fd);
+    }
+    size_t done = 0;
+    while (done < n) {
+        ssize_t r = read(fd, data.get() + done, n - done);
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r < 0)
+            return openError(fd);
+        if (r == 0)
+            break; // the file shrank while it was read
+        done += static_cast<size_t>(r);
+    }
+    close(fd);
+    buffer = std::move(data);
+    size = static_cast<int32_t>(done);
+    return true;
+}
+
+bool ListFiles(const std::string& folder, std::set<std::string>& names) {
+    return ListEntries("OS.ListFiles", folder, names, S_IFDIR);
+}
+
+bool ListFolders(const std::string& folder, std::set<std::string>& names) {
+    return ListEntries("OS.ListFolders", folder, names, S_IFREG);
+}
+
+std::string FindLooseFile(const std::string& base, const std::string& relative) {
+    try {
+        if (relative.empty())
+            return base;
+        if (relative[0] == '/' || relative[0] == '\\')
+            return std::string();
+        std::vector<std::string> parts;
+        size_t pos = 0;
+        while (pos <= relative.size()) {
+            size_t sep = relative.find_first_of("/\\", pos);
+            if (sep == std::string::npos)
+                sep = relative.size();
+            std::string part = relative.substr(pos, sep - pos);
+            pos = sep + 1;
+            if (part.empty() || part == ".")
+                continue;
+            if (part == "..")
+                return std::string();
+            parts.push_back(part);
+        }
+        std::string current = base;
+        for (const std::string& part : parts) {
+            const std::string real = MatchComponent(current, part);
+            if (real.empty())
+                return std::string();
+            current = current.empty() ? real : JoinPath(current, real);
+        }
+        return current;
+    } catch (const std::exception&) {
+        return std::string();
+    }
+}
+
+std::string LocalizeLooseFileName(const TPathTemplate& name) {
+    const std::string text = name.GetString();
+    const size_t cut = text.find_last_of("/\\:");
+    const std::string folder = cut == std::string::npos ? std::string() : text.substr(0, cut + 1);
+    const std::string file = cut == std::string::npos ? text : text.substr(cut + 1);
+    const size_t dot = file.rfind('.');
+    const std::string stem = dot == std::string::npos ? file : file.substr(0, dot);
+    const std::string ext = dot == std::string::npos ? std::string() : file.substr(dot);
+    const std::string platform = GetPlatformName();
+    const std::string lang = GetLang();
+    const std::string candidates[4] = {
+        folder + stem + "," + platform + "," + lang + ext,
+        folder + stem + ",std," + lang + ext,
+        folder + stem + ",std,-" + ext,
+        folder + stem + ",-," + lang + ext,
+    };
+    const std::string cwd = GetCurrentFolder();
+    for (const std::string& c : candidates) {
+        const bool found = (!c.empty() && c[0] == '/') ? PathExists(c)
+                                                       : !FindLooseFile(cwd, c).empty();
+        if (found)
+            return c;
+    }
+    return text;
+}
+
+bool IsSafeFileName(const std::string& name) {
+    if (name.empty() || name.find("..") != std::string::npos)
+        return false;
+    for (char c : name) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (c == '/' || c == '\\' || u < 0x20 || u == 0x7F)
+            return false;
+    }
+    return true;
+}
+
+} // namespace OS
+} // namespace Orv

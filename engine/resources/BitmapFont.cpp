@@ -1,0 +1,261 @@
+#include "resources/BitmapFont.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/IApplication.h"
+#include "platform/Log.h"
+#include "resources/ResourcePack.h"
+#include "resources/TextPrinter.h"
+
+using namespace irr;
+
+namespace Orv {
+
+namespace {
+
+std::map<std::string, boost::shared_ptr<CBitmapFont>>& FontTable() {
+    static std::map<std::string, boost::shared_ptr<CBitmapFont>> table;
+    return table;
+}
+
+// Splits on one separator; runs of it count as one, empty pieces vanish.
+std::vector<std::string> SplitCompress(const std::string& text, char sep) {
+    std::vector<std::string> out;
+    size_t i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && text[i] == sep)
+            ++i;
+        if (i >= text.size())
+            break;
+        size_t j = text.find(sep, i);
+        if (j == std::string::npos)
+            j = text.size();
+        out.push_back(text.substr(i, j - i));
+        i = j;
+    }
+    return out;
+}
+
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+
+// The value of key=... among the tokens after the first; empty when absent.
+std::string Lookup(const std::vector<std::string>& tokens, const std::string& key) {
+    const std::string prefix = key + "=";
+    for (size_t i = 1; i < tokens.size(); ++i) {
+        if (tokens[i].compare(0, prefix.size(), prefix) != 0)
+            continue;
+        std::string v = tokens[i].substr(prefix.size());
+        size_t b = 0, e = v.size();
+        while (b < e && IsSpace(v[b]))
+            ++b;
+        while (e > b && IsSpace(v[e - 1]))
+            --e;
+        v = v.substr(b, e - b);
+        if (v.size() >= 2 && v.front() == '"' && v.back() == '"')
+            v = v.substr(1, v.size() - 2);
+        return v;
+    }
+    return std::string();
+}
+
+int32_t ToInt(const std::string& v) { return static_cast<int32_t>(std::strtol(v.c_str(), nullptr, 10)); }
+
+bool EndsWith(const std::string& s, const std::string& suffix) {
+    return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+} // namespace
+
+uint32_t DecodeUtf8(const std::string& text, size_t pos, size_t& length) {
+    const uint8_t lead = static_cast<uint8_t>(text[pos]);
+    length = 1;
+    size_t extra;
+    uint32_t cp;
+    if (lead < 0x80)
+        return lead;
+    if (lead >= 0xC0 && lead <= 0xDF) {
+        extra = 1;
+        cp = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        extra = 2;
+        cp = lead & 0x0F;
+    } else if (lead >= 0xF0 && lead <= 0xF7) {
+        extra = 3;
+        cp = lead & 0x07;
+    } else {
+        return '?';
+    }
+    // A sequence cut short by the end of the text reads as '?'.
+    if (pos + extra >= text.size())
+        return '?';
+    for (size_t i = 1; i <= extra; ++i) {
+        const uint8_t b = static_cast<uint8_t>(text[pos + i]);
+        if (b == 0)
+            return '?';
+        cp = (cp << 6) | (b & 0x3F);
+    }
+    length = 1 + extra;
+    return cp;
+}
+
+// ---------------------------------------------------------------- CBitmapFont
+
+CBitmapFont::CBitmapFont(const std::string& atlasSetName)
+    : m_glyph(nullptr, 0, 0, 0, 0, 0), m_pages(atlasSetName, 512, 512, 0) {}
+
+void CBitmapFont::Load(const TPathTemplate& path) {
+    std::string text;
+    if (g_Application && g_Application->GetResourcePack())
+        text = g_Application->GetResourcePack()->GetResourceAsString(path);
+    GetAppLog() << "BitmapFont::Load id=" << path.GetString() << " fontdef_size=" << static_cast<unsigned long>(text.size());
+    ParseFontDef(text);
+    if (m_size == 0 || m_glyphs.empty() || m_pages.GetCount() == 0)
+        GetAppLog() << "CBitmapFontBmfont::Load" << "Font id=" << path.GetString() << " not loaded.";
+    m_pages.FinalizeAll();
+}
+
+void CBitmapFont::ParseFontDef(const std::string& text) {
+    for (const std::string& line : SplitCompress(text, '\n')) {
+        const std::vector<std::string> tokens = SplitCompress(line, ' ');
+        // A line starting with a space has an empty first token: no effect.
+        if (tokens.empty() || line[0] == ' ')
+            continue;
+        const std::string& kind = tokens[0];
+        if (kind == "info") {
+            m_size = ToInt(Lookup(tokens, "size"));
+        } else if (kind == "page") {
+            const std::string id = Lookup(tokens, "id");
+            std::string file = Lookup(tokens, "file");
+            if (!EndsWith(file, ".png"))
+                throw XFontLoadingError("Font texture must be in PNG format");
+            file.resize(file.size() - 4);
+            if (!id.empty() && !file.empty()) {
+                const TPathTemplate page = TPathTemplate("data/fonts") / file;
+                // A missing page would shift every later page onto the wrong glyphs.
+                if (m_pages.AddAtlasFromFile(page) < 0)
+                    throw XFontLoadingError("Font page not loaded: " + page.GetString());
+            }
+        } else if (kind == "char") {
+            const std::string id = Lookup(tokens, "id"), x = Lookup(tokens, "x"), y = Lookup(tokens, "y");
+            if (id.empty() || x.empty() || y.empty())
+                continue;
+            TGlyph g;
+            g.x = ToInt(x);
+            g.y = ToInt(y);
+            g.width = ToInt(Lookup(tokens, "width"));
+            g.height = ToInt(Lookup(tokens, "height"));
+            g.xoffset = ToInt(Lookup(tokens, "xoffset"));
+            g.yoffset = ToInt(Lookup(tokens, "yoffset"));
+            g.xadvance = ToInt(Lookup(tokens, "xadvance"));
+            g.page = ToInt(Lookup(tokens, "page"));
+            m_glyphs[ToInt(id)] = g;
+        } else if (kind == "kerning") {
+            const std::string a = Lookup(tokens, "first"), b = Lookup(tokens, "second"),
+                              amount = Lookup(tokens, "amount");
+            if (!a.empty() && !b.empty() && !amount.empty())
+                AddKerning(ToInt(a), ToInt(b), ToInt(amount));
+        }
+    }
+}
+
+void CBitmapFont::AddKerning(int32_t first, int32_t second, int32_t amount) { m_kerning[first][second] = amount; }
+
+bool CBitmapFont::GetKerning(int32_t first, int32_t second, int32_t& amount) const {
+    auto a = m_kerning.find(first & 0xFFFF);
+    if (a == m_kerning.end())
+        return false;
+    auto b = a->second.find(second & 0xFFFF);
+    if (b == a->second.end())
+        return false;
+    amount = b->second;
+    return true;
+}
+
+float CBitmapFont::DrawText(float x, float y, const std::string& text, uint32_t color,
+                            const CBaseTextPrinter& printer) {
+    const float s = printer.scale;
+    bool scaled = false;
+    if (g_Application) {
+        const core::dimension2d<int> back = g_Application->GetBackBufferSize();
+        const core::dimension2d<int> logical = g_Application->GetScreenSize();
+        scaled = back != logical;
+    }
+    m_glyph.SetBilinearFilter(scaled || printer.smooth);
+
+    int32_t previous = 0;
+    for (size_t pos = 0; pos < text.size() && text[pos] != 0;) {
+        size_t len;
+        const int32_t c = static_cast<int32_t>(DecodeUtf8(text, pos, len));
+        pos += len;
+        auto it = m_glyphs.find(c);
+        if (it == m_glyphs.end())
+            continue;
+        const TGlyph& g = it->second;
+        m_pages.BindSprite(m_glyph, g.page);
+        m_glyph.SetSourceRect(g.x, g.y, g.width, g.height);
+        if (!m_glyph.IsValid())
+            continue;
+        const float X = x + float(g.xoffset) * s;
+        const float Y = y + float(g.yoffset) * s;
+        const float x0 = std::trunc(X), y0 = std::trunc(Y);
+        const float x1 = std::trunc(X + float(g.width) * s), y1 = std::trunc(Y + float(g.height) * s);
+        m_glyph.DrawQuad(video::SColor(color), core::vector3df(x0, y0, 500.f), core::vector3df(x1, y0, 500.f),
+                         core::vector3df(x1, y1, 500.f), core::vector3df(x0, y1, 500.f));
+        x += float(g.xadvance) * s;
+        int32_t amount;
+        if (previous != 0 && GetKerning(previous, c, amount))
+            x += float(amount) * s;
+        previous = c;
+    }
+    return x;
+}
+
+float CBitmapFont::MeasureText(const std::string& text, const CBaseTextPrinter& printer) const {
+    const float s = printer.scale;
+    float width = 0.f;
+    int32_t previous = 0;
+    bool first = true;
+    for (size_t pos = 0; pos < text.size() && text[pos] != 0;) {
+        size_t len;
+        const int32_t c = static_cast<int32_t>(DecodeUtf8(text, pos, len));
+        pos += len;
+        auto it = m_glyphs.find(c);
+        if (it != m_glyphs.end())
+            width += float(it->second.xadvance) * s;
+        int32_t amount;
+        if (!first && GetKerning(previous, c, amount))
+            width += float(amount) * s;
+        previous = c;
+        first = false;
+    }
+    return width;
+}
+
+// ---------------------------------------------------------------- CFontManager
+
+void CFontManager::LoadFont(const std::string& name) {
+    auto& table = FontTable();
+    if (table.count(name))
+        return;
+    const TPathTemplate path = TPathTemplate("data/fonts") / (name + ".fnt");
+    GetAppLog() << "[FONT] Loading font " << path.GetString();
+    try {
+        boost::shared_ptr<CBitmapFont> font(new CBitmapFont("$" + name));
+        font->Load(path);
+        table[name] = font;
+    } catch (const XFontLoadingError& e) {
+        GetAppLog().BeginError() << "CFontManager::LoadFont" << ": " << path.GetString() << ": " << e.what();
+    }
+}
+
+CBitmapFont* CFontManager::GetFont(const std::string& name) {
+    auto& table = FontTable();
+    auto it = table.find(name);
+    return it == table.end() ? nullptr : it->second.get();
+}
+
+void CFontManager::Clear() { FontTable().clear(); }
+
+} // namespace Orv

@@ -1,0 +1,83 @@
+#pragma once
+// Bitmap fonts: AngelCode BMFont text descriptors ("data/fonts/<name>.fnt")
+// whose page pictures each become an atlas of the font's "$<name>" atlas set.
+// Fonts are loaded once by name into a process-wide table.
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <map>
+#include <memory>
+#include <string>
+
+#include <boost/shared_ptr.hpp>
+
+#include "platform/PathTemplate.h"
+#include "resources/Sprite.h"
+#include "resources/TextureAtlas.h"
+
+namespace Orv {
+
+class CBaseTextPrinter;
+
+class XFontLoadingError : public std::exception {
+public:
+    explicit XFontLoadingError(const std::string& message) : m_message(message) {}
+    const char* what() const noexcept override { return m_message.c_str(); }
+    const std::string& GetMessage() const { return m_message; }
+
+private:
+    std::string m_message;
+};
+
+// One UTF-8 code point starting at text[pos] (pos < text.size()). Bytes 0x80
+// to 0xBF and 0xF8 to 0xFF, and sequences cut short by the end of the text or
+// a zero byte, read as '?' one byte long. length receives the bytes used.
+uint32_t DecodeUtf8(const std::string& text, size_t pos, size_t& length);
+
+class CBitmapFont {
+public:
+    struct TGlyph {
+        int32_t x = 0, y = 0, width = 0, height = 0;
+        int32_t xoffset = 0, yoffset = 0, xadvance = 0, page = 0;
+    };
+
+    explicit CBitmapFont(const std::string& atlasSetName);
+
+    CBitmapFont(const CBitmapFont&) = delete;
+    CBitmapFont& operator=(const CBitmapFont&) = delete;
+
+    // Reads the descriptor through the resource pack, parses it and uploads the pages.
+    void Load(const TPathTemplate& path);
+    // Fills the tables and pages; throws XFontLoadingError.
+    void ParseFontDef(const std::string& text);
+
+    int32_t GetSize() const { return m_size; }
+    // Draws with the pen starting at (x, y); answers the pen's x after the text.
+    float DrawText(float x, float y, const std::string& text, uint32_t color, const CBaseTextPrinter& printer);
+    float MeasureText(const std::string& text, const CBaseTextPrinter& printer) const;
+    void AddKerning(int32_t first, int32_t second, int32_t amount);
+
+    // Read access for tools and tests.
+    const std::map<int32_t, TGlyph>& GetGlyphs() const { return m_glyphs; }
+    bool GetKerning(int32_t first, int32_t second, int32_t& amount) const;
+    CTextureAtlasSet& GetPages() { return m_pages; }
+
+private:
+    CAtlasSprite m_glyph;
+    int32_t m_size = 0;
+    CTextureAtlasSet m_pages;
+    std::map<int32_t, std::map<int32_t, int32_t>> m_kerning;
+    std::map<int32_t, TGlyph> m_glyphs;
+};
+
+class CFontManager {
+public:
+    // Loads "data/fonts/<name>.fnt" unless the table has the name already.
+    static void LoadFont(const std::string& name);
+    // The loaded font, or null; the table keeps ownership.
+    static CBitmapFont* GetFont(const std::string& name);
+    // Empties the table (the application does so before its device closes).
+    static void Clear();
+};
+
+} // namespace Orv

@@ -1,0 +1,89 @@
+#pragma once
+// DirectDraw Surface pictures (DXT1 to DXT5). The loader is registered with
+// the video driver like the renderer's own loaders; it decodes level 0 of the
+// block-compressed data on the CPU into an A8R8G8B8 image. Every size read from
+// the header is checked against the length of the file.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <irrlicht.h>
+
+namespace irr {
+namespace video {
+namespace nativedds {
+
+// Format codes derived from the pixel-format FourCC.
+enum EDdsFormat {
+    DDS_FORMAT_NONE = 0,  // no FourCC (uncompressed)
+    DDS_FORMAT_DXT1 = 1,
+    DDS_FORMAT_DXT2 = 2,
+    DDS_FORMAT_DXT3 = 3,
+    DDS_FORMAT_DXT4 = 4,
+    DDS_FORMAT_DXT5 = 5,
+    DDS_FORMAT_OTHER = 6,
+};
+
+constexpr uint32_t DDS_HEADER_SIZE = 124;
+constexpr uint32_t DDS_DATA_OFFSET = 128;
+// Largest side accepted; larger headers are treated as crafted.
+constexpr uint32_t DDS_MAX_SIDE = 16384;
+
+// The fields of the header this loader reads.
+struct TDdsHeader {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    uint32_t mipCount = 0;
+    uint32_t fourCC = 0;
+    int format = DDS_FORMAT_NONE;
+};
+
+// The format code of a FourCC word (little-endian "DXT1" and so on).
+int FormatFromFourCC(uint32_t fourCC);
+
+// Bytes of one level of w by h pixels: rows of 4x4 blocks, at least one block
+// each way; 8 bytes per block for DXT1, 16 for DXT2 to DXT5; 0 for other formats.
+uint64_t GetLevelSize(int format, uint32_t w, uint32_t h);
+
+// True when the data starts with "DDS " and the header size word is 124.
+bool IsDdsHeader(const uint8_t* data, size_t size);
+
+// Reads and checks the header and the level table against the data length.
+// On failure returns false with a reason in error.
+bool ReadDdsHeader(const uint8_t* data, size_t size, TDdsHeader& header, std::string& error);
+
+// Decodes level 0 into A8R8G8B8 pixels (one 32-bit value per pixel, row by
+// row). DXT2 and DXT4 decode like DXT3 and DXT5. False with a reason on any
+// bad header, unsupported format or short data.
+bool DecodeDDS(const uint8_t* data, size_t size, uint32_t& width, uint32_t& height,
+               std::vector<uint32_t>& argb, std::string& error);
+
+// The renderer-side loader. It creates its images through the driver it was
+// made for (not grabbed: the driver owns the loader).
+class CImageLoaderNativeDDS : public IImageLoader {
+public:
+    explicit CImageLoaderNativeDDS(IVideoDriver* driver) : m_driver(driver) {}
+
+    // The extension "dds" in any letter case.
+    bool isALoadableFileExtension(const io::path& filename) const override;
+    // "DDS " followed by the header size 124.
+    bool isALoadableFileFormat(io::IReadFile* file) const override;
+    // Reads the whole file from the current position and decodes it; a bad
+    // file gives an error line naming it and null.
+    IImage* loadImage(io::IReadFile* file) const override;
+
+private:
+    IVideoDriver* m_driver;
+};
+
+// A new loader, owned by the caller (hand it to addExternalImageLoader and drop it).
+IImageLoader* createImageLoaderNativeDDS(IVideoDriver* driver);
+
+// Registers one DDS loader with the driver (a second call for the same driver
+// does nothing).
+void RegisterNativeDDSLoader(IVideoDriver* driver);
+
+} // namespace nativedds
+} // namespace video
+} // namespace irr

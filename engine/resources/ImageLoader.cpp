@@ -1,0 +1,95 @@
+#include "resources/ImageLoader.h"
+
+#include "platform/IApplication.h"
+#include "platform/Log.h"
+#include "resources/MemoryStream.h"
+#include "resources/ResourcePack.h"
+#include "resources/Sprite.h"
+
+using namespace irr;
+
+namespace Orv {
+
+namespace {
+
+bool EndsWith(const std::string& s, const char* suffix) {
+    const std::string x(suffix);
+    return s.size() >= x.size() && s.compare(s.size() - x.size(), x.size(), x) == 0;
+}
+
+IResourcePack* Pack() { return g_Application ? g_Application->GetResourcePack() : nullptr; }
+
+bool Exists(const TPathTemplate& path) {
+    IResourcePack* pack = Pack();
+    return pack && pack->FileExists(path);
+}
+
+} // namespace
+
+video::IImage* _LoadImageFile(const TPathTemplate& path) {
+    Internal::CIrrcompatibleMemoryStream* stream = Internal::CIrrcompatibleMemoryStream::CreateFromResource(path);
+    if (!stream) {
+        GetAppLog().BeginError() << "_LoadImage: Can't open: " << path.GetString();
+        return nullptr;
+    }
+    video::IVideoDriver* driver = GetSpriteDriver();
+    video::IImage* image = driver ? driver->createImageFromFile(stream) : nullptr;
+    if (!image)
+        GetAppLog().BeginError() << "Font texture page found but not loaded: " << path.GetString();
+    stream->drop();
+    return image;
+}
+
+video::IImage* _LoadImageJpegPair(const TPathTemplate& path) {
+    const TPathTemplate colourPath = path + ".j";
+    if (!Exists(colourPath)) {
+        GetAppLog().BeginError() << "_LoadImage: PNG and JPG versions not found: " << path.GetString();
+        return nullptr;
+    }
+    video::IImage* colour = _LoadImageFile(colourPath);
+    if (!colour)
+        return nullptr;
+    const TPathTemplate alphaPath = path + ".aj";
+    if (!Exists(alphaPath))
+        return colour;
+    video::IImage* alpha = _LoadImageFile(alphaPath);
+    if (!alpha)
+        return colour;
+    const core::dimension2d<u32> size = colour->getDimension();
+    if (alpha->getDimension() != size) {
+        GetAppLog().BeginError() << "_LoadImage: alpha picture size differs, alpha ignored: " << alphaPath.GetString();
+        alpha->drop();
+        return colour;
+    }
+    video::IVideoDriver* driver = GetSpriteDriver();
+    video::IImage* merged = driver ? driver->createImage(video::ECF_A8R8G8B8, size) : nullptr;
+    if (!merged) {
+        alpha->drop();
+        return colour;
+    }
+    // Colour from the colour picture, alpha from the green channel of the other.
+    for (u32 y = 0; y < size.Height; ++y)
+        for (u32 x = 0; x < size.Width; ++x) {
+            video::SColor c = colour->getPixel(x, y);
+            c.setAlpha(alpha->getPixel(x, y).getGreen());
+            merged->setPixel(x, y, c);
+        }
+    colour->drop();
+    alpha->drop();
+    return merged;
+}
+
+video::IImage* _LoadImage(const TPathTemplate& path) {
+    const std::string& text = path.GetString();
+    if (EndsWith(text, ".dds") || EndsWith(text, ".png"))
+        return _LoadImageFile(path);
+    const TPathTemplate dds = path + ".dds";
+    if (Exists(dds))
+        return _LoadImageFile(dds);
+    const TPathTemplate png = path + ".png";
+    if (Exists(png))
+        return _LoadImageFile(png);
+    return _LoadImageJpegPair(path);
+}
+
+} // namespace Orv

@@ -1,0 +1,27 @@
+#pragma once
+// Picture loading: a resource path with or without an extension becomes a
+// decoded renderer image. Without an extension the stored variants are tried
+// in the order name.dds, name.png, then the JPEG pair name.j (colour) plus
+// name.aj (alpha in its green channel). Returned images carry one reference
+// for the caller. Failures are logged; nothing is thrown.
+#include <boost/shared_ptr.hpp>
+#include <irrlicht.h>
+
+#include "platform/PathTemplate.h"
+
+namespace Orv {
+
+class ISprite;
+
+irr::video::IImage* _LoadImage(const TPathTemplate& path);
+// Decodes exactly the named resource.
+irr::video::IImage* _LoadImageFile(const TPathTemplate& path);
+// path + ".j" with the optional alpha picture path + ".aj".
+irr::video::IImage* _LoadImageJpegPair(const TPathTemplate& path);
+
+// A standalone sprite for the scene (item) texture listed under the path,
+// looked up lower-cased in the texture list's path index; empty when unlisted.
+boost::shared_ptr<ISprite> CreateSpriteByPath(const TPathTemplate& path);
+boost::shared_ptr<ISprite> CreateItemSpriteByPath(const TPathTemplate& path);
+
+} // namespace Orv

@@ -1,0 +1,497 @@
+#include "resources/Sprite.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <set>
+#include <vector>
+
+#include "platform/IApplication.h"
+#include "platform/Log.h"
+#include "resources/DdsLoader.h"
+#include "resources/ImageLoader.h"
+#include "resources/TextureAtlas.h"
+
+using namespace irr;
+
+namespace Orv {
+
+namespace Internal {
+void ForgetAllAtlasTextures(video::IVideoDriver* driver);
+}
+
+namespace {
+
+video::S3DVertex2TCoords s_vertices[4];
+const u16 s_indices[6] = {0, 1, 2, 0, 2, 3};
+video::IVideoDriver* s_driver = nullptr;
+bool s_shuttingDown = false;
+std::set<CSpriteStandalone*>& LiveSprites() {
+    static std::set<CSpriteStandalone*> live;
+    return live;
+}
+video::SMaterial& Material2D() {
+    static video::SMaterial material;
+    static bool made = false;
+    if (!made) {
+        CSpriteBase::InitMaterial2D(material);
+        made = true;
+    }
+    return material;
+}
+unsigned s_unnamedCounter = 0;
+
+} // namespace
+
+float PackBlendFunc(video::E_BLEND_FACTOR src, video::E_BLEND_FACTOR dst, video::E_MODULATE_FUNC modulate,
+                    uint32_t alphaSource) {
+    return video::pack_textureBlendFunc(src, dst, modulate, alphaSource);
+}
+
+void ApplyBlending(video::SMaterial& material, int mode) {
+    switch (mode) {
+    case NORMAL:
+        material.MaterialType = video::EMT_ONETEXTURE_BLEND;
+        material.MaterialTypeParam = PackBlendFunc(video::EBF_SRC_ALPHA, video::EBF_ONE_MINUS_SRC_ALPHA);
+        break;
+    case LIGHTEN:
+        material.MaterialType = video::EMT_ONETEXTURE_BLEND;
+        material.MaterialTypeParam = PackBlendFunc(video::EBF_SRC_ALPHA, video::EBF_ONE);
+        break;
+    case DARKEN:
+        material.MaterialType = video::EMT_ONETEXTURE_BLEND;
+        material.MaterialTypeParam = PackBlendFunc(video::EBF_ZERO, video::EBF_SRC_COLOR);
+        break;
+    case BLEND_OPAQUE:
+        material.MaterialType = video::EMT_SOLID;
+        material.MaterialTypeParam = 0.f;
+        break;
+    case BLEND_ALPHA_TEST:
+        material.MaterialType = video::EMT_TRANSPARENT_ALPHA_CHANNEL;
+        material.MaterialTypeParam = 0.007843138f;
+        break;
+    default:
+        material.MaterialType = video::EMT_ONETEXTURE_BLEND;
+        material.MaterialTypeParam = 0.f;
+        break;
+    }
+}
+
+const video::SMaterial& GetMaterial2D() { return Material2D(); }
+
+video::IVideoDriver* GetSpriteDriver() {
+    if (s_shuttingDown)
+        return nullptr;
+    if (s_driver)
+        return s_driver;
+    return g_Application ? g_Application->GetVideoDriver() : nullptr;
+}
+
+void SetTexturesShuttingDown(bool on) { s_shuttingDown = on; }
+bool AreTexturesShuttingDown() { return s_shuttingDown; }
+
+void ReleaseAllTextures() {
+    video::IVideoDriver* driver = GetSpriteDriver();
+    // Copy: ForgetTexture does not unregister, but stay safe against changes.
+    std::vector<CSpriteStandalone*> sprites(LiveSprites().begin(), LiveSprites().end());
+    for (CSpriteStandalone* s : sprites) {
+        video::ITexture* t = s->GetTexture();
+        if (t && driver)
+            driver->removeTexture(t);
+        s->ForgetTexture();
+    }
+    Internal::ForgetAllAtlasTextures(driver);
+    s_shuttingDown = true;
+    s_driver = nullptr;
+}
+
+// ---------------------------------------------------------------- CSpriteBase
+
+CSpriteBase::CSpriteBase() {
+    m_u = m_v = m_uw = m_vh = 0.f;
+    m_px = m_py = m_pw = m_ph = 0;
+    m_inset = 1;
+    m_material = Material2D();
+    InitMaterial2D(m_material);
+}
+
+CSpriteBase::~CSpriteBase() = default;
+
+void CSpriteBase::InitMaterial2D(video::SMaterial& m) {
+    m.MaterialType = video::EMT_ONETEXTURE_BLEND;
+    m.MaterialTypeParam = PackBlendFunc(video::EBF_SRC_ALPHA, video::EBF_ONE_MINUS_SRC_ALPHA);
+    for (u32 i = 0; i < video::MATERIAL_MAX_TEXTURES; ++i) {
+        m.TextureLayer[i].TextureWrapU = video::ETC_CLAMP_TO_EDGE;
+        m.TextureLayer[i].TextureWrapV = video::ETC_CLAMP_TO_EDGE;
+        m.TextureLayer[i].BilinearFilter = true;
+        m.TextureLayer[i].TrilinearFilter = false;
+        m.TextureLayer[i].AnisotropicFilter = 0;
+    }
+    m.ZBuffer = video::ECFN_ALWAYS;
+    m.AntiAliasing = video::EAAM_OFF;
+    m.Wireframe = false;
+    m.Lighting = false;
+    m.BackfaceCulling = false;
+    m.FrontfaceCulling = false;
+    m.UseMipMaps = false;
+}
+
+void CSpriteBase::InitStatics(video::IVideoDriver* driver) {
+    s_shuttingDown = false;
+    s_driver = driver;
+    for (auto& v : s_vertices) {
+        v = video::S3DVertex2TCoords();
+        v.Normal.set(0.f, 0.f, -1.f);
+        v.TCoords2.set(0.f, 0.f);
+    }
+    InitMaterial2D(Material2D());
+    video::nativedds::RegisterNativeDDSLoader(GetSpriteDriver());
+}
+
+void CSpriteBase::SetBilinearFilter(bool on) { m_material.TextureLayer[0].BilinearFilter = on; }
+
+void CSpriteBase::SetBlending(int mode) { ApplyBlending(m_material, mode); }
+
+void CSpriteBase::SetUseMipMaps(bool on) { m_material.UseMipMaps = on; }
+
+void CSpriteBase::BindTexture() {}
+
+void CSpriteBase::Draw(const core::vector2df& pos, video::SColor color, const core::vector2df& scale) {
+    const float w = float(m_pw) * scale.X;
+    const float h = float(m_ph) * scale.Y;
+    const float z = 500.f;
+    DrawQuadUV(color, core::vector3df(pos.X, pos.Y, z), core::vector3df(pos.X + w, pos.Y, z),
+               core::vector3df(pos.X + w, pos.Y + h, z), core::vector3df(pos.X, pos.Y + h, z),
+               core::vector2df(m_u, m_v), core::vector2df(m_u + m_uw, m_v),
+               core::vector2df(m_u + m_uw, m_v + m_vh), core::vector2df(m_u, m_v + m_vh));
+}
+
+void CSpriteBase::DrawQuad(video::SColor color, const core::vector3df& c0, const core::vector3df& c1,
+                           const core::vector3df& c2, const core::vector3df& c3) {
+    DrawQuadUV(color, c0, c1, c2, c3, core::vector2df(m_u, m_v), core::vector2df(m_u + m_uw, m_v),
+               core::vector2df(m_u + m_uw, m_v + m_vh), core::vector2df(m_u, m_v + m_vh));
+}
+
+void CSpriteBase::DrawQuadUV(video::SColor color, const core::vector3df& c0, const core::vector3df& c1,
+                             const core::vector3df& c2, const core::vector3df& c3, const core::vector2df& uv0,
+                             const core::vector2df& uv1, const core::vector2df& uv2,
+                             const core::vector2df& uv3) {
+    video::IVideoDriver* driver = GetSpriteDriver();
+    // A sprite without a texture draws nothing.
+    if (!driver || !GetTexture())
+        return;
+    const core::vector3df* corners[4] = {&c0, &c1, &c2, &c3};
+    const core::vector2df* uvs[4] = {&uv0, &uv1, &uv2, &uv3};
+    for (int i = 0; i < 4; ++i) {
+        s_vertices[i].Pos = *corners[i];
+        s_vertices[i].Normal.set(0.f, 0.f, -1.f);
+        s_vertices[i].Color = color;
+        s_vertices[i].TCoords = *uvs[i];
+        s_vertices[i].TCoords2.set(0.f, 0.f);
+    }
+    driver->setMaterial(m_material);
+    driver->drawIndexedTriangleList(s_vertices, 4, s_indices, 2);
+}
+
+void CSpriteBase::DrawPrimitives(const video::S3DVertex2TCoords* vertices, uint32_t vertexCount,
+                                 const uint16_t* indices, uint32_t triangleCount) {
+    video::IVideoDriver* driver = GetSpriteDriver();
+    if (!driver || !GetTexture() || !vertices || !indices || !vertexCount || !triangleCount)
+        return;
+    driver->setMaterial(m_material);
+    driver->drawIndexedTriangleList(vertices, vertexCount, indices, triangleCount);
+}
+
+bool CSpriteBase::SaveToFile(const std::string& path) {
+    video::IVideoDriver* driver = GetSpriteDriver();
+    if (!driver)
+        return false;
+    video::IImage* picture = _LoadImage(m_name);
+    if (!picture) {
+        GetAppLog().BeginError() << "Sprite::SaveToFile: no picture to save for " << path;
+        return false;
+    }
+    video::IImage* rgb = driver->createImage(video::ECF_R8G8B8, picture->getDimension());
+    bool ok = false;
+    if (rgb) {
+        picture->copyTo(rgb);
+        ok = driver->writeImageToFile(rgb, io::path(path.c_str()), 0);
+        rgb->drop();
+    }
+    picture->drop();
+    if (!ok)
+        GetAppLog().BeginError() << "Sprite::SaveToFile: can't write " << path;
+    return ok;
+}
+
+// ---------------------------------------------------------- CSpriteStandalone
+
+void CSpriteStandalone::Register() { LiveSprites().insert(this); }
+
+CSpriteStandalone::CSpriteStandalone(const std::string&, const std::string& name, uint32_t width,
+                                     uint32_t height) {
+    Register();
+    video::IVideoDriver* driver = GetSpriteDriver();
+    if (!driver)
+        return;
+    video::ITexture* t = driver->findTexture(io::path(name.c_str()));
+    if (!t)
+        t = driver->addTexture(core::dimension2d<u32>(width, height), io::path(name.c_str()),
+                               video::ECF_A8R8G8B8);
+    if (!t)
+        return;
+    t->grab();
+    m_texture = t;
+    m_width = t->getOriginalSize().Width;
+    m_height = t->getOriginalSize().Height;
+    BindTexture();
+}
+
+CSpriteStandalone::CSpriteStandalone(const std::string&, ISprite& other) {
+    Register();
+    m_texture = other.GetTexture();
+    if (m_texture)
+        m_texture->grab();
+    m_u = other.GetU();
+    m_v = other.GetV();
+    m_uw = other.GetUWidth();
+    m_vh = other.GetVHeight();
+    m_px = other.GetPixelX();
+    m_py = other.GetPixelY();
+    m_pw = other.GetPixelWidth();
+    m_ph = other.GetPixelHeight();
+    m_width = other.GetWidth();
+    m_height = other.GetHeight();
+    BindTexture();
+}
+
+CSpriteStandalone::CSpriteStandalone(const std::string&, const TPathTemplate& path) {
+    Register();
+    video::IImage* image = _LoadImage(path);
+    if (!image)
+        return;
+    SetImage(path.GetString(), image);
+    if (m_texture) {
+        m_texture->grab();
+        m_name = path;
+    }
+}
+
+CSpriteStandalone::CSpriteStandalone(const TPathTemplate& name, video::IImage* image) {
+    Register();
+    SetImage(name.GetString(), image);
+    if (m_texture) {
+        m_texture->grab();
+        m_name = name;
+    }
+}
+
+CSpriteStandalone::~CSpriteStandalone() {
+    LiveSprites().erase(this);
+    if (!m_texture)
+        return;
+    // Out of the driver's list first (while our reference keeps it alive),
+    // then our own reference goes.
+    video::IVideoDriver* driver = GetSpriteDriver();
+    if (driver)
+        driver->removeTexture(m_texture);
+    m_texture->drop();
+    m_texture = nullptr;
+}
+
+void CSpriteStandalone::ForgetTexture() {
+    if (m_texture)
+        m_texture->drop();
+    m_texture = nullptr;
+    m_material.setTexture(0, nullptr);
+}
+
+void CSpriteStandalone::SetImage(const std::string& name, video::IImage* image) {
+    video::IVideoDriver* driver = GetSpriteDriver();
+    if (!image || !driver) {
+        if (image)
+            image->drop();
+        m_texture = nullptr;
+        m_width = m_height = 0;
+        m_material.setTexture(0, nullptr);
+        return;
+    }
+    // The renderer refuses nameless textures.
+    std::string texName = name.empty() ? "$sprite." + std::to_string(++s_unnamedCounter) : name;
+    m_texture = driver->addTexture(io::path(texName.c_str()), image);
+    if (m_texture) {
+        m_width = image->getDimension().Width;
+        m_height = image->getDimension().Height;
+        SetSourceRect(0, 0, int32_t(m_width), int32_t(m_height));
+        BindTexture();
+    } else {
+        m_width = m_height = 0;
+        m_material.setTexture(0, nullptr);
+    }
+    image->drop();
+}
+
+uint32_t CSpriteStandalone::GetWidth() { return IsValid() ? m_width : 0; }
+uint32_t CSpriteStandalone::GetHeight() { return IsValid() ? m_height : 0; }
+
+void CSpriteStandalone::SetSourceRect(int32_t x, int32_t y, int32_t width, int32_t height) {
+    m_px = x;
+    m_py = y;
+    m_pw = width;
+    m_ph = height;
+    const float W = float(GetWidth());
+    const float H = float(GetHeight());
+    if (W <= 0.f || H <= 0.f) {
+        m_u = m_v = m_uw = m_vh = 0.f;
+        return;
+    }
+    m_u = float(x) / W;
+    m_v = float(y) / H;
+    m_uw = float(width) / W;
+    m_vh = float(height) / H;
+}
+
+void CSpriteStandalone::BindTexture() { m_material.setTexture(0, m_texture); }
+
+TSpritePtr CSpriteStandalone::CreateBlurred(int kernelSize) {
+    video::IVideoDriver* driver = GetSpriteDriver();
+    if (!driver || !m_texture || kernelSize <= 0)
+        return TSpritePtr();
+    video::IImage* image =
+        driver->createImage(m_texture, core::position2d<s32>(0, 0), m_texture->getSize());
+    if (!image)
+        return TSpritePtr();
+    // The blur works on four-byte pixels only.
+    bool ok = false;
+    if (image->getColorFormat() == video::ECF_A8R8G8B8 && image->getPitch() == image->getDimension().Width * 4) {
+        u8* pixels = static_cast<u8*>(image->lock());
+        ok = GaussianBlur(pixels, nullptr, image->getDimension().Width, image->getDimension().Height, 4,
+                          uint32_t(kernelSize));
+        image->unlock();
+    }
+    if (!ok) {
+        image->drop();
+        return TSpritePtr();
+    }
+    CSpriteStandalone* blurred = new CSpriteStandalone(m_name, image);
+    return TSpritePtr(blurred);
+}
+
+// --------------------------------------------------------------- CAtlasSprite
+
+CAtlasSprite::CAtlasSprite(CTextureAtlas* atlas, int32_t x, int32_t y, int32_t width, int32_t height,
+                           int32_t border)
+    : m_atlas(atlas) {
+    SetSourceRect(x + border, y + border, width - 2 * border, height - 2 * border);
+}
+
+video::ITexture* CAtlasSprite::GetTexture() { return m_atlas ? m_atlas->GetTexture() : nullptr; }
+
+bool CAtlasSprite::IsValid() { return m_atlas && m_pw > 0 && m_ph > 0; }
+
+void CAtlasSprite::SetSourceRect(int32_t x, int32_t y, int32_t width, int32_t height) {
+    m_px = x + m_inset;
+    m_py = y + m_inset;
+    m_pw = width;
+    m_ph = height;
+    if (!m_atlas || m_atlas->GetWidth() == 0 || m_atlas->GetHeight() == 0)
+        return;
+    const float AW = float(m_atlas->GetWidth());
+    const float AH = float(m_atlas->GetHeight());
+    m_u = float(x) / AW;
+    m_v = float(y) / AH;
+    m_uw = float(width) / AW;
+    m_vh = float(height) / AH;
+}
+
+bool CAtlasSprite::PrepareDraw() {
+    if (!m_atlas)
+        return false;
+    m_atlas->FinalizeWriting();
+    video::ITexture* t = m_atlas->GetTexture();
+    if (!t)
+        return false;
+    m_material.setTexture(0, t);
+    return true;
+}
+
+void CAtlasSprite::Draw(const core::vector2df& pos, video::SColor color, const core::vector2df& scale) {
+    if (!PrepareDraw())
+        return;
+    CSpriteBase::Draw(pos, color, scale);
+}
+
+void CAtlasSprite::DrawQuadUV(video::SColor color, const core::vector3df& c0, const core::vector3df& c1,
+                              const core::vector3df& c2, const core::vector3df& c3, const core::vector2df& uv0,
+                              const core::vector2df& uv1, const core::vector2df& uv2,
+                              const core::vector2df& uv3) {
+    if (!PrepareDraw())
+        return;
+    CSpriteBase::DrawQuadUV(color, c0, c1, c2, c3, uv0, uv1, uv2, uv3);
+}
+
+// ---------------------------------------------------------------- Gaussian blur
+
+void BuildGaussianKernel(uint32_t h, double* weights) {
+    weights[h] = 1.0;
+    for (uint32_t i = 1; i <= h; ++i) {
+        const double t = 3.0 * double(i) / double(h);
+        const double w = std::exp(-0.5 * t * t);
+        weights[h - i] = w;
+        weights[h + i] = w;
+    }
+    double sum = 0.0;
+    for (uint32_t i = 0; i < 2 * h + 1; ++i)
+        sum += weights[i];
+    for (uint32_t i = 0; i < 2 * h + 1; ++i)
+        weights[i] /= sum;
+}
+
+namespace {
+
+// Convolves count items (each bpp bytes, stride apart) with the kernel.
+// line holds the items with h mirrored items of margin on each side.
+void ConvolveLine(uint8_t* line, const uint8_t* src, uint8_t* dst, uint32_t count, size_t stride,
+                  uint32_t bpp, uint32_t h, const double* kernel) {
+    for (uint32_t i = 0; i < count; ++i)
+        std::memcpy(line + size_t(h + i) * bpp, src + i * stride, bpp);
+    for (uint32_t j = 0; j < h; ++j) {
+        std::memcpy(line + size_t(h - 1 - j) * bpp, src + j * stride, bpp);
+        std::memcpy(line + size_t(h + count + j) * bpp, src + (count - 1 - j) * stride, bpp);
+    }
+    for (uint32_t i = 0; i < count; ++i)
+        for (uint32_t c = 0; c < bpp; ++c) {
+            double sum = 0.5;
+            for (uint32_t k = 0; k <= 2 * h; ++k)
+                sum += kernel[k] * line[size_t(i + k) * bpp + c];
+            dst[i * stride + c] = static_cast<uint8_t>(sum > 255.0 ? 255.0 : sum);
+        }
+}
+
+} // namespace
+
+bool GaussianBlur(uint8_t* pixels, uint8_t* output, uint32_t width, uint32_t height, uint32_t bytesPerPixel,
+                  uint32_t kernelSize) {
+    if (!pixels || width == 0 || height == 0 || bytesPerPixel == 0 || kernelSize == 0)
+        return false;
+    if (kernelSize % 2 == 0)
+        kernelSize += 1;
+    const uint32_t h = kernelSize / 2;
+    if (h >= width || h >= height)
+        return false;
+    std::vector<double> kernel(2 * h + 1);
+    BuildGaussianKernel(h, kernel.data());
+    uint8_t* out = output ? output : pixels;
+    const size_t rowBytes = size_t(width) * bytesPerPixel;
+    std::vector<uint8_t> line((size_t(std::max(width, height)) + 2 * h) * bytesPerPixel);
+    // Rows: pixels of bpp bytes.
+    for (uint32_t y = 0; y < height; ++y)
+        ConvolveLine(line.data(), pixels + y * rowBytes, out + y * rowBytes, width, bytesPerPixel,
+                     bytesPerPixel, h, kernel.data());
+    // Columns: each byte column on its own.
+    for (size_t x = 0; x < rowBytes; ++x)
+        ConvolveLine(line.data(), out + x, out + x, height, rowBytes, 1, h, kernel.data());
+    return true;
+}
+
+} // namespace Orv

@@ -1,0 +1,207 @@
+#pragma once
+// Sprites: rectangular regions of a texture drawn as textured quads in the
+// engine's logical screen space. CSpriteStandalone holds a texture of its own,
+// CAtlasSprite shows a region of a texture atlas; both draw through CSpriteBase
+// with the shared quad and the default 2D material.
+#include <cstdint>
+#include <string>
+
+#include <boost/shared_ptr.hpp>
+#include <irrlicht.h>
+
+#include "platform/PathTemplate.h"
+
+namespace Orv {
+
+class CTextureAtlas;
+
+// Blending of sprites and widgets (scripts see NORMAL, LIGHTEN and DARKEN).
+enum EBlendingMode {
+    NORMAL = 0,   // source alpha, one minus source alpha
+    LIGHTEN = 1,  // source alpha, one (additive)
+    DARKEN = 2,   // zero, source colour (multiplicative)
+    BLEND_OPAQUE = 3,      // solid, no blending
+    BLEND_ALPHA_TEST = 4,  // alpha test, reference 2/255
+};
+
+// The renderer's one-texture-blend parameter: alpha source in bits 12-15,
+// modulation in bits 8-11, source factor in bits 4-7, destination in bits 0-3,
+// carried in the bits of a float.
+float PackBlendFunc(irr::video::E_BLEND_FACTOR src, irr::video::E_BLEND_FACTOR dst,
+                    irr::video::E_MODULATE_FUNC modulate = irr::video::EMFN_MODULATE_1X,
+                    uint32_t alphaSource = irr::video::EAS_VERTEX_COLOR | irr::video::EAS_TEXTURE);
+
+// The material type and parameter of a blending mode.
+void ApplyBlending(irr::video::SMaterial& material, int mode);
+
+class ISprite;
+typedef boost::shared_ptr<ISprite> TSpritePtr;
+
+class ISprite {
+public:
+    virtual ~ISprite() = default;
+
+    virtual irr::video::ITexture* GetTexture() = 0;
+    virtual TSpritePtr CreateBlurred(int kernelSize) = 0;
+    virtual uint32_t GetWidth() = 0;
+    virtual uint32_t GetHeight() = 0;
+    virtual bool IsValid() = 0;
+    virtual void SetSourceRect(int32_t x, int32_t y, int32_t width, int32_t height) = 0;
+    virtual void SetBilinearFilter(bool on) = 0;
+    virtual void SetBlending(int mode) = 0;
+    virtual void Draw(const irr::core::vector2df& pos, irr::video::SColor color,
+                      const irr::core::vector2df& scale = irr::core::vector2df(1.f, 1.f)) = 0;
+    virtual void DrawPrimitives(const irr::video::S3DVertex2TCoords* vertices, uint32_t vertexCount,
+                                const uint16_t* indices, uint32_t triangleCount) = 0;
+    // Corners clockwise from the top left.
+    virtual void DrawQuad(irr::video::SColor color, const irr::core::vector3df& c0,
+                          const irr::core::vector3df& c1, const irr::core::vector3df& c2,
+                          const irr::core::vector3df& c3) = 0;
+    virtual void DrawQuadUV(irr::video::SColor color, const irr::core::vector3df& c0,
+                            const irr::core::vector3df& c1, const irr::core::vector3df& c2,
+                            const irr::core::vector3df& c3, const irr::core::vector2df& uv0,
+                            const irr::core::vector2df& uv1, const irr::core::vector2df& uv2,
+                            const irr::core::vector2df& uv3) = 0;
+    virtual bool SaveToFile(const std::string& path) = 0;
+    virtual void SetUseMipMaps(bool on) = 0;
+    virtual void BindTexture() = 0;
+
+    const TPathTemplate& GetName() const { return m_name; }
+    float GetU() const { return m_u; }
+    float GetV() const { return m_v; }
+    float GetUWidth() const { return m_uw; }
+    float GetVHeight() const { return m_vh; }
+    int32_t GetPixelX() const { return m_px; }
+    int32_t GetPixelY() const { return m_py; }
+    int32_t GetPixelWidth() const { return m_pw; }
+    int32_t GetPixelHeight() const { return m_ph; }
+
+protected:
+    // Texture-coordinate rectangle (fractions of the texture size).
+    float m_u = 0.f, m_v = 0.f, m_uw = 0.f, m_vh = 0.f;
+    // Pixel rectangle (texture pixels).
+    int32_t m_px = 0, m_py = 0, m_pw = 0, m_ph = 0;
+    int32_t m_inset = 1;
+    TPathTemplate m_name;
+};
+
+class CSpriteBase : public ISprite {
+public:
+    CSpriteBase();
+    ~CSpriteBase() override;
+
+    void SetBilinearFilter(bool on) override;
+    void SetBlending(int mode) override;
+    void Draw(const irr::core::vector2df& pos, irr::video::SColor color,
+              const irr::core::vector2df& scale = irr::core::vector2df(1.f, 1.f)) override;
+    void DrawPrimitives(const irr::video::S3DVertex2TCoords* vertices, uint32_t vertexCount,
+                        const uint16_t* indices, uint32_t triangleCount) override;
+    void DrawQuad(irr::video::SColor color, const irr::core::vector3df& c0, const irr::core::vector3df& c1,
+                  const irr::core::vector3df& c2, const irr::core::vector3df& c3) override;
+    void DrawQuadUV(irr::video::SColor color, const irr::core::vector3df& c0, const irr::core::vector3df& c1,
+                    const irr::core::vector3df& c2, const irr::core::vector3df& c3,
+                    const irr::core::vector2df& uv0, const irr::core::vector2df& uv1,
+                    const irr::core::vector2df& uv2, const irr::core::vector2df& uv3) override;
+    bool SaveToFile(const std::string& path) override;
+    void SetUseMipMaps(bool on) override;
+    void BindTexture() override;
+
+    irr::video::SMaterial& GetMaterial() { return m_material; }
+
+    // The shared quad and the default 2D material; also registers the DDS
+    // loader with the driver. Called once the device exists (null: the
+    // application's driver).
+    static void InitStatics(irr::video::IVideoDriver* driver = nullptr);
+    static void InitMaterial2D(irr::video::SMaterial& material);
+
+protected:
+    irr::video::SMaterial m_material;
+};
+
+// A sprite over a texture of its own (one reference held).
+class CSpriteStandalone : public CSpriteBase {
+public:
+    // Takes the driver's texture of that name, or adds an empty A8R8G8B8 one.
+    CSpriteStandalone(const std::string& label, const std::string& name, uint32_t width, uint32_t height);
+    // Shares the other sprite's texture, rectangles and size.
+    CSpriteStandalone(const std::string& label, ISprite& other);
+    // Decodes the picture (_LoadImage); invalid when it does not decode.
+    CSpriteStandalone(const std::string& label, const TPathTemplate& path);
+    // Makes the texture from the image under the name; the image is released.
+    CSpriteStandalone(const TPathTemplate& name, irr::video::IImage* image);
+    ~CSpriteStandalone() override;
+
+    CSpriteStandalone(const CSpriteStandalone&) = delete;
+    CSpriteStandalone& operator=(const CSpriteStandalone&) = delete;
+
+    irr::video::ITexture* GetTexture() override { return m_texture; }
+    TSpritePtr CreateBlurred(int kernelSize) override;
+    uint32_t GetWidth() override;
+    uint32_t GetHeight() override;
+    bool IsValid() override { return m_texture != nullptr; }
+    void SetSourceRect(int32_t x, int32_t y, int32_t width, int32_t height) override;
+    void BindTexture() override;
+
+    // Adds a texture made from the image under the name (releases the image).
+    void SetImage(const std::string& name, irr::video::IImage* image);
+
+    // Drops the texture without touching the driver (device shut-down).
+    void ForgetTexture();
+
+private:
+    void Register();
+    irr::video::ITexture* m_texture = nullptr;
+    uint32_t m_width = 0;
+    uint32_t m_height = 0;
+};
+
+// A region of a texture atlas. The atlas is not owned; the atlas's packing tree
+// clears the pointer when it goes, so the sprite becomes invalid.
+class CAtlasSprite : public CSpriteBase {
+public:
+    CAtlasSprite(CTextureAtlas* atlas, int32_t x, int32_t y, int32_t width, int32_t height, int32_t border);
+
+    irr::video::ITexture* GetTexture() override;
+    TSpritePtr CreateBlurred(int) override { return TSpritePtr(); }
+    uint32_t GetWidth() override { return m_pw > 0 ? uint32_t(m_pw) : 0; }
+    uint32_t GetHeight() override { return m_ph > 0 ? uint32_t(m_ph) : 0; }
+    bool IsValid() override;
+    void SetSourceRect(int32_t x, int32_t y, int32_t width, int32_t height) override;
+    void Draw(const irr::core::vector2df& pos, irr::video::SColor color,
+              const irr::core::vector2df& scale = irr::core::vector2df(1.f, 1.f)) override;
+    void DrawQuadUV(irr::video::SColor color, const irr::core::vector3df& c0, const irr::core::vector3df& c1,
+                    const irr::core::vector3df& c2, const irr::core::vector3df& c3,
+                    const irr::core::vector2df& uv0, const irr::core::vector2df& uv1,
+                    const irr::core::vector2df& uv2, const irr::core::vector2df& uv3) override;
+
+    CTextureAtlas* GetAtlas() const { return m_atlas; }
+    void SetAtlas(CTextureAtlas* atlas) { m_atlas = atlas; }
+
+private:
+    bool PrepareDraw();
+    CTextureAtlas* m_atlas;
+};
+
+// Separable Gaussian blur of 8-bit channels (four-byte pixels); output may be
+// null for in-place. False (pixels untouched) on bad arguments.
+bool GaussianBlur(uint8_t* pixels, uint8_t* output, uint32_t width, uint32_t height,
+                  uint32_t bytesPerPixel, uint32_t kernelSize);
+// 2h + 1 normalised weights spanning three standard deviations each side.
+void BuildGaussianKernel(uint32_t h, double* weights);
+
+// The shared default 2D material.
+const irr::video::SMaterial& GetMaterial2D();
+
+// The driver that sprites, atlases and debug drawing use: the one given to
+// InitStatics, else the application's.
+irr::video::IVideoDriver* GetSpriteDriver();
+
+// Before the device closes: every live standalone sprite and atlas lets go of
+// its texture and image, and later destructors leave the driver alone.
+void ReleaseAllTextures();
+// The shut-down flag: while set, dying sprites do not remove their textures
+// from the driver. ReleaseAllTextures sets it; InitStatics clears it.
+void SetTexturesShuttingDown(bool on);
+bool AreTexturesShuttingDown();
+
+} // namespace Orv

@@ -1,0 +1,240 @@
+#include "resources/TextPrinter.h"
+
+#include <algorithm>
+
+#include "resources/BitmapFont.h"
+
+namespace Orv {
+
+namespace {
+
+struct TTagColor {
+    const char* tag;
+    uint32_t scheme0;
+    uint32_t scheme1;
+};
+
+const TTagColor kTags[] = {
+    {"[[item:", 0xFF006612u, 0xFF006612u},     {"[[ui:", 0xFFFF66CCu, 0xFF6600CCu},
+    {"[[location:", 0xFFFF8070u, 0xFFC02020u}, {"[[character:", 0xFF80C0FFu, 0xFF2020C0u},
+    {"[[cho:", 0xFFFF3300u, 0xFF330000u},
+};
+
+bool StartsWith(const std::string& s, const char* prefix) {
+    const std::string p(prefix);
+    return s.compare(0, p.size(), p) == 0;
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+
+} // namespace
+
+std::vector<std::string> SplitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::string current;
+    size_t i = 0;
+    while (i < text.size()) {
+        const char c = text[i];
+        if (c == '\n' || c == '\r') {
+            lines.push_back(current);
+            current.clear();
+            while (i < text.size() && (text[i] == '\n' || text[i] == '\r'))
+                ++i;
+        } else {
+            current += c;
+            ++i;
+        }
+    }
+    lines.push_back(current);
+    return lines;
+}
+
+std::vector<std::string> SplitWords(const std::string& line) {
+    size_t b = 0, e = line.size();
+    while (b < e && IsBlank(line[b]))
+        ++b;
+    while (e > b && IsBlank(line[e - 1]))
+        --e;
+    std::vector<std::string> words;
+    std::string current;
+    for (size_t i = b; i < e; ++i) {
+        if (line[i] == ' ') {
+            if (!current.empty())
+                words.push_back(current);
+            current.clear();
+        } else {
+            current += line[i];
+        }
+    }
+    words.push_back(current);
+    return words;
+}
+
+uint32_t GetTagColor(const std::string& tag, int scheme) {
+    for (const TTagColor& t : kTags)
+        if (tag == t.tag)
+            return scheme == 1 ? t.scheme1 : t.scheme0;
+    return 0;
+}
+
+// -------------------------------------------------------- COneLineTextPrinter
+
+COneLineTextPrinter::COneLineTextPrinter(const std::string& fontName) {
+    if (!fontName.empty())
+        m_font = CFontManager::GetFont(fontName);
+}
+
+void COneLineTextPrinter::SetFont(const std::string& name) {
+    m_font = name.empty() ? nullptr : CFontManager::GetFont(name);
+}
+
+void COneLineTextPrinter::SetText(const std::string& text) {
+    m_text = text;
+    Layout();
+}
+
+float COneLineTextPrinter::Measure(const std::string& text) const {
+    return m_font ? m_font->MeasureText(text, *this) : 0.f;
+}
+
+float COneLineTextPrinter::GetTextWidth() { return Measure(m_text); }
+
+float COneLineTextPrinter::GetTextHeight() {
+    const float lineHeight = (m_font ? float(m_font->GetSize()) : 0.f) * scale + lineSpacing;
+    const size_t lines = size_t(std::count_if(m_runs.begin(), m_runs.end(),
+                                              [](const TTextRun& r) { return r.endOfLine; }));
+    return lineHeight * float(std::max<size_t>(1, lines));
+}
+
+float COneLineTextPrinter::Print(float x, float y, uint32_t color) {
+    // Without a font nothing can be drawn.
+    if (m_text.empty() || !m_font)
+        return 0.f;
+    const float lineHeight = float(m_font->GetSize()) * scale + lineSpacing;
+    const float space = Measure(" ");
+    size_t line = 0;
+    float penX = x + float(GetLineOffset(0));
+    float penY = y;
+    for (const TTextRun& run : m_runs) {
+        const uint32_t c = run.colored ? run.color : color;
+        const float after = m_font->DrawText(penX, penY, run.text, c, *this);
+        if (run.endOfLine) {
+            ++line;
+            penX = x + float(GetLineOffset(line));
+            penY += lineHeight;
+        } else {
+            penX = after + run.spaceFactor * space;
+        }
+    }
+    return penY - y;
+}
+
+float COneLineTextPrinter::PrintShadowed(float x, float y, float offset, uint32_t color, uint32_t shadowColor) {
+    Print(x + offset, y + offset, shadowColor);
+    return Print(x, y, color);
+}
+
+float COneLineTextPrinter::DrawShadowed(float x, float y, float offset, uint32_t color, uint32_t shadowColor) {
+    Draw(x + offset, y + offset, shadowColor);
+    return Draw(x, y, color);
+}
+
+void COneLineTextPrinter::Layout() { ParseMarkup(); }
+
+int32_t COneLineTextPrinter::GetLineOffset(size_t) { return 0; }
+
+void COneLineTextPrinter::ParseMarkup() {
+    m_runs.clear();
+    TTextRun state;
+    for (const std::string& line : SplitLines(m_text)) {
+        for (std::string word : SplitWords(line)) {
+            for (size_t t = 0; t < 4; ++t) {
+                if (StartsWith(word, kTags[t].tag)) {
+                    word.erase(0, std::string(kTags[t].tag).size());
+                    state.color = m_colorScheme == 1 ? kTags[t].scheme1 : kTags[t].scheme0;
+                    state.colored = true;
+                    break;
+                }
+            }
+            if (StartsWith(word, kTags[4].tag)) {
+                word.erase(0, std::string(kTags[4].tag).size());
+                state.color = m_colorScheme == 1 ? kTags[4].scheme1 : kTags[4].scheme0;
+                state.colored = true;
+            }
+            const size_t close = word.rfind("]]");
+            TTextRun run = state;
+            if (close != std::string::npos) {
+                word.erase(close, 2);
+                run.text = word;
+                m_runs.push_back(run);
+                state.colored = false;
+            } else {
+                run.text = word;
+                m_runs.push_back(run);
+            }
+        }
+        if (!m_runs.empty())
+            m_runs.back().endOfLine = true;
+    }
+}
+
+// ------------------------------------------------------- CWordWrapTextPrinter
+
+CWordWrapTextPrinter::CWordWrapTextPrinter(const std::string& fontName) : COneLineTextPrinter(fontName) {}
+
+void CWordWrapTextPrinter::SetMaxWidth(float width) {
+    if (width - m_maxWidth > 0.1f || m_maxWidth - width > 0.1f) {
+        m_maxWidth = width;
+        Layout();
+    }
+}
+
+void CWordWrapTextPrinter::Layout() {
+    ParseMarkup();
+    WrapWords();
+}
+
+void CWordWrapTextPrinter::WrapWords() {
+    m_lineWidths.clear();
+    const float S = Measure(" ");
+    float running = 0.f;
+    for (size_t i = 0; i < m_runs.size(); ++i) {
+        // A line break of the text itself closes the line it ends.
+        if (i > 0 && m_runs[i - 1].endOfLine) {
+            m_lineWidths.push_back(running - S);
+            running = 0.f;
+        }
+        const float w = Measure(m_runs[i].text);
+        running += w;
+        if (running >= m_maxWidth && i > 0 && !m_runs[i - 1].endOfLine) {
+            TTextRun& previous = m_runs[i - 1];
+            if (!previous.text.empty() && previous.text.back() == TEXT_GLUE) {
+                previous.spaceFactor = 0.f;
+                continue;
+            }
+            previous.endOfLine = true;
+            m_lineWidths.push_back(running - w - S);
+            running = w;
+        }
+        running += S;
+    }
+    m_lineWidths.push_back(running - S);
+}
+
+int32_t CWordWrapTextPrinter::GetLineOffset(size_t line) {
+    if (m_text.empty())
+        return 0;
+    if (m_lineWidths.empty())
+        m_lineWidths.push_back(GetTextWidth());
+    if (line >= m_lineWidths.size())
+        return 0;
+    float offset;
+    switch (alignment) {
+    case CENTER: offset = (m_maxWidth - m_lineWidths[line]) * 0.5f; break;
+    case RIGH: offset = m_maxWidth - m_lineWidths[line]; break;
+    default: return 0;
+    }
+    return offset > 0.f ? int32_t(offset) : 0;
+}
+
+} // namespace Orv

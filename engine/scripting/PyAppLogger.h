@@ -1,0 +1,27 @@
+#pragma once
+// The object that stands in for sys.stdout and sys.stderr: what a script
+// prints (and every traceback) goes line by line into the application log.
+#include <string>
+
+namespace Orv {
+namespace Scripting {
+
+class CPyAppLogger {
+public:
+    // Colour of script output in the log's console copy.
+    static constexpr unsigned short kColor = 6;
+
+    // Text waits in the buffer until a line feed ends its line; each finished
+    // line, trailing white space removed, becomes one log line.
+    void write(const std::string& text);
+    // Nothing to do: an unfinished line waits for its line feed.
+    void flush() {}
+
+    const std::string& GetBuffer() const { return m_buffer; }
+
+private:
+    std::string m_buffer;
+};
+
+} // namespace Scripting
+} // namespace Orv

@@ -1,0 +1,266 @@
+#include "scripting/ScriptEngine.h"
+
+#include <cstdlib>
+#include <iostream>
+#include <stdexcept>
+
+#include <boost/python.hpp>
+
+#include "platform/Log.h"
+#include "platform/OS.h"
+#include "platform/PathTemplate.h"
+#include "scripting/ScriptModules.h"
+
+#ifndef ORV_PYTHON_HOME
+#define ORV_PYTHON_HOME "/usr"
+#endif
+
+namespace bp = boost::python;
+
+namespace Orv {
+
+namespace {
+
+// Python handles live on the heap so that none outlives the interpreter:
+// Finalize deletes them before Py_FinalizeEx.
+bp::object* g_startupModule = nullptr;
+bp::object* g_makeClassNamespace = nullptr;
+bool g_running = false;
+bool g_everStarted = false;
+CScriptEngine::TMessageBoxHandler g_messageBox;
+
+// Generated methods run with a copy of their class's namespace as globals.
+// A dict subclass lets the names the copy lacks fall back, at call time, to
+// the globals of the module that defines the class (its imports, helpers
+// and module variables), then to the builtins.
+const char* const kClassNamespaceSource =
+    "import sys\n"
+    "class ClassNamespace(dict):\n"
+    "    __slots__ = ('fallback',)\n"
+    "    def __missing__(self, key):\n"
+    "        return self.fallback[key]\n"
+    "def make(cls):\n"
+    "    ns = ClassNamespace(cls.__dict__)\n"
+    "    module = sys.modules.get(getattr(cls, '__module__', None) or '')\n"
+    "    ns.fallback = getattr(module, '__dict__', None) or {}\n"
+    "    return ns\n";
+
+[[noreturn]] void FatalStartupError(const std::string& text) {
+    GetAppLog().BeginError() << text;
+    GetAppLog();
+    std::cerr << text << std::endl;
+    std::exit(1);
+}
+
+void StartInterpreter() {
+    if (PyImport_AppendInittab("orv", &PyInit_orv) == -1)
+        FatalStartupError("ScriptEngine: Module 'Orv' registration failed");
+    if (PyImport_AppendInittab("scenery", &PyInit_scenery) == -1)
+        FatalStartupError("ScriptEngine: Module 'scenery' registration failed");
+
+    // Debian's interpreter, whatever PYTHONHOME, PYTHONPATH or PATH say:
+    // the isolated configuration ignores the environment and the user's
+    // site folder, and leaves signals and the C locale alone. UTF-8 mode,
+    // because the engine's texts and paths are UTF-8.
+    PyPreConfig preConfig;
+    PyPreConfig_InitIsolatedConfig(&preConfig);
+    preConfig.utf8_mode = 1;
+    PyStatus status = Py_PreInitialize(&preConfig);
+    if (!PyStatus_Exception(status)) {
+        PyConfig config;
+        PyConfig_InitIsolatedConfig(&config);
+        status = PyConfig_SetBytesString(&config, &config.home, ORV_PYTHON_HOME);
+        if (!PyStatus_Exception(status))
+            status = Py_InitializeFromConfig(&config);
+        PyConfig_Clear(&config);
+    }
+    if (PyStatus_Exception(status))
+        FatalStartupError(std::string("ScriptEngine: Python start-up failed: ") +
+                          (status.err_msg ? status.err_msg : "unknown error"));
+}
+
+} // namespace
+
+CScriptEngine::CScriptEngine() { Start(OS::GetCurrentFolder()); }
+
+CScriptEngine::CScriptEngine(const std::string& folder) { Start(folder); }
+
+CScriptEngine::~CScriptEngine() { Finalize(); }
+
+void CScriptEngine::Start(const std::string& folder) {
+    GetAppLog() << "Starting Python...";
+    if (g_everStarted) {
+        // Built-in modules can only be registered before the first start.
+        GetAppLog().BeginError() << "ScriptEngine: Python cannot be started twice in one process";
+        throw std::logic_error("Python cannot be started twice in one process");
+    }
+    g_everStarted = true;
+    StartInterpreter();
+    g_running = true;
+    m_owner = true;
+
+    try {
+        bp::object loggerClass = bp::import("orv").attr("PyAppLogger");
+
+        bp::object sys = bp::import("sys");
+        bp::list path(sys.attr("path"));
+        path.append(folder);
+        path.append(JoinPath(folder, "lib"));
+        path.append(JoinPath(folder, "scripts"));
+        sys.attr("path") = path;
+        GetAppLog() << bp::extract<std::string>(bp::str(path))();
+
+        sys.attr("stdout") = loggerClass();
+        sys.attr("stderr") = loggerClass();
+
+        bp::dict helper;
+        bp::exec(kClassNamespaceSource, helper, helper);
+        g_makeClassNamespace = new bp::object(helper["make"]);
+    } catch (const bp::error_already_set&) {
+        ReportError("CScriptEngine.CScriptEngine");
+        throw;
+    }
+
+    g_startupModule = new bp::object(ImportModule("pystartup"));
+}
+
+void CScriptEngine::Finalize() {
+    if (!m_owner || !g_running)
+        return;
+    delete g_startupModule;
+    g_startupModule = nullptr;
+    delete g_makeClassNamespace;
+    g_makeClassNamespace = nullptr;
+    Py_FinalizeEx();
+    g_running = false;
+    m_owner = false;
+}
+
+bool CScriptEngine::IsRunning() { return g_running; }
+
+bp::object CScriptEngine::ImportModule(const std::string& name) {
+    return ImportModule_Original(name);
+}
+
+bp::object CScriptEngine::ImportModule_Original(const std::string& name) {
+    GetAppLog() << "[Python] Importing module '" << name << "'";
+    if (!g_running)
+        return bp::object();
+    try {
+        return bp::import(("scripts." + name).c_str());
+    } catch (const bp::error_already_set&) {
+        ReportError("ImportModule_Original(" + name + ")");
+    }
+    const char* const text = "Module import failed. Read log.";
+    GetAppLog().BeginError() << text;
+    GetAppLog();
+    std::cerr << text << std::endl;
+    if (g_messageBox)
+        g_messageBox(text, "Fatal error");
+    return bp::object();
+}
+
+bp::object CScriptEngine::CallScript(const bp::object& module, const std::string& expression) {
+    if (expression.empty() || !g_running)
+        return bp::object();
+    try {
+        bp::object ns = module.attr("__dict__");
+        return bp::eval(expression.c_str(), ns, ns);
+    } catch (const bp::error_already_set&) {
+        ReportError("CScriptEngine.CallScript: " + expression);
+    }
+    return bp::object();
+}
+
+void CScriptEngine::ExecScript(const bp::object& module, const std::string& statements) {
+    if (statements.empty() || !g_running)
+        return;
+    try {
+        bp::object ns = module.attr("__dict__");
+        bp::exec(statements.c_str(), ns, ns);
+    } catch (const bp::error_already_set&) {
+        ReportError("CScriptEngine.ExecScript: " + statements);
+    }
+}
+
+void CScriptEngine::ExecStartupScript(const std::string& statements) {
+    if (statements.empty() || !g_running)
+        return;
+    ExecScript(GetStartupModule(), statements);
+}
+
+bp::object CScriptEngine::GetStartupModule() {
+    return g_startupModule ? *g_startupModule : bp::object();
+}
+
+std::string CScriptEngine::MakeClassMemberSource(const std::string& name, const std::string& args,
+                                                 const std::string& body) {
+    std::string source = "def " + name + "(self";
+    if (!args.empty())
+        source += ", " + args;
+    source += "):\n";
+    size_t start = 0;
+    for (;;) {
+        const size_t lf = body.find('\n', start);
+        source += "    " + body.substr(start, lf == std::string::npos ? std::string::npos : lf - start) + "\n";
+        if (lf == std::string::npos)
+            break;
+        start = lf + 1;
+    }
+    if (body.empty())
+        source += "    pass\n";
+    return source;
+}
+
+bp::object CScriptEngine::GenerateClassMember(const bp::object& classObject, const std::string& name,
+                                              const std::string& args, const std::string& body) {
+    if (!g_running)
+        return bp::object();
+    const std::string source = MakeClassMemberSource(name, args, body);
+    try {
+        bp::object ns = (*g_makeClassNamespace)(classObject);
+        bp::exec(source.c_str(), ns, ns);
+        return ns.attr("get")(name);
+    } catch (const bp::error_already_set&) {
+        ReportError("ScriptEngine.GenerateClassMember:" + name);
+    }
+    return bp::object();
+}
+
+void CScriptEngine::ReportError(const std::string& context) {
+    if (!g_running || !PyErr_Occurred())
+        return;
+    GetAppLog().BeginError() << "Script error in " << context;
+    // The interpreter's own printer writes the traceback to sys.stderr, which
+    // is the log. PyErr_Print is not used: it would end the process on
+    // SystemExit and keep the traceback (and its frames) in sys.last_*.
+    PyObject* type = nullptr;
+    PyObject* value = nullptr;
+    PyObject* traceback = nullptr;
+    PyErr_Fetch(&type, &value, &traceback);
+    PyErr_NormalizeException(&type, &value, &traceback);
+    if (value && traceback)
+        PyException_SetTraceback(value, traceback);
+    if (type)
+        PyErr_Display(type, value, traceback);
+    Py_XDECREF(type);
+    Py_XDECREF(value);
+    Py_XDECREF(traceback);
+    PyErr_Clear();
+}
+
+void CScriptEngine::SetMessageBoxHandler(TMessageBoxHandler handler) {
+    g_messageBox = std::move(handler);
+}
+
+bool EvalBool(const std::string& expression) {
+    bp::object result = CScriptEngine::CallScript(CScriptEngine::GetStartupModule(), expression);
+    const int truth = PyObject_IsTrue(result.ptr());
+    if (truth < 0) {
+        CScriptEngine::ReportError("CScriptEngine.CallScript: " + expression);
+        return false;
+    }
+    return truth == 1;
+}
+
+} // namespace Orv

@@ -1,0 +1,291 @@
+#include "sound/kit/Decoders.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include <dumb.h>
+#include <vorbis/vorbisfile.h>
+
+namespace Orv {
+namespace Audio {
+namespace {
+
+std::string LowerExtension(const std::string& name) {
+    std::string::size_type dot = name.find_last_of('.');
+    std::string::size_type slash = name.find_last_of("/\\");
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return std::string();
+    std::string ext = name.substr(dot + 1);
+    for (char& c : ext)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return ext;
+}
+
+// --- Ogg Vorbis ---------------------------------------------------------
+
+size_t VorbisRead(void* ptr, size_t size, size_t count, void* source) {
+    if (size == 0 || count == 0)
+        return 0;
+    auto* reader = static_cast<IFileReader*>(source);
+    size_t wanted = size * count;
+    if (wanted > 0x7fffffffu)
+        wanted = 0x7fffffffu;
+    int32_t got = reader->read(ptr, static_cast<uint32_t>(wanted));
+    return got > 0 ? static_cast<size_t>(got) / size : 0;
+}
+
+int VorbisSeek(void* source, ogg_int64_t offset, int whence) {
+    auto* reader = static_cast<IFileReader*>(source);
+    int64_t target = offset;
+    if (whence == SEEK_CUR)
+        target += reader->getPos();
+    else if (whence == SEEK_END)
+        target += reader->getSize();
+    if (target < 0 || target > reader->getSize())
+        return -1;
+    return reader->seek(static_cast<int32_t>(target), false) ? 0 : -1;
+}
+
+long VorbisTell(void* source) {
+    return static_cast<IFileReader*>(source)->getPos();
+}
+
+class CVorbisDecoder : public IDecoder {
+public:
+    explicit CVorbisDecoder(IFileReader* reader) : m_reader(reader) { m_reader->grab(); }
+    ~CVorbisDecoder() override {
+        if (m_open)
+            ov_clear(&m_file);
+        m_reader->drop();
+    }
+
+    bool Open() {
+        ov_callbacks callbacks{};
+        callbacks.read_func = VorbisRead;
+        callbacks.seek_func = VorbisSeek;
+        callbacks.close_func = nullptr;
+        callbacks.tell_func = VorbisTell;
+        if (ov_open_callbacks(m_reader, &m_file, nullptr, 0, callbacks) != 0)
+            return false;
+        m_open = true;
+        vorbis_info* info = ov_info(&m_file, -1);
+        if (!info || info->channels < 1 || info->rate <= 0)
+            return false;
+        m_sourceChannels = info->channels;
+        m_channels = info->channels >= 2 ? 2 : 1;
+        m_rate = static_cast<int>(info->rate);
+        ogg_int64_t total = ov_pcm_total(&m_file, -1);
+        m_length = total > 0 ? static_cast<uint64_t>(total) : 0;
+        return true;
+    }
+
+    long Read(int16_t* out, long frames) override {
+        long done = 0;
+        while (done < frames) {
+            long want = frames - done;
+            if (m_sourceChannels == m_channels) {
+                int bitstream = 0;
+                long bytes = ov_read(&m_file, reinterpret_cast<char*>(out + done * m_channels),
+                                     static_cast<int>(want * m_channels * 2), 0, 2, 1, &bitstream);
+                if (bytes == OV_HOLE)
+                    continue;
+                if (bytes <= 0)
+                    break;
+                done += bytes / (2 * m_channels);
+            } else {
+                // More than two channels: keep the first two.
+                m_scratch.resize(static_cast<size_t>(want) * m_sourceChannels);
+                int bitstream = 0;
+                long bytes = ov_read(&m_file, reinterpret_cast<char*>(m_scratch.data()),
+                                     static_cast<int>(m_scratch.size() * 2), 0, 2, 1, &bitstream);
+                if (bytes == OV_HOLE)
+                    continue;
+                if (bytes <= 0)
+                    break;
+                long got = bytes / (2 * m_sourceChannels);
+                for (long i = 0; i < got; ++i) {
+                    out[(done + i) * 2] = m_scratch[static_cast<size_t>(i * m_sourceChannels)];
+                    out[(done + i) * 2 + 1] = m_scratch[static_cast<size_t>(i * m_sourceChannels + 1)];
+                }
+                done += got;
+            }
+        }
+        return done;
+    }
+
+    bool Rewind() override { return ov_pcm_seek(&m_file, 0) == 0 || ov_raw_seek(&m_file, 0) == 0; }
+    uint64_t LengthFrames() const override { return m_length; }
+
+private:
+    IFileReader* m_reader;
+    OggVorbis_File m_file{};
+    bool m_open = false;
+    int m_sourceChannels = 2;
+    uint64_t m_length = 0;
+    std::vector<int16_t> m_scratch;
+};
+
+// --- tracker modules --------------------------------------------------------
+
+int DumbSkip(void* f, long n) {
+    return static_cast<IFileReader*>(f)->seek(static_cast<int32_t>(n), true) ? 0 : -1;
+}
+
+int DumbGetc(void* f) {
+    unsigned char c = 0;
+    return static_cast<IFileReader*>(f)->read(&c, 1) == 1 ? c : -1;
+}
+
+long DumbGetnc(char* ptr, long n, void* f) {
+    if (n <= 0)
+        return 0;
+    return static_cast<IFileReader*>(f)->read(ptr, static_cast<uint32_t>(n));
+}
+
+void DumbClose(void*) {}
+
+DUMBFILE_SYSTEM g_dumbReaderSystem = {nullptr, DumbSkip, DumbGetc, DumbGetnc, DumbClose};
+
+class CModuleDecoder : public IDecoder {
+public:
+    explicit CModuleDecoder(IFileReader* reader) : m_reader(reader) {
+        m_reader->grab();
+        m_channels = 2;
+        m_rate = 44100;
+    }
+    ~CModuleDecoder() override {
+        if (m_renderer)
+            duh_end_sigrenderer(m_renderer);
+        if (m_duh)
+            unload_duh(m_duh);
+        m_reader->drop();
+    }
+
+    bool Open(const std::string& ext) {
+        using Loader = DUH* (*)(DUMBFILE*);
+        Loader loader = nullptr;
+        if (ext == "it")
+            loader = dumb_read_it_quick;
+        else if (ext == "xm")
+            loader = dumb_read_xm_quick;
+        else if (ext == "s3m")
+            loader = dumb_read_s3m_quick;
+        else if (ext == "mod")
+            loader = dumb_read_mod_quick;
+        if (!loader)
+            return false;
+        m_reader->seek(0, false);
+        DUMBFILE* f = dumbfile_open_ex(m_reader, &g_dumbReaderSystem);
+        if (!f)
+            return false;
+        m_duh = loader(f);
+        dumbfile_close(f);
+        if (!m_duh)
+            return false;
+        long len = duh_get_length(m_duh);  // 1/65536 s
+        m_length = len > 0 ? static_cast<uint64_t>(len) * static_cast<uint64_t>(m_rate) / 65536u : 0;
+        return Start();
+    }
+
+    long Read(int16_t* out, long frames) override {
+        if (!m_renderer)
+            return 0;
+        long got = duh_render(m_renderer, 16, 0, 1.0f, 65536.0f / static_cast<float>(m_rate), frames, out);
+        return got > 0 ? got : 0;
+    }
+
+    bool Rewind() override {
+        if (m_renderer) {
+            duh_end_sigrenderer(m_renderer);
+            m_renderer = nullptr;
+        }
+        return Start();
+    }
+
+    uint64_t LengthFrames() const override { return m_length; }
+
+private:
+    bool Start() {
+        m_renderer = duh_start_sigrenderer(m_duh, 0, 2, 0);
+        if (!m_renderer)
+            return false;
+        // The module's own loop ends the sound; looping is the kit's business.
+        if (DUMB_IT_SIGRENDERER* it = duh_get_it_sigrenderer(m_renderer)) {
+            dumb_it_set_loop_callback(it, dumb_it_callback_terminate, nullptr);
+            dumb_it_set_xm_speed_zero_callback(it, dumb_it_callback_terminate, nullptr);
+        }
+        return true;
+    }
+
+    IFileReader* m_reader;
+    DUH* m_duh = nullptr;
+    DUH_SIGRENDERER* m_renderer = nullptr;
+    uint64_t m_length = 0;
+};
+
+// --- files on disk ------------------------------------------------------
+
+class CDiskFileReader : public IFileReader {
+public:
+    CDiskFileReader(FILE* f, const char* name) : m_file(f), m_name(name) {
+        std::fseek(m_file, 0, SEEK_END);
+        long size = std::ftell(m_file);
+        m_size = size > 0x7fffffffL ? 0x7fffffff : static_cast<int32_t>(size < 0 ? 0 : size);
+        std::fseek(m_file, 0, SEEK_SET);
+    }
+    ~CDiskFileReader() override { std::fclose(m_file); }
+
+    int32_t read(void* buffer, uint32_t sizeToRead) override {
+        return static_cast<int32_t>(std::fread(buffer, 1, sizeToRead, m_file));
+    }
+    bool seek(int32_t finalPos, bool relativeMovement) override {
+        int64_t target = relativeMovement ? static_cast<int64_t>(getPos()) + finalPos : finalPos;
+        if (target < 0 || target > m_size)
+            return false;
+        return std::fseek(m_file, static_cast<long>(target), SEEK_SET) == 0;
+    }
+    int32_t getSize() override { return m_size; }
+    int32_t getPos() override { return static_cast<int32_t>(std::ftell(m_file)); }
+    const char* getFileName() override { return m_name.c_str(); }
+
+private:
+    FILE* m_file;
+    std::string m_name;
+    int32_t m_size = 0;
+};
+
+} // namespace
+
+std::unique_ptr<IDecoder> OpenDecoder(IFileReader* reader, const std::string& name) {
+    if (!reader)
+        return nullptr;
+    char magic[4] = {0, 0, 0, 0};
+    reader->seek(0, false);
+    int32_t got = reader->read(magic, 4);
+    reader->seek(0, false);
+    if (got == 4 && std::memcmp(magic, "OggS", 4) == 0) {
+        auto dec = std::make_unique<CVorbisDecoder>(reader);
+        if (dec->Open())
+            return dec;
+        return nullptr;
+    }
+    auto dec = std::make_unique<CModuleDecoder>(reader);
+    if (dec->Open(LowerExtension(name)))
+        return dec;
+    return nullptr;
+}
+
+IFileReader* CreateDiskFileReader(const char* fileName) {
+    if (!fileName || !*fileName)
+        return nullptr;
+    FILE* f = std::fopen(fileName, "rb");
+    if (!f)
+        return nullptr;
+    return new CDiskFileReader(f, fileName);
+}
+
+} // namespace Audio
+} // namespace Orv

@@ -1,0 +1,50 @@
+// The entry point of the game: builds the application, brings the system up
+// in its fixed order, runs the frame loop and tears everything down again.
+#include <string>
+
+#include "ApplicationMorva.h"
+#include "platform/Log.h"
+#include "platform/OS.h"
+
+namespace {
+
+const wchar_t* const kWindowTitle = L"Quillmoor";
+const char* const kProductId = "QuillmoorGame";
+const char* const kCompanyName = "Brackwater";
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Orv::OS::SetDpiAware();
+    if (Orv::OS::HasRestartSwitch(argc, argv))
+        Orv::OS::WaitForPreviousInstance();
+
+    std::string commandLine;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1)
+            commandLine += ' ';
+        commandLine += argv[i];
+    }
+
+    try {
+        CApplicationMorva app(kWindowTitle, kProductId, kCompanyName, commandLine.c_str());
+        app.CreateDevice(1366, 768, 1024, 768, 1);
+        Orv::GetAppLog() << "INITIAL PATH " << Orv::OS::GetCurrentFolder();
+        app.SetBaseDirectory(Orv::OS::GetCurrentFolder());
+        app.ChangeScene(Orv::UI, "UI/INV");
+        app.ChangeScene(Orv::SCENE, "MISC/2LOGO");
+        app.ChangeScene(Orv::CURSOR, "UI/CURSOR");
+        app.StartFirstScene("MISC/2LOGO");
+        app.Run();
+        Orv::OS::ReleaseRestartMutex();
+    } catch (const Orv::CApplication::XInitError&) {
+        Orv::GetAppLog().BeginError()
+            << "Cannot create the render device (an X display with OpenGL is needed). HALTING.";
+        Orv::GetAppLog();
+        Orv::OS::ReleaseRestartMutex();
+        Orv::DestroyLogFiles();
+        return 2;
+    }
+    Orv::GetAppLog();
+    return 0;
+}

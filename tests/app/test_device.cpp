@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "app/Device.h"
+
+using Orv::CDevice;
+using Orv::CMultiClick;
+
+TEST(MultiClick, SeriesRule) {
+    struct Press {
+        int x, y;
+        uint32_t kind, t, expected;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Press> presses;
+    } cases[] = {
+        {"double", {{10, 10, 0, 1000, 1}, {10, 10, 0, 1400, 2}}},
+        {"triple then a fourth starts anew",
+         {{10, 10, 0, 1000, 1}, {10, 10, 0, 1400, 2}, {10, 10, 0, 1800, 3}, {10, 10, 0, 2200, 1}}},
+        {"too slow", {{10, 10, 0, 1000, 1}, {10, 10, 0, 1500, 1}}},
+        {"other button", {{10, 10, 0, 1000, 1}, {10, 10, 1, 1100, 1}, {10, 10, 1, 1200, 2}}},
+        {"4 px away", {{10, 10, 0, 1000, 1}, {14, 10, 0, 1100, 1}}},
+        {"3 px away", {{10, 10, 0, 1000, 1}, {13, 7, 0, 1100, 2}}},
+    };
+    for (const Case& c : cases) {
+        CMultiClick m;
+        m.interval = 500;
+        for (const Press& p : c.presses)
+            EXPECT_EQ(m.Count(p.x, p.y, p.kind, p.t), p.expected) << c.name << " at " << p.t;
+    }
+}
+
+namespace {
+
+struct Recorder : irr::IEventReceiver {
+    bool OnEvent(const irr::SEvent& e) override {
+        if (e.EventType == irr::EET_MOUSE_INPUT_EVENT)
+            mouse.push_back(e.MouseInput.Event);
+        else if (e.EventType == irr::EET_USER_EVENT)
+            user.push_back(e.UserEvent.UserData1);
+        return false;
+    }
+    std::vector<int> mouse;
+    std::vector<int> user;
+};
+
+irr::SEvent Mouse(irr::EMOUSE_INPUT_EVENT kind, int x, int y) {
+    irr::SEvent e{};
+    e.EventType = irr::EET_MOUSE_INPUT_EVENT;
+    e.MouseInput.Event = kind;
+    e.MouseInput.X = x;
+    e.MouseInput.Y = y;
+    return e;
+}
+
+std::unique_ptr<CDevice> NullDevice(Recorder& r) {
+    irr::SIrrlichtCreationParameters p;
+    p.DriverType = irr::video::EDT_NULL;
+    p.LoggingLevel = irr::ELL_NONE;
+    return std::unique_ptr<CDevice>(CDevice::Create(p, &r));
+}
+
+} // namespace
+
+TEST(Device, PostsDoubleAndTripleClicksAfterThePress) {
+    Recorder r;
+    auto dev = NullDevice(r);
+    ASSERT_TRUE(dev);
+    uint32_t now = 5000;
+    dev->SetClickClock([&] { return now; });
+    EXPECT_EQ(dev->getMultiClickInterval(), 500u);
+
+    dev->OnEvent(Mouse(irr::EMIE_LMOUSE_PRESSED_DOWN, 50, 50));
+    dev->OnEvent(Mouse(irr::EMIE_LMOUSE_LEFT_UP, 50, 50));
+    now += 400;
+    dev->OnEvent(Mouse(irr::EMIE_LMOUSE_PRESSED_DOWN, 50, 50));
+    // The library's own double click is not passed on: ours is.
+    dev->OnEvent(Mouse(irr::EMIE_LMOUSE_DOUBLE_CLICK, 50, 50));
+    now += 100;
+    dev->OnEvent(Mouse(irr::EMIE_LMOUSE_PRESSED_DOWN, 51, 49));
+    now += 100;
+    dev->OnEvent(Mouse(irr::EMIE_LMOUSE_PRESSED_DOWN, 51, 49));
+    now += 100;
+    dev->OnEvent(Mouse(irr::EMIE_RMOUSE_PRESSED_DOWN, 51, 49));
+    std::vector<int> expected = {0, 3, 0, 8, 0, 11, 0, 1};
+    EXPECT_EQ(r.mouse, expected);
+
+    dev->setMultiClickInterval(50);
+    now += 60;
+    dev->OnEvent(Mouse(irr::EMIE_RMOUSE_PRESSED_DOWN, 51, 49));
+    EXPECT_EQ(r.mouse.back(), 1);
+}
+
+TEST(Device, FocusChangesReachTheReceiverAsUserEvents) {
+    Recorder r;
+    auto dev = NullDevice(r);
+    ASSERT_TRUE(dev);
+    dev->OnFocusState(false);
+    dev->OnFocusState(true);
+    EXPECT_EQ(r.user, (std::vector<int>{1, 0}));
+}
+
+TEST(Thumbnail, StretchedOpaqueBitmapFromTheSource) {
+    Recorder r;
+    auto dev = NullDevice(r);
+    ASSERT_TRUE(dev);
+    irr::video::IVideoDriver* driver = dev->GetIrrDevice()->getVideoDriver();
+    ASSERT_NE(driver, nullptr);
+
+    Orv::TThumbnailBitmap none;
+    EXPECT_FALSE(dev->createThumbnailBitmap(200, 120, none));  // no source yet
+
+    // Left half red, right half half-transparent blue.
+    irr::video::IImage* src =
+        driver->createImage(irr::video::ECF_A8R8G8B8, irr::core::dimension2d<irr::u32>(1024, 768));
+    for (irr::u32 y = 0; y < 768; ++y)
+        for (irr::u32 x = 0; x < 1024; ++x)
+            src->setPixel(x, y, x < 512 ? irr::video::SColor(255, 255, 0, 0)
+                                        : irr::video::SColor(0, 0, 0, 255));
+    dev->setThumbnailSource(src);
+    src->drop();
+    EXPECT_EQ(dev->getThumbnailSource(), src);
+
+    Orv::TThumbnailBitmap b;
+    ASSERT_TRUE(dev->createThumbnailBitmap(200, 120, b));
+    ASSERT_EQ(b.width, 200u);
+    ASSERT_EQ(b.height, 120u);
+    ASSERT_EQ(b.pixels.size(), 200u * 120u * 4u);
+    auto px = [&](int x, int y) { return &b.pixels[(static_cast<size_t>(y) * 200 + x) * 4]; };
+    EXPECT_EQ(px(10, 60)[0], 0);    // blue
+    EXPECT_EQ(px(10, 60)[2], 255);  // red
+    EXPECT_EQ(px(190, 60)[0], 255);
+    EXPECT_EQ(px(190, 60)[2], 0);
+    for (size_t i = 3; i < b.pixels.size(); i += 4)
+        ASSERT_EQ(b.pixels[i], 255) << "pixel " << i / 4;
+
+    // The source's own size uses the source as it is.
+    Orv::TThumbnailBitmap full;
+    ASSERT_TRUE(dev->createThumbnailBitmap(1024, 768, full));
+    EXPECT_EQ(full.pixels[(767 * 1024 + 1023) * 4 + 0], 255);
+    EXPECT_EQ(full.pixels[(767 * 1024 + 1023) * 4 + 3], 255);
+}

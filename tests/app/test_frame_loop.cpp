@@ -1,0 +1,241 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "AppTestSupport.h"
+
+using namespace apptest;
+using Orv::CApplication;
+
+namespace {
+
+int Count(const SceneLog& log, const std::string& e) {
+    return static_cast<int>(std::count(log.events.begin(), log.events.end(), e));
+}
+
+class FrameLoop : public ::testing::Test {
+protected:
+    TempHome home;
+};
+
+} // namespace
+
+TEST_F(FrameLoop, ConstructorSetsTheGlobalPointerAndStartsAtClockZero) {
+    TestApp app;
+    EXPECT_EQ(Orv::g_Application, &app);
+    EXPECT_EQ(app.GetTime(), 0u);
+    EXPECT_TRUE(app.GetHoveredWidget().IsEmpty());
+    EXPECT_EQ(app.GetScene(Orv::SCENE), nullptr);
+    EXPECT_EQ(app.GetScene(-1), nullptr);
+    EXPECT_EQ(app.GetScene(10), nullptr);
+}
+
+TEST_F(FrameLoop, RequestIsAppliedAtTheNextDraw) {
+    TestApp app;
+    app.ChangeScene(Orv::POCKET, "Loc/Closeup");
+    app.ChangeScene(Orv::CURSOR, "UI/CURSOR");
+    EXPECT_EQ(app.GetScene(Orv::POCKET), nullptr);
+    EXPECT_EQ(app.GetPendingSceneName(Orv::POCKET), "loc/closeup");
+
+    app.Render();
+    ASSERT_NE(app.Scene(Orv::POCKET), nullptr);
+    EXPECT_EQ(app.Scene(Orv::POCKET)->GetName(), "loc/closeup");
+    EXPECT_EQ(app.GetPendingSceneName(Orv::POCKET), "");
+    // Created top down, loaded, then drawn bottom up in the same frame.
+    std::vector<std::string> expected = {"load ui/cursor", "load loc/closeup", "render loc/closeup",
+                                         "render ui/cursor"};
+    EXPECT_EQ(app.log.events, expected);
+}
+
+TEST_F(FrameLoop, MainSceneRequestIsLeftToTheFadeOut) {
+    TestApp app;
+    app.ChangeScene(Orv::SCENE, "MISC/2LOGO");
+    app.Render();
+    EXPECT_EQ(app.GetScene(Orv::SCENE), nullptr);
+    EXPECT_EQ(app.GetPendingSceneName(Orv::SCENE), "misc/2logo");
+    app.FinishMainSceneChange();
+    ASSERT_NE(app.Scene(Orv::SCENE), nullptr);
+    EXPECT_EQ(app.GetPendingSceneName(Orv::SCENE), "");
+}
+
+TEST_F(FrameLoop, SameRequestTwiceIsOneRequest) {
+    TestApp app;
+    app.ChangeScene(Orv::DIALOG, "a/b");
+    app.ChangeScene(Orv::DIALOG, "A/B");
+    app.Render();
+    EXPECT_EQ(app.made.size(), 1u);
+}
+
+TEST_F(FrameLoop, DestroyRequestUnloadsAtTheNextDraw) {
+    TestApp app;
+    app.ChangeScene(Orv::DIALOG, "x/dialog");
+    app.Render();
+    app.DestroyScene(Orv::DIALOG);
+    EXPECT_NE(app.GetScene(Orv::DIALOG), nullptr);
+    app.Render();
+    EXPECT_EQ(app.GetScene(Orv::DIALOG), nullptr);
+    EXPECT_EQ(Count(app.log, "unload x/dialog"), 1);
+    EXPECT_EQ(Count(app.log, "delete x/dialog"), 1);
+}
+
+TEST_F(FrameLoop, UpdateRunsTopDownAndAFalseSceneStopsTheDescent) {
+    TestApp app;
+    app.ChangeScene(Orv::CURSOR, "c");
+    app.ChangeScene(Orv::DIALOG, "d");
+    app.ChangeScene(Orv::SUBPOCKET, "s");
+    app.ChangeScene(Orv::UI, "u");
+    app.Render();
+    app.Scene(Orv::DIALOG)->continueDescent = false;
+    app.log.events.clear();
+
+    app.Update(16);
+    EXPECT_EQ(app.log.events, (std::vector<std::string>{"update c", "update d"}));
+
+    app.Scene(Orv::DIALOG)->continueDescent = true;
+    app.Scene(Orv::UI)->paused = true;
+    app.log.events.clear();
+    app.Update(16);
+    EXPECT_EQ(app.log.events, (std::vector<std::string>{"update c", "update d", "update s"}));
+    EXPECT_EQ(app.GetTime(), 32u);
+}
+
+TEST_F(FrameLoop, StepIsCappedAndAZeroStepSkipsTheUpdate) {
+    struct Case {
+        uint64_t raw;
+        uint64_t clockAdvance;
+    } cases[] = {
+        {0, 0}, {1, 1}, {166, 166}, {167, 166}, {5000, 166}, {(1ull << 32) + 3, 166},
+    };
+    for (const Case& c : cases) {
+        TestApp app;
+        app.ChangeScene(Orv::CURSOR, "c");
+        app.FrameStep(c.raw);
+        EXPECT_EQ(app.GetTime(), c.clockAdvance) << "raw step " << c.raw;
+        // Drawn whatever the step (window mode after defaults? the settings
+        // default to full screen, which draws only while active and in front).
+        EXPECT_EQ(Count(app.log, "render c"), 1) << "raw step " << c.raw;
+    }
+}
+
+TEST_F(FrameLoop, WindowStatesDecideUpdateAndDraw) {
+    struct Case {
+        bool active, focused, minimized, foreground, fade, fullscreen;
+        bool updated, drawn;
+    } cases[] = {
+        {true, true, false, true, false, true, true, true},
+        {false, true, false, true, false, true, true, false},     // full screen needs all four
+        {false, false, false, true, false, false, false, true},   // window mode always draws
+        {false, false, false, true, true, false, true, true},     // a fade runs while in front
+        {true, true, false, false, true, false, false, true},     // background: no update
+        {true, true, true, true, false, false, false, true},      // minimised window: drawn only
+        {true, true, true, true, false, true, false, false},      // minimised full screen: nothing
+    };
+    int i = 0;
+    for (const Case& c : cases) {
+        TestApp app;
+        app.GetConfig().fullscreen = c.fullscreen;
+        app.ChangeScene(Orv::CURSOR, "c");
+        app.Render();
+        app.log.events.clear();
+        app.SetWindowStates(c.active, c.focused, c.minimized, c.foreground);
+        app.SetFadeRunning(c.fade);
+        app.FrameStep(20);
+        EXPECT_EQ(Count(app.log, "update c"), c.updated ? 1 : 0) << "case " << i;
+        EXPECT_EQ(Count(app.log, "render c"), c.drawn ? 1 : 0) << "case " << i;
+        ++i;
+    }
+}
+
+TEST_F(FrameLoop, PeriodicChecksRunOnTheGameClock) {
+    TestApp app;
+    int quest = 0, awake = 0;
+    app.GetQuestCheck().callback = [&] { ++quest; };
+    app.GetKeepAwakeCheck().callback = [&] { ++awake; };
+
+    app.Update(100);  // first run only remembers the time (100)
+    EXPECT_EQ(quest, 0);
+    app.Update(399);  // 499
+    EXPECT_EQ(quest, 0);
+    app.Update(100);  // 599: 499 since the last run
+    EXPECT_EQ(quest, 0);
+    app.Update(1);    // 600: 500 since
+    EXPECT_EQ(quest, 1);
+    app.Update(499);
+    EXPECT_EQ(quest, 1);
+    app.Update(1);
+    EXPECT_EQ(quest, 2);
+
+    // Keep-awake: 9900 ms after the first update's time.
+    while (app.GetTime() < 9999)
+        app.Update(std::min<uint64_t>(166, 9999 - app.GetTime()));
+    EXPECT_EQ(awake, 0);
+    app.Update(1);  // 10000 = 100 + 9900
+    EXPECT_EQ(awake, 1);
+}
+
+TEST_F(FrameLoop, ChecksStandStillWhileTheUpdateDoesNotRun) {
+    TestApp app;
+    int quest = 0;
+    app.GetQuestCheck().callback = [&] { ++quest; };
+    app.GetConfig().fullscreen = false;
+    app.FrameStep(50);
+    app.SetWindowStates(true, true, false, false);  // in the background
+    for (int i = 0; i < 20; ++i)
+        app.FrameStep(166);
+    EXPECT_EQ(app.GetTime(), 50u);
+    EXPECT_EQ(quest, 0);
+}
+
+TEST_F(FrameLoop, GameClockRunsTheApplicationsDelayedCalls) {
+    TestApp app;
+    int fired = 0;
+    app.GetScheduler().Schedule(300, [&] { ++fired; });
+    app.Update(166);
+    EXPECT_EQ(fired, 0);
+    app.Update(166);
+    EXPECT_EQ(fired, 1);
+}
+
+TEST_F(FrameLoop, DialogsAndPopupsMakeTheGameSceneBusy) {
+    TestApp app;
+    EXPECT_TRUE(app.IsGameSceneFree());
+    app.ChangeScene(Orv::POPUPS, "x/msgbox");  // no message-box class: no scene
+    app.ChangeScene(Orv::DIALOG, "x/dialog");
+    app.Render();
+    EXPECT_FALSE(app.IsGameSceneFree());
+    app.DestroyScene(Orv::DIALOG);
+    app.Render();
+    EXPECT_TRUE(app.IsGameSceneFree());
+    app.ChangeScene(Orv::SCENE, "loc/pocket");
+    app.FinishMainSceneChange();
+    app.Scene(Orv::SCENE)->scenetype = Generated::SceneType_pocket;
+    EXPECT_FALSE(app.IsGameSceneFree());
+    app.Scene(Orv::SCENE)->scenetype = Generated::SceneType_cardinal_ho;
+    EXPECT_TRUE(app.IsGameSceneFree());
+}
+
+TEST_F(FrameLoop, FindSceneByGuidReturnsTheLowerLayer) {
+    TestApp app;
+    app.ChangeScene(Orv::POCKET, "p");
+    app.ChangeScene(Orv::DIALOG, "d");
+    app.Render();
+    Orv::GuidT<Orv::GUID_SCENE> g(1, 2, 3, 4);
+    app.Scene(Orv::POCKET)->uid = g;
+    app.Scene(Orv::DIALOG)->uid = g;
+    EXPECT_EQ(app.FindSceneByGuid(g), app.GetScene(Orv::POCKET));
+    EXPECT_EQ(app.FindSceneByGuid(Orv::GuidT<Orv::GUID_SCENE>(9, 9, 9, 9)), nullptr);
+}
+
+TEST_F(FrameLoop, DestructorUnloadsAndReleasesEveryScene) {
+    auto log = std::make_shared<SceneLog>();
+    {
+        TestApp app(log);
+        app.ChangeScene(Orv::UI, "u");
+        app.ChangeScene(Orv::CURSOR, "c");
+        app.Render();
+        log->events.clear();
+    }
+    // Layer 9 is unloaded; the UI overlay is released with the layer store.
+    std::vector<std::string> expected = {"unload c", "delete c", "delete u"};
+    EXPECT_EQ(log->events, expected);
+}

@@ -1,0 +1,142 @@
+// The real game binary started as a process, in a temporary folder with its
+// own HOME and XDG folders, under a virtual X display.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct TResult {
+    bool exited = false;
+    int code = -1;
+    bool signaled = false;
+    bool core = false;
+};
+
+std::string ReadAll(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+}
+
+class GameProcess : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/orv_game_test_XXXXXX";
+        root = mkdtemp(tmpl);
+        fs::create_directories(root / "run");
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(root, ec);
+    }
+    fs::path UserFolder() const { return root / "share" / "Brackwater" / "QuillmoorGame"; }
+
+    // Runs argv in cwd (removed first when removeCwd) with HOME and XDG set;
+    // DISPLAY is dropped unless keepDisplay.
+    TResult Run(const std::vector<std::string>& argv, const fs::path& cwd, bool removeCwd = false) {
+        pid_t pid = fork();
+        if (pid == 0) {
+            setenv("HOME", root.c_str(), 1);
+            setenv("XDG_DATA_HOME", (root / "share").c_str(), 1);
+            setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
+            setenv("XDG_CACHE_HOME", (root / "cache").c_str(), 1);
+            unsetenv("DISPLAY");
+            unsetenv("XAUTHORITY");
+            if (chdir(cwd.c_str()) != 0)
+                _exit(120);
+            if (removeCwd && rmdir(cwd.c_str()) != 0)
+                _exit(121);
+            std::vector<char*> args;
+            for (auto& a : argv)
+                args.push_back(const_cast<char*>(a.c_str()));
+            args.push_back(nullptr);
+            execv(args[0], args.data());
+            _exit(122);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        TResult r;
+        r.exited = WIFEXITED(status);
+        r.code = r.exited ? WEXITSTATUS(status) : -1;
+        r.signaled = WIFSIGNALED(status);
+        r.core = r.signaled && WCOREDUMP(status);
+        return r;
+    }
+
+    // The game under xvfb-run; closed by a WM_DELETE_WINDOW message once it
+    // has run for a second.
+    TResult RunClosed(const fs::path& cwd) {
+        const std::string script = std::string("\"") + ORV_GAME_BINARY + "\" & p=$!; /usr/bin/python3 \"" +
+                                   ORV_CLOSE_WINDOW + "\" --after 1 >&2; wait $p";
+        return Run({"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 1600x900x24", "/bin/sh", "-c", script}, cwd);
+    }
+
+    fs::path root;
+};
+
+} // namespace
+
+TEST_F(GameProcess, StartsRunsAndClosesThroughTheWindow) {
+    TResult r = RunClosed(root / "run");
+    EXPECT_TRUE(r.exited);
+    EXPECT_EQ(r.code, 0);
+
+    const std::string appLog = ReadAll(UserFolder() / "AppLog.html");
+    const std::string questLog = ReadAll(UserFolder() / "QuestLog.html");
+    EXPECT_EQ(appLog.rfind("<HTML>", 0), 0u) << appLog.substr(0, 200);
+    EXPECT_EQ(questLog.rfind("<HTML>", 0), 0u) << questLog.substr(0, 200);
+    EXPECT_NE(appLog.find("INITIAL PATH " + (root / "run").string()), std::string::npos);
+    EXPECT_NE(appLog.find("Set base directory: " + (root / "run").string()), std::string::npos);
+    EXPECT_NE(appLog.find("Change scene misc/2logo requested"), std::string::npos);
+
+    const std::string ini = ReadAll(UserFolder() / "QuillmoorGame.ini");
+    EXPECT_NE(ini.find("<Config conf_version=\"10\""), std::string::npos) << ini;
+}
+
+TEST_F(GameProcess, WindowModeDrawsFramesAndKeepsTheSettings) {
+    fs::create_directories(UserFolder());
+    {
+        std::ofstream f(UserFolder() / "QuillmoorGame.ini");
+        f << "<Config conf_version=\"10\" fullscreen=\"False\" music_vol=\"0.5\"/>";
+    }
+    TResult r = RunClosed(root / "run");
+    EXPECT_EQ(r.code, 0);
+    const std::string appLog = ReadAll(UserFolder() / "AppLog.html");
+    EXPECT_NE(appLog.find("viewport size: 1366; 768"), std::string::npos);
+    const std::string ini = ReadAll(UserFolder() / "QuillmoorGame.ini");
+    EXPECT_NE(ini.find("fullscreen=\"False\""), std::string::npos) << ini;
+    EXPECT_NE(ini.find("music_vol=\"0.5\""), std::string::npos) << ini;
+}
+
+TEST_F(GameProcess, RemovedWorkingFolderHaltsWithExitCodeOne) {
+    fs::path gone = root / "gone";
+    fs::create_directories(gone);
+    const std::string script = std::string("exec \"") + ORV_GAME_BINARY + "\"";
+    TResult r = Run({"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 1600x900x24", "/bin/sh", "-c", script},
+                    gone, true);
+    EXPECT_TRUE(r.exited);
+    EXPECT_EQ(r.code, 1);
+    const std::string appLog = ReadAll(UserFolder() / "AppLog.html");
+    EXPECT_NE(appLog.find("does not exist. HALTING."), std::string::npos);
+}
+
+TEST_F(GameProcess, NoDisplayIsAClearErrorWithoutACoreDump) {
+    TResult r = Run({ORV_GAME_BINARY}, root / "run");
+    EXPECT_TRUE(r.exited);
+    EXPECT_FALSE(r.signaled);
+    EXPECT_FALSE(r.core);
+    EXPECT_NE(r.code, 0);
+    const std::string appLog = ReadAll(UserFolder() / "AppLog.html");
+    EXPECT_NE(appLog.find("Cannot create the render device"), std::string::npos);
+}

@@ -1,0 +1,68 @@
+// Started by the platform tests as a process of its own.
+//
+//   platform_test_helper parent    holds the restart lock, starts itself with
+//                                  "--restart", waits for standard input to
+//                                  close, then ends
+//   platform_test_helper --restart the new process: waits for the old one
+//   platform_test_helper plain     a start without the switch
+//   platform_test_helper console <folder>   log statements with the console mirror on
+//
+// Progress goes to standard output, one word per line, unbuffered.
+#include <cstring>
+#include <string>
+#include <unistd.h>
+
+#include "platform/Log.h"
+#include "platform/OS.h"
+
+namespace {
+
+void Say(const std::string& word) {
+    const std::string line = word + "\n";
+    (void)!write(STDOUT_FILENO, line.data(), line.size());
+}
+
+int RunParent() {
+    if (!Orv::OS::RestartProcess()) {
+        Say("spawn-failed");
+        return 2;
+    }
+    Say("spawned");
+    char c;
+    while (read(STDIN_FILENO, &c, 1) > 0) {
+    }
+    Say("parent-exiting");
+    return 0;
+}
+
+int RunConsole(const std::string& folder) {
+    Orv::SetLogConsole(true);
+    Orv::CreateLogFiles(folder, "AppLog.html", "QuestLog.html");
+    Orv::GetAppLog() << "plain";
+    Orv::GetAppLog().SetColor(10) << "green" << "back";
+    Orv::GetAppLog().BeginError() << "boom " << 7;
+    Orv::GetQuestLog() << "quest";
+    Orv::GetAppLog().SetColor(114) << "<tag>";
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (Orv::OS::HasRestartSwitch(argc, argv)) {
+        Say("waiting");
+        Orv::OS::WaitForPreviousInstance();
+        Say("started");
+        return 0;
+    }
+    const std::string mode = argc > 1 ? argv[1] : "";
+    if (mode == "parent")
+        return RunParent();
+    if (mode == "plain") {
+        Say("started");
+        return 0;
+    }
+    if (mode == "console" && argc > 2)
+        return RunConsole(argv[2]);
+    return 64;
+}

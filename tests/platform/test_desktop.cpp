@@ -1,0 +1,197 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include "FakeApplication.h"
+#include "PlatformTestSupport.h"
+#include "platform/Log.h"
+#include "platform/OS.h"
+#include "resources/ResourcePack.h"
+
+namespace {
+
+using OrvTest::CEnvGuard;
+using OrvTest::CTempDir;
+using OrvTest::ReadWholeFile;
+using OrvTest::WriteWholeFile;
+
+// Puts stand-ins for xdg-open and gsettings first on PATH. Each call
+// appends its arguments to a record file: the argument count, then every
+// argument, each ended by a NUL byte.
+class DesktopTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Orv::DestroyLogFiles();
+        Orv::CreateLogFiles(m_dir.Path(), "AppLog.html", "QuestLog.html");
+        const std::string script = "#!/bin/sh\n"
+                                   "{ printf '%s\\0' \"$#\"; for a in \"$@\"; do printf '%s\\0' \"$a\"; done; } "
+                                   ">> \"$ORV_TEST_RECORD\"\n"
+                                   "exit \"${ORV_TEST_EXIT:-0}\"\n";
+        for (const char* name : {"xdg-open", "gsettings"}) {
+            WriteWholeFile(m_dir / ("bin/" + std::string(name)), script);
+            chmod((m_dir / ("bin/" + std::string(name))).c_str(), 0755);
+        }
+        const char* path = std::getenv("PATH");
+        m_env.Set("PATH", (m_dir / "bin") + ":" + (path ? path : "/usr/bin:/bin"));
+        m_env.Set("ORV_TEST_RECORD", m_dir / "record");
+        m_env.Set("XDG_DATA_HOME", m_dir / "data");
+    }
+    void TearDown() override { Orv::DestroyLogFiles(); }
+
+    // The recorded calls, each as its list of arguments.
+    std::vector<std::vector<std::string>> Calls() {
+        Orv::OS::WaitForStartedPrograms();
+        const std::string bytes = ReadWholeFile(m_dir / "record");
+        std::vector<std::string> fields;
+        size_t pos = 0;
+        while (pos < bytes.size()) {
+            const size_t end = bytes.find('\0', pos);
+            fields.push_back(bytes.substr(pos, end - pos));
+            pos = end + 1;
+        }
+        std::vector<std::vector<std::string>> calls;
+        for (size_t i = 0; i < fields.size();) {
+            const size_t n = std::stoul(fields[i++]);
+            calls.emplace_back(fields.begin() + i, fields.begin() + i + n);
+            i += n;
+        }
+        return calls;
+    }
+    std::string AppLog() { return ReadWholeFile(m_dir / "AppLog.html"); }
+    std::vector<std::vector<std::string>> OpenUrlFile(const std::string& content) {
+        std::filesystem::remove(m_dir / "record");
+        WriteWholeFile(m_dir / "url.txt", content);
+        Orv::OS::OpenUrl(m_dir / "url.txt");
+        return Calls();
+    }
+
+    CTempDir m_dir;
+    CEnvGuard m_env;
+};
+
+TEST_F(DesktopTest, OpenUrlHandsTheAddressToXdgOpenAsOneArgument) {
+    struct TCase {
+        std::string content;
+        std::string address;
+    } cases[] = {
+        {"https://example.com/a;b&c$(touch pwned)`id`|x", "https://example.com/a;b&c$(touch pwned)`id`|x"},
+        {"\n\n   \thttps://example.com/news\n", "https://example.com/news"},
+        {"http://example.com/one\nrm -rf ~", "http://example.com/one"},
+        {"http://example.com/a b", "http://example.com/a"},
+    };
+    for (const TCase& c : cases) {
+        const auto calls = OpenUrlFile(c.content);
+        ASSERT_EQ(calls.size(), 1u) << c.content;
+        EXPECT_EQ(calls[0], (std::vector<std::string>{c.address})) << c.content;
+    }
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "pwned"));
+    EXPECT_FALSE(std::filesystem::exists("pwned"));
+}
+
+TEST_F(DesktopTest, OpenUrlOpensNothingButWebAddresses) {
+    for (const std::string content : {"ftp://example.com", "file:///etc/passwd", "HTTPS://EXAMPLE.COM",
+                                      "example.com", "", "  \n", "-h https://example.com"}) {
+        EXPECT_TRUE(OpenUrlFile(content).empty()) << content;
+    }
+    std::filesystem::remove(m_dir / "record");
+    Orv::OS::OpenUrl(m_dir / "no-such-file.txt");
+    EXPECT_TRUE(Calls().empty());
+}
+
+TEST_F(DesktopTest, OpenUrlRefusesControlCharacters) {
+    EXPECT_TRUE(OpenUrlFile(std::string("https://example.com/\x01\x1b[31m")).empty());
+    EXPECT_NE(AppLog().find("OpenUrl: refused an address with control characters in " + (m_dir / "url.txt")),
+              std::string::npos);
+}
+
+// A resource pack over a folder (names as given, no variants).
+class CFolderPack : public Orv::IResourcePack {
+public:
+    explicit CFolderPack(std::string base) : m_base(std::move(base)) {}
+    void Open(const std::string&) override {}
+    void GetResource(const Orv::TPathTemplate& path, Orv::TResourceBuffer& buffer, int32_t& size) override {
+        size = 0;
+        buffer.reset();
+        if (FileExists(path))
+            Orv::OS::LoadFile(m_base + "/" + path.GetString(), buffer, size);
+    }
+    std::string GetResourceAsString(const Orv::TPathTemplate& path) override {
+        return ReadWholeFile(m_base + "/" + path.GetString());
+    }
+    bool FileExists(const Orv::TPathTemplate& path) override {
+        return std::filesystem::exists(m_base + "/" + path.GetString());
+    }
+    bool DirectoryExists(const Orv::TPathTemplate&) override { return false; }
+    std::string LocalizeResourceName(const Orv::TPathTemplate& path) override { return path.GetString(); }
+    bool ListFolders(const Orv::TPathTemplate&, std::set<std::string>&) override { return false; }
+    bool ListFiles(const Orv::TPathTemplate&, std::set<std::string>&) override { return false; }
+
+private:
+    std::string m_base;
+};
+
+class WallpaperTest : public DesktopTest {
+protected:
+    void SetUp() override {
+        DesktopTest::SetUp();
+        std::filesystem::create_directories(m_dir / "pack/tex");
+        // A real JPEG as the ".j" half of a texture, made by ImageMagick.
+        const std::string cmd = "convert -size 16x8 xc:'#2050d0' 'jpg:" + (m_dir / "pack/tex/sky.j") + "'";
+        ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+        m_app.SetResourcePack(&m_pack);
+        ASSERT_TRUE(m_app.HasDevice());
+    }
+    std::string Target() { return m_dir / "data/Brackwater/QuillmoorGame/wallpaper.bmp"; }
+    OrvTest::CFakeApplication m_app{irr::video::EDT_NULL};
+    CFolderPack m_pack{m_dir / "pack"};
+};
+
+TEST_F(WallpaperTest, WritesTheBitmapAndAsksTheDesktopToShowIt) {
+    Orv::OS::SetWallpaper(Orv::TPathTemplate("tex/sky"));
+    const std::string bmp = ReadWholeFile(Target());
+    ASSERT_GT(bmp.size(), 54u);
+    EXPECT_EQ(bmp.substr(0, 2), "BM");
+    const auto calls = Calls();
+    ASSERT_GE(calls.size(), 1u);
+    EXPECT_EQ(calls[0], (std::vector<std::string>{"set", "org.gnome.desktop.background", "picture-uri",
+                                                  "file://" + Target()}));
+    EXPECT_NE(AppLog().find("Set wallpaper. Successfull."), std::string::npos);
+    EXPECT_EQ(AppLog().find("[ERROR]"), std::string::npos);
+}
+
+TEST_F(WallpaperTest, AMissingTextureOnlyLogs) {
+    Orv::OS::SetWallpaper(Orv::TPathTemplate("tex/none"));
+    EXPECT_NE(AppLog().find("Set wallpaper. Can't find texture tex/none.j"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(Target()));
+    EXPECT_TRUE(Calls().empty());
+}
+
+TEST_F(WallpaperTest, AFailedStepIsReportedAsAFailure) {
+    m_env.Set("ORV_TEST_EXIT", "1");
+    Orv::OS::SetWallpaper(Orv::TPathTemplate("tex/sky"));
+    EXPECT_NE(AppLog().find("[ERROR] "), std::string::npos);
+    EXPECT_NE(AppLog().find("I can not change desktop settings."), std::string::npos);
+    EXPECT_EQ(AppLog().find("Successfull"), std::string::npos);
+
+    // A picture that does not decode never reaches the desktop.
+    m_env.Set("ORV_TEST_EXIT", "0");
+    std::filesystem::remove(m_dir / "record");
+    std::filesystem::remove(Target());
+    WriteWholeFile(m_dir / "pack/tex/broken.j", "not a picture at all");
+    Orv::OS::SetWallpaper(Orv::TPathTemplate("tex/broken"));
+    EXPECT_NE(AppLog().find("Set wallpaper. Can't write " + Target() + " from tex/broken.j"), std::string::npos);
+    EXPECT_TRUE(Calls().empty());
+    EXPECT_EQ(AppLog().find("Successfull"), std::string::npos);
+}
+
+TEST(WallpaperWithoutApplication, OnlyLogs) {
+    CTempDir dir;
+    Orv::DestroyLogFiles();
+    Orv::CreateLogFiles(dir.Path(), "AppLog.html", "QuestLog.html");
+    Orv::OS::SetWallpaper(Orv::TPathTemplate("tex/sky"));
+    Orv::DestroyLogFiles();
+    EXPECT_NE(ReadWholeFile(dir / "AppLog.html").find("Set wallpaper. Can't find texture tex/sky.j"),
+              std::string::npos);
+}
+
+} // namespace

@@ -1,0 +1,220 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "PlatformTestSupport.h"
+#include "platform/Log.h"
+#include "platform/OS.h"
+
+namespace {
+
+using OrvTest::CTempDir;
+using OrvTest::ReadWholeFile;
+using OrvTest::WriteWholeFile;
+
+// A temporary folder with the logs in it, so a test can read what was logged.
+class FileServicesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Orv::DestroyLogFiles();
+        Orv::CreateLogFiles(m_logs.Path(), "AppLog.html", "QuestLog.html");
+    }
+    void TearDown() override { Orv::DestroyLogFiles(); }
+    std::string AppLog() { return ReadWholeFile(m_logs / "AppLog.html"); }
+    CTempDir m_logs;
+    CTempDir m_dir;
+};
+
+TEST_F(FileServicesTest, LoadFileReadsTheWholeFileWithSpareBytes) {
+    const std::string bytes("abc\0def\n", 8);
+    WriteWholeFile(m_dir / "data.bin", bytes);
+    std::unique_ptr<char[]> buffer;
+    int32_t size = -1;
+    EXPECT_TRUE(Orv::OS::LoadFile(m_dir / "data.bin", buffer, size));
+    ASSERT_EQ(size, 8);
+    ASSERT_TRUE(buffer);
+    EXPECT_EQ(std::string(buffer.get(), 8), bytes);
+    buffer[size + 15] = 1; // the 16 spare bytes belong to the buffer (checked under ASan)
+
+    WriteWholeFile(m_dir / "empty.bin", "");
+    EXPECT_TRUE(Orv::OS::LoadFile(m_dir / "empty.bin", buffer, size));
+    EXPECT_EQ(size, 0);
+    ASSERT_TRUE(buffer);
+    buffer[15] = 1;
+    EXPECT_EQ(AppLog().find("[ERROR]"), std::string::npos);
+}
+
+TEST_F(FileServicesTest, LoadFileFailuresLogTheirLineAndGiveAnEmptyResult) {
+    std::filesystem::create_directories(m_dir / "folder.xml");
+    struct TCase {
+        std::string path;
+        std::string line;
+    } cases[] = {
+        {m_dir / "missing.xml", "OS.LoadFile: Not found " + (m_dir / "missing.xml")},
+        {m_dir / "missing/deeper.xml", "OS.LoadFile: Not found " + (m_dir / "missing/deeper.xml")},
+        {m_dir / "folder.xml", "OS.LoadFile: Exists but open error - " + (m_dir / "folder.xml")},
+    };
+    for (const TCase& c : cases) {
+        std::unique_ptr<char[]> buffer(new char[4]);
+        int32_t size = 7;
+        EXPECT_NO_THROW(EXPECT_FALSE(Orv::OS::LoadFile(c.path, buffer, size)));
+        EXPECT_EQ(size, 0) << c.path;
+        EXPECT_FALSE(buffer) << c.path;
+        EXPECT_NE(AppLog().find("[ERROR] "), std::string::npos);
+        EXPECT_NE(AppLog().find(c.line), std::string::npos) << c.line;
+    }
+}
+
+TEST_F(FileServicesTest, LoadFileOfAnUnreadableFileIsAnOpenError) {
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root reads every file";
+    WriteWholeFile(m_dir / "secret.bin", "x");
+    chmod((m_dir / "secret.bin").c_str(), 0);
+    std::unique_ptr<char[]> buffer;
+    int32_t size = 1;
+    EXPECT_FALSE(Orv::OS::LoadFile(m_dir / "secret.bin", buffer, size));
+    EXPECT_EQ(size, 0);
+    EXPECT_NE(AppLog().find("OS.LoadFile: Exists but open error - " + (m_dir / "secret.bin")),
+              std::string::npos);
+}
+
+TEST_F(FileServicesTest, ListFilesGivesSubFoldersAndListFoldersGivesFiles) {
+    std::filesystem::create_directories(m_dir / "Sub");
+    WriteWholeFile(m_dir / "a.TXT", "1");
+    WriteWholeFile(m_dir / "b.png", "2");
+    std::filesystem::create_directory_symlink(m_dir / "Sub", m_dir / "LinkedSub");
+    std::filesystem::create_symlink(m_dir / "b.png", m_dir / "Linked.png");
+    std::filesystem::create_symlink(m_dir / "gone", m_dir / "dangling");
+
+    std::set<std::string> folders{"kept"};
+    EXPECT_TRUE(Orv::OS::ListFiles(m_dir.Path(), folders));
+    EXPECT_EQ(folders, (std::set<std::string>{"kept", "linkedsub", "sub"}));
+
+    std::set<std::string> files{"kept"};
+    EXPECT_TRUE(Orv::OS::ListFolders(m_dir.Path(), files));
+    EXPECT_EQ(files, (std::set<std::string>{"a.txt", "b.png", "kept", "linked.png"}));
+}
+
+TEST_F(FileServicesTest, ListingAMissingFolderOrAFileGivesFalseAndKeepsTheSet) {
+    WriteWholeFile(m_dir / "plain.txt", "x");
+    for (const std::string& path : {m_dir / "none", m_dir / "plain.txt"}) {
+        std::set<std::string> names{"kept"};
+        EXPECT_NO_THROW(EXPECT_FALSE(Orv::OS::ListFiles(path, names)));
+        EXPECT_NO_THROW(EXPECT_FALSE(Orv::OS::ListFolders(path, names)));
+        EXPECT_EQ(names, std::set<std::string>{"kept"});
+    }
+    // Only the file is worth an error line; a missing folder is an ordinary answer.
+    EXPECT_NE(AppLog().find("OS.ListFiles: Can't list folder " + (m_dir / "plain.txt")),
+              std::string::npos);
+    EXPECT_EQ(AppLog().find(m_dir / "none"), std::string::npos);
+}
+
+class LooseFileTest : public ::testing::Test {
+protected:
+    void Make(const std::string& relative) { WriteWholeFile(m_dir / relative, relative); }
+    std::string Find(const std::string& relative) {
+        return Orv::OS::FindLooseFile(m_dir.Path(), relative);
+    }
+    CTempDir m_dir;
+};
+
+TEST_F(LooseFileTest, NamesAreFoundWhateverTheCaseOfTheFoldersOnDisk) {
+    Make("data/locations/KESTRA/Hall/scene.xml");
+    Make("data/locations/KESTRA/Hall/Widgets.XML");
+    const std::string real = m_dir / "data/locations/KESTRA/Hall";
+    struct TCase {
+        const char* relative;
+        std::string expected;
+    } cases[] = {
+        {"data/locations/kestra/hall/scene.xml", real + "/scene.xml"},
+        {"data/locations/KESTRA/Hall/scene.xml", real + "/scene.xml"},
+        {"DATA/Locations/kEsTrA/HALL/widgets.xml", real + "/Widgets.XML"},
+        {"data\\locations\\kestra\\hall", real},
+        {"data//locations/./kestra/hall/", real},
+        {"data/locations/kestra/hall/missing.xml", ""},
+        {"data/locations/kestra/hall/scene.xml/more", ""},
+        {"data/locations/kestra/../kestra/hall/scene.xml", ""},
+        {"../outside.txt", ""},
+        {"/etc/passwd", ""},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(Find(c.relative), c.expected) << c.relative;
+}
+
+TEST_F(LooseFileTest, AnExactMatchWinsOverOtherCases) {
+    Make("data/Ui/logo.png");
+    Make("data/ui/logo.png");
+    Make("data/ui/LOGO.png");
+    EXPECT_EQ(Find("data/Ui/logo.png"), m_dir / "data/Ui/logo.png");
+    EXPECT_EQ(Find("data/ui/LOGO.png"), m_dir / "data/ui/LOGO.png");
+    // No exact name: the first match in byte order, every time.
+    EXPECT_EQ(Find("DATA/UI/Logo.png"), m_dir / "data/Ui/logo.png");
+}
+
+// Runs with the current folder inside a temporary folder.
+class LocalizeTest : public LooseFileTest {
+protected:
+    void SetUp() override {
+        m_old = std::filesystem::current_path();
+        std::filesystem::current_path(m_dir.Path());
+    }
+    void TearDown() override { std::filesystem::current_path(m_old); }
+    std::filesystem::path m_old;
+};
+
+TEST_F(LocalizeTest, TheFourVariantsAreTriedInOrder) {
+    const char* variants[] = {"data/ui/logo,win32,EN.png", "data/ui/logo,std,EN.png",
+                              "data/ui/logo,std,-.png", "data/ui/logo,-,EN.png"};
+    Make("data/ui/logo.png");
+    for (const char* v : variants)
+        Make(v);
+    for (const char* v : variants) {
+        EXPECT_EQ(Orv::OS::LocalizeLooseFileName(Orv::TPathTemplate("data/ui/logo.png")), v);
+        std::filesystem::remove(m_dir / v);
+    }
+    EXPECT_EQ(Orv::OS::LocalizeLooseFileName(Orv::TPathTemplate("data/ui/logo.png")),
+              "data/ui/logo.png");
+}
+
+TEST_F(LocalizeTest, VariantsOfNamesWithoutExtensionOrInOtherCases) {
+    Make("data/Sounds/Click,std,-");
+    Make("data/UI/Logo,STD,en.PNG");
+    Make("data/x.y/readme,-,EN");
+    struct TCase {
+        const char* name;
+        const char* expected;
+    } cases[] = {
+        {"data/sounds/click", "data/sounds/click,std,-"},
+        {"data\\ui\\logo.PNG", "data/ui/logo,std,EN.PNG"},
+        {"data/ui/logo.png", "data/ui/logo,std,EN.png"},
+        {"data/x.y/readme", "data/x.y/readme,-,EN"},
+        {"data/none/file.txt", "data/none/file.txt"},
+        {"plain", "plain"},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(Orv::OS::LocalizeLooseFileName(Orv::TPathTemplate(c.name)), c.expected) << c.name;
+}
+
+TEST(SafeFileName, RefusesSeparatorsParentsAndControlCharacters) {
+    for (const char* good : {"Anna", "Mr. Smith", "player_1", "\xC3\xA9l\xC3\xA8ve", "a.b.c"})
+        EXPECT_TRUE(Orv::OS::IsSafeFileName(good)) << good;
+    for (const std::string& bad : std::vector<std::string>{"", "..", "a/b", "a\\b", "../x", "x..y", "tab\there",
+                                  "line\nbreak", std::string("nul\0x", 5), "del\x7f"})
+        EXPECT_FALSE(Orv::OS::IsSafeFileName(bad)) << bad;
+}
+
+TEST_F(FileServicesTest, ShellOpenOnlyLogsForAScreensaverOrAProgram) {
+    for (const char* name : {"saver.SCR", "./saver.scr", "my.saver.scr", "saver", "readme.txt"})
+        Orv::OS::ShellOpen(name);
+    EXPECT_EQ(AppLog().find("ShellOpen"), std::string::npos);
+    Orv::OS::ShellOpen("saver.scr");
+    Orv::OS::ShellOpen("setup.exe");
+    const std::string log = AppLog();
+    EXPECT_NE(log.find("ShellOpen: installing the screensaver saver.scr has no meaning"),
+              std::string::npos);
+    EXPECT_NE(log.find("ShellOpen: starting the program setup.exe has no meaning"),
+              std::string::npos);
+}
+
+} // namespace

@@ -1,0 +1,190 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <pty.h>
+#include <regex>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "PlatformTestSupport.h"
+#include "platform/Log.h"
+
+extern char** environ;
+
+namespace {
+
+using OrvTest::CTempDir;
+using OrvTest::ReadWholeFile;
+
+const std::string kTail = "</PRE></BODY></HTML>";
+
+std::string Golden(const std::string& name) {
+    return ReadWholeFile(std::string(ORV_PLATFORM_GOLDEN) + "/" + name);
+}
+
+// Every time stamp becomes "T: ", after checking its form.
+std::string MaskStamps(const std::string& text) {
+    static const std::regex stamp("(Sun|Mon|Tue|Wed|Thu|Fri|Sat), [0-2][0-9]:[0-5][0-9]:[0-6][0-9]: ");
+    return std::regex_replace(text, stamp, "T: ");
+}
+
+class LogTest : public ::testing::Test {
+protected:
+    void SetUp() override { Orv::DestroyLogFiles(); }
+    void TearDown() override {
+        Orv::DestroyLogFiles();
+        Orv::SetLogConsole(false);
+    }
+    void Create() { Orv::CreateLogFiles(m_dir.Path(), "AppLog.html", "QuestLog.html"); }
+    // Ends both logs (with their tail) and gives the text after the head.
+    std::string Body(const std::string& name) {
+        Orv::DestroyLogFiles();
+        const std::string text = ReadWholeFile(m_dir / name);
+        const std::string head = Golden(name == "AppLog.html" ? "AppLog.head" : "QuestLog.head");
+        EXPECT_EQ(text.substr(0, head.size()), head);
+        EXPECT_EQ(text.substr(text.size() - std::min(text.size(), kTail.size())), kTail);
+        if (text.size() < head.size() + kTail.size())
+            return std::string();
+        return MaskStamps(text.substr(head.size(), text.size() - head.size() - kTail.size()));
+    }
+    CTempDir m_dir;
+};
+
+TEST_F(LogTest, BothHeadsMatchTheGoldenFilesByteForByte) {
+    Create();
+    Orv::DestroyLogFiles();
+    EXPECT_EQ(ReadWholeFile(m_dir / "AppLog.html"), Golden("AppLog.head") + kTail);
+    EXPECT_EQ(ReadWholeFile(m_dir / "QuestLog.html"), Golden("QuestLog.head") + kTail);
+}
+
+TEST_F(LogTest, StatementsWithTwoErrorsGetNumbersAndAnchors) {
+    Create();
+    Orv::GetAppLog() << "a" << 5;
+    Orv::GetAppLog().BeginError() << "first";
+    Orv::GetAppLog() << "between " << 0.5f << " " << 2.0f << " " << -3 << " " << 4000000000u;
+    Orv::GetAppLog().BeginError() << "second";
+    Orv::GetAppLog();
+    Orv::GetAppLog() << std::wstring(L"caf\u00e9");
+    EXPECT_EQ(Body("AppLog.html"),
+              "\n"
+              "T:  a5\n"
+              "<a class='nav' href='#error1'>next &raquo;</a><a name='error0' />"
+              "<div class='e'>[ERROR] T:  first\n</div>"
+              "T:  between 0.5 2 -3 4000000000\n"
+              "<a class='nav' href='#error0'>&laquo; prev</a>"
+              "<a class='nav' href='#error2'>next &raquo;</a><a name='error1' />"
+              "<div class='e'>[ERROR] T:  second\n</div>"
+              "\n"
+              "T:  caf\xC3\xA9");
+}
+
+TEST_F(LogTest, TheQuestLogCountsItsOwnErrors) {
+    Create();
+    for (int i = 0; i < 5; ++i)
+        Orv::GetAppLog().BeginError() << "app " << i;
+    Orv::GetQuestLog().BeginError() << "quest";
+    Orv::GetQuestLog() << "done";
+    EXPECT_EQ(Body("QuestLog.html"),
+              "\n<a class='nav' href='#error1'>next &raquo;</a><a name='error0' />"
+              "<div class='e'>[ERROR] T:  quest\n</div>T:  done");
+}
+
+TEST_F(LogTest, ItemTextIsEscapedButTheLogMarkupIsNot) {
+    Create();
+    Orv::GetAppLog().BeginError() << "File \"<module>\", line 3 & <b>bold</b>";
+    Orv::GetAppLog() << std::wstring(L"<script>") << "&amp;";
+    EXPECT_EQ(Body("AppLog.html"),
+              "\n<a class='nav' href='#error1'>next &raquo;</a><a name='error0' />"
+              "<div class='e'>[ERROR] T:  File \"&lt;module&gt;\", line 3 &amp; "
+              "&lt;b&gt;bold&lt;/b&gt;\n</div>"
+              "T:  &lt;script&gt;&amp;amp;");
+}
+
+TEST_F(LogTest, BeforeTheLogsExistStatementsGoToStandardOutput) {
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    Orv::GetAppLog() << "a" << 5 << 0.5f;
+    Orv::GetAppLog().BeginError() << "bad <x>";
+    Orv::GetQuestLog().SetColor(10) << std::wstring(L"\u00e9");
+    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(out, "\na50.5\nbad <x>\n\xC3\xA9");
+    EXPECT_EQ(err, "[ERR!] ");
+}
+
+TEST_F(LogTest, AFolderThatCannotHoldTheLogsLeavesTheGameRunning) {
+    Orv::CreateLogFiles(m_dir / "missing/folder", "AppLog.html", "QuestLog.html");
+    Orv::GetAppLog().BeginError() << "nowhere";
+    Orv::GetQuestLog() << "to go";
+    Orv::DestroyLogFiles();
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "missing/folder/AppLog.html"));
+}
+
+// Runs the helper's console statements with standard output on fd and
+// gives everything it wrote.
+std::string RunConsoleHelper(int writeFd, int readFd, const std::string& folder) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, writeFd, STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, readFd);
+    const std::string helper = ORV_PLATFORM_HELPER;
+    char* argv[] = {const_cast<char*>(helper.c_str()), const_cast<char*>("console"),
+                    const_cast<char*>(folder.c_str()), nullptr};
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, helper.c_str(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(writeFd);
+    EXPECT_EQ(rc, 0);
+    std::string out;
+    char buf[512];
+    while (true) {
+        const ssize_t n = read(readFd, buf, sizeof buf);
+        if (n > 0)
+            out.append(buf, static_cast<size_t>(n));
+        else if (n < 0 && errno == EINTR)
+            continue;
+        else
+            break; // end of pipe, or EIO once the terminal's last writer is gone
+    }
+    close(readFd);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    return out;
+}
+
+TEST_F(LogTest, TheConsoleMirrorShowsColoursOnATerminal) {
+    int master = -1, slave = -1;
+    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    termios raw{};
+    tcgetattr(slave, &raw);
+    cfmakeraw(&raw); // no line-end translation: the bytes arrive as written
+    tcsetattr(slave, TCSANOW, &raw);
+    const std::string out = RunConsoleHelper(slave, master, m_dir.Path());
+    EXPECT_EQ(out,
+              "\n\x1b[0;37mplain\x1b[0m"
+              "\n\x1b[0;92mgreen\x1b[0m\x1b[0;37mback\x1b[0m"
+              "\n\x1b[0;91mboom \x1b[0m\x1b[0;37m7\x1b[0m"
+              "\n\x1b[0;36mquest\x1b[0m"
+              "\n\x1b[0;32;47m<tag>\x1b[0m");
+    // The file gets the same statements, escaped, without colours.
+    const std::string app = MaskStamps(ReadWholeFile(m_dir / "AppLog.html"));
+    EXPECT_NE(app.find("<div class='e'>[ERROR] T:  boom 7\n</div>T:  &lt;tag&gt;"), std::string::npos)
+        << app;
+}
+
+TEST_F(LogTest, TheConsoleMirrorIsPlainTextWithoutATerminal) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const std::string out = RunConsoleHelper(fds[1], fds[0], m_dir.Path());
+    EXPECT_EQ(out, "\nplain\ngreenback\nboom 7\nquest\n<tag>");
+}
+
+TEST(LogEscape, EscapesOnlyTheThreeMarkupCharacters) {
+    EXPECT_EQ(Orv::HtmlEscape("<module> & x \"'"), "&lt;module&gt; &amp; x \"'");
+    EXPECT_EQ(Orv::HtmlEscape("\xC3\xA9"), "\xC3\xA9");
+}
+
+} // namespace

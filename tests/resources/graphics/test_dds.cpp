@@ -1,0 +1,220 @@
+// DDS decoding: known block colours, the level size table, refused files,
+// ImageMagick's own DDS output, and the loader inside the video driver.
+#include "GraphicsTestSupport.h"
+#include "DdsWriter.h"
+
+#include "resources/DdsLoader.h"
+#include "resources/ImageLoader.h"
+#include "resources/MemoryStream.h"
+
+using namespace OrvGfxTest;
+using namespace irr::video::nativedds;
+
+namespace {
+
+const uint16_t RED = 0xF800, GREEN = 0x07E0, BLUE = 0x001F, WHITE = 0xFFFF;
+
+// 8x8 with four blocks: red, green (top), blue, white (bottom).
+std::string FourBlockDds(const char* fourCC, const std::string& alphaBlock) {
+    std::string f = DdsHeader(8, 8, 1, fourCC);
+    for (uint16_t c : {RED, GREEN, BLUE, WHITE})
+        f += alphaBlock + ColourBlock(c);
+    return f;
+}
+
+uint32_t At(const std::vector<uint32_t>& px, uint32_t w, uint32_t x, uint32_t y) { return px[y * w + x]; }
+
+bool Decode(const std::string& f, uint32_t& w, uint32_t& h, std::vector<uint32_t>& px, std::string& err) {
+    return DecodeDDS(reinterpret_cast<const uint8_t*>(f.data()), f.size(), w, h, px, err);
+}
+
+} // namespace
+
+TEST(DdsLevels, SizesFollowTheBlockGrid) {
+    const uint64_t dxt1[] = {32768, 8192, 2048, 512, 128, 32, 8, 8, 8};
+    uint32_t w = 256, h = 256;
+    for (uint64_t want : dxt1) {
+        EXPECT_EQ(GetLevelSize(DDS_FORMAT_DXT1, w, h), want) << w << "x" << h;
+        w = w > 1 ? w / 2 : 1;
+        h = h > 1 ? h / 2 : 1;
+    }
+    EXPECT_EQ(GetLevelSize(DDS_FORMAT_DXT5, 256, 256), 65536u);
+    EXPECT_EQ(GetLevelSize(DDS_FORMAT_DXT5, 6, 6), 64u);  // level 1 of 12x12
+    EXPECT_EQ(GetLevelSize(DDS_FORMAT_DXT3, 1, 1), 16u);
+    EXPECT_EQ(GetLevelSize(DDS_FORMAT_NONE, 4, 4), 0u);
+}
+
+TEST(DdsDecode, FourCCsGiveFormatCodes) {
+    const struct {
+        const char* fourCC;
+        int code;
+    } cases[] = {{"DXT1", 1}, {"DXT2", 2}, {"DXT3", 3}, {"DXT4", 4}, {"DXT5", 5}, {"ATI2", 6}};
+    for (const auto& c : cases) {
+        uint32_t v;
+        std::memcpy(&v, c.fourCC, 4);
+        EXPECT_EQ(FormatFromFourCC(v), c.code) << c.fourCC;
+    }
+    EXPECT_EQ(FormatFromFourCC(0), 0);
+}
+
+TEST(DdsDecode, BlocksDecodeToTheirColoursAndAlpha) {
+    const struct {
+        const char* fourCC;
+        std::string alphaBlock;
+        uint32_t alpha;
+    } cases[] = {
+        {"DXT1", "", 0xFF},
+        {"DXT2", Dxt3Alpha(8), 0x88},  // decoded like DXT3
+        {"DXT3", Dxt3Alpha(8), 0x88},
+        {"DXT4", Dxt5Alpha(200), 200},  // decoded like DXT5
+        {"DXT5", Dxt5Alpha(200), 200},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fourCC);
+        uint32_t w = 0, h = 0;
+        std::vector<uint32_t> px;
+        std::string err;
+        ASSERT_TRUE(Decode(FourBlockDds(c.fourCC, c.alphaBlock), w, h, px, err)) << err;
+        ASSERT_EQ(w, 8u);
+        ASSERT_EQ(h, 8u);
+        const uint32_t a = c.alpha << 24;
+        EXPECT_EQ(At(px, w, 0, 0), a | 0xFF0000u);
+        EXPECT_EQ(At(px, w, 7, 3), a | 0x00FF00u);
+        EXPECT_EQ(At(px, w, 3, 4), a | 0x0000FFu);
+        EXPECT_EQ(At(px, w, 7, 7), a | 0xFFFFFFu);
+    }
+}
+
+TEST(DdsDecode, OddSizesAndMipChainsDecodeLevelZero) {
+    // 6x5 DXT1: 2x2 blocks; three levels (6x5, 3x2, 1x1) present.
+    std::string f = DdsHeader(6, 5, 3, "DXT1");
+    for (int i = 0; i < 4; ++i)
+        f += ColourBlock(GREEN);
+    f += ColourBlock(RED) + ColourBlock(RED);
+    uint32_t w, h;
+    std::vector<uint32_t> px;
+    std::string err;
+    ASSERT_TRUE(Decode(f, w, h, px, err)) << err;
+    EXPECT_EQ(w, 6u);
+    EXPECT_EQ(h, 5u);
+    EXPECT_EQ(At(px, w, 5, 4), 0xFF00FF00u);
+}
+
+TEST(DdsDecode, BadFilesAreRefusedWithAReason) {
+    const std::string good = FourBlockDds("DXT1", "");
+    std::string noMagic = good;
+    noMagic[0] = 'X';
+    std::string zeroWidth = good;
+    PutU32(zeroWidth, 16, 0);
+    std::string hugeSide = good;
+    PutU32(hugeSide, 12, 0x7FFFFFFF);
+    std::string bigButShort = good;  // claims 4096x4096: far more data than the file has
+    PutU32(bigButShort, 12, 4096);
+    PutU32(bigButShort, 16, 4096);
+    std::string missingMips = good;  // claims 4 levels, holds one
+    PutU32(missingMips, 28, 4);
+    std::string manyMips = good;     // absurd count
+    PutU32(manyMips, 28, 0xFFFFFFFF);
+    const std::string cases[] = {
+        std::string(),
+        good.substr(0, 100),              // header cut
+        good.substr(0, good.size() - 1),  // last block cut
+        noMagic,
+        zeroWidth,
+        hugeSide,
+        bigButShort,
+        missingMips,
+        manyMips,
+        DdsHeader(8, 8, 1, "ATI2") + std::string(64, '\0'),
+        DdsHeader(8, 8, 1, nullptr) + std::string(256, '\0'),  // uncompressed
+    };
+    int i = 0;
+    for (const auto& f : cases) {
+        uint32_t w, h;
+        std::vector<uint32_t> px;
+        std::string err;
+        EXPECT_FALSE(Decode(f, w, h, px, err)) << "case " << i;
+        EXPECT_FALSE(err.empty()) << "case " << i;
+        ++i;
+    }
+}
+
+TEST(DdsDecode, ImageMagickFilesDecodeToTheirColours) {
+    const fs::path dir = fs::temp_directory_path() / ("orv-dds-im-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    const struct {
+        const char* compression;
+        const char* colour;
+        SColor want;
+    } cases[] = {
+        {"dxt1", "#FF0000", SColor(255, 255, 0, 0)},
+        {"dxt5", "rgba(0,0,255,0.5)", SColor(128, 0, 0, 255)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.compression);
+        const fs::path out = dir / (std::string(c.compression) + ".dds");
+        ASSERT_EQ(RunProgram({"convert", "-size", "16x16", std::string("xc:") + c.colour, "-define",
+                              std::string("dds:compression=") + c.compression, out.string()}),
+                  0);
+        const std::string f = ReadBytes(out);
+        uint32_t w, h;
+        std::vector<uint32_t> px;
+        std::string err;
+        ASSERT_TRUE(Decode(f, w, h, px, err)) << err;
+        ASSERT_EQ(w, 16u);
+        const SColor p(At(px, w, 9, 9));
+        EXPECT_TRUE(Near(p, c.want, 8));
+        EXPECT_NEAR(int(p.getAlpha()), int(c.want.getAlpha()), 8);
+    }
+    fs::remove_all(dir);
+}
+
+// Inside the renderer: the loader picks .dds by extension (any case) or by
+// content, and logs refused files by name.
+class DdsLoaderTest : public CGraphicsTest {};
+
+TEST_F(DdsLoaderTest, DriverDecodesThroughTheRegisteredLoader) {
+    OpenDevice(64, 64);
+    WriteBytes(m_dir / "data/pic.DDS", FourBlockDds("DXT5", Dxt5Alpha(255)));
+    irr::video::IImage* img = Orv::_LoadImage("data/pic.DDS");  // named with its extension in upper case
+    // ".DDS" is not recognised as an extension by _LoadImage: it looks for pic.DDS.dds and so on.
+    EXPECT_EQ(img, nullptr);
+    img = Orv::_LoadImageFile("data/pic.DDS");
+    ASSERT_NE(img, nullptr);
+    EXPECT_EQ(img->getColorFormat(), irr::video::ECF_A8R8G8B8);
+    EXPECT_EQ(img->getPixel(0, 0).color, 0xFFFF0000u);
+    EXPECT_EQ(img->getPixel(7, 7).color, 0xFFFFFFFFu);
+    img->drop();
+
+    // Content test: no extension at all.
+    const std::string bytes = FourBlockDds("DXT1", "");
+    auto* stream = Orv::Internal::CIrrcompatibleMemoryStream::CreateFromData(bytes.data(), int32_t(bytes.size()));
+    img = driver()->createImageFromFile(stream);
+    stream->drop();
+    ASSERT_NE(img, nullptr);
+    EXPECT_EQ(img->getPixel(0, 4).color, 0xFF0000FFu);
+    img->drop();
+
+    // A header size other than 124 is not recognised by content, only by name.
+    std::string odd = bytes;
+    PutU32(odd, 4, 125);
+    stream = Orv::Internal::CIrrcompatibleMemoryStream::CreateFromData(odd.data(), int32_t(odd.size()));
+    EXPECT_EQ(driver()->createImageFromFile(stream), nullptr);
+    stream->drop();
+    WriteBytes(m_dir / "data/odd.dds", odd);
+    img = Orv::_LoadImage("data/odd.dds");
+    ASSERT_NE(img, nullptr);
+    img->drop();
+}
+
+TEST_F(DdsLoaderTest, TruncatedFileIsLoggedAndPngIsNotTried) {
+    OpenDevice(64, 64);
+    const std::string f = FourBlockDds("DXT1", "");
+    WriteBytes(m_dir / "data/x.dds", f.substr(0, f.size() - 5));
+    irr::video::IImage* png = MakeImage(4, 4, [](unsigned, unsigned) { return SColor(255, 1, 2, 3); });
+    SaveImage(png, "data/x.png");
+    png->drop();
+    EXPECT_EQ(Orv::_LoadImage("data/x"), nullptr);
+    EXPECT_TRUE(LogHas(true, "DDS: data/x.dds: "));
+    EXPECT_TRUE(LogHas(true, "Font texture page found but not loaded: data/x.dds"));
+}

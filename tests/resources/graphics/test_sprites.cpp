@@ -1,0 +1,183 @@
+// Sprites drawn into real frames: position and scale, source rectangles, the
+// five blending modes over a known background, blur, shared textures.
+#include "GraphicsTestSupport.h"
+
+#include <cmath>
+
+#include "resources/ImageLoader.h"
+
+using namespace OrvGfxTest;
+using Orv::CSpriteStandalone;
+using irr::core::vector2df;
+
+class SpriteTest : public CGraphicsTest {};
+
+TEST_F(SpriteTest, DrawCoversPositionTimesScale) {
+    OpenDevice();
+    CSpriteStandalone sprite("data/red", MakeImage(128, 64, [](unsigned, unsigned) { return SColor(255, 255, 0, 0); }));
+    ASSERT_TRUE(sprite.IsValid());
+    sprite.SetSourceRect(0, 0, 100, 40);
+    BeginFrame(SColor(255, 0, 0, 0));
+    sprite.Draw(vector2df(10.f, 20.f), SColor(0xFFFFFFFF), vector2df(2.f, 0.5f));
+    EndFrame();
+    for (auto [x, y] : {std::pair{10, 20}, {209, 20}, {10, 39}, {209, 39}, {100, 30}})
+        EXPECT_TRUE(Near(Pixel(x, y), SColor(255, 255, 0, 0))) << x << "," << y;
+    for (auto [x, y] : {std::pair{9, 20}, {210, 20}, {100, 19}, {100, 40}})
+        EXPECT_TRUE(Near(Pixel(x, y), SColor(255, 0, 0, 0))) << x << "," << y;
+}
+
+TEST_F(SpriteTest, SourceRectSelectsTheRightHalf) {
+    OpenDevice();
+    CSpriteStandalone sprite("data/halves", MakeImage(256, 128, [](unsigned x, unsigned) {
+                                 return x < 128 ? SColor(255, 255, 0, 0) : SColor(255, 0, 255, 0);
+                             }));
+    sprite.SetSourceRect(128, 0, 128, 128);
+    EXPECT_FLOAT_EQ(sprite.GetU(), 0.5f);
+    EXPECT_FLOAT_EQ(sprite.GetV(), 0.f);
+    EXPECT_FLOAT_EQ(sprite.GetUWidth(), 0.5f);
+    EXPECT_FLOAT_EQ(sprite.GetVHeight(), 1.f);
+    BeginFrame(SColor(255, 0, 0, 0));
+    sprite.Draw(vector2df(0.f, 0.f), SColor(0xFFFFFFFF));
+    EndFrame();
+    EXPECT_TRUE(Near(Pixel(2, 2), SColor(255, 0, 255, 0)));
+    EXPECT_TRUE(Near(Pixel(125, 125), SColor(255, 0, 255, 0)));
+    EXPECT_TRUE(Near(Pixel(130, 10), SColor(255, 0, 0, 0)));
+}
+
+TEST_F(SpriteTest, BlendingModesOverAKnownBackground) {
+    OpenDevice();
+    // Left half alpha 128, right half alpha 1 (below the alpha-test reference).
+    auto texel = [](unsigned x, unsigned) { return SColor(x < 32 ? 128 : 1, 200, 50, 0); };
+    const SColor bg(255, 100, 100, 100);
+    const struct {
+        int mode;
+        SColor left;
+        SColor right;
+    } cases[] = {
+        {Orv::NORMAL, SColor(255, 150, 75, 50), bg},
+        {Orv::LIGHTEN, SColor(255, 200, 125, 100), SColor(255, 101, 100, 100)},
+        {Orv::DARKEN, SColor(255, 78, 20, 0), SColor(255, 78, 20, 0)},
+        {Orv::BLEND_OPAQUE, SColor(255, 200, 50, 0), SColor(255, 200, 50, 0)},
+        {Orv::BLEND_ALPHA_TEST, SColor(255, 150, 75, 50), bg},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        CSpriteStandalone sprite("data/blend", MakeImage(64, 64, texel));
+        sprite.SetBlending(c.mode);
+        sprite.SetBilinearFilter(false);
+        BeginFrame(bg);
+        sprite.Draw(vector2df(0.f, 0.f), SColor(0xFFFFFFFF));
+        EndFrame();
+        EXPECT_TRUE(Near(Pixel(10, 10), c.left, 4));
+        EXPECT_TRUE(Near(Pixel(50, 10), c.right, 4));
+    }
+    CSpriteStandalone probe("data/probe", MakeImage(4, 4, texel));
+    probe.SetBlending(Orv::BLEND_ALPHA_TEST);
+    EXPECT_EQ(probe.GetMaterial().MaterialType, irr::video::EMT_TRANSPARENT_ALPHA_CHANNEL);
+    EXPECT_FLOAT_EQ(probe.GetMaterial().MaterialTypeParam, 2.f / 255.f);
+    probe.SetBlending(Orv::NORMAL);
+    uint32_t bits;
+    std::memcpy(&bits, &probe.GetMaterial().MaterialTypeParam, 4);
+    EXPECT_EQ(bits, 0x3167u);
+    probe.SetBlending(Orv::LIGHTEN);
+    std::memcpy(&bits, &probe.GetMaterial().MaterialTypeParam, 4);
+    EXPECT_EQ(bits, 0x3161u);
+    probe.SetBlending(Orv::DARKEN);
+    std::memcpy(&bits, &probe.GetMaterial().MaterialTypeParam, 4);
+    EXPECT_EQ(bits, 0x3104u);
+}
+
+TEST(GaussianKernel, WeightsSpanThreeDeviations) {
+    double w[5];
+    Orv::BuildGaussianKernel(2, w);
+    const double e = std::exp(-0.5 * 1.5 * 1.5), f = std::exp(-0.5 * 9.0), sum = 1.0 + 2 * e + 2 * f;
+    EXPECT_NEAR(w[2], 1.0 / sum, 1e-12);
+    EXPECT_NEAR(w[1], e / sum, 1e-12);
+    EXPECT_NEAR(w[0], f / sum, 1e-12);
+    EXPECT_DOUBLE_EQ(w[0], w[4]);
+    // Kernel too wide for the picture, or nothing to blur.
+    uint8_t px[4 * 4 * 4] = {};
+    EXPECT_FALSE(Orv::GaussianBlur(px, nullptr, 4, 4, 4, 9));
+    EXPECT_FALSE(Orv::GaussianBlur(nullptr, nullptr, 4, 4, 4, 3));
+    EXPECT_FALSE(Orv::GaussianBlur(px, nullptr, 0, 4, 4, 3));
+}
+
+TEST_F(SpriteTest, BlurredSpriteSpreadsAStripe) {
+    OpenDevice();
+    CSpriteStandalone sprite("data/stripe", MakeImage(32, 32, [](unsigned x, unsigned) {
+                                 return x == 16 ? SColor(255, 255, 255, 255) : SColor(255, 0, 0, 0);
+                             }));
+    Orv::TSpritePtr blurred = sprite.CreateBlurred(4);  // raised to 5 weights
+    ASSERT_TRUE(blurred);
+    ASSERT_TRUE(blurred->IsValid());
+    EXPECT_EQ(blurred->GetWidth(), 32u);
+    blurred->SetBlending(Orv::BLEND_OPAQUE);
+    blurred->SetBilinearFilter(false);
+    BeginFrame(SColor(255, 0, 0, 255));
+    blurred->Draw(vector2df(0.f, 0.f), SColor(0xFFFFFFFF));
+    EndFrame();
+    EXPECT_TRUE(Near(Pixel(16, 10), SColor(255, 153, 153, 153), 2));
+    EXPECT_TRUE(Near(Pixel(15, 10), SColor(255, 50, 50, 50), 2));
+    EXPECT_TRUE(Near(Pixel(17, 20), SColor(255, 50, 50, 50), 2));
+    EXPECT_TRUE(Near(Pixel(14, 10), SColor(255, 2, 2, 2), 2));
+    EXPECT_TRUE(Near(Pixel(5, 5), SColor(255, 0, 0, 0), 1));
+
+    CSpriteStandalone narrow("data/narrow", MakeImage(4, 4, [](unsigned, unsigned) { return SColor(0xFFFFFFFF); }));
+    EXPECT_FALSE(narrow.CreateBlurred(9));
+}
+
+TEST_F(SpriteTest, SpritesOfOneNameShareATexture) {
+    OpenDevice();
+    auto* first = new CSpriteStandalone("VideoPlayer_Frame", "frame", 64, 64);
+    CSpriteStandalone second("VideoPlayer_Frame", "frame", 64, 64);
+    ASSERT_TRUE(first->IsValid());
+    EXPECT_EQ(first->GetTexture(), second.GetTexture());
+    EXPECT_EQ(second.GetWidth(), 64u);
+    auto* texels = static_cast<uint32_t*>(second.GetTexture()->lock());
+    ASSERT_NE(texels, nullptr);
+    for (int i = 0; i < 64 * 64; ++i)
+        texels[i] = 0xFF00FF00u;
+    second.GetTexture()->unlock();
+    delete first;
+    second.SetSourceRect(0, 0, 64, 64);
+    BeginFrame(SColor(255, 0, 0, 0));
+    second.Draw(vector2df(8.f, 8.f), SColor(0xFFFFFFFF));
+    EndFrame();
+    EXPECT_TRUE(Near(Pixel(40, 40), SColor(255, 0, 255, 0)));
+}
+
+TEST_F(SpriteTest, InvalidSpriteDrawsNothing) {
+    OpenDevice();
+    CSpriteStandalone sprite("CreateStandalone_Spr", Orv::TPathTemplate("data/missing"));
+    EXPECT_FALSE(sprite.IsValid());
+    EXPECT_EQ(sprite.GetWidth(), 0u);
+    sprite.SetSourceRect(0, 0, 20, 20);
+    EXPECT_FLOAT_EQ(sprite.GetUWidth(), 0.f);
+    EXPECT_FALSE(sprite.CreateBlurred(3));
+    BeginFrame(SColor(255, 10, 20, 30));
+    sprite.Draw(vector2df(0.f, 0.f), SColor(0xFFFFFFFF));
+    EndFrame();
+    EXPECT_TRUE(Near(Pixel(5, 5), SColor(255, 10, 20, 30), 1));
+    EXPECT_TRUE(LogHas(true, "_LoadImage: PNG and JPG versions not found: data/missing"));
+}
+
+TEST_F(SpriteTest, PathSpriteSavesItsPicture) {
+    OpenDevice();
+    irr::video::IImage* img = MakeImage(16, 8, [](unsigned x, unsigned) {
+        return x < 8 ? SColor(255, 255, 0, 0) : SColor(255, 0, 0, 255);
+    });
+    SaveImage(img, "data/pic.png");
+    img->drop();
+    CSpriteStandalone sprite("CreateStandalone_Spr", Orv::TPathTemplate("data/pic"));
+    ASSERT_TRUE(sprite.IsValid());
+    EXPECT_EQ(sprite.GetName().GetString(), "data/pic");
+    EXPECT_EQ(sprite.GetWidth(), 16u);
+    EXPECT_EQ(sprite.GetHeight(), 8u);
+    const fs::path out = m_dir / "saved.bmp";
+    ASSERT_TRUE(sprite.SaveToFile(out.string()));
+    irr::video::IImage* back = driver()->createImageFromFile(irr::io::path(out.c_str()));
+    ASSERT_NE(back, nullptr);
+    EXPECT_TRUE(Near(back->getPixel(1, 1), SColor(255, 255, 0, 0)));
+    EXPECT_TRUE(Near(back->getPixel(12, 6), SColor(255, 0, 0, 255)));
+    back->drop();
+}

@@ -1,0 +1,175 @@
+#include "SoundTestSupport.h"
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace SoundTest {
+
+CTempDir::CTempDir() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "orv-sound-XXXXXX").string();
+    std::vector<char> buf(tmpl.begin(), tmpl.end());
+    buf.push_back('\0');
+    char* made = mkdtemp(buf.data());
+    m_path = made ? made : "";
+}
+
+CTempDir::~CTempDir() {
+    std::error_code ec;
+    if (!m_path.empty())
+        std::filesystem::remove_all(m_path, ec);
+}
+
+std::string CTempDir::Write(const std::string& relative, const std::string& bytes) const {
+    std::filesystem::path full = std::filesystem::path(m_path) / relative;
+    std::filesystem::create_directories(full.parent_path());
+    std::ofstream f(full, std::ios::binary | std::ios::trunc);
+    f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return full.string();
+}
+
+bool RunProgram(const std::vector<std::string>& argv) {
+    std::vector<char*> args;
+    for (const std::string& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    pid_t pid = fork();
+    if (pid < 0)
+        return false;
+    if (pid == 0) {
+        execvp(args[0], args.data());
+        _exit(127);
+    }
+    int status = 0;
+    if (waitpid(pid, &status, 0) < 0)
+        return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+bool MakeOggTone(const std::string& path, double seconds, int channels, int frequency) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    return RunProgram({"sox", "-q", "-n", "-r", "44100", "-c", std::to_string(channels), path, "synth",
+                       std::to_string(seconds), "sine", std::to_string(frequency), "vol", "0.5"});
+}
+
+void CQueue::Advance(uint64_t step) {
+    m_clock += step;
+    for (;;) {
+        auto it = std::min_element(m_calls.begin(), m_calls.end(), [](const TCall& a, const TCall& b) {
+            return a.due != b.due ? a.due < b.due : a.order < b.order;
+        });
+        if (it == m_calls.end() || it->due > m_clock)
+            return;
+        std::function<void()> call = it->call;
+        m_calls.erase(it);
+        call();
+    }
+}
+
+uint64_t CQueue::NextDue() const {
+    uint64_t best = UINT64_MAX;
+    for (const TCall& c : m_calls)
+        best = std::min(best, c.due - m_clock);
+    return best;
+}
+
+CStandInApplication::CStandInApplication() : m_previous(Orv::g_Application) { Orv::g_Application = this; }
+
+CStandInApplication::~CStandInApplication() { Orv::g_Application = m_previous; }
+
+// --- recording kit ---------------------------------------------------------
+
+void CRecSound::stop() {
+    if (stopped)
+        return;
+    stopped = true;
+    if (device)
+        device->calls.push_back("stop " + file);
+}
+
+CRecDevice::~CRecDevice() {
+    for (CRecSound* s : sounds) {
+        s->device = nullptr;
+        s->drop();
+    }
+    if (factory)
+        factory->drop();
+}
+
+Orv::Audio::ISound* CRecDevice::play2D(const char* file, bool looped, bool paused, bool track,
+                                       Orv::Audio::E_STREAM_MODE, bool) {
+    calls.push_back(std::string("play2D ") + file + (looped ? " looped" : "") + (paused ? " paused" : ""));
+    if (std::find(missing.begin(), missing.end(), file) != missing.end())
+        return nullptr;
+    auto* s = new CRecSound(this, file, looped, paused);
+    sounds.push_back(s);  // the device's reference
+    if (track) {
+        s->grab();
+        return s;
+    }
+    return nullptr;
+}
+
+void CRecDevice::update() {
+    ++updates;
+    inUpdate = true;
+    std::vector<CRecSound*> list = sounds;
+    for (CRecSound* s : list) {
+        if ((s->stopped || s->finished) && !s->notified) {
+            s->notified = true;
+            s->finished = true;
+            if (s->receiver)
+                s->receiver->OnSoundStopped(s, s->stopped ? Orv::Audio::ESEC_SOUND_STOPPED_BY_USER
+                                                          : Orv::Audio::ESEC_SOUND_FINISHED_PLAYING,
+                                            s->userData);
+        }
+    }
+    inUpdate = false;
+}
+
+void CRecDevice::stopAllSounds() {
+    calls.push_back("stopAll");
+    for (CRecSound* s : sounds)
+        s->stopped = true;
+}
+
+std::vector<CRecSound*> CRecDevice::Playing() const {
+    std::vector<CRecSound*> out;
+    for (CRecSound* s : sounds)
+        if (!s->stopped && !s->finished)
+            out.push_back(s);
+    return out;
+}
+
+Orv::TAudioKitFactory CRecKit::Factory() {
+    Orv::TAudioKitFactory f;
+    f.createDeviceList = [this](Orv::Audio::E_SOUND_OUTPUT_DRIVER) -> Orv::Audio::ISoundDeviceList* {
+        struct CList : Orv::Audio::ISoundDeviceList {
+            std::vector<std::string> names;
+            int getDeviceCount() override { return static_cast<int>(names.size()); }
+            const char* getDeviceID(int i) override { return names[static_cast<size_t>(i)].c_str(); }
+            const char* getDeviceDescription(int i) override { return names[static_cast<size_t>(i)].c_str(); }
+        };
+        auto* l = new CList();
+        l->names = deviceNames;
+        return l;
+    };
+    f.createDevice = [this](Orv::Audio::E_SOUND_OUTPUT_DRIVER driver, int options,
+                            const char* id) -> Orv::Audio::ISoundEngine* {
+        if (driver == Orv::Audio::ESOD_NULL)
+            return Orv::Audio::createSoundDevice(Orv::Audio::ESOD_NULL, options, id);
+        if (!working)
+            return nullptr;
+        device = new CRecDevice();
+        device->grab();  // the test's own hold, given back by the test fixture
+        return device;
+    };
+    return f;
+}
+
+} // namespace SoundTest

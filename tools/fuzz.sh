@@ -1,0 +1,90 @@
+#!/bin/sh
+# Builds the libFuzzer targets with clang, AddressSanitizer and UBSan, and runs
+# each for a bounded time (not part of the CI test run).
+#
+#   tools/fuzz.sh [SECONDS_PER_TARGET] [TARGET...]
+#
+# SECONDS_PER_TARGET defaults to 60; without TARGET names every target of the
+# list below runs. Corpora and crash files go to $ORV_FUZZ_DIR (default
+# build-fuzz/fuzz in the repository). Exit code: 0 when every target ran
+# clean, 1 otherwise.
+#
+# Adding a target: put fuzz_NAME.cpp into a tests/**/fuzz/ folder whose
+# CMakeLists.txt builds it when ORV_BUILD_FUZZ is on, add NAME to TARGETS and,
+# if it wants seeds, a seeds_NAME function writing files into "$1".
+set -eu
+ROOT="$(cd "$(dirname "$0")/.." && pwd)"
+BUILD="${ORV_FUZZ_BUILD_DIR:-$ROOT/build-fuzz}"
+WORK="${ORV_FUZZ_DIR:-$BUILD/fuzz}"
+SECONDS_PER_TARGET="${1:-60}"
+[ $# -gt 0 ] && shift
+
+TARGETS="fuzz_archive_index fuzz_archive fuzz_xml_reader"
+
+# --- seeds -------------------------------------------------------------------
+seed_tree() {
+    mkdir -p "$1/Locations/Kestra" "$1/fonts"
+    printf '<Scene name="a" x="1"/>\n' > "$1/Locations/Kestra/scene.xml"
+    python3 -c 'print("<Items>" + "<I id=\"1\"/>" * 200 + "</Items>")' > "$1/Locations/Kestra/items.xml"
+    head -c 300 /dev/urandom > "$1/fonts/noise.png"
+    : > "$1/empty.txt"
+}
+seeds_fuzz_archive() {
+    tree="$(mktemp -d)"
+    seed_tree "$tree"
+    "$ROOT/tools/pack-resources" "$tree" "$1/seed.bin" > /dev/null
+    rm -rf "$tree"
+}
+seeds_fuzz_archive_index() {
+    seeds_fuzz_archive "$1"
+    # The index alone: the bytes from the stored index position on.
+    /usr/bin/python3 - "$1/seed.bin" <<'PY'
+import struct, sys
+data = open(sys.argv[1], "rb").read()
+pos = struct.unpack("<I", data[:4])[0]
+open(sys.argv[1], "wb").write(data[pos:])
+PY
+}
+seeds_fuzz_xml_reader() {
+    printf '<?xml version="1.0"?>\n<!-- c -->\n<Scene a="1\n2" b="&amp;"><W><![CDATA[x]]></W></Scene>\n' > "$1/utf8.xml"
+    printf '\357\273\277<Strings><S id="1" text="t"/></Strings>' > "$1/bom.xml"
+    /usr/bin/python3 -c 'import sys; open(sys.argv[1], "wb").write(b"\xff\xfe" + "<Scene a=\"\u20ac\"/>".encode("utf-16-le"))' "$1/utf16.xml"
+}
+
+# --- build -------------------------------------------------------------------
+cmake -S "$ROOT" -B "$BUILD" -G Ninja \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_C_FLAGS="-fsanitize=fuzzer-no-link" -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link" \
+    -DORV_SANITIZE=ON -DORV_BUILD_FUZZ=ON -DORV_BUILD_BENCH=OFF > "$BUILD.configure.log" 2>&1 ||
+    { cat "$BUILD.configure.log"; exit 1; }
+
+[ $# -gt 0 ] && TARGETS="$*"
+# shellcheck disable=SC2086
+cmake --build "$BUILD" --target $TARGETS
+
+# --- run -----------------------------------------------------------------------
+status=0
+for t in $TARGETS; do
+    corpus="$WORK/$t/corpus"
+    crashes="$WORK/$t/crashes"
+    mkdir -p "$corpus" "$crashes"
+    if command -v "seeds_$t" > /dev/null 2>&1 && [ -z "$(ls -A "$corpus")" ]; then
+        "seeds_$t" "$corpus"
+    fi
+    bin="$(find "$BUILD/tests" -type f -name "$t" -perm -u+x | head -n 1)"
+    [ -n "$bin" ] || { echo "== $t: not built"; status=1; continue; }
+    echo "== $t: ${SECONDS_PER_TARGET}s"
+    # The engine's log goes to standard output: keep it out of the report.
+    if ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=1" \
+       UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
+       "$bin" -max_total_time="$SECONDS_PER_TARGET" -rss_limit_mb=2048 \
+           -artifact_prefix="$crashes/" "$corpus" > /dev/null 2> "$WORK/$t/run.log"; then
+        tail -n 2 "$WORK/$t/run.log"
+    else
+        echo "== $t FAILED (see $WORK/$t/run.log and $crashes)"
+        tail -n 30 "$WORK/$t/run.log"
+        status=1
+    fi
+done
+exit $status
