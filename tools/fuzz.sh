@@ -19,7 +19,7 @@ WORK="${ORV_FUZZ_DIR:-$BUILD/fuzz}"
 SECONDS_PER_TARGET="${1:-60}"
 [ $# -gt 0 ] && shift
 
-TARGETS="fuzz_archive_index fuzz_archive fuzz_xml_reader"
+TARGETS="fuzz_archive_index fuzz_archive fuzz_xml_reader fuzz_dds fuzz_fnt"
 
 # --- seeds -------------------------------------------------------------------
 seed_tree() {
@@ -49,6 +49,14 @@ seeds_fuzz_xml_reader() {
     printf '<?xml version="1.0"?>\n<!-- c -->\n<Scene a="1\n2" b="&amp;"><W><![CDATA[x]]></W></Scene>\n' > "$1/utf8.xml"
     printf '\357\273\277<Strings><S id="1" text="t"/></Strings>' > "$1/bom.xml"
     /usr/bin/python3 -c 'import sys; open(sys.argv[1], "wb").write(b"\xff\xfe" + "<Scene a=\"\u20ac\"/>".encode("utf-16-le"))' "$1/utf16.xml"
+}
+seeds_fuzz_dds() {
+    convert -size 8x8 xc:red -define dds:compression=dxt1 "$1/dxt1.dds"
+    convert -size 12x12 xc:'rgba(0,0,255,0.5)' -define dds:compression=dxt5 "$1/dxt5.dds"
+}
+seeds_fuzz_fnt() {
+    cp "$ROOT/data/fonts/arial16_en.fnt" "$1/"
+    printf 'info size=10\npage id=0 file="a_0.png"\nchar id=65 x=0 y=0 xadvance=9\nkerning first=65 second=65 amount=-1\n' > "$1/small.fnt"
 }
 
 # --- build -------------------------------------------------------------------

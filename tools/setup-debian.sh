@@ -18,4 +18,5 @@ $SUDO apt-get install -y -q --no-install-recommends \
     xvfb xauth x11-utils xdotool python3-xlib \
     libgl1-mesa-dri mesa-utils \
     imagemagick sox libsox-fmt-base python3-pil fonts-dejavu-core \
-    clang libclang-rt-14-dev
+    clang libclang-rt-14-dev \
+    xdg-utils libglib2.0-bin

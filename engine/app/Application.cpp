@@ -1,16 +1,27 @@
 #include "app/Application.h"
 
 #include <algorithm>
+
+#include <boost/make_shared.hpp>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include "scripting/MessageBox.h"
+
+#include "Scenery/scene/BaseScene.h"
 #include "app/Random.h"
+#include "app/SceneKinds.h"
 #include "platform/Log.h"
 #include "platform/OS.h"
+#include "resources/BitmapFont.h"
 #include "resources/ResourcePack.h"
+#include "resources/Sprite.h"
+#include "resources/TextureAtlas.h"
+#include "scripting/ScriptEngine.h"
 
 namespace Orv {
 
@@ -29,6 +40,28 @@ bool FolderExists(const std::string& folder) {
 
 bool ValidLayer(int layer) { return layer >= 0 && layer < LAYER_COUNT; }
 
+bool StartsWith(const std::string& s, const std::string& prefix) {
+    return s.compare(0, prefix.size(), prefix) == 0;
+}
+
+bool EndsWith(const std::string& s, const std::string& suffix) {
+    return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+bool IsPlayLayer(int layer) { return layer == SCENE || layer == POCKET || layer == SUBPOCKET; }
+
+// The fonts every text of the game is drawn with.
+const char* const kFonts[] = {"serif_28_euro", "arial16_en",  "campanile36_en", "script",
+                              "franklin36_euro", "arial20_en", "campanile50_en", "campanile32_en",
+                              "morris36_en",   "campanile26_en", "morris32_en", "designosaur_32"};
+
+// A message window for script import failures only when a player sits at
+// the game: never with ORV_NO_MESSAGEBOX set, and only with a terminal on
+// standard input (tests and CI run without one).
+bool WantsMessageBoxes() {
+    return std::getenv("ORV_NO_MESSAGEBOX") == nullptr && ::isatty(0);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -38,8 +71,10 @@ CApplication::CApplication(const std::wstring& windowTitle, const std::string& p
                            const std::string& companyName, const char* commandLine)
     : m_productId(productId), m_companyName(companyName), m_windowTitle(windowTitle) {
     g_Application = this;
+    m_particleAtlas.reset(new CTextureAtlasSet("$PARTICLES", 1024, 512, 0));
     // (the pending scene names start as ten empty entries)
-    // (the state holder of the cross-fade states is made here once they exist)
+    m_stateHolder.reset(new Internal::CStateHolder(this));
+    SetSceneHost(&m_sceneHost);
 
     const std::string cmd = commandLine ? commandLine : "";
     if (cmd.find("--console") != std::string::npos) {
@@ -64,9 +99,11 @@ CApplication::CApplication(const std::wstring& windowTitle, const std::string& p
 }
 
 CApplication::~CApplication() {
-    // Everything that may hold script objects goes before the interpreter:
-    // the scenes (their unload handlers are skipped once the quit flag is
-    // set), the delayed calls of the game clock and the fade states.
+    // The sounds stop first; then everything that may hold script objects
+    // goes before the interpreter: the scenes (their unload handlers are
+    // skipped once the quit flag is set), the delayed calls of the game
+    // clock, the fade states and the global animators.
+    m_sound.Shutdown();
     m_quit = true;
     for (int layer = 0; layer < LAYER_COUNT; ++layer) {
         try {
@@ -78,10 +115,21 @@ CApplication::~CApplication() {
     m_layers.Clear();
     m_scheduler.Clear();
     m_drawAfterUi.clear();
-    // [script engine] destroyed here; its destructor finalises the interpreter.
+    m_stateHolder.reset(new Internal::CStateHolder(this));
+    m_gameData.m_globalAnimators.Clear();
+    if (m_scriptEngine) {
+        m_scriptEngine->Finalize();
+        m_scriptEngine.reset();
+    }
     // [strategy guide] chapter list emptied here.
-    // [sound engine] Shutdown here.
-    // [font map] emptied here.
+
+    // Textures go before the device that made them.
+    CFontManager::Clear();
+    m_particleAtlas.reset();
+    if (m_device)
+        ReleaseAllTextures();
+    SetSceneHost(nullptr);
+    m_sound.SetHost(nullptr);
 
     if (m_device) {
         m_device->closeDevice();
@@ -154,14 +202,17 @@ void CApplication::CreateDevice(int32_t wideWidth, int32_t wideHeight, int32_t n
     OS::SetCustomCursor(m_config.customcursor);
     if (m_config.customcursor)
         OS::SetCursorShape("");
-    // [sound engine] Init here.
-    // [sprites] shared quad and 2D material set up here.
+    m_sound.SetHost(&m_soundHost);
+    SetSoundRandomSource(&RandomUInt, &RandomFloat);
+    m_sound.Init();
+    CSpriteBase::InitStatics(m_driver);
     // [particles] step settings here: clamp 0.15 s, adaptive 0.01 s to 0.1 s.
-    // [fade quad] sized here to the larger of the device window and logical sizes.
+    m_fadeQuad.SetSize(std::max(m_geometry.deviceWidth, m_geometry.logicalWidth),
+                       std::max(m_geometry.deviceHeight, m_geometry.logicalHeight));
 }
 
 void CApplication::ShutdownDevice() {
-    // [sound engine] Shutdown here.
+    m_sound.Shutdown();
     if (m_driver) {
         for (irr::u32 i = m_driver->getTextureCount(); i > 0; --i) {
             if (irr::video::ITexture* t = m_driver->getTextureByIndex(i - 1))
@@ -173,7 +224,8 @@ void CApplication::ShutdownDevice() {
 }
 
 void CApplication::UpdateSound() {
-    // [sound engine] Update of the application's sound engine.
+    if (CApplication* app = dynamic_cast<CApplication*>(g_Application))
+        app->m_sound.Update();
 }
 
 void CApplication::SetBaseDirectory(const std::string& folder) {
@@ -186,23 +238,34 @@ void CApplication::SetBaseDirectory(const std::string& folder) {
     // Resource pack over the archive below the current folder.
     m_resourcePack.reset();
     m_resourcePack = CreateResourcePack(JoinPath(JoinPath(GetCurrentDir(), "data"), "resources.bin"));
-    // [game data] Load here.
-    // [sound engine] LoadSoundTables here.
+    m_gameData.Load();
+    m_sound.LoadSoundTables();
     // [item drop] the three message lists are built here.
-    // [script engine] created here (starts the script host).
+    if (!m_scriptEngine) {
+        if (WantsMessageBoxes())
+            CScriptEngine::SetMessageBoxHandler(
+                [](const std::string& text, const std::string& caption) { Scripting::ShowMessageBox(text, caption); });
+        try {
+            m_scriptEngine.reset(new CScriptEngine());
+        } catch (const std::exception& e) {
+            // The interpreter runs once per process; a second start is refused.
+            GetAppLog().BeginError() << "Script host not started: " << e.what();
+        }
+    }
     // [saved game] LoadOrCreate(m_config.last_player) here, replacing the old one.
     // [inventories] SyncItemWidgets, MergeGroupItems, magic SyncItemWidgets here.
     LoadFonts();
 }
 
 void CApplication::LoadFonts() {
-    // [fonts] the fixed font list is loaded here.
+    for (const char* name : kFonts)
+        CFontManager::LoadFont(name);
 }
 
 // ---------------------------------------------------------------------------
 // Simple accessors
 
-CGameData* CApplication::GetGameData() { return nullptr; /* [game data] */ }
+CGameData* CApplication::GetGameData() { return &m_gameData; }
 
 std::string CApplication::GetUserDataFolder() { return OS::GetUserDataFolder(); }
 
@@ -224,8 +287,88 @@ IWidget* CApplication::CreateWidget(IScene* scene, IWidget* parent, const std::s
     return nullptr;  // [widgets] the widget factory
 }
 
+bool CApplication::IsInputBusy() {
+    if (m_draggedItem)
+        return true;
+    for (int layer = LAYER_COUNT - 1; layer >= 0; --layer) {
+        CBaseScene* s = AsBaseScene(GetScene(layer));
+        if (s && s->GetDraggedWidget())
+            return true;
+    }
+    return false;
+}
+
+void CApplication::CallClickEffects(bool processed) {
+    for (int layer = LAYER_COUNT - 1; layer >= 0; --layer) {
+        if (layer == COMMON_ANIM)
+            continue;
+        CBaseScene* s = AsBaseScene(GetScene(layer));
+        if (!s)
+            continue;
+        if (processed)
+            s->CallClickProcessedEffect();
+        else
+            s->CallClickNotProcessedEffect();
+    }
+}
+
 void CApplication::OnInput(const TInputEvent& event) {
-    // [input] dispatch to the scenes
+    if (GetTime() < m_inputBlockTime || !IsUpdateAllowed() || IsFadeRunning())
+        return;
+    if (event.type == KEY_DOWN)
+        OnKeyDown(event);
+    if (event.type == MOUSE_MOVE) {
+        m_mouse[0] = event.x;
+        m_mouse[1] = event.y;
+    }
+    if (event.type == LMOUSE_UP)
+        m_busy = IsInputBusy();
+
+    const bool press = event.type == LMOUSE_DOWN;
+    bool handled = false;
+    bool stop = false;
+    for (int layer = LAYER_COUNT - 1; layer >= 0 && !stop; --layer) {
+        if (layer == COMMON_ANIM)
+            continue;
+        // Held for the call: the scene may ask for its own replacement.
+        boost::shared_ptr<IScene> scene;
+        if (!m_layers.Get(layer, scene) || !scene)
+            continue;
+        const bool play = IsPlayLayer(layer);
+        if (press && !m_draggedItem && play && TryBeginItemDrag(scene.get())) {
+            stop = true;
+            break;
+        }
+        try {
+            handled = scene->OnInputEvent(event);
+        } catch (const XAbstractMethodCall&) {
+            handled = false;  // a scene without input handling of its own
+        }
+        if (m_draggedItem && play) {
+            if (press) {
+                if (!ClickKeepsItemDragged() && DropDraggedItem(scene.get(), true)) {
+                    stop = true;
+                    break;
+                }
+            } else if (event.type == RMOUSE_DOWN) {
+                CancelDrag(true);
+            }
+        } else if (press && !handled && play) {
+            SoundEvent("mouse_misclick");
+            CallClickEffects(false);
+        }
+        if (handled) {
+            if (!press)
+                return;
+            CallClickEffects(true);
+            break;
+        }
+        // Popups, dialogs and close-ups are modal.
+        if (layer == POPUPS || layer == DIALOG || layer == POCKET || layer == SUBPOCKET)
+            break;
+    }
+    if (press)
+        m_busy = IsInputBusy();
 }
 
 bool CApplication::IsItemUseExpected(const GuidT<GUID_INVENTORY_ITEM>& item,
@@ -294,7 +437,9 @@ void CApplication::ChangeScene(int layer, const std::string& name) {
     const std::string folded = ToLowerAscii(name);
     if (folded.empty() || folded == m_pendingNames[layer])
         return;
-    // [UI] a request for layer UI is dropped once it holds the UI overlay scene.
+    // Once the interface overlay exists it is never replaced by a request.
+    if (layer == UI && IsUiScene(GetScene(UI)))
+        return;
     m_pendingNames[layer] = folded;
     IScene* current = GetScene(layer);
     if (current)
@@ -302,12 +447,23 @@ void CApplication::ChangeScene(int layer, const std::string& name) {
                                   << " requested";
     else
         GetAppLog().SetColor(114) << "Change scene " << folded << " requested";
-    // [cross-fade] layer SCENE: a fade-out starts here; its end applies the change.
+    if (layer == SCENE)
+        m_stateHolder->ChangeState(new Internal::CCrossfadeState_FADEOUT());
 }
 
 void CApplication::ChangeSceneByGuid(int layer, const GuidT<GUID_SCENE>& uid) {
-    // [scene info cache] the name of the scene with that uid, then ChangeScene.
-    GetAppLog().BeginError() << "ChangeSceneByGuid: Scene not found -- " << GuidToString(uid);
+    boost::shared_ptr<TSceneInfoCacheItem> info;
+    if (!m_gameData.m_sceneInfoCache.Get(uid, info) || !info) {
+        GetAppLog().BeginError() << "ChangeSceneByGuid: Scene not found -- " << GuidToString(uid);
+        GetAppLog();
+        return;
+    }
+    if (m_draggedItem && info->scenetype != Generated::SceneType_pocket)
+        return;
+    // [UI] the draw-time animators of "hint_widget1", "hint_widget2",
+    // "hint_drop1" and "hint_drop2" are cleared here.
+    // [navigation] the pass sound of the last clicked widget's link plays here.
+    ChangeScene(layer, info->path);
 }
 
 void CApplication::DestroyScene(int layer) {
@@ -327,21 +483,42 @@ void CApplication::DestroyLayer(int layer) {
     s->OnSceneUnLoad();
     m_layers.Remove(layer);
     // [quests] POCKET / SUBPOCKET: RefreshQuestScenes here.
-    // [pockets] SCENE: pocket scenes on POCKET and SUBPOCKET are asked to go.
+    if (layer == SCENE) {
+        // Close-ups go with the main scene, in the same draw step.
+        if (IsPocketScene(GetScene(POCKET)))
+            DestroyScene(POCKET);
+        if (IsPocketScene(GetScene(SUBPOCKET)))
+            DestroyScene(SUBPOCKET);
+    }
 }
 
-void CApplication::ChangeSceneNow(int layer, const std::string& name) {
+bool CApplication::SceneFolderExists(const std::string& name) {
+    if (!m_resourcePack || name.find('*') != std::string::npos)
+        return true;
+    return m_resourcePack->DirectoryExists(TPathTemplate("data/locations") / name);
+}
+
+bool CApplication::ChangeSceneNow(int layer, const std::string& name) {
     if (!ValidLayer(layer))
-        return;
+        return false;
     ResetHoverRefs();
+    IScene* old = GetScene(layer);
+    const bool keepUi = layer == UI && old && old->GetName() == name;
+    // A scene without its folder never becomes the live scene; the layer
+    // keeps what it holds.
+    if (!keepUi && !SceneFolderExists(name)) {
+        GetAppLog().BeginError() << "Change scene " << name << ": scene folder not found, request dropped";
+        GetAppLog();
+        return false;
+    }
     std::string oldName;
     bool hadOld = false;
-    if (IScene* old = GetScene(layer)) {
+    if (old) {
         hadOld = true;
         oldName = old->GetName();
         DestroyLayer(layer);
     }
-    if (!(layer == UI && hadOld && oldName == name && GetScene(UI))) {
+    if (!keepUi) {
         boost::shared_ptr<IScene> s = CreateScene(name, layer);
         if (s)
             m_layers.Set(layer, s);
@@ -352,12 +529,13 @@ void CApplication::ChangeSceneNow(int layer, const std::string& name) {
     if (now)
         now->OnSceneLoad();
     if (layer == POPUPS)
-        return;
+        return true;
     const std::string newName = now ? now->GetName() : std::string();
     if (hadOld)
         GetAppLog().SetColor(114) << "Change scene " << oldName << " -> " << newName;
     else
         GetAppLog().SetColor(114) << "Change scene " << newName;
+    return true;
 }
 
 void CApplication::FinishMainSceneChange() {
@@ -369,8 +547,26 @@ void CApplication::FinishMainSceneChange() {
     if (name.empty())
         return;
     m_pendingNames[SCENE].clear();
-    ChangeSceneNow(SCENE, name);
+    if (!ChangeSceneNow(SCENE, name)) {
+        // The request was dropped: the scene that stays comes back into view.
+        if (GetScene(SCENE) && m_fadeValue > 0.1f)
+            m_stateHolder->ChangeState(new Internal::CCrossfadeState_FADEIN());
+        return;
+    }
     // [saved game] SetLastVisitedScene(name) here.
+
+    // The loading scene asked for the next main scene at once (a logo or a
+    // cut-scene that passes on): bring the interface along unless that scene
+    // is one of the menus, interface scenes or comics, and close the popups.
+    // Stored names are lower case, so the tests are too.
+    const std::string next = m_pendingNames[SCENE];
+    if (next.empty())
+        return;
+    const bool menu = StartsWith(next, "misc/") && next != "misc/map";
+    if (!IsUiScene(GetScene(UI)) && !menu && !StartsWith(next, "ui/") &&
+        next.find("/comics_") == std::string::npos)
+        ChangeScene(UI, "UI/INV");
+    DestroyScene(POPUPS);
 }
 
 void CApplication::StartFirstScene(const std::string& defaultName) {
@@ -384,24 +580,62 @@ void CApplication::StartFirstScene(const std::string& defaultName) {
     }
 }
 
+boost::shared_ptr<TSceneInfoCacheItem> CApplication::FindSceneInfoByName(const std::string& name) {
+    boost::shared_ptr<TSceneInfoCacheItem> found;
+    for (const auto& entry : m_gameData.m_sceneInfoCache.GetItems()) {
+        if (entry.second && entry.second->path == name)
+            return entry.second;
+    }
+    return found;
+}
+
+int32_t CApplication::GetSceneTypeByName(const std::string& name) {
+    boost::shared_ptr<TSceneInfoCacheItem> info = FindSceneInfoByName(name);
+    return info ? info->scenetype : 0;
+}
+
 boost::shared_ptr<IScene> CApplication::CreateScene(const std::string& name, int layer) {
     switch (layer) {
-    case TUTORIAL: {
-        const std::string end = "tutorial_msg_box";
-        if (name.size() >= end.size() && name.compare(name.size() - end.size(), end.size(), end) == 0)
+    case TUTORIAL:
+        if (EndsWith(name, "tutorial_msg_box"))
             return CreateGameScene(name, layer);
         return {};
-    }
     case POPUPS:
-        return {};  // [message boxes] by the end of the name
-    default:
+        // [message boxes] "msgbox", "item_msg_box", "yes_no_box" and
+        // "tutorial_msg_box" get their message-box classes here; until then
+        // such a popup is a plain scene.
+        if (EndsWith(name, "msgbox") || EndsWith(name, "item_msg_box") || EndsWith(name, "yes_no_box") ||
+            EndsWith(name, "tutorial_msg_box"))
+            return InitScene(boost::make_shared<CBaseScene>(), name, layer);
+        return {};
+    case SCENE:
+    case COMMON_ANIM:
+    case POCKET:
+    case SUBPOCKET:
+    case CHARACTER_DIALOG:
+    case UI:
+    case DIALOG:
+    case CURSOR:
         return CreateGameScene(name, layer);
+    default:
+        return InitScene(boost::make_shared<CBaseScene>(), name, layer);
     }
 }
 
+boost::shared_ptr<IScene> CApplication::InitScene(const boost::shared_ptr<CBaseScene>& scene,
+                                                  const std::string& name, int layer) {
+    scene->Init(name, static_cast<EApplicationSceneLayer>(layer));
+    return scene;
+}
+
 boost::shared_ptr<IScene> CApplication::CreateGameScene(const std::string& name, int layer) {
-    // [scenes] the scene class by the scene type of the name.
-    return {};
+    // The scene class by the scene type. The classes of the game-scene
+    // family, close-ups, the interface, dialogs and message boxes come with
+    // their own code; until then every type is an engine scene.
+    switch (GetSceneTypeByName(name)) {
+    default:
+        return InitScene(boost::make_shared<CBaseScene>(), name, layer);
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -427,6 +661,7 @@ void CApplication::Run() {
             m_active = m_device->isWindowActive();
             m_focused = m_device->isWindowFocused();
             m_foreground = m_device->isWindowForeground();
+            m_sound.SetWindowFocused(m_focused);
             if (wasMinimized && !m_minimized)
                 prevTick = OS::GetTicks() - 1;
 
@@ -561,8 +796,12 @@ void CApplication::DrawFrame() {
     // enter: the hovered widget (opaque, not the previous one) gets
     // OnMouseEnter under the same dialog rule.
 
-    // [cross-fade] the fade quad (fade value above 0) and the fade state's
-    // Execute / Exit run here.
+    if (m_fadeValue > 0.f) {
+        const uint32_t alpha = static_cast<uint32_t>(m_fadeValue * 255.f);
+        m_fadeQuad.SetColor(alpha << 24);
+        m_fadeQuad.Draw(m_driver);
+    }
+    m_stateHolder->RunFrame();
 
     if (m_driver)
         m_driver->endScene();

@@ -24,13 +24,22 @@
 #include "Scenery/scene/Scheduler.h"
 #include "Scenery/scene/WidgetRef.h"
 #include "app/AppConfig.h"
+#include "app/AppHosts.h"
+#include "app/Crossfade.h"
 #include "app/Device.h"
 #include "app/InputReceiver.h"
 #include "app/ScreenGeometry.h"
 #include "data/FlatStorage.h"
+#include "data/GameData.h"
+#include "data/SceneInfoCache.h"
 #include "platform/IApplication.h"
+#include "sound/SoundEngine.h"
 
 namespace Orv {
+
+class CBaseScene;
+class CScriptEngine;
+class CTextureAtlasSet;
 
 // A check that runs every period of game time, on the game clock.
 struct TPeriodicCheck {
@@ -107,10 +116,15 @@ public:
     static void UpdateSound();
 
     // --- scene layers -----------------------------------------------------
-    void ChangeSceneNow(int layer, const std::string& name);
+    // False when the scene's folder is missing (the layer keeps its scene).
+    bool ChangeSceneNow(int layer, const std::string& name);
     void DestroyLayer(int layer);
     void FinishMainSceneChange();
     void StartFirstScene(const std::string& defaultName);
+    // The scene type of the scene-info-cache entry whose path is the name
+    // exactly (0 when none); the entry itself, or empty.
+    int32_t GetSceneTypeByName(const std::string& name);
+    boost::shared_ptr<TSceneInfoCacheItem> FindSceneInfoByName(const std::string& name);
     const std::string& GetPendingSceneName(int layer) const { return m_pendingNames[layer]; }
     bool IsDestroyPending(int layer) const { return m_pendingDestroy[layer]; }
 
@@ -140,10 +154,28 @@ public:
     // Window states read by the frame loop: active, focused, minimised, foreground.
     void SetWindowStates(bool active, bool focused, bool minimized, bool foreground);
     bool IsWindowActive() const { return m_active; }
-    // A running fade state counts for IsUpdateAllowed.
-    bool IsFadeRunning() const { return m_fadeRunning; }
-    void SetFadeRunning(bool on) { m_fadeRunning = on; }
+    // --- cross-fade ------------------------------------------------------------
+    // A running fade state counts for IsUpdateAllowed and blocks input.
+    bool IsFadeRunning() const { return m_stateHolder && m_stateHolder->IsRunning(); }
     float GetFadeValue() const { return m_fadeValue; }
+    void SetFadeValue(float v) { m_fadeValue = v; }
+    Internal::CStateHolder& GetStateHolder() { return *m_stateHolder; }
+    CCrossfadeQuad& GetFadeQuad() { return m_fadeQuad; }
+
+    // --- input ------------------------------------------------------------------
+    // An item is dragged, or a scene drags a widget of its own (layers 9 to 0).
+    bool IsInputBusy();
+    bool IsBusy() const { return m_busy; }
+    // The device reported that the window lost the activation.
+    void OnWindowDeactivated() { m_active = false; }
+    // The position of the last click a scene took.
+    void SetLastClickPosition(float x, float y) {
+        m_lastClick[0] = x;
+        m_lastClick[1] = y;
+    }
+    const float* GetLastClickPosition() const { return m_lastClick; }
+    // The inventory item being dragged, or null.
+    IWidget* GetDraggedItem() const { return m_draggedItem; }
 
     // --- screen geometry ---------------------------------------------------
     void SetScreenSize(int32_t width, int32_t height);
@@ -174,21 +206,44 @@ public:
     // The device layer (window states, multi-click, thumbnails); null before CreateDevice.
     CDevice* GetDeviceLayer() { return m_device.get(); }
 
+    // --- owned subsystems ---------------------------------------------------------
+    CSoundEngine& GetSoundEngine() { return m_sound; }
+    CScriptEngine* GetScriptEngine() { return m_scriptEngine.get(); }
+    // The atlas set "$PARTICLES" (1024 by 512 atlases).
+    CTextureAtlasSet& GetParticleAtlasSet() { return *m_particleAtlas; }
+
 protected:
+    // Init of a new engine scene with the name and layer.
+    boost::shared_ptr<IScene> InitScene(const boost::shared_ptr<CBaseScene>& scene, const std::string& name,
+                                        int layer);
     // The scene a layer's update goes to: null for an empty layer or a paused scene.
     IScene* SceneForUpdate(int layer);
 
 private:
     void ResetHoverRefs();
+    // The scene folder of a name exists in the resource pack (always true
+    // without a pack or for names that carry their own path).
+    bool SceneFolderExists(const std::string& name);
+    // Calls the click-processed or click-not-processed effect of the scene of
+    // every layer but COMMON_ANIM, top down.
+    void CallClickEffects(bool processed);
+    // Item drag and drop: picking up the item under the pointer, dropping it
+    // on a scene, cancelling the drag, and whether a click that was just
+    // handled keeps the item dragged (it opened a pocket).
+    bool TryBeginItemDrag(IScene* scene) { return false; }
+    bool DropDraggedItem(IScene* scene, bool withMessages) { return false; }
+    void CancelDrag(bool animated) {}
+    bool ClickKeepsItemDragged() { return false; }
 
     // 1. aspect ratios
     float m_aspect = 0.f, m_invAspect = 0.f, m_normalAspect = 0.f;
     // 2. cursor shape asked for by the current frame
     std::string m_cursorName;
-    // 3. fade quad: comes with the cross-fade states
+    // 3.
+    CCrossfadeQuad m_fadeQuad;
     // 4.
     std::string m_productId;
-    // (game data: comes with the game-data object)
+    CGameData m_gameData;
     // 5.
     std::string m_companyName;
     // 6.
@@ -206,7 +261,8 @@ private:
     std::array<bool, LAYER_COUNT> m_pendingDestroy{};
     // 12.
     CFlatStorage<int, boost::shared_ptr<IScene>> m_layers;
-    // 13. script engine: comes with the script host
+    // 13.
+    std::unique_ptr<CScriptEngine> m_scriptEngine;
     // 14.
     TPeriodicCheck m_questCheck;
     TPeriodicCheck m_keepAwakeCheck;
@@ -223,7 +279,8 @@ private:
     // 19. saved game: comes with the saved game
     // 20.
     TScreenGeometry m_geometry;
-    // 21. sound engine: comes with the sound engine
+    // 21.
+    CSoundEngine m_sound;
     // 22.
     std::wstring m_windowTitle;
     // 23.
@@ -232,10 +289,11 @@ private:
     std::vector<TWidgetRef> m_drawAfterUi;
     // 25. the game clock
     CScheduler m_scheduler;
-    // 26. state holder: comes with the cross-fade states
-    bool m_fadeRunning = false;
+    // 26.
+    std::unique_ptr<Internal::CStateHolder> m_stateHolder;
     float m_fadeValue = 1.0f;
     // 27. drag record: comes with item drag and drop
+    IWidget* m_draggedItem = nullptr;
     // 28.
     CAppConfig m_config;
     // 29.
@@ -243,6 +301,13 @@ private:
     // 30.
     bool m_console = false;
     bool m_configError = false;
+
+    // What the sound engine and the scenes ask of the application.
+    Internal::CAppSoundHost m_soundHost{*this};
+    Internal::CAppSceneHost m_sceneHost{*this};
+    // The particles' texture atlases.
+    std::unique_ptr<CTextureAtlasSet> m_particleAtlas;
+    float m_lastClick[2] = {0.f, 0.f};
 };
 
 } // namespace Orv

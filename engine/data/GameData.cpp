@@ -20,7 +20,14 @@ TIntlText* LookupTitle(const GuidT<GUID_STRING>& uid, const std::string& code) {
     return data ? data->m_strings.GetText(uid, code) : nullptr;
 }
 
+TAnimatorFileLoader& AnimatorFileLoader() {
+    static TAnimatorFileLoader loader;
+    return loader;
+}
+
 } // namespace
+
+void CGameData::SetAnimatorFileLoader(TAnimatorFileLoader loader) { AnimatorFileLoader() = std::move(loader); }
 
 CGameData::CGameData() { CHiddenObjectTemplate::SetTitleLookup(&LookupTitle); }
 
@@ -40,9 +47,10 @@ void CGameData::Load() {
     m_strings.Load();
     // 3.
     m_sceneTextures.LoadStorage(TPathTemplate());
-    // 4. Global animators ("data/locations/animators.xml", root "Scene", one
-    //    "Animator" per animator) go into m_globalAnimators through the
-    //    animator-file loader; nothing is read until the animator factory exists.
+    // 4. Global animators: "data/locations/animators.xml" (root "Scene", one
+    //    "Animator" per animator) through the animator code's file loader.
+    if (const TAnimatorFileLoader& loader = AnimatorFileLoader())
+        loader(m_globalAnimators, kLocations);
     // 5.
     std::set<std::string> locations;
     if (pack)

@@ -10,6 +10,7 @@
 //
 // Members are built in declaration order and destroyed in reverse; the
 // scene-script storages are deleted first of all.
+#include <functional>
 #include <map>
 #include <string>
 
@@ -29,6 +30,10 @@ class IWidgetAnimator;
 
 typedef CFlatStorage<GuidT<GUID_ANIMATOR>, boost::shared_ptr<IWidgetAnimator>> TGlobalAnimatorStorage;
 
+// Reads folder / "animators.xml" into a store. The animator code (which
+// knows the animator classes) registers it; without one no animator is read.
+typedef std::function<void(TGlobalAnimatorStorage& store, const TPathTemplate& folder)> TAnimatorFileLoader;
+
 class CGameData {
 public:
     CGameData();
@@ -43,6 +48,9 @@ public:
     // The location's storage, made (and loaded) on the first request; never null.
     // The name is used as given: names differing in case are different storages.
     CSceneScriptStorage* GetSceneScriptStorage(const std::string& location);
+
+    // The loader the global-animator step of Load uses (process-wide).
+    static void SetAnimatorFileLoader(TAnimatorFileLoader loader);
 
     // 1. location name -> its scene-script storage (owned)
     std::map<std::string, CSceneScriptStorage*> m_sceneScripts;

@@ -21,8 +21,11 @@ void KeepDisplayOn();
 void SetDpiAware();
 
 // --- cursor -----------------------------------------------------------------
+// Screen pixels; (0, 0) and no effect without a game window.
 std::pair<float, float> GetCursorPosition();
 void SetCursorPosition(float x, float y);
+// Locks the pointer where it stands (a pointer grab confined to one pixel);
+// a second lock keeps the first, one release ends it.
 void ClipCursorToWindow();
 void ReleaseCursorClip();
 void SetCursorShape(const std::string& name);

@@ -84,7 +84,10 @@ bool WritePicture(IResourcePack& pack, const TPathTemplate& j, const std::string
     TResourceBuffer buffer;
     int32_t size = 0;
     pack.GetResource(j, buffer, size);
-    if (!buffer || size <= 0)
+    // Only a JPEG stream goes to the loaders; Irrlicht's format probes also
+    // read before the start of memory files shorter than a TGA footer.
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(buffer.get());
+    if (!buffer || size < 64 || bytes[0] != 0xFF || bytes[1] != 0xD8 || bytes[2] != 0xFF)
         return false;
     // The ".j" picture is a JPEG stream; the name tells the loaders so.
     irr::io::IReadFile* file =

@@ -74,7 +74,7 @@ TEST_F(DesktopTest, OpenUrlHandsTheAddressToXdgOpenAsOneArgument) {
         std::string content;
         std::string address;
     } cases[] = {
-        {"https://example.com/a;b&c$(touch pwned)`id`|x", "https://example.com/a;b&c$(touch pwned)`id`|x"},
+        {"https://example.com/a;b&c$(touch${IFS}pwned)`id`|x>y", "https://example.com/a;b&c$(touch${IFS}pwned)`id`|x>y"},
         {"\n\n   \thttps://example.com/news\n", "https://example.com/news"},
         {"http://example.com/one\nrm -rf ~", "http://example.com/one"},
         {"http://example.com/a b", "http://example.com/a"},

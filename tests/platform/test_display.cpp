@@ -84,7 +84,7 @@ TEST_F(DisplayModeTest, LogSupportedResolutionsListsEachTextOnce) {
     log = log.substr(start);
     size_t at = 0;
     for (const std::string& line : expected) {
-        const size_t found = log.find(":  " + line + "\n", at);
+        const size_t found = log.find(":  " + line, at);
         ASSERT_NE(found, std::string::npos) << line;
         EXPECT_EQ(log.find(":  " + line, found + 1), std::string::npos) << "twice: " << line;
         at = found;

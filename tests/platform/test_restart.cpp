@@ -45,8 +45,11 @@ public:
         close(m_stdout);
         Wait();
     }
-    // Reads lines until one equals word; false at the end of the output.
+    // Reads lines until one equals word (or one read earlier did); false at
+    // the end of the output.
     bool ReadUntil(const std::string& word) {
+        if (Saw(word))
+            return true;
         while (true) {
             const size_t nl = m_pending.find('\n');
             if (nl != std::string::npos) {

@@ -48,15 +48,21 @@ TEST(GameData, LoadRunsItsStepsInOrder) {
     WriteGame(tree);
     CTestApplication app(tree.Path());
     CGameData& data = app.Data();
+    // Stands in for the animator code's loader: marks where the step runs.
+    CGameData::SetAnimatorFileLoader([&data](Orv::TGlobalAnimatorStorage& store, const Orv::TPathTemplate& folder) {
+        Orv::GetAppLog() << "animators: " << folder.GetString() << (&store == &data.m_globalAnimators ? " global" : "");
+    });
     TLogCapture log;
     data.Load();
     const auto lines = log.Lines();
+    CGameData::SetAnimatorFileLoader(nullptr);
 
     const char* const steps[] = {
         "SceneInfoCache.LoadStorage data/locations/alpha",
         "SceneCache XML: Loaded 2",
         "Strings loaded: 1 groups",
         "TexCache XML: Loaded 1 texture definitions",
+        "animators: data/locations global",
         "ItemTexCache: Loading item texture definitions",
         "ItemTexCache XML: Loaded 1 texture definitions",
         "Loading Items: data/locations/alpha/items.xml",

@@ -1,0 +1,356 @@
+#include "Scenery/scene/BaseScene.h"
+
+#include <algorithm>
+
+#include <boost/python.hpp>
+
+#include "Scenery/scene/SceneHost.h"
+#include "Scenery/scene/SceneInfoFiles.h"
+#include "Scenery/scene/SceneWidgetOps.h"
+#include "data/GameData.h"
+#include "data/XmlError.h"
+#include "platform/Log.h"
+#include "resources/ResourcePack.h"
+#include "resources/XmlReader.h"
+#include "scripting/ScriptEngine.h"
+#include "sound/SoundEngine.h"
+
+namespace bp = boost::python;
+
+namespace Orv {
+
+namespace {
+
+std::string AsciiLower(std::string s) {
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
+// The pieces of text split at "/" and "\", runs of separators counting as one.
+std::vector<std::string> SplitPath(const std::string& text) {
+    std::vector<std::string> pieces;
+    std::string cur;
+    for (char c : text) {
+        if (c == '/' || c == '\\') {
+            if (!cur.empty())
+                pieces.push_back(cur);
+            cur.clear();
+        } else {
+            cur += c;
+        }
+    }
+    if (!cur.empty())
+        pieces.push_back(cur);
+    return pieces;
+}
+
+} // namespace
+
+CBaseScene::CBaseScene() : m_widgets(SceneWidgets::MakeSet()) {}
+
+CBaseScene::~CBaseScene() {
+    // Members go in reverse order of declaration; the widgets before the
+    // scheduler, the holders before the script objects. A drag does not
+    // outlive the widgets.
+    m_dragged = nullptr;
+}
+
+TLogStatement CBaseScene::Log() {
+    TLogStatement s = GetAppLog();
+    s.EndLine();
+    s << "[SCN] ";
+    return s;
+}
+
+CWidgetSet& CBaseScene::GetWidgets() {
+    if (!m_widgets)
+        throw XAbstractMethodCall();
+    return *m_widgets;
+}
+
+IApplication& CBaseScene::GetApplication() {
+    if (m_application)
+        return *m_application;
+    if (g_Application)
+        return *g_Application;
+    throw XAbstractMethodCall();
+}
+
+IWidget* CBaseScene::FindWidget(const GuidT<GUID_WIDGET>& uid) {
+    return SceneWidgets::Find(m_widgets.get(), uid);
+}
+
+// --- Init and Load ---------------------------------------------------------------
+
+bool CBaseScene::Init(const std::string& name, EApplicationSceneLayer layer) {
+    m_name = name;
+    m_layer = layer;
+    m_application = g_Application;
+    if (name.find('*') != std::string::npos) {
+        const std::vector<std::string> pieces = SplitPath(name);
+        m_path = TPathTemplate(pieces.size() > 1 ? pieces[1] : std::string());
+    } else {
+        m_path = TPathTemplate("data/locations") / name;
+    }
+    m_name = AsciiLower(m_name);
+    return Load(name);
+}
+
+bool CBaseScene::Load(const std::string& name) {
+    const TPathTemplate folder = TPathTemplate("data/locations") / name;
+    IResourcePack* pack = m_application ? m_application->GetResourcePack() : nullptr;
+    if (!pack || !pack->DirectoryExists(folder)) {
+        Log() << "Resource not found: " << folder.GetString();
+        return false;
+    }
+
+    Log() << "--- Load scene info";
+    try {
+        CXmlReader reader(folder / "scene.xml", "Scene");
+        pugi::xml_node root = reader.GetRoot();
+        if (!root) {
+            Log().BeginError() << "Scene:Info loading error. No file, bad file or empty file.\n";
+            return false;
+        }
+        Read(root);
+    } catch (const XXmlError& e) {
+        Log().BeginError() << "Scene:Info loading error:\n" << e.Message();
+        return false;
+    }
+
+    Log() << "--- Load widgets";
+    try {
+        CXmlReader reader(folder / "widgets.xml", "Scene");
+        pugi::xml_node root = reader.GetRoot();
+        if (root)
+            SceneWidgets::LoadTopLevel(this, m_widgets.get(), root);
+    } catch (const XXmlError& e) {
+        Log().BeginError() << "Scene:Widgets loading error:\n" << e.Message();
+        return false;
+    }
+
+    OnWidgetsLoaded();
+
+    GetAppLog() << "Load animators/dragdrop/itemdrop from " << m_path.GetString();
+    LoadAnimatorFile<IWidgetAnimator>(m_animators, m_path, [](const std::string& type) {
+        return boost::shared_ptr<IWidgetAnimator>(CreateAnimator(type));
+    });
+    {
+        Internal::CInfoStorage<CDragDropWidgetInfo> rules;
+        rules.Load(m_path);
+        m_dragDrops.insert(m_dragDrops.end(), rules.GetList().begin(), rules.GetList().end());
+    }
+    {
+        Internal::CInfoStorage<CDragDropInventoryInfo> rules;
+        rules.Load(m_path);
+        m_itemDrops.insert(m_itemDrops.end(), rules.GetList().begin(), rules.GetList().end());
+    }
+
+    for (const TDragDropWidgetInfoPtr& rule : m_dragDrops)
+        SceneWidgets::SetTopLevelCursor(m_widgets.get(), rule->draguid, "hand");
+
+    ISceneHost& host = GetSceneHost();
+    host.OnSceneVisited(uid);
+    host.RestartSceneQuests(this);
+
+    if (m_layer == SCENE && host.GetFadeValue() > 0.1f)
+        host.StartFadeIn();
+
+    Log() << "--- Load particles";
+    LoadParticles();
+    return true;
+}
+
+void CBaseScene::Read(const pugi::xml_node& element) {
+    if (!element) {
+        Log().BeginError() << "Empty scene: " << m_name;
+        return;
+    }
+    Generated::MScene::Read(element);
+    SceneWidgets::ClearDrawList(m_widgets.get());
+    Log() << "Loaded scene id=" << m_name;
+}
+
+void CBaseScene::LoadParticles() {
+    const TPathTemplate file = m_path / "particles" / "particles.xml";
+    IResourcePack* pack = m_application ? m_application->GetResourcePack() : nullptr;
+    if (!pack || !pack->FileExists(file))
+        return;
+    // The particle loader takes the whole text once it exists; kept until then.
+    m_particleText = pack->GetResourceAsString(file);
+}
+
+// --- load and unload sequences ------------------------------------------------------
+
+std::string CBaseScene::GetStoryline() const {
+    const size_t slash = m_name.find('/');
+    return slash == std::string::npos ? m_name : m_name.substr(0, slash);
+}
+
+IUiSceneServices* CBaseScene::GetUiServices() {
+    IApplication* app = m_application ? m_application : g_Application;
+    if (!app)
+        return nullptr;
+    return dynamic_cast<IUiSceneServices*>(app->GetScene(UI));
+}
+
+void CBaseScene::OnSceneLoad() {
+    ISceneHost& host = GetSceneHost();
+    host.LoadScenePaths(uid);
+    host.UpdateSound();
+    LoadScripts();
+    host.UpdateSound();
+    host.CheckQuests();
+    host.UpdateSound();
+    SetupNavLinkClicks();
+    host.UpdateSound();
+    UpdateWidgetsByQuestState();
+    host.UpdateSound();
+    LoadDependencies();
+    host.UpdateSound();
+    CallEvent0(SE_SCENE_SETUP, "Scene.OnSceneLoad");
+    host.UpdateSound();
+    NotifyUiGameSceneLoaded();
+    host.UpdateSound();
+    ApplyQuestStates();
+    SetupWidgetCursors();
+    host.UpdateSound();
+    RunSceneLoadScripts();
+    host.UpdateSound();
+    UpdateNavLinkWidgets();
+    UpdateQuestWidgets();
+    UpdateNavLinkParticles();
+    host.UpdateSound();
+    StartSceneSounds(GuidT<GUID_SOUND>(uid.a, uid.b, uid.c, uid.d));
+    host.UpdateSound();
+    m_questStarted.Bind(m_scriptInstance, "ON_QUEST_STARTED");
+    CallEvent0(SE_AFTER_SCENE_SETUP, "Scene.AFTER_SCENE_SETUP");
+}
+
+void CBaseScene::NotifyUiGameSceneLoaded() {
+    IUiSceneServices* ui = GetUiServices();
+    if (!ui) {
+        GetAppLog().BeginError() << "Can't call ui_scene->OnGameSceneLoaded (this). ui_scene is null!";
+        return;
+    }
+    if (m_layer == SCENE)
+        ui->OnGameSceneLoad(this);
+}
+
+void CBaseScene::RunSceneLoadScripts() {
+    CGameData* data = m_application ? m_application->GetGameData() : nullptr;
+    if (data) {
+        CSceneScriptStorage* storage = data->GetSceneScriptStorage(GetStoryline());
+        if (storage) {
+            auto* group = storage->GetGroup(uid, false, false);
+            if (group) {
+                for (auto& entry : *group) {
+                    if (entry.second && entry.second->active)
+                        CScriptEngine::ExecStartupScript(entry.second->script);
+                }
+            }
+        }
+    }
+    if (IUiSceneServices* ui = GetUiServices())
+        ui->RestoreActiveScripts(uid);
+}
+
+void CBaseScene::OnSceneUnLoad() {
+    ISceneHost& host = GetSceneHost();
+    if (m_layer == SCENE || m_layer == POCKET || m_layer == SUBPOCKET)
+        host.SaveGame();
+    if (m_layer == SCENE)
+        StopAllSceneSounds();
+    else if (m_layer == POCKET || m_layer == SUBPOCKET)
+        StopSceneSounds(GuidT<GUID_SOUND>(uid.a, uid.b, uid.c, uid.d));
+    if (m_layer != COMMON_ANIM) {
+        if (IUiSceneServices* ui = GetUiServices()) {
+            ui->HideTooltip("tooltip", 0);
+            ui->HideTooltip("upper_tooltip", 0);
+        }
+    }
+    if (!host.IsQuitting())
+        CallEvent0(SE_SCENE_UNLOAD, "Scene.OnSceneUnLoad");
+    IApplication* app = m_application ? m_application : g_Application;
+    if (app && scenetype != Generated::SceneType_pocket && scenetype != Generated::SceneType_character_dialog &&
+        scenetype != Generated::SceneType_tutorial) {
+        app->DestroyScene(COMMON_ANIM);
+        app->DestroyScene(TUTORIAL);
+    }
+    if (app && (scenetype == Generated::SceneType_ho || scenetype == Generated::SceneType_pair_ho ||
+                scenetype == Generated::SceneType_cardinal_ho)) {
+        if (host.HasOpenAwardMessageQuest(uid))
+            app->DestroyScene(POPUPS);
+    }
+}
+
+// --- frame ------------------------------------------------------------------------
+
+bool CBaseScene::Update(uint64_t step) {
+    m_scheduler.Advance(step);
+    return m_layer != DIALOG;
+}
+
+void CBaseScene::Render() {
+    SceneWidgets::UpdateAnimatorsAndDraw(m_widgets.get(), GetTime());
+}
+
+// --- flag store ---------------------------------------------------------------------
+
+void CBaseScene::SetFlag(const std::string& name, bool on) { GetSceneHost().SetSceneFlag(uid, name, on); }
+
+bool CBaseScene::GetFlag(const std::string& name) { return GetSceneHost().GetSceneFlag(uid, name); }
+
+void CBaseScene::SetString(const std::string& name, const std::string& value) {
+    GetSceneHost().SetSceneString(uid, name, value);
+}
+
+std::string CBaseScene::GetString(const std::string& name) { return GetSceneHost().GetSceneString(uid, name); }
+
+// --- animators and widgets --------------------------------------------------------------
+
+CAnimatorBase* CBaseScene::GetAnimatorById(const std::string& id) { return FindAnimatorByName(m_animators, id); }
+
+CAnimatorBase* CBaseScene::CopyAnimatorById(const std::string& id) {
+    CAnimatorBase* found = GetAnimatorById(id);
+    if (!found)
+        return nullptr;
+    IWidgetAnimator* copy = found->Clone();
+    CAnimatorBase* base = dynamic_cast<CAnimatorBase*>(copy);
+    if (!base)
+        delete copy;
+    return base;
+}
+
+std::list<CWidget*>& CBaseScene::FindWidgetsById(const std::string& id, std::list<CWidget*>& out) {
+    SceneWidgets::CollectById(m_widgets.get(), id, out);
+    return out;
+}
+
+void CBaseScene::FindWidgetUnderCursor(IWidget*& out, bool ignoreVisibility) {
+    SceneWidgets::PickTopLevel(m_widgets.get(), out, ignoreVisibility);
+}
+
+CWidget* CBaseScene::GetWidgetUnderCursor(bool ignoreVisibility) {
+    IWidget* found = nullptr;
+    FindWidgetUnderCursor(found, ignoreVisibility);
+    return SceneWidgets::AsCWidget(found);
+}
+
+void CBaseScene::OnQuestStarted(const GuidT<GUID_QUEST>& quest) {
+    // The task-list check belongs to the quest highlights; the script hears of it.
+    try {
+        m_questStarted.Call0(m_scriptInstance);
+    } catch (const bp::error_already_set&) {
+        ReportScriptError("GameScene.OnQuestStarted");
+    }
+}
+
+bool CBaseScene::CancelActiveDrag() {
+    // Widget drags are ended by widget drag and drop; nothing to cancel here.
+    return false;
+}
+
+} // namespace Orv

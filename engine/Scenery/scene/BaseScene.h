@@ -1,0 +1,262 @@
+#pragma once
+// Orv::CBaseScene: the engine's scene. It loads one scene folder of the data
+// tree (scene.xml, widgets.xml, animators.xml, info_dragdrop.xml,
+// info_itemdrop.xml, particles/particles.xml), owns what is described there,
+// keeps its own clock and delayed calls, draws and updates its widgets, hands
+// input to its Python script class and its widgets, and keeps named flags and
+// texts per scene.
+//
+// The application's scene factory makes one, then:
+//   scene->Init("MISC/2LOGO", Orv::SCENE);  // folder data/locations/MISC/2LOGO, name "misc/2logo"
+//   (store it on its layer)
+//   scene->OnSceneLoad();                   // scripts.MISC_2LOGO.MISC_2LOGO(0), SCENE_SETUP, ...
+//   each frame: scene->Update(step); scene->Render(); input: scene->OnInputEvent(e);
+//   scene->OnSceneUnLoad();                 // SCENE_UNLOAD, then the layer drops it
+//
+// The script of a scene is the module "scripts." + the name with "/" as "_"
+// in upper case; its class of the same name is made with the layer number.
+#include <array>
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <boost/python/list.hpp>
+#include <boost/python/object.hpp>
+#include <boost/shared_ptr.hpp>
+#include <irrlicht.h>
+
+#include "Scenery/animator/WidgetAnimator.h"
+#include "Scenery/scene/DragDropInfo.h"
+#include "Scenery/scene/IScene.h"
+#include "Scenery/scene/Scheduler.h"
+#include "Scenery/scene/ScriptMethod.h"
+#include "Scenery/widget/WidgetHost.h"
+#include "data/InfoStorage.h"
+
+namespace Orv {
+
+class CWidget;
+
+// The event holders of a scene script, by their number in the event table.
+enum EScriptEvent {
+    SE_SCENE_SETUP = 0,
+    SE_SUBCLASS_1 = 1,  // bound by scene classes of their own
+    SE_AFTER_SCENE_SETUP = 2,
+    SE_SCENE_UNLOAD = 3,
+    SE_SUBCLASS_4 = 4,  // bound by scene classes of their own
+    SE_MOUSE_MOVE = 5,
+    SE_LMOUSE_DOWN = 6,
+    SE_CLICK_PROCESSED = 7,
+    SE_CLICK_NOT_PROCESSED = 8,
+    SE_LMOUSE_UP = 9,
+    SE_RMOUSE_DOWN = 10,
+    SE_RMOUSE_UP = 11,
+    SE_KEY_DOWN = 12,
+    SE_MULTI_USE = 13,
+    SE_CLOSE_POCKET = 14,
+    SE_FINISH_ANIMATION = 15,
+    SE_INIT_CHARACTER_DIALOG_TEXT = 16,
+    SE_CANCEL_DRAG = 17,
+    SE_SET_SYSTEM_PARTICLE = 18,
+    SE_CLEAR_SYSTEM_PARTICLE = 19,
+    SE_COUNT = 20,
+};
+
+// The method name of each holder ("" for the two subclass holders).
+const char* GetScriptEventName(int holder);
+
+// A position as the scripts see it (an orv.Vec2f when the module offers one).
+boost::python::object MakeScriptPosition(float x, float y);
+
+class CBaseScene : public IScene, public IWidgetHost {
+public:
+    typedef std::vector<TDragDropWidgetInfoPtr> TDragDropList;
+    typedef std::vector<TDragDropInventoryInfoPtr> TItemDropList;
+
+    CBaseScene();
+    ~CBaseScene() override;
+    CBaseScene(const CBaseScene&) = delete;
+    CBaseScene& operator=(const CBaseScene&) = delete;
+
+    // --- record -------------------------------------------------------------
+    // Scenes are never written back.
+    void Write(pugi::xml_node element) const override {}
+    // The scene.xml attributes; empties the drawing list.
+    void Read(const pugi::xml_node& element) override;
+
+    // --- IScene -------------------------------------------------------------
+    EApplicationSceneLayer GetLayer() override { return m_layer; }
+    // The application log, one empty line, then "[SCN] ".
+    TLogStatement Log() override;
+    void Render() override;
+    std::string GetName() override { return m_name; }
+    CWidgetSet& GetWidgets() override;
+    IApplication& GetApplication() override;
+    bool Update(uint64_t step) override;
+    TPathTemplate GetPath() override { return m_path; }
+    bool OnInputEvent(const TInputEvent& event) override;
+    uint64_t GetTime() override { return m_scheduler.GetClock(); }
+    void OnSceneLoad() override;
+    void OnSceneUnLoad() override;
+    bool CancelActiveDrag() override;
+    IWidget* FindWidget(const GuidT<GUID_WIDGET>& uid) override;
+    bool IsPaused() override { return m_paused; }
+
+    // Every widget of the tree whose id equals the text, appended to out
+    // (top-level widgets in drawing order, each before its children).
+    virtual std::list<CWidget*>& FindWidgetsById(const std::string& id, std::list<CWidget*>& out);
+    virtual boost::python::object GetScriptModule() { return m_scriptModule; }
+    boost::python::object GetScriptInstance() override { return m_scriptInstance; }
+    boost::python::object GetScriptClass() override { return m_scriptClass; }
+
+    // --- IWidgetHost ----------------------------------------------------------
+    TVec2f GetSceneOffset() override { return m_sceneOffset; }
+    TAnimatorStorage& GetAnimatorStorage() override { return m_animators; }
+    // FINISH_ANIMATION with the animator's name (when the script has it).
+    void MethodFinishAnimation(const std::string& animatorName) override;
+    // Runs callable (with the list's elements as arguments) after delay ms of
+    // scene time; lists of more than 5 elements are never called.
+    virtual void CallLater(uint64_t delay, const boost::python::object& callable);
+    virtual void CallLaterParam(uint64_t delay, const boost::python::object& callable,
+                                const boost::python::list& arguments);
+    virtual void CollectRemainingHiddenObjects(std::list<CWidget*>& out) {}
+
+    // --- flag store (the current saved game, keyed by this scene's uid) ----------
+    void SetFlag(const std::string& name, bool on) override;
+    bool GetFlag(const std::string& name) override;
+    void SetString(const std::string& name, const std::string& value) override;
+    std::string GetString(const std::string& name) override;
+
+    // --- own virtual operations ------------------------------------------------
+    // Stores name, layer and folder, then Load; returns Load's result.
+    virtual bool Init(const std::string& name, EApplicationSceneLayer layer);
+    virtual void OnVictory() {}
+    virtual void ManualMinigameActivate() {}
+    virtual void OnCorrectAction() {}
+    virtual void SetTimeAutoComplete(int32_t value) {}
+    virtual void SetTimeAutoCompleteWithSkip(int32_t value) {}
+    virtual void OnSkipDown() {}
+    virtual void SetFlagUseAutoMiniGame(bool value) {}
+    virtual void SetFlagManualActivateMiniGame(bool value) {}
+    // The first animator of the store (uid order) with that name, or null.
+    virtual CAnimatorBase* GetAnimatorById(const std::string& id);
+    // A copy of it that the caller owns, or null.
+    virtual CAnimatorBase* CopyAnimatorById(const std::string& id);
+    virtual bool PlayerClickHint() { return false; }
+    virtual bool OnSceneMouseMove(const irr::core::vector2df& position);
+    // The last top-level widget (drawing order) that reports a hit, or one of
+    // its descendants; out is left alone when nothing is hit.
+    virtual void FindWidgetUnderCursor(IWidget*& out, bool ignoreVisibility);
+    virtual CWidget* GetWidgetUnderCursor(bool ignoreVisibility);
+    virtual void OnQuestStarted(const GuidT<GUID_QUEST>& quest);
+    virtual bool Load(const std::string& name);
+    virtual void OnWidgetsLoaded() {}
+    virtual bool LMouseDown(const irr::core::vector2df& position);
+    virtual bool RMouseDown(const irr::core::vector2df& position);
+    virtual bool OnWidgetClick(CWidget* widget);
+    virtual void ApplyQuestStates() {}
+    virtual void SetupWidgetCursors() {}
+    virtual void ShowDragParticle() {}
+
+    // --- scripts ------------------------------------------------------------------
+    // The lower-case name with every "/" as "_".
+    std::string GetScriptModuleName() const;
+    // Imports the module, makes the instance, binds the holders and the
+    // generated methods of the drag-drop and item-drop records.
+    void LoadScripts();
+    // Reloads the module object the scene uses when it was imported before.
+    void ReloadScriptModule();
+    const CScriptMethod& GetEventHolder(int holder) const { return m_events[holder]; }
+    CScriptMethod& GetEventHolder(int holder) { return m_events[holder]; }
+    // Event entry points called by other parts of the engine; script errors
+    // are reported under the contexts of the event table.
+    bool CallClickProcessedEffect();
+    bool CallClickNotProcessedEffect();
+    // The MULTI_USE handler with the item's Id and the target widget's id;
+    // true when it was called.
+    bool MultiItemUsed(const std::string& widgetId, const std::string& itemId);
+    void MethodInitCharacterDialogText(const std::string& text);
+    void SetSystemParticle(const std::string& widgetId);
+    void ClearSystemParticle(const std::string& widgetId);
+
+    // --- input ----------------------------------------------------------------
+    bool TryClickWidget(CWidget* widget);
+    bool TryShowTooltip(CWidget* widget);
+    void TryShowTooltipForWidget(const std::string& id);
+    std::vector<std::string>& GetInputFilter() { return m_inputFilter; }
+    bool IsAllowedByInputFilter(const std::string& id) const;
+
+    // --- drag and drop ---------------------------------------------------------
+    // Begins a drag of the widget when a drag-drop rule names it; the drop of
+    // the dragged widget at position. (Filled in with widget drag and drop.)
+    virtual bool StartDrag(CWidget* widget) { return false; }
+    virtual bool Drop(const irr::core::vector2df& position) { return false; }
+    CWidget* GetDraggedWidget() const { return m_dragged; }
+
+    // --- set-up steps of OnSceneLoad (filled in by navigation and dependencies) --
+    virtual void SetupNavLinkClicks() {}
+    virtual void UpdateWidgetsByQuestState() {}
+    virtual void LoadDependencies() {}
+    virtual void NotifyUiGameSceneLoaded();
+    virtual void RunSceneLoadScripts();
+    virtual void UpdateNavLinkWidgets() {}
+    virtual void UpdateQuestWidgets() {}
+    virtual void UpdateNavLinkParticles() {}
+    // Reads particles/particles.xml of the scene folder (when there is one).
+    virtual void LoadParticles();
+    // The text of particles/particles.xml read by LoadParticles ("" without one).
+    const std::string& GetParticleText() const { return m_particleText; }
+
+    // --- members offered to other parts -----------------------------------------
+    CScheduler& GetScheduler() { return m_scheduler; }
+    TAnimatorStorage& GetAnimators() { return m_animators; }
+    TDragDropList& GetDragDropRecords() { return m_dragDrops; }
+    TItemDropList& GetItemDropRecords() { return m_itemDrops; }
+    // The location: the first "/"-separated piece of the lower-case name.
+    std::string GetStoryline() const;
+    void SetPaused(bool on) { m_paused = on; }
+    void SetSceneOffset(const TVec2f& offset) { m_sceneOffset = offset; }
+    std::vector<std::pair<GuidT<GUID_QUEST>, GuidT<GUID_WIDGET>>>& GetQuestWidgets() { return m_questWidgets; }
+
+protected:
+    // Runs the scene's delayed call; errors reported under context.
+    void ReportScriptError(const std::string& context);
+    // Calls the holder with no argument / a position, reporting errors under
+    // context; the boolean forms count an error as false.
+    void CallEvent0(int holder, const char* context);
+    bool CallEventBool0(int holder, const char* context);
+    bool CallEventBoolPosition(int holder, const irr::core::vector2df& position, const char* context);
+    void CallEventPosition(int holder, const irr::core::vector2df& position, const char* context);
+    // The interface scene's services, or null without an interface scene.
+    class IUiSceneServices* GetUiServices();
+
+    IApplication* m_application = nullptr;
+    std::string m_name;
+    TPathTemplate m_path;
+    // Script block: module, class, instance, then the 20 event holders.
+    boost::python::object m_scriptModule;
+    boost::python::object m_scriptClass;
+    boost::python::object m_scriptInstance;
+    std::array<CScriptMethod, SE_COUNT> m_events;
+    EApplicationSceneLayer m_layer = SCENE;
+    std::string m_particleText;
+    std::vector<std::string> m_inputFilter;
+    CScheduler m_scheduler;
+    std::shared_ptr<CWidgetSet> m_widgets;
+    TItemDropList m_itemDrops;
+    TDragDropList m_dragDrops;
+    CWidget* m_dragged = nullptr;
+    irr::core::vector2df m_dragStart{0.f, 0.f};
+    irr::core::vector2df m_grip{0.f, 0.f};
+    TDragDropWidgetInfoPtr m_dragRecord;
+    TAnimatorStorage m_animators;
+    irr::core::vector2df m_sceneOffset{0.f, 0.f};
+    CScriptMethod m_questStarted;
+    bool m_paused = false;
+    std::vector<std::pair<GuidT<GUID_QUEST>, GuidT<GUID_WIDGET>>> m_questWidgets;
+};
+
+} // namespace Orv

@@ -1,0 +1,106 @@
+#pragma once
+// Readers of the per-scene record files next to scene.xml:
+//   animators.xml      root "Scene", elements "Animator"  -> an animator store by uid
+//   info_dragdrop.xml  root "Scene", elements "DragDrop"  -> CDragDropWidgetInfo list
+//   info_itemdrop.xml  root "Scene", elements "ItemDrop"  -> CDragDropInventoryInfo list
+// Each takes the scene folder, logs what it read into the application log
+// ("CInfoStorage: <file> - Loaded N records") and never throws: a missing file
+// is logged as "CInfoStorage: Resource not found- <file>", a bad record as
+// "<folder> // <file> load error:" plus the message (the records read before
+// it stay).
+//
+//   Orv::Internal::CInfoStorage<Orv::CDragDropWidgetInfo> rules;
+//   rules.Load(scenePath);                   // scenePath: "data/locations/kestra/room"
+//   Orv::LoadAnimatorFile(store, scenePath, maker);
+#include <functional>
+#include <string>
+
+#include <boost/shared_ptr.hpp>
+#include <pugixml.hpp>
+
+#include "Scenery/scene/DragDropInfo.h"
+#include "data/FlatStorage.h"
+#include "data/Guid.h"
+#include "data/InfoStorage.h"
+#include "data/XmlError.h"
+#include "platform/Log.h"
+#include "platform/PathTemplate.h"
+#include "resources/XmlReader.h"
+
+namespace Orv {
+
+namespace Internal {
+
+// Checks folder / file in the application's resource pack; logs the
+// "Resource not found- " line when it is missing.
+bool InfoFileExists(const TPathTemplate& folder, const std::string& file);
+// The " load error:" line of a record file.
+void LogInfoFileError(const TPathTemplate& folder, const std::string& file, const std::string& message);
+// The count line.
+void LogInfoFileCount(const std::string& file, size_t count);
+
+// Reads the records of file in folder with root "Scene" and one record per
+// child element named element into the storage's list.
+template <class R, class L, class D>
+bool LoadInfoRecords(CInfoStorage<R, L, D>& storage, const TPathTemplate& folder, const std::string& file,
+                     const char* element) {
+    if (!InfoFileExists(folder, file))
+        return false;
+    bool ok = true;
+    try {
+        CXmlReader reader(folder / file, "Scene");
+        pugi::xml_node root = reader.GetRoot();
+        if (root)
+            storage.ReadElements(root, element);
+    } catch (const XXmlError& e) {
+        LogInfoFileError(folder, file, e.what());
+        ok = false;
+    }
+    LogInfoFileCount(file, storage.GetList().size());
+    return ok;
+}
+
+// The two record files of a scene folder (the folder, not the file, is given).
+template <>
+bool CInfoStorage<CDragDropWidgetInfo>::Load(const TPathTemplate& folder);
+template <>
+bool CInfoStorage<CDragDropInventoryInfo>::Load(const TPathTemplate& folder);
+
+} // namespace Internal
+
+// The animator store of a scene (and of the game data).
+template <class A>
+using TAnimatorStore = CFlatStorage<GuidT<GUID_ANIMATOR>, boost::shared_ptr<A>>;
+
+// Reads folder / "animators.xml" into target: for each "Animator" element
+// make (its "animatortype" text, empty when absent) gives a new animator or
+// null (an unknown type: the element is skipped); the animator's Read fills
+// it and it is stored under its uid, replacing an earlier one of that uid.
+template <class A>
+bool LoadAnimatorFile(TAnimatorStore<A>& target, const TPathTemplate& folder,
+                      const std::function<boost::shared_ptr<A>(const std::string&)>& make) {
+    static const std::string file = "animators.xml";
+    if (!Internal::InfoFileExists(folder, file))
+        return false;
+    bool ok = true;
+    try {
+        CXmlReader reader(folder / file, "Scene");
+        pugi::xml_node root = reader.GetRoot();
+        if (root) {
+            for (pugi::xml_node e = root.child("Animator"); e; e = e.next_sibling("Animator")) {
+                boost::shared_ptr<A> animator = make ? make(e.attribute("animatortype").as_string()) : nullptr;
+                if (!animator)
+                    continue;
+                animator->Read(e);
+                target.Set(animator->uid, animator);
+            }
+        }
+    } catch (const XXmlError& e) {
+        Internal::LogInfoFileError(folder, file, e.what());
+        ok = false;
+    }
+    Internal::LogInfoFileCount(file, target.Size());
+    return ok;
+}
+
+} // namespace Orv

@@ -1,0 +1,130 @@
+// Input of a base scene: the script first, then drops and widget clicks.
+#include <algorithm>
+
+#include <boost/python.hpp>
+
+#include "Scenery/scene/BaseScene.h"
+#include "Scenery/scene/SceneHost.h"
+#include "Scenery/scene/SceneWidgetOps.h"
+#include "data/GameData.h"
+#include "resources/IntlString.h"
+#include "scripting/ScriptEngine.h"
+
+namespace bp = boost::python;
+
+namespace Orv {
+
+bool CBaseScene::OnInputEvent(const TInputEvent& event) {
+    const irr::core::vector2df position(event.x, event.y);
+    switch (event.type) {
+    case LMOUSE_DOWN:
+        return LMouseDown(position);
+    case LMOUSE_UP:
+        if (!m_inputFilter.empty())
+            return false;
+        return CallEventBoolPosition(SE_LMOUSE_UP, position, "BaseScene.LMouseUp");
+    case RMOUSE_DOWN:
+        return RMouseDown(position);
+    case RMOUSE_UP:
+        if (!m_inputFilter.empty())
+            return false;
+        return CallEventBoolPosition(SE_RMOUSE_UP, position, "BaseScene.RMouseUp");
+    case MOUSE_MOVE:
+        return OnSceneMouseMove(position);
+    case KEY_DOWN:
+        if (m_events[SE_KEY_DOWN].IsBound()) {
+            try {
+                m_events[SE_KEY_DOWN].Call2(m_scriptInstance, bp::object(static_cast<int>(event.keyCode)),
+                                            bp::object(static_cast<int>(event.character)));
+            } catch (const bp::error_already_set&) {
+                ReportScriptError("BaseScene.KeyDown");
+            }
+        }
+        return false;
+    default:
+        return false;
+    }
+}
+
+bool CBaseScene::LMouseDown(const irr::core::vector2df& position) {
+    GetSceneHost().SetLastClickPosition(position.X, position.Y);
+    if (CallEventBoolPosition(SE_LMOUSE_DOWN, position, "BaseScene.LMouseDown"))
+        return true;
+    if (m_dragged)
+        return Drop(position);
+    for (CWidget* widget : SceneWidgets::TopLevelTopmostFirst(m_widgets.get()))
+        if (TryClickWidget(widget))
+            return true;
+    return false;
+}
+
+bool CBaseScene::IsAllowedByInputFilter(const std::string& id) const {
+    return m_inputFilter.empty() || std::find(m_inputFilter.begin(), m_inputFilter.end(), id) != m_inputFilter.end();
+}
+
+bool CBaseScene::TryClickWidget(CWidget* widget) {
+    if (!widget || !SceneWidgets::IsVisible(widget))
+        return false;
+    for (CWidget* child : SceneWidgets::ChildrenTopmostFirst(widget))
+        if (TryClickWidget(child))
+            return true;
+    if (!IsAllowedByInputFilter(SceneWidgets::GetId(widget)) || !SceneWidgets::IsClickable(widget))
+        return false;
+    const float* mouse = m_application ? m_application->GetMousePosition() : nullptr;
+    if (!mouse || !SceneWidgets::InScreenArea(widget, mouse[0], mouse[1]))
+        return false;
+    return OnWidgetClick(widget);
+}
+
+bool CBaseScene::OnWidgetClick(CWidget* widget) {
+    ISceneHost& host = GetSceneHost();
+    host.SetLastClickedWidget(SceneWidgets::AsIWidget(widget));
+    const bool clickResult = SceneWidgets::OnMouseClick(widget);
+    if (StartDrag(widget))
+        return true;
+    const bool questResult = host.OnObjectClicked(uid, SceneWidgets::GetUid(widget));
+    IApplication* app = m_application ? m_application : g_Application;
+    if (questResult && !(app && app->GetScene(CHARACTER_DIALOG))) {
+        SceneWidgets::SetClickable(widget, false);
+        return true;
+    }
+    return clickResult;
+}
+
+bool CBaseScene::RMouseDown(const irr::core::vector2df& position) {
+    GetSceneHost().SetLastClickPosition(position.X, position.Y);
+    if (CallEventBoolPosition(SE_RMOUSE_DOWN, position, "BaseScene.RMouseDown"))
+        return true;
+    return CancelActiveDrag();
+}
+
+bool CBaseScene::OnSceneMouseMove(const irr::core::vector2df& position) {
+    if (m_dragged)
+        SceneWidgets::SetPosition(m_dragged, position - m_grip);
+    if (m_inputFilter.empty())
+        CallEventPosition(SE_MOUSE_MOVE, position, "BaseScene.OnSceneMouseMove");
+    return false;
+}
+
+bool CBaseScene::TryShowTooltip(CWidget* widget) {
+    IUiSceneServices* ui = GetUiServices();
+    CGameData* data = m_application ? m_application->GetGameData() : nullptr;
+    if (!ui || !widget || !data)
+        return false;
+    const GuidT<GUID_WIDGET> w = SceneWidgets::GetUid(widget);
+    const TIntlText* text = data->m_strings.GetText(GuidT<GUID_STRING>(w.a, w.b, w.c, w.d), "TOOLTIP");
+    if (!text || text->text.empty() || !SceneWidgets::IsClickable(widget))
+        return false;
+    ui->ShowTooltip("upper_tooltip", false, true, text->text);
+    ui->HideTooltip("upper_tooltip", 6000);
+    return true;
+}
+
+void CBaseScene::TryShowTooltipForWidget(const std::string& id) {
+    std::list<CWidget*> found;
+    FindWidgetsById(id, found);
+    if (!found.empty())
+        TryShowTooltip(found.front());
+}
+
+} // namespace Orv

@@ -1,0 +1,251 @@
+// The script block of a scene: loading the script class, the event holders,
+// the generated methods of the drag-drop and item-drop records and the
+// delayed script calls.
+#include <boost/python.hpp>
+
+#include "Scenery/scene/BaseScene.h"
+#include "Scenery/scene/SceneWidgetOps.h"
+#include "platform/Log.h"
+#include "scripting/ScriptEngine.h"
+
+namespace bp = boost::python;
+
+namespace Orv {
+
+namespace {
+
+const char* const kEventNames[SE_COUNT] = {
+    "SCENE_SETUP", "", "AFTER_SCENE_SETUP", "SCENE_UNLOAD", "",
+    "MOUSE_MOVE", "LMOUSE_DOWN", "CLICK_PROCESSED", "CLICK_NOT_PROCESSED", "LMOUSE_UP",
+    "RMOUSE_DOWN", "RMOUSE_UP", "KEY_DOWN", "MULTI_USE", "CLOSE_POCKET",
+    "FINISH_ANIMATION", "INIT_CHARACTER_DIALOG_TEXT", "CANCEL_DRAG", "SET_SYSTEM_PARTICLE",
+    "CLEAR_SYSTEM_PARTICLE",
+};
+
+std::string AsciiUpper(std::string s) {
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return s;
+}
+
+} // namespace
+
+const char* GetScriptEventName(int holder) {
+    return holder >= 0 && holder < SE_COUNT ? kEventNames[holder] : "";
+}
+
+bp::object MakeScriptPosition(float x, float y) {
+    const irr::core::vector2df v(x, y);
+    const bp::converter::registration* reg =
+        bp::converter::registry::query(bp::type_id<irr::core::vector2df>());
+    if (reg && reg->m_to_python)
+        return bp::object(v);
+    // Until the script module offers its vector class: a plain object with x and y.
+    bp::object types = bp::import("types");
+    bp::dict fields;
+    fields["x"] = x;
+    fields["y"] = y;
+    return types.attr("SimpleNamespace")(*bp::tuple(), **fields);
+}
+
+std::string CBaseScene::GetScriptModuleName() const {
+    std::string s = m_name;
+    for (char& c : s)
+        if (c == '/')
+            c = '_';
+    return s;
+}
+
+void CBaseScene::ReloadScriptModule() {
+    const std::string module = "scripts." + AsciiUpper(GetScriptModuleName());
+    bp::object modules = bp::import("sys").attr("modules");
+    if (!modules.contains(module))
+        return;
+    bp::object reloaded = bp::import("importlib").attr("reload")(modules[module]);
+    (void)reloaded;
+}
+
+void CBaseScene::ReportScriptError(const std::string& context) { CScriptEngine::ReportError(context); }
+
+void CBaseScene::LoadScripts() {
+    if (!CScriptEngine::IsRunning())
+        return;
+    const std::string m = AsciiUpper(GetScriptModuleName());
+    try {
+        ReloadScriptModule();
+        m_scriptModule = CScriptEngine::ImportModule(m);
+        if (!m_scriptModule.is_none()) {
+            m_scriptClass = m_scriptModule.attr(m.c_str());
+            m_scriptInstance = m_scriptClass(static_cast<int>(m_layer));
+        }
+    } catch (const bp::error_already_set&) {
+        ReportScriptError("Scene.LoadScripts");
+    }
+
+    SceneWidgets::BindScripts(m_widgets.get());
+
+    for (int i = 0; i < SE_COUNT; ++i) {
+        if (i == SE_SUBCLASS_1 || i == SE_SUBCLASS_4)
+            continue;
+        m_events[i].Bind(m_scriptInstance, kEventNames[i]);
+    }
+
+    if (m_scriptClass.is_none())
+        return;
+    // One method per record, named by the record's own uid: several records
+    // may share a drag widget.
+    for (const TDragDropWidgetInfoPtr& r : m_dragDrops) {
+        if (!r->s_drop.empty())
+            r->dropHandler.Bind(m_scriptClass, MakeMethodName(r->uid, "DRAGDROP_"), r->s_drop);
+        if (!r->s_drag.empty())
+            r->dragHandler.Bind(m_scriptClass, MakeMethodName(r->uid, "DRAG_"), r->s_drag);
+        if (!r->s_baddrop.empty())
+            r->badDropHandler.Bind(m_scriptClass, MakeMethodName(r->uid, "DRAGDROP_BAD_"), r->s_baddrop);
+        if (!r->s_cancel.empty())
+            r->cancelHandler.Bind(m_scriptClass, MakeMethodName(r->uid, "DRAGCANCEL_"), r->s_cancel);
+    }
+    for (const TDragDropInventoryInfoPtr& r : m_itemDrops) {
+        if (!r->s_drop.empty())
+            r->dropHandler.Bind(m_scriptClass, MakeMethodName(r->uid, "ITEMDROP_"), r->s_drop);
+        if (!r->s_baddrop.empty())
+            r->badDropHandler.Bind(m_scriptClass, MakeMethodName(r->uid, "ITEMDROP_BAD_"), r->s_baddrop);
+        if (!r->s_cancel.empty())
+            r->cancelHandler.Bind(m_scriptClass, MakeMethodName(r->uid, "ITEMDROP_CANCEL_"), r->s_cancel);
+    }
+}
+
+// --- event calls ------------------------------------------------------------------------
+
+void CBaseScene::CallEvent0(int holder, const char* context) {
+    try {
+        m_events[holder].Call0(m_scriptInstance);
+    } catch (const bp::error_already_set&) {
+        ReportScriptError(context);
+    }
+}
+
+bool CBaseScene::CallEventBool0(int holder, const char* context) {
+    try {
+        return m_events[holder].CallBool0(m_scriptInstance);
+    } catch (const bp::error_already_set&) {
+        ReportScriptError(context);
+    }
+    return false;
+}
+
+bool CBaseScene::CallEventBoolPosition(int holder, const irr::core::vector2df& position, const char* context) {
+    if (!m_events[holder].IsBound())
+        return false;
+    try {
+        return m_events[holder].CallBool1(m_scriptInstance, MakeScriptPosition(position.X, position.Y));
+    } catch (const bp::error_already_set&) {
+        ReportScriptError(context);
+    }
+    return false;
+}
+
+void CBaseScene::CallEventPosition(int holder, const irr::core::vector2df& position, const char* context) {
+    if (!m_events[holder].IsBound())
+        return;
+    try {
+        m_events[holder].Call1(m_scriptInstance, MakeScriptPosition(position.X, position.Y));
+    } catch (const bp::error_already_set&) {
+        ReportScriptError(context);
+    }
+}
+
+bool CBaseScene::CallClickProcessedEffect() {
+    return CallEventBool0(SE_CLICK_PROCESSED, "BaseScene.CallClickProcessedEffect");
+}
+
+bool CBaseScene::CallClickNotProcessedEffect() {
+    return CallEventBool0(SE_CLICK_NOT_PROCESSED, "BaseScene.CallClickNotProcessedEffect");
+}
+
+bool CBaseScene::MultiItemUsed(const std::string& widgetId, const std::string& itemId) {
+    if (!m_events[SE_MULTI_USE].IsBound())
+        return false;
+    try {
+        m_events[SE_MULTI_USE].Call2(m_scriptInstance, bp::str(itemId), bp::str(widgetId));
+    } catch (const bp::error_already_set&) {
+        ReportScriptError("BaseScene.MultiItemUsed");
+    }
+    return true;
+}
+
+void CBaseScene::MethodFinishAnimation(const std::string& animatorName) {
+    if (!m_events[SE_FINISH_ANIMATION].IsBound())
+        return;
+    try {
+        m_events[SE_FINISH_ANIMATION].Call1(m_scriptInstance, bp::str(animatorName));
+    } catch (const bp::error_already_set&) {
+        ReportScriptError("Scene.MethodFinishAnimation");
+    }
+}
+
+void CBaseScene::MethodInitCharacterDialogText(const std::string& text) {
+    if (!m_events[SE_INIT_CHARACTER_DIALOG_TEXT].IsBound())
+        return;
+    try {
+        m_events[SE_INIT_CHARACTER_DIALOG_TEXT].Call1(m_scriptInstance, bp::str(text));
+    } catch (const bp::error_already_set&) {
+        ReportScriptError("Scene.MethodInitCharacterDialogText");
+    }
+}
+
+void CBaseScene::SetSystemParticle(const std::string& widgetId) {
+    if (!m_events[SE_SET_SYSTEM_PARTICLE].IsBound())
+        return;
+    try {
+        m_events[SE_SET_SYSTEM_PARTICLE].Call1(m_scriptInstance, bp::str(widgetId));
+    } catch (const bp::error_already_set&) {
+        ReportScriptError("BaseScene.SetSystemParticle");
+    }
+}
+
+void CBaseScene::ClearSystemParticle(const std::string& widgetId) {
+    if (!m_events[SE_CLEAR_SYSTEM_PARTICLE].IsBound())
+        return;
+    try {
+        m_events[SE_CLEAR_SYSTEM_PARTICLE].Call1(m_scriptInstance, bp::str(widgetId));
+    } catch (const bp::error_already_set&) {
+        ReportScriptError("BaseScene.ClearSystemParticle");
+    }
+}
+
+// --- delayed calls ------------------------------------------------------------------------
+
+void CBaseScene::CallLater(uint64_t delay, const bp::object& callable) {
+    bp::object keep = callable;
+    m_scheduler.Schedule(delay, [keep]() {
+        try {
+            keep();
+        } catch (const bp::error_already_set&) {
+            CScriptEngine::ReportError("Scene.PyCallLater");
+        }
+    });
+}
+
+void CBaseScene::CallLaterParam(uint64_t delay, const bp::object& callable, const bp::list& arguments) {
+    bp::object keep = callable;
+    bp::list args = arguments;
+    m_scheduler.Schedule(delay, [keep, args]() {
+        try {
+            const bp::ssize_t n = bp::len(args);
+            switch (n) {
+            case 0: keep(); break;
+            case 1: keep(args[0]); break;
+            case 2: keep(args[0], args[1]); break;
+            case 3: keep(args[0], args[1], args[2]); break;
+            case 4: keep(args[0], args[1], args[2], args[3]); break;
+            case 5: keep(args[0], args[1], args[2], args[3], args[4]); break;
+            default: break;
+            }
+        } catch (const bp::error_already_set&) {
+            CScriptEngine::ReportError("Scene.PyCallLaterParam");
+        }
+    });
+}
+
+} // namespace Orv

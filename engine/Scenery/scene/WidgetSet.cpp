@@ -1,0 +1,114 @@
+#include "Scenery/scene/WidgetSet.h"
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+#include "Scenery/widget/Widget.h"
+#include "platform/Log.h"
+
+namespace Orv {
+
+void CWidgetSet::Add(CWidget* widget) {
+    if (!widget)
+        return;
+    auto it = m_uidMap.find(widget->uid);
+    if (it == m_uidMap.end()) {
+        m_uidMap.emplace(widget->uid, widget);
+        m_unmapped.erase(widget);
+        return;
+    }
+    if (it->second == widget)
+        return;  // already registered (a subtree added again)
+    GetAppLog() << "Widget already exists ! " << it->second->id;
+    m_unmapped.insert(widget);
+}
+
+void CWidgetSet::InsertBefore(CWidget* widget, CWidget* before) {
+    if (!widget)
+        return;
+    auto pos = before ? std::find(m_drawList.begin(), m_drawList.end(), before) : m_drawList.end();
+    m_drawList.insert(pos, widget);
+    widget->SetParent(nullptr);
+    Add(widget);
+    // Its children come along with it (registered again when they left).
+    std::function<void(IWidget*)> addTree = [&](IWidget* w) {
+        for (IWidget* c : w->GetChildren()) {
+            if (CWidget* cw = dynamic_cast<CWidget*>(c))
+                Add(cw);
+            addTree(c);
+        }
+    };
+    addTree(widget);
+}
+
+void CWidgetSet::Remove(CWidget* widget, bool destroy) {
+    if (!widget)
+        return;
+    if (IWidget* parent = widget->GetParent()) {
+        parent->RemoveChild(widget, destroy);
+        return;
+    }
+    auto it = std::find(m_drawList.begin(), m_drawList.end(), widget);
+    if (it == m_drawList.end())
+        return;
+    m_drawList.erase(it);
+    Unregister(widget);
+    if (destroy) {
+        // The subtree goes with it: no registered child may outlive its parent.
+        widget->RemoveAllChildren();
+        CWidget::DestroyWidget(widget);
+        return;
+    }
+    std::function<void(IWidget*)> dropTree = [&](IWidget* w) {
+        for (IWidget* c : w->GetChildren()) {
+            if (CWidget* cw = dynamic_cast<CWidget*>(c))
+                Unregister(cw);
+            dropTree(c);
+        }
+    };
+    dropTree(widget);
+}
+
+void CWidgetSet::Unregister(CWidget* widget) {
+    if (!widget)
+        return;
+    m_unmapped.erase(widget);
+    auto it = m_uidMap.find(widget->uid);
+    if (it != m_uidMap.end() && it->second == widget)
+        m_uidMap.erase(it);
+}
+
+CWidget* CWidgetSet::Find(const GuidT<GUID_WIDGET>& uid) const {
+    auto it = m_uidMap.find(uid);
+    return it == m_uidMap.end() ? nullptr : it->second;
+}
+
+size_t CWidgetSet::CollectById(const std::string& id, std::list<CWidget*>& out) const {
+    std::function<void(IWidget*)> visit = [&](IWidget* w) {
+        if (w->id == id)
+            if (CWidget* cw = dynamic_cast<CWidget*>(w))
+                out.push_back(cw);
+        for (IWidget* c : w->GetChildren())
+            visit(c);
+    };
+    for (CWidget* w : m_drawList)
+        visit(w);
+    return out.size();
+}
+
+void CWidgetSet::Clear() {
+    m_drawList.clear();
+    std::vector<CWidget*> doomed;
+    doomed.reserve(m_uidMap.size() + m_unmapped.size());
+    for (auto& kv : m_uidMap)
+        doomed.push_back(kv.second);
+    for (CWidget* w : m_unmapped)
+        doomed.push_back(w);
+    m_uidMap.clear();
+    m_unmapped.clear();
+    for (CWidget* w : doomed)
+        delete w;
+}
+
+} // namespace Orv

@@ -1,0 +1,37 @@
+#pragma once
+// What widgets need of their scene beyond Orv::IScene: the top-level offset,
+// the scene's animator store, its script class and instance, the report of
+// finished named animators and whether the scene is a message box. The
+// engine's base scene implements it as a second base; widgets of a scene
+// without it get no offset, no script events and no animator look-ups.
+//
+//   class CBaseScene : public IScene, public IWidgetHost { ... };
+#include <string>
+
+#include <boost/python/object.hpp>
+
+#include "Scenery/animator/WidgetAnimator.h"
+#include "Scenery/widget/Geometry.h"
+
+namespace Orv {
+
+class IWidgetHost {
+public:
+    virtual ~IWidgetHost() = default;
+
+    // Added to the placement of the scene's top-level widgets.
+    virtual TVec2f GetSceneOffset() = 0;
+    // The animators of the scene's animators.xml, by uid.
+    virtual TAnimatorStorage& GetAnimatorStorage() = 0;
+    // The scene script's class and instance ("none" until loaded).
+    virtual boost::python::object GetScriptClass() = 0;
+    virtual boost::python::object GetScriptInstance() = 0;
+    // A named widget animator of this scene finished: the script's
+    // FINISH_ANIMATION event with the name.
+    virtual void MethodFinishAnimation(const std::string& name) = 0;
+    // True for the message-box scenes (plain and yes/no boxes): while one of
+    // another scene is on the pop-up layer, widgets show no rollover.
+    virtual bool IsMessageBoxScene() { return false; }
+};
+
+} // namespace Orv

@@ -1,0 +1,45 @@
+#pragma once
+// What the sound engine and the scenes ask of the application, answered by
+// the application that owns them (installed at device creation and removed
+// before the application goes away).
+#include "Scenery/scene/SceneHost.h"
+#include "sound/SoundEngine.h"
+
+namespace Orv {
+
+class CApplication;
+
+namespace Internal {
+
+class CAppSoundHost : public ISoundHost {
+public:
+    explicit CAppSoundHost(CApplication& app) : m_app(app) {}
+    float GetEffectsVolume() override;
+    float GetEnvironmentVolume() override;
+    float GetMusicVolume() override;
+    bool IsQuitting() override;
+    void ScheduleOnApplication(uint64_t delayMs, const std::function<void()>& call) override;
+    bool IsSceneOfClass(IScene* scene, ESoundSceneClass cls) override;
+    GuidT<GUID_SOUND> GetSceneSoundGroup(IScene* scene) override;
+    void ScheduleOnScene(IScene* scene, uint64_t delayMs, const std::function<void()>& call) override;
+
+private:
+    CApplication& m_app;
+};
+
+class CAppSceneHost : public ISceneHost {
+public:
+    explicit CAppSceneHost(CApplication& app) : m_app(app) {}
+    float GetFadeValue() override;
+    void StartFadeIn() override;
+    bool IsQuitting() override;
+    void SetLastClickPosition(float x, float y) override;
+    void SetLastClickedWidget(IWidget* widget) override;
+    void UpdateSound() override;
+
+private:
+    CApplication& m_app;
+};
+
+} // namespace Internal
+} // namespace Orv

@@ -1,0 +1,132 @@
+#include "app/Crossfade.h"
+
+#include "app/Application.h"
+#include "resources/Sprite.h"
+
+namespace Orv {
+namespace Internal {
+
+namespace {
+
+float Progress(uint64_t now, uint64_t start, uint64_t end) {
+    return static_cast<float>(static_cast<double>(now - start) / static_cast<double>(end - start));
+}
+
+} // namespace
+
+void CCrossfadeState_FADEIN::Exit(CApplication& app) { app.SetFadeValue(0.f); }
+
+bool CCrossfadeState_FADEIN::Execute(CApplication& app) {
+    const uint64_t now = app.GetTime();
+    if (!m_started) {
+        m_started = true;
+        m_start = app.GetTime() -
+                  static_cast<uint64_t>((1.0 - app.GetFadeValue()) * static_cast<double>(kCrossfadeTime));
+        m_end = m_start + kCrossfadeTime;
+    }
+    const float v = 1.f - Progress(now, m_start, m_end);
+    app.SetFadeValue(v > 0.f ? v : 0.f);
+    return v > 0.01f;
+}
+
+void CCrossfadeState_FADEOUT::Exit(CApplication& app) { app.SetFadeValue(1.f); }
+
+bool CCrossfadeState_FADEOUT::Execute(CApplication& app) {
+    if (!m_started) {
+        m_started = true;
+        m_start = app.GetTime() -
+                  static_cast<uint64_t>(app.GetFadeValue() * static_cast<double>(kCrossfadeTime));
+        m_end = m_start + kCrossfadeTime;
+    }
+    const uint64_t now = app.GetTime();
+    if (now >= m_end) {
+        // This state may be replaced (and retired) inside the change; no
+        // member is touched after it.
+        app.FinishMainSceneChange();
+        return false;
+    }
+    const float v = Progress(now, m_start, m_end);
+    app.SetFadeValue(v < 1.f ? v : 1.f);
+    return true;
+}
+
+CStateHolder::~CStateHolder() {
+    m_state.reset();
+    m_retired.clear();
+}
+
+void CStateHolder::ChangeState(IState<CApplication>* state) {
+    std::unique_ptr<IState<CApplication>> incoming(state);
+    if (m_state) {
+        std::unique_ptr<IState<CApplication>> old = std::move(m_state);
+        old->Exit(*m_owner);
+        if (m_executing > 0)
+            m_retired.push_back(std::move(old));
+        // otherwise freed here
+    }
+    m_state = std::move(incoming);
+    if (m_state)
+        m_state->Enter(*m_owner);
+}
+
+bool CStateHolder::Execute(IState<CApplication>* state) {
+    ++m_executing;
+    bool goOn = false;
+    try {
+        goOn = state->Execute(*m_owner);
+    } catch (...) {
+        --m_executing;
+        if (m_executing == 0)
+            m_retired.clear();
+        throw;
+    }
+    --m_executing;
+    if (m_executing == 0)
+        m_retired.clear();
+    return goOn;
+}
+
+void CStateHolder::RunFrame() {
+    if (!m_state)
+        return;
+    if (Execute(m_state.get()))
+        return;
+    if (!m_state)
+        return;
+    if (Execute(m_state.get()))
+        return;
+    ChangeState(nullptr);
+}
+
+} // namespace Internal
+
+CCrossfadeQuad::CCrossfadeQuad() {
+    for (auto& v : m_vertices)
+        v = irr::video::S3DVertex2TCoords(0.f, 0.f, 0.f, irr::video::SColor(0), 0.f, 0.f);
+    CSpriteBase::InitMaterial2D(m_material);
+    for (irr::u32 i = 0; i < irr::video::MATERIAL_MAX_TEXTURES; ++i)
+        m_material.setTexture(i, nullptr);
+}
+
+void CCrossfadeQuad::SetSize(int32_t width, int32_t height) {
+    const float w = static_cast<float>(width), h = static_cast<float>(height);
+    m_vertices[0].Pos.set(0.f, 0.f, 500.f);
+    m_vertices[1].Pos.set(w, 0.f, 500.f);
+    m_vertices[2].Pos.set(w, h, 500.f);
+    m_vertices[3].Pos.set(0.f, h, 500.f);
+}
+
+void CCrossfadeQuad::SetColor(uint32_t argb) {
+    for (auto& v : m_vertices)
+        v.Color = irr::video::SColor(argb);
+}
+
+void CCrossfadeQuad::Draw(irr::video::IVideoDriver* driver) {
+    if (!driver)
+        return;
+    driver->setMaterial(m_material);
+    driver->drawVertexPrimitiveList(m_vertices, 4, m_indices, 2, irr::video::EVT_2TCOORDS,
+                                    irr::scene::EPT_TRIANGLES, irr::video::EIT_16BIT);
+}
+
+} // namespace Orv

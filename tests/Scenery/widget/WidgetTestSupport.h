@@ -1,0 +1,231 @@
+#pragma once
+// Shared pieces of the widget tests: a temp per-user and base folder, an
+// application (the engine's own, with its layers, game data, resource pack,
+// pointer and driver supplied by the test) and a scene that offers what
+// widgets need of a base scene.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <boost/python/object.hpp>
+#include <pugixml.hpp>
+
+#include "Scenery/animator/WidgetAnimator.h"
+#include "Scenery/scene/IScene.h"
+#include "Scenery/scene/WidgetSet.h"
+#include "Scenery/widget/Widget.h"
+#include "Scenery/widget/WidgetHost.h"
+#include "app/Application.h"
+#include "data/GameData.h"
+#include "platform/Log.h"
+#include "resources/ResourcePack.h"
+
+namespace WidgetTest {
+
+namespace fs = std::filesystem;
+
+// A scene with a widget set, a clock, an animator store and script objects.
+class CTestScene : public Orv::IScene, public Orv::IWidgetHost {
+public:
+    explicit CTestScene(int layer = Orv::SCENE) : m_layer(layer) { _title = "TestScene"; }
+    ~CTestScene() override { m_widgets.Clear(); }
+
+    Orv::EApplicationSceneLayer GetLayer() override { return Orv::EApplicationSceneLayer(m_layer); }
+    std::string GetName() override { return "test/scene"; }
+    Orv::CWidgetSet& GetWidgets() override { return m_widgets; }
+    uint64_t GetTime() override { return clock; }
+    Orv::IWidget* FindWidget(const Orv::GuidT<Orv::GUID_WIDGET>& uid) override { return m_widgets.Find(uid); }
+
+    Orv::TVec2f GetSceneOffset() override { return offset; }
+    Orv::TAnimatorStorage& GetAnimatorStorage() override { return animators; }
+    boost::python::object GetScriptClass() override { return scriptClass; }
+    boost::python::object GetScriptInstance() override { return scriptInstance; }
+    void MethodFinishAnimation(const std::string& name) override {
+        finished.push_back(name);
+        if (onFinish)
+            onFinish(name);
+    }
+    bool IsMessageBoxScene() override { return messageBox; }
+
+    // A top-level widget appended to the draw list and registered, as the
+    // scene's loader does.
+    Orv::CWidget* AddTop(const Orv::GuidT<Orv::GUID_WIDGET>& uid, const std::string& id = "") {
+        Orv::CWidget* w = new Orv::CWidget(this, nullptr, "");
+        w->uid = uid;
+        w->id = id;
+        m_widgets.GetDrawList().push_back(w);
+        m_widgets.Add(w);
+        return w;
+    }
+    Orv::CWidget* AddChild(Orv::CWidget* parent, const Orv::GuidT<Orv::GUID_WIDGET>& uid, const std::string& id = "") {
+        Orv::CWidget* w = new Orv::CWidget(this, nullptr, "");
+        w->uid = uid;
+        w->id = id;
+        parent->AddChild(w);
+        return w;
+    }
+    void UpdateAll() {
+        const auto list = m_widgets.GetDrawList();
+        for (auto* w : list)
+            w->UpdateAnimators(clock);
+    }
+    void DrawAll() {
+        const auto list = m_widgets.GetDrawList();
+        for (auto* w : list)
+            w->Draw(clock);
+    }
+
+    uint64_t clock = 0;
+    Orv::TVec2f offset{0.f, 0.f};
+    Orv::TAnimatorStorage animators;
+    boost::python::object scriptClass;
+    boost::python::object scriptInstance;
+    std::vector<std::string> finished;
+    std::function<void(const std::string&)> onFinish;
+    bool messageBox = false;
+
+private:
+    int m_layer;
+    Orv::CWidgetSet m_widgets;
+};
+
+// The engine's application with the layers, data and device of the test.
+class CTestApp : public Orv::CApplication {
+public:
+    CTestApp() : Orv::CApplication(L"Test", "QuillmoorGame", "Brackwater", "") {}
+
+    Orv::CGameData* GetGameData() override { return &gameData; }
+    Orv::IScene* GetScene(int layer) override {
+        return layer >= 0 && layer < Orv::LAYER_COUNT ? layers[layer] : nullptr;
+    }
+    Orv::IWidget* CreateWidget(Orv::IScene* scene, Orv::IWidget* parent, const std::string& subclass) override {
+        made.push_back(subclass);
+        return Orv::CreateBaseWidget(scene, parent, subclass);
+    }
+    Orv::IResourcePack* GetResourcePack() override { return pack.get(); }
+    irr::video::IVideoDriver* GetVideoDriver() override { return device ? device->getVideoDriver() : nullptr; }
+    irr::IrrlichtDevice* GetDevice() override { return device; }
+    const float* GetMousePosition() override { return mouse; }
+    bool IsDragDropActive() override { return dragging; }
+
+    Orv::CGameData gameData;
+    std::array<Orv::IScene*, Orv::LAYER_COUNT> layers{};
+    std::unique_ptr<Orv::IResourcePack> pack;
+    irr::IrrlichtDevice* device = nullptr;
+    float mouse[2] = {-1000.f, -1000.f};
+    bool dragging = false;
+    std::vector<std::string> made;
+};
+
+// HOME, XDG_DATA_HOME and the current folder in a temp folder; the
+// application and one scene on layer SCENE.
+class CWidgetTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_oldCwd = fs::current_path();
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        m_dir = fs::temp_directory_path() /
+                ("orv-widget-" + std::to_string(getpid()) + "-" + info->test_suite_name() + "-" + info->name());
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir / "home");
+        setenv("HOME", (m_dir / "home").c_str(), 1);
+        setenv("XDG_DATA_HOME", (m_dir / "home/share").c_str(), 1);
+        fs::current_path(m_dir);
+        app.reset(new CTestApp());
+        app->pack.reset(new Orv::Internal::CFileSystemResourcePack(m_dir.string()));
+        scene.reset(new CTestScene());
+        app->layers[Orv::SCENE] = scene.get();
+    }
+    void TearDown() override {
+        scene.reset();
+        app.reset();
+        fs::current_path(m_oldCwd);
+        std::error_code ec;
+        fs::remove_all(m_dir, ec);
+    }
+
+    static Orv::GuidT<Orv::GUID_WIDGET> Uid(uint32_t d) { return Orv::GuidT<Orv::GUID_WIDGET>(0, 0, 0, d); }
+
+    // The log lines (without time stamps and markup) whose text holds part.
+    std::vector<std::string> LogLines(bool errors) const {
+        Orv::GetAppLog();
+        std::vector<std::string> out;
+        for (const auto& entry : fs::recursive_directory_iterator(m_dir / "home")) {
+            if (entry.path().filename() != "AppLog.html")
+                continue;
+            std::ifstream f(entry.path());
+            std::string raw;
+            static const std::regex stamp("[A-Z][a-z]{2}, \\d\\d:\\d\\d:\\d\\d:\\s+");
+            while (std::getline(f, raw)) {
+                std::smatch m;
+                if (!std::regex_search(raw, m, stamp))
+                    continue;
+                if ((raw.find("[ERROR] ") != std::string::npos) != errors)
+                    continue;
+                std::string s = std::regex_replace(m.suffix().str(), std::regex("<[^>]*>"), "");
+                s = std::regex_replace(s, std::regex("&lt;"), "<");
+                s = std::regex_replace(s, std::regex("&gt;"), ">");
+                s = std::regex_replace(s, std::regex("&amp;"), "&");
+                out.push_back(s);
+            }
+        }
+        return out;
+    }
+    bool LogHas(bool error, const std::string& part) const {
+        for (const auto& l : LogLines(error))
+            if (l.find(part) != std::string::npos)
+                return true;
+        return false;
+    }
+    size_t LogCount(bool error, const std::string& part) const {
+        size_t n = 0;
+        for (const auto& l : LogLines(error))
+            if (l.find(part) != std::string::npos)
+                ++n;
+        return n;
+    }
+
+    fs::path m_oldCwd;
+    fs::path m_dir;
+    std::unique_ptr<CTestApp> app;
+    std::unique_ptr<CTestScene> scene;
+};
+
+// An animator driven by the test: runs until its frame count is used up,
+// records what it saw and may act from inside its update.
+class CProbeAnimator : public Orv::CAnimatorBase {
+public:
+    explicit CProbeAnimator(int frames, const std::string& name = "", int field = -1)
+        : m_frames(frames), m_field(field) {
+        _name = name;
+    }
+    bool Update(uint64_t now) override {
+        ++updates;
+        lastNow = now;
+        if (onUpdate)
+            onUpdate();
+        return --m_frames > 0;
+    }
+    Orv::IWidgetAnimator* Clone() override { return new CProbeAnimator(*this); }
+    int GetAnimatedField() override { return m_field; }
+
+    int updates = 0;
+    uint64_t lastNow = 0;
+    std::function<void()> onUpdate;
+
+private:
+    int m_frames;
+    int m_field;
+};
+
+} // namespace WidgetTest
