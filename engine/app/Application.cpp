@@ -13,6 +13,7 @@
 #include "scripting/MessageBox.h"
 
 #include "Scenery/scene/BaseScene.h"
+#include "Scenery/widget/Widget.h"
 #include "app/Random.h"
 #include "app/SceneKinds.h"
 #include "platform/Log.h"
@@ -186,7 +187,7 @@ void CApplication::CreateDevice(int32_t wideWidth, int32_t wideHeight, int32_t n
         throw XInitError();
 
     GetAppLog() << "Created OpenGL device";
-    m_device->GetIrrDevice()->setResizable(false);
+    m_device->setResizable(false);
     m_driver = m_device->GetIrrDevice()->getVideoDriver();
     if (!m_driver)
         GetAppLog() << "Can't get videodriver!";
@@ -284,7 +285,10 @@ irr::IrrlichtDevice* CApplication::GetDevice() {
 CSavedGame* CApplication::GetSavedGame() { return nullptr; /* [saved game] */ }
 
 IWidget* CApplication::CreateWidget(IScene* scene, IWidget* parent, const std::string& subclass) {
-    return nullptr;  // [widgets] the widget factory
+    // [widgets] "Inventory", "MagicInventory", "text", "tooltip", "tasklist",
+    // "strategyguide", "line" and "character" get their own classes here as
+    // they come; every other subclass is a plain widget.
+    return new CWidget(scene, parent, subclass);
 }
 
 bool CApplication::IsInputBusy() {
@@ -649,7 +653,7 @@ void CApplication::SetWindowStates(bool active, bool focused, bool minimized, bo
 }
 
 bool CApplication::IsUpdateAllowed() const {
-    return m_foreground && (m_active || m_focused || m_fadeRunning);
+    return m_foreground && (m_active || m_focused || IsFadeRunning());
 }
 
 void CApplication::Run() {
@@ -703,7 +707,7 @@ IScene* CApplication::SceneForUpdate(int layer) {
 
 void CApplication::Update(uint64_t step) {
     m_scheduler.Advance(step);
-    UpdateSound();
+    m_sound.Update();
     for (int layer = LAYER_COUNT - 1; layer >= 0; --layer) {
         IScene* s = SceneForUpdate(layer);
         if (!s)

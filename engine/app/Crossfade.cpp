@@ -102,7 +102,7 @@ void CStateHolder::RunFrame() {
 
 CCrossfadeQuad::CCrossfadeQuad() {
     for (auto& v : m_vertices)
-        v = irr::video::S3DVertex2TCoords(0.f, 0.f, 0.f, irr::video::SColor(0), 0.f, 0.f);
+        v = irr::video::S3DVertex2TCoords(0.f, 0.f, 0.f, 0.f, 0.f, 0.f, irr::video::SColor(0), 0.f, 0.f);
     CSpriteBase::InitMaterial2D(m_material);
     for (irr::u32 i = 0; i < irr::video::MATERIAL_MAX_TEXTURES; ++i)
         m_material.setTexture(i, nullptr);

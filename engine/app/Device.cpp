@@ -137,6 +137,11 @@ void CDevice::TakeWindowFocus() {
     m_device->run();
 }
 
+void CDevice::setResizable(bool on) {
+    m_device->setResizable(on);
+    TakeWindowFocus();
+}
+
 bool CDevice::run() {
     bool running = m_device->run();
     bool focused = m_device->isWindowFocused();

@@ -70,6 +70,10 @@ public:
     // window manager that publishes it, the window holding the input focus.
     bool isWindowForeground() const;
     void closeDevice() { m_device->closeDevice(); }
+    // Irrlicht maps the window anew to change its size hints, which sends
+    // the input focus back to the root window; the window takes it again,
+    // as a window manager gives it to a window it has just mapped.
+    void setResizable(bool on);
     void discardPendingInput();
 
     void setMultiClickInterval(uint32_t ms) { m_clicks.interval = ms; }

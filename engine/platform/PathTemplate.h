@@ -17,19 +17,25 @@ public:
     // dropped; one "/" goes between unless the text is empty, ends with "/"
     // or ":", or the piece begins with a separator; "\" becomes "/".
     TPathTemplate& Append(const std::string& piece) {
-        if (piece.empty())
-            return *this;
-        std::string p = piece;
-        if (p.size() >= 3 && p[0] == '/' && p[1] == '/' && p[2] == ':')
-            p.erase(0, 3);
-        if (p.empty())
-            return *this;
-        if (!m_text.empty() && p[0] != '/' && p[0] != '\\' && m_text.back() != '/' &&
-            m_text.back() != ':')
-            m_text += '/';
-        for (char c : p)
-            m_text += (c == '\\') ? '/' : c;
+        AppendTo(m_text, piece);
         return *this;
+    }
+
+    // The Append rule on a plain text: text itself is left as it is, only
+    // the piece is normalised.
+    static void AppendTo(std::string& text, const std::string& piece) {
+        if (piece.empty())
+            return;
+        size_t start = 0;
+        if (piece.size() >= 3 && piece[0] == '/' && piece[1] == '/' && piece[2] == ':')
+            start = 3;
+        if (start == piece.size())
+            return;
+        if (!text.empty() && piece[start] != '/' && piece[start] != '\\' && text.back() != '/' &&
+            text.back() != ':')
+            text += '/';
+        for (size_t i = start; i < piece.size(); ++i)
+            text += (piece[i] == '\\') ? '/' : piece[i];
     }
 
     TPathTemplate operator/(const std::string& piece) const {
@@ -51,9 +57,13 @@ private:
     std::string m_text;
 };
 
-// A new text: piece appended to path by the Append rule.
+// A new text: the piece, normalised by the Append rule, appended by that rule
+// to a copy of path (path itself is not normalised: a folder name on disk may
+// hold a backslash).
 inline std::string JoinPath(const std::string& path, const std::string& piece) {
-    return (TPathTemplate(path) / piece).GetString();
+    std::string text = path;
+    TPathTemplate::AppendTo(text, TPathTemplate(piece).GetString());
+    return text;
 }
 
 } // namespace Orv

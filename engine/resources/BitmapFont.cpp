@@ -131,7 +131,7 @@ void CBitmapFont::ParseFontDef(const std::string& text) {
             if (!EndsWith(file, ".png"))
                 throw XFontLoadingError("Font texture must be in PNG format");
             file.resize(file.size() - 4);
-            if (!id.empty() && !file.empty()) {
+            if (!id.empty()) {
                 const TPathTemplate page = TPathTemplate("data/fonts") / file;
                 // A missing page would shift every later page onto the wrong glyphs.
                 if (m_pages.AddAtlasFromFile(page) < 0)

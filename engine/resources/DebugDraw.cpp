@@ -28,13 +28,15 @@ void DrawRect(float x0, float y0, float x1, float y1, uint32_t color) {
 
 int ComputeOutCode(const core::vector2df& p, const core::rectf& r) {
     int code = 0;
+    // Each bit on its own: a point can be left of a rectangle narrower than
+    // one pixel and right of it at the same time.
     if (p.X < r.UpperLeftCorner.X)
         code |= OUT_LEFT;
-    else if (p.X > r.LowerRightCorner.X - 1.f)
+    if (p.X > r.LowerRightCorner.X - 1.f)
         code |= OUT_RIGHT;
     if (p.Y < r.UpperLeftCorner.Y)
         code |= OUT_TOP;
-    else if (p.Y > r.LowerRightCorner.Y - 1.f)
+    if (p.Y > r.LowerRightCorner.Y - 1.f)
         code |= OUT_BOTTOM;
     return code;
 }

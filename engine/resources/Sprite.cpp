@@ -242,8 +242,10 @@ CSpriteStandalone::CSpriteStandalone(const std::string&, const std::string& name
         return;
     t->grab();
     m_texture = t;
-    m_width = t->getOriginalSize().Width;
-    m_height = t->getOriginalSize().Height;
+    // Texture coordinates are fractions of the texture as made (a driver
+    // without non-power-of-two textures makes it larger than asked).
+    m_width = t->getSize().Width;
+    m_height = t->getSize().Height;
     BindTexture();
 }
 

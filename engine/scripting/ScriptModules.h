@@ -19,4 +19,12 @@ enum class EDifficulty : int {
     EXTREME = 2,
 };
 
+// Result of a yes/no box (script enumeration DIALOGRESULT). Kept here until
+// the message boxes own it.
+enum class TDialogResult : int {
+    NO_RESULT = 0,
+    YES = 1,
+    NO = 2,
+};
+
 } // namespace Orv

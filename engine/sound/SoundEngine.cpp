@@ -22,9 +22,14 @@ uint64_t GameTime() { return g_Application ? g_Application->GetTime() : 0; }
 IResourcePack* Pack() { return g_Application ? g_Application->GetResourcePack() : nullptr; }
 
 // Seconds to whole milliseconds, truncated toward zero; never below 0.
+// Absurd values from a table (1e30, inf) are capped far beyond any game
+// session, low enough that adding them to a clock cannot overflow.
 uint64_t SecondsToMs(float seconds) {
+    constexpr uint64_t kLongest = uint64_t(1) << 53;
     double ms = static_cast<double>(seconds) * 1000.0;
-    return ms > 0.0 ? static_cast<uint64_t>(ms) : 0;
+    if (!(ms > 0.0))
+        return 0;
+    return ms >= static_cast<double>(kLongest) ? kLongest : static_cast<uint64_t>(ms);
 }
 
 TSoundEventInfoPtr FindDefinition(const GuidT<GUID_SOUND>& group, const std::string& code) {

@@ -2,6 +2,7 @@
 // A temporary per-user folder for the application under test, and a scene
 // that records what the application does with it.
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,12 +50,28 @@ public:
         return continueDescent;
     }
     void Render() override { m_log->events.push_back("render " + m_name); }
-    void OnSceneLoad() override { m_log->events.push_back("load " + m_name); }
+    void OnSceneLoad() override {
+        m_log->events.push_back("load " + m_name);
+        // Like the engine's scenes: a main scene that loads behind the black
+        // screen starts the fade-in.
+        auto* app = dynamic_cast<Orv::CApplication*>(Orv::g_Application);
+        if (fadeInOnLoad && app && app->GetFadeValue() > 0.1f)
+            app->GetStateHolder().ChangeState(new Orv::Internal::CCrossfadeState_FADEIN());
+        if (!requestOnLoad.empty() && app)
+            app->ChangeScene(Orv::SCENE, requestOnLoad);
+    }
+    bool OnInputEvent(const Orv::TInputEvent& e) override {
+        m_log->events.push_back("input " + m_name + " " + std::to_string(static_cast<int>(e.type)));
+        return handles;
+    }
     void OnSceneUnLoad() override { m_log->events.push_back("unload " + m_name); }
     bool IsPaused() override { return paused; }
 
     bool continueDescent = true;
     bool paused = false;
+    bool handles = false;
+    bool fadeInOnLoad = false;
+    std::string requestOnLoad;
 
 private:
     std::string m_name;
@@ -73,6 +90,10 @@ public:
 
     boost::shared_ptr<Orv::IScene> CreateGameScene(const std::string& name, int layer) override {
         auto s = boost::make_shared<FakeScene>(name, layer, m_log);
+        s->fadeInOnLoad = layer == Orv::SCENE && fadeInScenes;
+        auto next = requestOnLoad.find(name);
+        if (next != requestOnLoad.end())
+            s->requestOnLoad = next->second;
         made.push_back(s.get());
         return s;
     }
@@ -84,6 +105,12 @@ private:
 public:
     SceneLog& log;
     std::vector<FakeScene*> made;
+    // Main scenes start the fade-in when they load.
+    bool fadeInScenes = false;
+    // Scenes that ask for the next main scene while they load.
+    std::map<std::string, std::string> requestOnLoad;
+    int keyDowns = 0;
+    void OnKeyDown(const Orv::TInputEvent&) override { ++keyDowns; }
 };
 
 } // namespace apptest

@@ -13,6 +13,13 @@ int Count(const SceneLog& log, const std::string& e) {
     return static_cast<int>(std::count(log.events.begin(), log.events.end(), e));
 }
 
+// A fade state that never ends.
+struct EndlessState : Orv::Internal::IState<CApplication> {
+    void Enter(CApplication&) override {}
+    void Exit(CApplication&) override {}
+    bool Execute(CApplication&) override { return true; }
+};
+
 class FrameLoop : public ::testing::Test {
 protected:
     TempHome home;
@@ -50,10 +57,13 @@ TEST_F(FrameLoop, RequestIsAppliedAtTheNextDraw) {
 TEST_F(FrameLoop, MainSceneRequestIsLeftToTheFadeOut) {
     TestApp app;
     app.ChangeScene(Orv::SCENE, "MISC/2LOGO");
-    app.Render();
+    // Only the fade-out applies it; the screen starts black, so its first
+    // run in the next drawn frame does.
+    EXPECT_TRUE(app.IsFadeRunning());
+    app.Update(16);
     EXPECT_EQ(app.GetScene(Orv::SCENE), nullptr);
     EXPECT_EQ(app.GetPendingSceneName(Orv::SCENE), "misc/2logo");
-    app.FinishMainSceneChange();
+    app.Render();
     ASSERT_NE(app.Scene(Orv::SCENE), nullptr);
     EXPECT_EQ(app.GetPendingSceneName(Orv::SCENE), "");
 }
@@ -138,7 +148,8 @@ TEST_F(FrameLoop, WindowStatesDecideUpdateAndDraw) {
         app.Render();
         app.log.events.clear();
         app.SetWindowStates(c.active, c.focused, c.minimized, c.foreground);
-        app.SetFadeRunning(c.fade);
+        if (c.fade)
+            app.GetStateHolder().ChangeState(new EndlessState());
         app.FrameStep(20);
         EXPECT_EQ(Count(app.log, "update c"), c.updated ? 1 : 0) << "case " << i;
         EXPECT_EQ(Count(app.log, "render c"), c.drawn ? 1 : 0) << "case " << i;
@@ -199,7 +210,11 @@ TEST_F(FrameLoop, GameClockRunsTheApplicationsDelayedCalls) {
 TEST_F(FrameLoop, DialogsAndPopupsMakeTheGameSceneBusy) {
     TestApp app;
     EXPECT_TRUE(app.IsGameSceneFree());
-    app.ChangeScene(Orv::POPUPS, "x/msgbox");  // no message-box class: no scene
+    app.ChangeScene(Orv::POPUPS, "x/msgbox");
+    app.Render();
+    ASSERT_NE(app.GetScene(Orv::POPUPS), nullptr);
+    EXPECT_FALSE(app.IsGameSceneFree());
+    app.DestroyScene(Orv::POPUPS);
     app.ChangeScene(Orv::DIALOG, "x/dialog");
     app.Render();
     EXPECT_FALSE(app.IsGameSceneFree());

@@ -1,15 +1,14 @@
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "DataTestSupport.h"
 #include "data/ItemTreeStorage.h"
 #include "data/SceneInfoCache.h"
 #include "data/records/Scene.h"
+#include "support/FakeApplication.h"
+#include "support/Process.h"
+#include "support/TempFolder.h"
 
 using namespace Orv;
 typedef GuidT<GUID_SCENE> TScene;
@@ -22,39 +21,10 @@ const char* const kG3 = "00000003-0000-0000-0000-000000000000";
 
 std::string SceneXml(const std::string& attrs) { return "<Scene " + attrs + "/>"; }
 
-// Runs a program; its standard output and error together, and its exit code.
-int RunProgram(const std::vector<std::string>& args, std::string& output) {
-    int fds[2];
-    if (pipe(fds) != 0)
-        return -1;
-    pid_t pid = fork();
-    if (pid == 0) {
-        dup2(fds[1], 1);
-        dup2(fds[1], 2);
-        close(fds[0]);
-        close(fds[1]);
-        std::vector<char*> argv;
-        for (const std::string& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    close(fds[1]);
-    char buf[4096];
-    ssize_t n;
-    while ((n = read(fds[0], buf, sizeof buf)) > 0)
-        output.append(buf, static_cast<size_t>(n));
-    close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 } // namespace
 
 TEST(SceneInfoCache, WalksLocationsAndScenes) {
-    OrvTest::TTempDir dir;
+    OrvTest::CTempDir dir;
     const std::string loc = "data/locations/";
     dir.Write(loc + "Forest/Hall_01/Scene.xml",
               SceneXml(std::string("uid='") + kG1 + "' scenetype='ho' _parentuid='" + kG2 + "'"));
@@ -105,10 +75,10 @@ TEST(SceneInfoCache, WalksLocationsAndScenes) {
 }
 
 TEST(SceneInfoCache, EmptyCacheEndsTheProcess) {
-    OrvTest::TTempDir dir;
+    OrvTest::CTempDir dir;
     dir.Write("data/locations/forest/hall/readme.txt", "no scene here");
     std::string output;
-    const int code = RunProgram({ORV_DATA_HELPER, "scene-cache", dir.Path()}, output);
+    const int code = OrvTest::RunProgram({ORV_DATA_HELPER, "scene-cache", dir.Path()}, &output);
     EXPECT_NE(code, 0) << output;
     EXPECT_EQ(code, 1);
     const size_t summary = output.find("SceneCache XML: Loaded 0");
@@ -119,19 +89,19 @@ TEST(SceneInfoCache, EmptyCacheEndsTheProcess) {
     EXPECT_EQ(output.find("scenes:"), std::string::npos) << output; // never returned
 
     // No data folder at all ends it the same way; one scene lets it go on.
-    OrvTest::TTempDir none;
+    OrvTest::CTempDir none;
     output.clear();
-    EXPECT_EQ(RunProgram({ORV_DATA_HELPER, "scene-cache", none.Path()}, output), 1) << output;
+    EXPECT_EQ(OrvTest::RunProgram({ORV_DATA_HELPER, "scene-cache", none.Path()}, &output), 1) << output;
 
-    OrvTest::TTempDir one;
+    OrvTest::CTempDir one;
     one.Write("data/locations/forest/hall/scene.xml", "<Scene/>");
     output.clear();
-    EXPECT_EQ(RunProgram({ORV_DATA_HELPER, "scene-cache", one.Path()}, output), 0) << output;
+    EXPECT_EQ(OrvTest::RunProgram({ORV_DATA_HELPER, "scene-cache", one.Path()}, &output), 0) << output;
     EXPECT_NE(output.find("scenes: 1"), std::string::npos) << output;
 }
 
 TEST(ItemTreeStorage, LoadsNestedItemsOfEveryLocation) {
-    OrvTest::TTempDir dir;
+    OrvTest::CTempDir dir;
     dir.Write("data/locations/a/items.xml",
               "<Items>"
               "<Item uid='00000001-0000-0000-0000-000000000000' Id='group' type='group'>"

@@ -39,6 +39,14 @@ def find_window(d, title, delete_atom, protocols_atom):
     return fallback
 
 
+def send_delete(d, win, delete_atom, protocols_atom):
+    ev = protocol.event.ClientMessage(window=win, client_type=protocols_atom,
+                                      data=(32, [delete_atom, X.CurrentTime, 0, 0, 0]))
+    win.send_event(ev, event_mask=X.NoEventMask)
+    d.flush()
+    d.sync()
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--title", default="Quillmoor")
@@ -58,11 +66,7 @@ def main():
         print("no game window", file=sys.stderr)
         return 3
     time.sleep(a.after)  # let the game run its frames
-    ev = protocol.event.ClientMessage(window=win, client_type=protocols_atom,
-                                      data=(32, [delete_atom, X.CurrentTime, 0, 0, 0]))
-    win.send_event(ev, event_mask=X.NoEventMask)
-    d.flush()
-    d.sync()
+    send_delete(d, win, delete_atom, protocols_atom)
     return 0
 
 

@@ -42,6 +42,17 @@ protected:
     }
     fs::path UserFolder() const { return root / "share" / "Brackwater" / "QuillmoorGame"; }
 
+    // The sample game (the repository's data/ and scripts/) copied into the
+    // run folder; false while the repository has no scenes yet.
+    bool CopySampleGame() {
+        const fs::path src = ORV_SOURCE_DIR;
+        if (!fs::is_directory(src / "data" / "locations"))
+            return false;
+        fs::copy(src / "data", root / "run" / "data", fs::copy_options::recursive);
+        fs::copy(src / "scripts", root / "run" / "scripts", fs::copy_options::recursive);
+        return true;
+    }
+
     // Runs argv in cwd (removed first when removeCwd) with HOME and XDG set;
     // DISPLAY is dropped unless keepDisplay.
     TResult Run(const std::vector<std::string>& argv, const fs::path& cwd, bool removeCwd = false) {
@@ -88,6 +99,8 @@ protected:
 } // namespace
 
 TEST_F(GameProcess, StartsRunsAndClosesThroughTheWindow) {
+    if (!CopySampleGame())
+        GTEST_SKIP() << "no sample game in data/locations";
     TResult r = RunClosed(root / "run");
     EXPECT_TRUE(r.exited);
     EXPECT_EQ(r.code, 0);
@@ -105,6 +118,8 @@ TEST_F(GameProcess, StartsRunsAndClosesThroughTheWindow) {
 }
 
 TEST_F(GameProcess, WindowModeDrawsFramesAndKeepsTheSettings) {
+    if (!CopySampleGame())
+        GTEST_SKIP() << "no sample game in data/locations";
     fs::create_directories(UserFolder());
     {
         std::ofstream f(UserFolder() / "QuillmoorGame.ini");
@@ -114,6 +129,7 @@ TEST_F(GameProcess, WindowModeDrawsFramesAndKeepsTheSettings) {
     EXPECT_EQ(r.code, 0);
     const std::string appLog = ReadAll(UserFolder() / "AppLog.html");
     EXPECT_NE(appLog.find("viewport size: 1366; 768"), std::string::npos);
+    EXPECT_EQ(appLog.find("Window deactivated"), std::string::npos);
     const std::string ini = ReadAll(UserFolder() / "QuillmoorGame.ini");
     EXPECT_NE(ini.find("fullscreen=\"False\""), std::string::npos) << ini;
     EXPECT_NE(ini.find("music_vol=\"0.5\""), std::string::npos) << ini;
@@ -139,4 +155,58 @@ TEST_F(GameProcess, NoDisplayIsAClearErrorWithoutACoreDump) {
     EXPECT_NE(r.code, 0);
     const std::string appLog = ReadAll(UserFolder() / "AppLog.html");
     EXPECT_NE(appLog.find("Cannot create the render device"), std::string::npos);
+}
+
+TEST_F(GameProcess, WithoutScenesTheGameStopsWithAnErrorLine) {
+    const std::string script = std::string("exec \"") + ORV_GAME_BINARY + "\"";
+    TResult r = Run({"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 1600x900x24", "/bin/sh", "-c", script},
+                    root / "run");
+    EXPECT_TRUE(r.exited);
+    EXPECT_FALSE(r.signaled);
+    EXPECT_NE(r.code, 0);
+    const std::string appLog = ReadAll(UserFolder() / "AppLog.html");
+    EXPECT_NE(appLog.find("Scene cache empty"), std::string::npos);
+}
+
+// The first stage of the sample game as a player sees it, in the default
+// full-screen mode: the logo, a click, the fade to the hall, a click on the
+// lamp, the window closed.
+TEST_F(GameProcess, PlaysTheFirstStageOfTheSampleGame) {
+    if (!CopySampleGame())
+        GTEST_SKIP() << "no sample game in data/locations";
+    const fs::path out = root / "shots";
+    fs::create_directories(out);
+    const fs::path log = UserFolder() / "AppLog.html";
+    const std::string script = std::string("\"") + ORV_GAME_BINARY + "\" & p=$!; /usr/bin/python3 \"" +
+                               ORV_DRIVE_GAME + "\" --log \"" + log.string() + "\" --out \"" + out.string() +
+                               "\" >&2; echo $? > \"" + (root / "drive.status").string() + "\"; wait $p";
+    TResult r = Run({"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 1366x768x24", "/bin/sh", "-c", script},
+                    root / "run");
+    EXPECT_EQ(ReadAll(root / "drive.status"), "0\n") << "see the step on standard error";
+    EXPECT_TRUE(r.exited);
+    EXPECT_EQ(r.code, 0);
+    EXPECT_TRUE(fs::exists(out / "logo.png"));
+    EXPECT_TRUE(fs::exists(out / "hall.png"));
+
+    const std::string appLog = ReadAll(log);
+    const std::vector<std::string> inOrder = {
+        "Change scene ui/inv requested",
+        "Change scene misc/2logo requested",
+        "Change scene ui/cursor requested",
+        "Change scene ui/cursor",
+        "Change scene ui/inv",
+        "Change scene misc/2logo\n",
+        "Change scene misc/2logo -&gt; quillmoor/hall requested",
+        "Change scene misc/2logo -&gt; quillmoor/hall\n",
+        "lamp clicked 1",
+    };
+    size_t at = 0;
+    for (const std::string& line : inOrder) {
+        const size_t found = appLog.find(line, at);
+        ASSERT_NE(found, std::string::npos) << "missing after position " << at << ": " << line;
+        at = found + line.size();
+    }
+    // The logo loads once, though it is requested twice at start-up.
+    EXPECT_EQ(appLog.find("Loaded scene id=misc/2logo"), appLog.rfind("Loaded scene id=misc/2logo"));
+    EXPECT_EQ(appLog.find("Window deactivated"), std::string::npos);
 }

@@ -2,7 +2,7 @@
 
 #include <sys/stat.h>
 
-#include "FakeApplication.h"
+#include "support/FakeApplication.h"
 #include "PlatformTestSupport.h"
 #include "platform/Log.h"
 #include "platform/OS.h"

@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-#include "FakeApplication.h"
+#include "support/FakeApplication.h"
 #include "platform/OS.h"
 
 namespace {

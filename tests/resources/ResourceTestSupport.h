@@ -1,151 +1,52 @@
 #pragma once
-// Shared helpers of the resource tests: a temp folder, a log captured in a
-// file, an application stand-in that hands out a resource pack, the packing
-// tool, and a generator of archives with arbitrary (also broken) index fields.
+// Shared helpers of the resource tests: a temp folder with the log captured
+// in a file, an application stand-in that hands out a resource pack, the
+// packing tool, and a generator of archives with arbitrary (also broken)
+// index fields.
 #include <gtest/gtest.h>
-
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
+#include <iostream>
 #include <memory>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include <lzma.h>
 
-#include "FakeApplication.h"
 #include "platform/Log.h"
 #include "resources/ResourcePack.h"
+#include "support/FakeApplication.h"
+#include "support/FolderTest.h"
+#include "support/Process.h"
+#include "support/TempFolder.h"
 
 namespace OrvTest {
 
 namespace fs = std::filesystem;
 
-inline std::string ReadFileBytes(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    std::ostringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
-inline void WriteFileBytes(const fs::path& p, const std::string& bytes) {
-    fs::create_directories(p.parent_path());
-    std::ofstream f(p, std::ios::binary | std::ios::trunc);
-    f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-// Runs tools/pack-resources; answers its exit code.
+// Runs tools/pack-resources; answers its exit code. What the tool prints is
+// shown only when it fails.
 inline int RunPackTool(const fs::path& source, const fs::path& output) {
-    const std::string tool = std::string(ORV_SOURCE_DIR) + "/tools/pack-resources";
     fs::create_directories(output.parent_path());
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int devnull = ::open("/dev/null", O_WRONLY);
-        if (devnull >= 0)
-            dup2(devnull, STDOUT_FILENO);
-        execl(tool.c_str(), tool.c_str(), source.c_str(), output.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::string printed;
+    const int code = RunProgram({std::string(ORV_SOURCE_DIR) + "/tools/pack-resources", source.string(),
+                                 output.string()},
+                                &printed);
+    if (code != 0)
+        std::cerr << printed;
+    return code;
 }
-
-// One log line as written: whether it is an error entry, and its text.
-struct TLogLine {
-    bool error = false;
-    std::string text;
-};
 
 // A temp folder that is also the current folder, with the application log
 // written into it.
-class CResourceTest : public ::testing::Test {
+class CResourceTest : public CFolderTest {
 protected:
-    void SetUp() override {
-        m_oldCwd = fs::current_path();
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_dir = fs::temp_directory_path() /
-                ("orv-res-" + std::to_string(getpid()) + "-" + info->test_suite_name() + "-" + info->name());
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir / "log");
-        fs::current_path(m_dir);
-        Orv::CreateLogFiles((m_dir / "log").string(), "AppLog.html", "QuestLog.html");
-    }
-    void TearDown() override {
-        Orv::DestroyLogFiles();
-        fs::current_path(m_oldCwd);
-        std::error_code ec;
-        fs::remove_all(m_dir, ec);
-    }
-
-    // Every line of the application log so far.
-    std::vector<TLogLine> LogLines() const {
-        Orv::GetAppLog(); // ends the open line
-        const std::string html = ReadFileBytes(m_dir / "log" / "AppLog.html");
-        static const std::regex stamp("[A-Z][a-z]{2}, \\d\\d:\\d\\d:\\d\\d:  ");
-        std::vector<TLogLine> lines;
-        std::istringstream in(html);
-        std::string raw;
-        while (std::getline(in, raw)) {
-            std::smatch m;
-            if (!std::regex_search(raw, m, stamp))
-                continue;
-            TLogLine line;
-            line.error = raw.find("[ERROR] ") != std::string::npos;
-            line.text = Unescape(m.suffix().str());
-            lines.push_back(line);
-        }
-        return lines;
-    }
-    std::vector<std::string> Errors() const {
-        std::vector<std::string> r;
-        for (const auto& l : LogLines())
-            if (l.error)
-                r.push_back(l.text);
-        return r;
-    }
-    std::vector<std::string> Infos() const {
-        std::vector<std::string> r;
-        for (const auto& l : LogLines())
-            if (!l.error)
-                r.push_back(l.text);
-        return r;
-    }
-    bool HasInfo(const std::string& text) const {
-        for (const auto& l : Infos())
-            if (l == text)
-                return true;
-        return false;
-    }
-    // Forgets what was logged so far.
-    void ClearLog() {
-        Orv::DestroyLogFiles();
-        Orv::CreateLogFiles((m_dir / "log").string(), "AppLog.html", "QuestLog.html");
-    }
-
-    static std::string Unescape(std::string s) {
-        const std::pair<const char*, const char*> table[] = {{"&lt;", "<"}, {"&gt;", ">"}, {"&amp;", "&"}};
-        for (const auto& [from, to] : table) {
-            size_t pos = 0;
-            while ((pos = s.find(from, pos)) != std::string::npos) {
-                s.replace(pos, std::strlen(from), to);
-                pos += std::strlen(to);
-            }
-        }
-        return s;
-    }
-
-    fs::path m_oldCwd;
-    fs::path m_dir;
+    CResourceTest() : CFolderTest("orv-res") {}
 };
 
 // LZMA-alone bytes (5 property bytes, 8-byte size, stream with end marker).

@@ -18,7 +18,7 @@ protected:
         EXPECT_EQ(RunPackTool(m_dir / "src", out), 0);
         return std::make_unique<CResourcePack>(out.string());
     }
-    void Put(const std::string& relative, const std::string& bytes) { WriteFileBytes(m_dir / "src" / relative, bytes); }
+    void Put(const std::string& relative, const std::string& bytes) { WriteWholeFile(m_dir / "src" / relative, bytes); }
     static std::string Get(CResourcePack& pack, const std::string& path, int32_t* sizeOut = nullptr) {
         Orv::TResourceBuffer buf;
         int32_t size = -1;

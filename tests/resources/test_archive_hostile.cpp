@@ -13,7 +13,7 @@ class HostileArchiveTest : public CResourceTest {
 protected:
     std::string Write(const std::string& bytes) {
         const fs::path p = m_dir / "data" / "resources.bin";
-        WriteFileBytes(p, bytes);
+        WriteWholeFile(p, bytes);
         return p.string();
     }
     // Reads name; answers the bytes (empty when size is 0) and the size.

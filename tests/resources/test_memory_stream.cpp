@@ -95,12 +95,12 @@ TEST(MemoryStream, DataIsCopied) {
 class MemoryStreamResource : public CResourceTest {};
 
 TEST_F(MemoryStreamResource, CreateFromResourceNamesTheStreamByPath) {
-    WriteFileBytes(m_dir / "src" / "ui" / "logo.png", "PNGBYTES");
+    WriteWholeFile(m_dir / "src" / "ui" / "logo.png", "PNGBYTES");
     ASSERT_EQ(RunPackTool(m_dir / "src", m_dir / "data" / "resources.bin"), 0);
     CFakeApplication app;
     auto pack = std::make_unique<Orv::Internal::CSmartResourcePack>(m_dir.string(),
                                                                     (m_dir / "data" / "resources.bin").string());
-    app.pack = pack.get();
+    app.SetResourcePack(pack.get());
 
     TStream s(CIrrcompatibleMemoryStream::CreateFromResource("data/UI/logo.png"));
     ASSERT_TRUE(s);
@@ -111,7 +111,7 @@ TEST_F(MemoryStreamResource, CreateFromResourceNamesTheStreamByPath) {
     EXPECT_EQ(std::string(out, 8), "PNGBYTES");
 
     EXPECT_FALSE(CIrrcompatibleMemoryStream::CreateFromResource("data/ui/none.png"));
-    app.pack = nullptr;
+    app.SetResourcePack(nullptr);
     EXPECT_FALSE(CIrrcompatibleMemoryStream::CreateFromResource("data/ui/logo.png"));
 }
 
@@ -121,11 +121,11 @@ TEST_F(MemoryStreamResource, ExistingButUnreadableResourceGivesAnEmptyStream) {
     auto f = g.Packed("broken.png", "some image bytes");
     f.stored = 12; // below the LZMA header
     ui.files.push_back(f);
-    WriteFileBytes(m_dir / "data" / "resources.bin", g.Build());
+    WriteWholeFile(m_dir / "data" / "resources.bin", g.Build());
     CFakeApplication app;
     auto pack = std::make_unique<Orv::Internal::CSmartResourcePack>(m_dir.string(),
                                                                     (m_dir / "data" / "resources.bin").string());
-    app.pack = pack.get();
+    app.SetResourcePack(pack.get());
     TStream s(CIrrcompatibleMemoryStream::CreateFromResource("data/ui/broken.png"));
     ASSERT_TRUE(s);
     EXPECT_EQ(s->getSize(), 0);

@@ -12,9 +12,9 @@ const std::string kBom = "\xEF\xBB\xBF";
 
 class PackTest : public CResourceTest {
 protected:
-    void Loose(const std::string& relative, const std::string& bytes) { WriteFileBytes(m_dir / relative, bytes); }
+    void Loose(const std::string& relative, const std::string& bytes) { WriteWholeFile(m_dir / relative, bytes); }
     void Packed(const std::string& relative, const std::string& bytes) {
-        WriteFileBytes(m_dir / "src" / relative, bytes);
+        WriteWholeFile(m_dir / "src" / relative, bytes);
     }
     // The smart pack over the temp folder and its packed archive.
     std::unique_ptr<CSmartResourcePack> Smart() {

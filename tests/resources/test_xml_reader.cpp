@@ -30,10 +30,10 @@ protected:
     void SetUp() override {
         CResourceTest::SetUp();
         m_pack = std::make_unique<Orv::Internal::CFileSystemResourcePack>(m_dir.string());
-        m_app.pack = m_pack.get();
+        m_app.SetResourcePack(m_pack.get());
         ClearLog();
     }
-    void Put(const std::string& name, const std::string& bytes) { WriteFileBytes(m_dir / "data" / name, bytes); }
+    void Put(const std::string& name, const std::string& bytes) { WriteWholeFile(m_dir / "data" / name, bytes); }
 
     CFakeApplication m_app;
     std::unique_ptr<Orv::IResourcePack> m_pack;
@@ -103,7 +103,7 @@ TEST_F(XmlReaderTest, WrongRootIsNullAndSilent) {
     EXPECT_FALSE(reader.GetRoot());
     Orv::CXmlReader caseDiffers("data/strings.xml", "strings");
     EXPECT_FALSE(caseDiffers.GetRoot());
-    EXPECT_TRUE(LogLines().empty());
+    EXPECT_TRUE(LogEntries().empty());
 }
 
 TEST_F(XmlReaderTest, MissingOrEmptyFile) {
@@ -115,7 +115,7 @@ TEST_F(XmlReaderTest, MissingOrEmptyFile) {
         EXPECT_TRUE(HasInfo(std::string("Empty XML resource ") + name)) << name;
     }
     // Without a pack there is nothing to read either.
-    m_app.pack = nullptr;
+    m_app.SetResourcePack(nullptr);
     Orv::CXmlReader reader("data/empty.xml", "Scene");
     EXPECT_FALSE(reader.GetRoot());
 }

@@ -62,7 +62,8 @@ void CBaseScene::ReloadScriptModule() {
     bp::object modules = bp::import("sys").attr("modules");
     if (!modules.contains(module))
         return;
-    bp::object reloaded = bp::import("importlib").attr("reload")(modules[module]);
+    bp::object current = modules[module];
+    bp::object reloaded = bp::import("importlib").attr("reload")(current);
     (void)reloaded;
 }
 
@@ -233,13 +234,18 @@ void CBaseScene::CallLaterParam(uint64_t delay, const bp::object& callable, cons
     m_scheduler.Schedule(delay, [keep, args]() {
         try {
             const bp::ssize_t n = bp::len(args);
+            if (n > 5)
+                return;
+            bp::object a[5];
+            for (bp::ssize_t i = 0; i < n; ++i)
+                a[i] = bp::object(args[i]);
             switch (n) {
             case 0: keep(); break;
-            case 1: keep(args[0]); break;
-            case 2: keep(args[0], args[1]); break;
-            case 3: keep(args[0], args[1], args[2]); break;
-            case 4: keep(args[0], args[1], args[2], args[3]); break;
-            case 5: keep(args[0], args[1], args[2], args[3], args[4]); break;
+            case 1: keep(a[0]); break;
+            case 2: keep(a[0], a[1]); break;
+            case 3: keep(a[0], a[1], a[2]); break;
+            case 4: keep(a[0], a[1], a[2], a[3]); break;
+            case 5: keep(a[0], a[1], a[2], a[3], a[4]); break;
             default: break;
             }
         } catch (const bp::error_already_set&) {

@@ -18,8 +18,8 @@ void CWidgetSet::Add(CWidget* widget) {
         m_unmapped.erase(widget);
         return;
     }
-    if (it->second == widget)
-        return;  // already registered (a subtree added again)
+    if (it->second == widget || m_unmapped.count(widget))
+        return;  // already registered or already reported (a subtree added again)
     GetAppLog() << "Widget already exists ! " << it->second->id;
     m_unmapped.insert(widget);
 }

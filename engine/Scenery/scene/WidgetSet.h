@@ -29,8 +29,8 @@ public:
     CWidgetSet& operator=(const CWidgetSet&) = delete;
 
     // Registers the widget under its uid. A uid already taken keeps its
-    // widget (logged "Widget already exists ! " + that widget's id); the set
-    // still frees the newcomer when it is cleared.
+    // widget (logged once, "Widget already exists ! " + that widget's id);
+    // the set still frees the newcomer when it is cleared.
     void Add(CWidget* widget);
     // Into the draw list before `before` (at the end when before is null or
     // not listed); the widget becomes top-level and is registered.

@@ -246,9 +246,9 @@ public:
     const CScriptHandler& GetEnterHandler() const { return m_enterHandler; }
     const CScriptHandler& GetLeaveHandler() const { return m_leaveHandler; }
 
-    // Deletes a widget, or, while an animator or draw walk runs, keeps it
-    // until the outermost walk ends (a script run from a walk may remove the
-    // widget the walk is on).
+    // Deletes a widget, or, while an animator or draw walk or a click, enter
+    // or leave event runs, keeps it until the outermost one ends (a script
+    // run from there may remove the widget it runs on).
     static void DestroyWidget(CWidget* widget);
 
 protected:

@@ -219,6 +219,9 @@ void CWidget::BindScripts() {
 }
 
 bool CWidget::OnMouseClick() {
+    // A click expression or body may remove this very widget: it stays
+    // alive until the event is over.
+    TWalkGuard walk;
     bool handled = false;
     for (const std::string& expr : m_clickExpressions)
         handled = EvalBool(expr) || handled;
@@ -252,11 +255,13 @@ void RunEvent(IWidgetHost* host, CScriptHandler& handler, const char* context) {
 } // namespace
 
 void CWidget::OnMouseEnter() {
+    TWalkGuard walk;  // the script may remove this widget
     RunEvent(GetHost(), m_enterHandler, "Widget.Enter");
     GetAppLog() << (m_scene ? m_scene->_title : std::string()) << "." << id << ".OnMouseEnter";
 }
 
 void CWidget::OnMouseLeave() {
+    TWalkGuard walk;  // the script may remove this widget
     RunEvent(GetHost(), m_leaveHandler, "Widget.Leave");
     GetAppLog() << (m_scene ? m_scene->_title : std::string()) << "." << id << ".OnMouseLeave";
 }

@@ -125,9 +125,10 @@ enum E_SOUND_ENGINE_OPTIONS {
 class ISoundEngine : public IRefCounted {
 public:
     virtual const char* getDriverName() = 0;
-    // Every file opened from now on is asked of the factory first (the
-    // factory added last is asked first; a file no factory opens is read from
-    // disk). The device keeps its own reference.
+    // Every file opened from now on is asked of the factories, the one added
+    // last first; a file none of them opens cannot be opened (only a device
+    // without factories reads files from disk). The device keeps its own
+    // reference.
     virtual void addFileFactory(IFileFactory* factory) = 0;
     // Registers a file; null when the name is already registered.
     virtual ISoundSource* addSoundSourceFromFile(const char* fileName,

@@ -228,12 +228,14 @@ public:
     }
 
 private:
+    // With factories, files come only from them: a name every factory
+    // refuses cannot be opened. Without any, files are read from disk.
     IFileReader* OpenReader(const char* fileName) {
         for (auto it = m_factories.rbegin(); it != m_factories.rend(); ++it) {
             if (IFileReader* r = (*it)->createFileReader(fileName))
                 return r;
         }
-        return CreateDiskFileReader(fileName);
+        return m_factories.empty() ? CreateDiskFileReader(fileName) : nullptr;
     }
 
     ALCdevice* m_alDevice;

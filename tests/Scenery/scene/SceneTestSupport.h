@@ -98,7 +98,10 @@ public:
         lastClick[0] = x;
         lastClick[1] = y;
     }
-    void SetLastClickedWidget(Orv::IWidget* widget) override { lastClicked = widget; }
+    void SetLastClickedWidget(Orv::IWidget* widget) override {
+        lastClicked = widget;
+        clickedIds += (clickedIds.empty() ? "" : ",") + (widget ? widget->id : std::string("null"));
+    }
     void SaveGame() override { calls.push_back("SaveGame"); }
     void OnSceneVisited(const Orv::GuidT<Orv::GUID_SCENE>&) override { calls.push_back("OnSceneVisited"); }
     void CheckQuests() override { calls.push_back("CheckQuests"); }
@@ -107,6 +110,7 @@ public:
     bool quitting = false;
     float lastClick[2] = {-1.f, -1.f};
     Orv::IWidget* lastClicked = nullptr;
+    std::string clickedIds;  // every widget offered the click, in order
     std::vector<std::string> calls;
 };
 

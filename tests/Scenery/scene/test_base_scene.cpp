@@ -115,8 +115,8 @@ TEST(BaseScene, ScriptErrorsAreReportedUnderTheirContextsAndLoadingGoesOn) {
             // Each record has its own handlers, named by the record's uid.
             auto& rules = scene.GetDragDropRecords();
             ASSERT_EQ(3u, rules.size());
-            EXPECT_EQ("DRAGDROP_00000000000000000000000000000000d1", rules[0]->dropHandler.GetName());
-            EXPECT_EQ("DRAGDROP_00000000000000000000000000000000d2", rules[1]->dropHandler.GetName());
+            EXPECT_EQ("DRAGDROP_000000000000000000000000000000d1", rules[0]->dropHandler.GetName());
+            EXPECT_EQ("DRAGDROP_000000000000000000000000000000d2", rules[1]->dropHandler.GetName());
             EXPECT_TRUE(rules[0]->dropHandler.IsBound());
             EXPECT_TRUE(rules[1]->dropHandler.IsBound());
             EXPECT_FALSE(rules[1]->badDropHandler.IsBound());
@@ -124,7 +124,7 @@ TEST(BaseScene, ScriptErrorsAreReportedUnderTheirContextsAndLoadingGoesOn) {
             rules[1]->dropHandler.Invoke(scene.GetScriptInstance());
             rules[0]->dropHandler.Invoke(scene.GetScriptInstance());
             ASSERT_EQ(1u, scene.GetItemDropRecords().size());
-            EXPECT_EQ("ITEMDROP_00000000000000000000000000000000e1",
+            EXPECT_EQ("ITEMDROP_000000000000000000000000000000e1",
                       scene.GetItemDropRecords()[0]->dropHandler.GetName());
             scene.GetItemDropRecords()[0]->dropHandler.Invoke(scene.GetScriptInstance());
             EXPECT_EQ("init 0,SCENE_SETUP,AFTER_SCENE_SETUP,drop two,drop one,item", Events(scene));
@@ -149,7 +149,7 @@ TEST(BaseScene, ScriptErrorsAreReportedUnderTheirContextsAndLoadingGoesOn) {
         ASSERT_GE(at, 0) << context << "\n" << DumpLog(log);
         EXPECT_TRUE(log[at].error);
     }
-    EXPECT_EQ(1, CountLines(log, "Script error in ScriptEngine.GenerateClassMember:DRAGDROP_BAD_00000000000000000000000000000000d2"))
+    EXPECT_EQ(1, CountLines(log, "Script error in ScriptEngine.GenerateClassMember:DRAGDROP_BAD_000000000000000000000000000000d2"))
         << DumpLog(log);
     EXPECT_EQ(-1, FindLine(log, "Script error in Scene.AFTER_SCENE_SETUP"));
 }
@@ -254,7 +254,7 @@ TEST(BaseScene, DelayedCallsRunOnTheSceneClock) {
     base.Write("scripts/pystartup.py", "");
     WriteScene(base, "LOC/CLOCK");
     base.Write("scripts/LOC_CLOCK.py", RecordingScript("LOC_CLOCK"));
-    ASSERT_EQ(0, RunInChild([&] {
+    EXPECT_EQ(0, RunInChild([&] {
         WithInterpreter(base.Path(), [&] {
             CTestApplication app(base.Path());
             CTestHost host;
@@ -282,6 +282,7 @@ TEST(BaseScene, DelayedCallsRunOnTheSceneClock) {
     }));
     const auto log = ReadAppLog(base.Path());
     EXPECT_EQ(1, CountLines(log, "Script error in Scene.PyCallLater")) << DumpLog(log);
+    EXPECT_EQ(-1, FindLine(log, "Script error in Scene.PyCallLaterParam")) << DumpLog(log);
     EXPECT_EQ(0, CountLines(log, "Script error in Scene.PyCallLaterParam")) << DumpLog(log);
 }
 
@@ -316,7 +317,7 @@ TEST(BaseScene, ReloadReadsTheModuleFileAgain) {
     base.Write("scripts/pystartup.py", "");
     WriteScene(base, "LOC/AGAIN");
     base.Write("scripts/LOC_AGAIN.py", RecordingScript("LOC_AGAIN", "VERSION = 1\n"));
-    ASSERT_EQ(0, RunInChild([&] {
+    EXPECT_EQ(0, RunInChild([&] {
         WithInterpreter(base.Path(), [&] {
             CTestApplication app(base.Path());
             CTestHost host;
@@ -339,4 +340,6 @@ TEST(BaseScene, ReloadReadsTheModuleFileAgain) {
             EXPECT_EQ("init 0,SCENE_SETUP,AFTER_SCENE_SETUP", Events(second));
         });
     }));
+    const auto log = ReadAppLog(base.Path());
+    EXPECT_EQ(-1, FindLine(log, "Script error in Scene.LoadScripts")) << DumpLog(log);
 }

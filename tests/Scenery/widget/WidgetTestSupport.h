@@ -149,6 +149,7 @@ protected:
     void TearDown() override {
         scene.reset();
         app.reset();
+        Orv::DestroyLogFiles();
         fs::current_path(m_oldCwd);
         std::error_code ec;
         fs::remove_all(m_dir, ec);

@@ -46,13 +46,13 @@ void WriteGame(TDataTree& tree) {
 TEST(GameData, LoadRunsItsStepsInOrder) {
     TDataTree tree;
     WriteGame(tree);
-    CTestApplication app(tree.Path());
+    CGameDataApplication app(tree.Path());
     CGameData& data = app.Data();
     // Stands in for the animator code's loader: marks where the step runs.
     CGameData::SetAnimatorFileLoader([&data](Orv::TGlobalAnimatorStorage& store, const Orv::TPathTemplate& folder) {
         Orv::GetAppLog() << "animators: " << folder.GetString() << (&store == &data.m_globalAnimators ? " global" : "");
     });
-    TLogCapture log;
+    CStdoutLogCapture log;
     data.Load();
     const auto lines = log.Lines();
     CGameData::SetAnimatorFileLoader(nullptr);
@@ -102,11 +102,11 @@ TEST(GameData, SceneScriptStoragesAreMadeOncePerLocationName) {
     tree.Write("data/locations/Alpha/Hall/scene_load_scripts.xml",
                "<SceneLoadScripts><SceneLoadScript name=\"s\" uid=\"aaaaaaaa-0000-0000-0000-000000000001\"/>"
                "</SceneLoadScripts>");
-    CTestApplication app(tree.Path());
+    CGameDataApplication app(tree.Path());
     CGameData& data = app.Data();
     data.m_sceneInfoCache.LoadStorage(Orv::TPathTemplate());
 
-    TLogCapture log;
+    CStdoutLogCapture log;
     CSceneScriptStorage* first = data.GetSceneScriptStorage("alpha");
     CSceneScriptStorage* second = data.GetSceneScriptStorage("alpha");
     const auto lines = log.Lines();
@@ -132,7 +132,7 @@ TEST(GameData, SceneScriptStoragesAreMadeOncePerLocationName) {
 TEST(GameData, HiddenObjectTitlesComeFromTheStringTable) {
     TDataTree tree;
     WriteGame(tree);
-    CTestApplication app(tree.Path());
+    CGameDataApplication app(tree.Path());
     app.Data().m_strings.Load();
     pugi::xml_document doc;
     Orv::CHiddenObjectTemplate object;

@@ -230,8 +230,8 @@ TEST_F(IntlStringLoad, FollowsThePrecedenceOfFoldersFilesAndTheImport) {
     tree.Write("data/import-strings.xml",
                "<titles><section><entry id=\"" + std::string(kG3) + "\" code=\"IMP\" text=\"imported\"/></section></titles>");
 
-    CTestApplication app(tree.Path());
-    TLogCapture log;
+    CGameDataApplication app(tree.Path());
+    CStdoutLogCapture log;
     CIntlString& table = app.Data().m_strings;
     EXPECT_TRUE(table.Load());
     const auto lines = log.Lines();
@@ -267,7 +267,7 @@ TEST_F(IntlStringLoad, ImportTakesEntriesTwoAndThreeLevelsDownDeeperOnesFirst) {
                "</entry>"
                "<entry id=\"not a guid\" code=\"Z\" text=\"zero\"/>"
                "</section></titles>");
-    CTestApplication app(tree.Path());
+    CGameDataApplication app(tree.Path());
     CIntlString& table = app.Data().m_strings;
     table.ImportStrings();
     auto* group = table.GetGroup(GuidFromString(kG1), false);
@@ -289,8 +289,8 @@ TEST_F(IntlStringLoad, BrokenFilesAddNothingAndTheRestStillLoads) {
     tree.Write("data/locations/a/strings/4_good.xml",
                StringsFile(Str(kG1, "C", "kept") + "<Other uid=\"" + std::string(kG2) + "\"/>" +
                            "<Group>" + Str(kG3, "N", "nested") + "</Group>"));
-    CTestApplication app(tree.Path());
-    TLogCapture log;
+    CGameDataApplication app(tree.Path());
+    CStdoutLogCapture log;
     CIntlString& table = app.Data().m_strings;
     table.Load();
     const auto lines = log.Lines();
@@ -303,8 +303,8 @@ TEST_F(IntlStringLoad, BrokenFilesAddNothingAndTheRestStillLoads) {
 
 TEST_F(IntlStringLoad, NoLocationsMeansNoGroups) {
     tree.MakeDir("data");
-    CTestApplication app(tree.Path());
-    TLogCapture log;
+    CGameDataApplication app(tree.Path());
+    CStdoutLogCapture log;
     EXPECT_TRUE(app.Data().m_strings.Load());
     EXPECT_NE(FindLine(log.Lines(), "Strings loaded: 0 groups"), -1);
 }

@@ -81,15 +81,15 @@ protected:
                        "</Edges><Edges>" + Edge(kS1, kS1, "ignored") + "</Edges></StorylineGraph>");
     }
 
-    void LoadCache(CTestApplication& app) { app.Data().m_sceneInfoCache.LoadStorage(Orv::TPathTemplate()); }
+    void LoadCache(CGameDataApplication& app) { app.Data().m_sceneInfoCache.LoadStorage(Orv::TPathTemplate()); }
 
     TDataTree tree;
 };
 
 TEST_F(SceneScripts, LoadsAllScenesAndTheLocationsGraph) {
-    CTestApplication app(tree.Path());
+    CGameDataApplication app(tree.Path());
     LoadCache(app);
-    TLogCapture log;
+    CStdoutLogCapture log;
     CSceneScriptStorage storage("forest");
     const auto lines = log.Lines();
 
@@ -131,7 +131,7 @@ TEST_F(SceneScripts, LoadsAllScenesAndTheLocationsGraph) {
 }
 
 TEST_F(SceneScripts, LooksScriptsUpByName) {
-    CTestApplication app(tree.Path());
+    CGameDataApplication app(tree.Path());
     LoadCache(app);
     CSceneScriptStorage storage("forest");
 
@@ -166,16 +166,16 @@ TEST_F(SceneScripts, LooksScriptsUpByName) {
 
 TEST_F(SceneScripts, MissingOrForeignGraphsGiveNoLinks) {
     tree.Write("data/locations/cave/navigation.xml", "<Graph><Edges>" + Edge(kS2, kS2, "x") + "</Edges></Graph>");
-    CTestApplication app(tree.Path());
+    CGameDataApplication app(tree.Path());
     LoadCache(app);
     {
-        TLogCapture log;
+        CStdoutLogCapture log;
         CSceneScriptStorage cave("cave");
         EXPECT_TRUE(cave.GetNavLinks().empty());
         EXPECT_NE(FindLine(log.Lines(), "Storyline.LoadNavLinks: Loaded 0"), -1) << log.Text();
     }
     {
-        TLogCapture log;
+        CStdoutLogCapture log;
         testing::internal::CaptureStderr();
         CSceneScriptStorage nowhere("nowhere");
         const std::string err = testing::internal::GetCapturedStderr();
@@ -193,7 +193,7 @@ TEST_F(SceneScripts, MissingOrForeignGraphsGiveNoLinks) {
 }
 
 TEST_F(SceneScripts, ScenesWithoutAFileGetNoGroup) {
-    CTestApplication app(tree.Path());
+    CGameDataApplication app(tree.Path());
     LoadCache(app);
     CSceneScriptStorage storage("forest");
     EXPECT_FALSE(storage.LoadGroup(S(kS3)));

@@ -215,8 +215,8 @@ TEST_F(TextureLists, SceneListsComeOnlyFromSceneFolders) {
     tree.WriteScene("b", "hall", "33333333-0000-0000-0000-000000000006");
     tree.Write("data/locations/b/hall/tex/textures.xml", "<Scene>" + Tex(kT2, "later.png") + "</Scene>");
 
-    CTestApplication app(tree.Path());
-    TLogCapture log;
+    CGameDataApplication app(tree.Path());
+    CStdoutLogCapture log;
     CTextureStorage& store = app.Data().m_sceneTextures;
     EXPECT_TRUE(store.LoadStorage(Orv::TPathTemplate("ignored")));
     const auto lines = log.Lines();
@@ -246,8 +246,8 @@ TEST_F(TextureLists, ItemListsAndFindByFile) {
     tree.MakeDir("data/locations/c");
     tree.Write("data/locations/d/items/tex/textures.xml", "<ItemTextures>" + Tex(kT2, "key2.png") + "</ItemTextures>");
 
-    CTestApplication app(tree.Path());
-    TLogCapture log;
+    CGameDataApplication app(tree.Path());
+    CStdoutLogCapture log;
     CItemTextureStorage& store = app.Data().m_itemTextures;
     EXPECT_TRUE(store.LoadStorage(Orv::TPathTemplate()));
     const auto lines = log.Lines();
@@ -283,7 +283,7 @@ TEST_F(TextureLists, CreateStandaloneMakesASpriteOfTheRecordsRectangle) {
         ASSERT_TRUE(driver->writeImageToFile(image, (tree.Path() + "/data/locations/a/b/tex/rock.png").c_str()));
         image->drop();
 
-        CTestApplication app(tree.Path());
+        CGameDataApplication app(tree.Path());
         CTextureInfo info(Orv::TPathTemplate("data/locations/a/b/tex"));
         info.file = "rock.png";
         info.rawsz = Generated::TSize(12, 6);

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "DataTestSupport.h"
+#include "support/FakeApplication.h"
 #include "data/SceneInfoCache.h"
 
 int main(int argc, char** argv) {

@@ -6,7 +6,7 @@
 
 #include "platform/Log.h"
 
-#include "resources/FakeApplication.h"
+#include "support/FakeApplication.h"
 #include "resources/XmlReader.h"
 
 namespace {
@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static CBytesPack pack;
     pack.data = data;
     pack.size = size;
-    app.pack = &pack;
+    app.SetResourcePack(&pack);
     for (const char* root : {"Scene", "Strings"}) {
         Orv::CXmlReader reader("data/fuzz.xml", root);
         Walk(reader.GetRoot(), 0);

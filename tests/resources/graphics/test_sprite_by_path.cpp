@@ -9,35 +9,24 @@ using namespace OrvGfxTest;
 
 class SpriteByPathTest : public CGraphicsTest {};
 
-namespace {
-class CDataApp : public CTestApp {
-public:
-    Orv::CGameData* GetGameData() override { return &data; }
-    Orv::CGameData data;
-};
-} // namespace
-
 TEST_F(SpriteByPathTest, LooksThePathUpIgnoringCase) {
     OpenDevice(64, 64);
     irr::video::IImage* img = MakeImage(16, 16, [](unsigned, unsigned) { return SColor(255, 0, 255, 0); });
     SaveImage(img, "data/locations/a/b/tex/rock.png");
     SaveImage(img, "data/locations/a/items/tex/key.png");
     img->drop();
-    CDataApp app;
-    app.base = m_app.base;
-    app.pack.swap(m_app.pack);
-    app.device = m_app.device;
-    Orv::g_Application = &app;
+    Orv::CGameData data;
+    m_app.gameData = &data;
 
     Orv::TTextureInfoPtr rock(new Orv::CTextureInfo(Orv::TPathTemplate("data/locations/a/b/tex")));
     rock->file = "rock.png";
     rock->rawsz = Generated::TSize(8, 16);
     rock->uid.a = 1;
-    app.data.m_sceneTextures.Set(rock->uid, rock);
+    data.m_sceneTextures.Set(rock->uid, rock);
     Orv::TTextureInfoPtr key(new Orv::CTextureInfo(Orv::TPathTemplate("data/locations/a/items/tex")));
     key->file = "key.png";
     key->uid.a = 2;
-    app.data.m_itemTextures.Set(key->uid, key);
+    data.m_itemTextures.Set(key->uid, key);
 
     auto sprite = Orv::CreateSpriteByPath("DATA/Locations/A/b/tex/ROCK.png");
     ASSERT_TRUE(sprite);
@@ -47,7 +36,5 @@ TEST_F(SpriteByPathTest, LooksThePathUpIgnoringCase) {
     EXPECT_FALSE(Orv::CreateSpriteByPath("data/locations/a/items/tex/key.png"));  // not a scene texture
     EXPECT_TRUE(Orv::CreateItemSpriteByPath("data/locations/a/items/tex/KEY.png"));
     sprite.reset();
-    Orv::g_Application = &m_app;
-    m_app.pack.swap(app.pack);
-    app.device = nullptr;
+    m_app.gameData = nullptr;
 }

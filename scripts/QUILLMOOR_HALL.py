@@ -1,0 +1,31 @@
+# The first game scene: a hall with a lamp that answers clicks. Each click
+# rings the lamp's bell and dims or brightens the lamp.
+import orv
+import scenery
+
+LAMP_BRIGHT = 255
+LAMP_DIM = 128
+
+
+class QUILLMOOR_HALL:
+    def __init__(self, layer):
+        self.layer = layer
+        self.lamp_clicks = 0
+
+    def SCENE_SETUP(self):
+        print("QUILLMOOR_HALL: SCENE_SETUP")
+
+    def LampClicked(self):
+        self.lamp_clicks += 1
+        print("QUILLMOOR_HALL: lamp clicked %d" % self.lamp_clicks)
+        orv.SoundEvent("lamp_click")
+        lamp = scenery.QueryWidget(self.layer, "lamp")
+        if lamp is not None:
+            lamp.SetAlpha(LAMP_DIM if lamp.GetAlpha() == LAMP_BRIGHT else LAMP_BRIGHT)
+        return True
+
+    def CLICK_NOT_PROCESSED(self):
+        return False
+
+    def SCENE_UNLOAD(self):
+        print("QUILLMOOR_HALL: SCENE_UNLOAD")

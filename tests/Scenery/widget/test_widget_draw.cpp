@@ -1,0 +1,288 @@
+// Widgets drawn by a real OpenGL frame (run under xvfb-run).
+#include "WidgetTestSupport.h"
+
+#include <GL/gl.h>
+
+#include <cmath>
+
+#include "resources/Sprite.h"
+#include "resources/TextureInfo.h"
+
+namespace {
+
+using namespace WidgetTest;
+using irr::video::SColor;
+using Orv::CWidget;
+
+class WidgetDraw : public CWidgetTest {
+protected:
+    void SetUp() override {
+        CWidgetTest::SetUp();
+        irr::SIrrlichtCreationParameters p;
+        p.DriverType = irr::video::EDT_OPENGL;
+        p.WindowSize = irr::core::dimension2d<irr::u32>(128, 128);
+        p.Bits = 32;
+        p.ZBufferBits = 16;
+        p.Doublebuffer = true;
+        p.LoggingLevel = irr::ELL_NONE;
+        for (int attempt = 0; attempt < 3 && !app->device; ++attempt)
+            app->device = irr::createDeviceEx(p);
+        ASSERT_TRUE(app->device) << "no OpenGL device (run under xvfb-run)";
+        irr::video::IVideoDriver* d = Driver();
+        d->setTextureCreationFlag(irr::video::ETCF_CREATE_MIP_MAPS, false);
+        d->setTextureCreationFlag(irr::video::ETCF_ALWAYS_32_BIT, true);
+        Orv::CSpriteBase::InitStatics(d);
+        m_red = AddTexture(1, "red.png", SColor(255, 255, 0, 0));
+        m_green = AddTexture(2, "green.png", SColor(255, 0, 255, 0));
+        m_white = AddTexture(3, "white.png", SColor(255, 255, 255, 255));
+    }
+    void TearDown() override {
+        scene.reset();
+        if (app && app->device) {
+            Orv::ReleaseAllTextures();
+            app->device->closeDevice();
+            app->device->run();
+            app->device->drop();
+            app->device = nullptr;
+        }
+        CWidgetTest::TearDown();
+    }
+    irr::video::IVideoDriver* Driver() { return app->device->getVideoDriver(); }
+
+    // A 16 by 16 picture of one colour in the scene texture list.
+    Orv::GuidT<Orv::GUID_TEXTURE> AddTexture(uint32_t n, const std::string& file, SColor c) {
+        irr::video::IImage* img =
+            Driver()->createImage(irr::video::ECF_A8R8G8B8, irr::core::dimension2d<irr::u32>(16, 16));
+        img->fill(c);
+        fs::create_directories(m_dir / "data/tex");
+        EXPECT_TRUE(Driver()->writeImageToFile(img, irr::io::path((m_dir / "data/tex" / file).c_str())));
+        img->drop();
+        boost::shared_ptr<Orv::CTextureInfo> info(new Orv::CTextureInfo(Orv::TPathTemplate("data/tex")));
+        info->uid = Orv::GuidT<Orv::GUID_TEXTURE>(0, 0, 0, n);
+        info->file = file;
+        info->rawsz = Generated::TSize(16, 16);
+        info->format = Generated::Format_png;
+        app->gameData.m_sceneTextures.Set(info->uid, info);
+        return info->uid;
+    }
+
+    CWidget* Picture(CWidget* parent, uint32_t n, float x, float y, const Orv::GuidT<Orv::GUID_TEXTURE>& tex) {
+        CWidget* w = parent ? scene->AddChild(parent, Uid(n)) : scene->AddTop(Uid(n));
+        w->SetPositionXY(x, y);
+        w->SetWidth(16);
+        w->SetHeight(16);
+        w->SetColor(Orv::TColor_t(255, 255, 255, 255));
+        w->SetImage(tex);
+        return w;
+    }
+
+    // One frame of the scene over black, read back.
+    void Frame() {
+        irr::video::IVideoDriver* d = Driver();
+        d->beginScene(true, true, SColor(255, 0, 0, 0));
+        const auto s = d->getScreenSize();
+        irr::core::matrix4 proj;
+        proj.makeIdentity();
+        proj[0] = 2.f / float(s.Width);
+        proj[5] = -2.f / float(s.Height);
+        proj[10] = 1.f / 1000.f;
+        proj[12] = -1.f;
+        proj[13] = 1.f;
+        d->setTransform(irr::video::ETS_PROJECTION, proj);
+        d->setTransform(irr::video::ETS_VIEW, irr::core::IdentityMatrix);
+        d->setTransform(irr::video::ETS_WORLD, irr::core::IdentityMatrix);
+        scene->UpdateAll();
+        scene->DrawAll();
+        m_pixels.assign(size_t(s.Width) * s.Height * 4, 0);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadBuffer(GL_BACK);
+        glReadPixels(0, 0, GLsizei(s.Width), GLsizei(s.Height), GL_RGBA, GL_UNSIGNED_BYTE, m_pixels.data());
+        m_height = s.Height;
+        m_width = s.Width;
+        d->endScene();
+    }
+    SColor Pixel(int x, int y) const {
+        const uint8_t* p = &m_pixels[(size_t(m_height - 1 - y) * m_width + x) * 4];
+        return SColor(255, p[0], p[1], p[2]);
+    }
+    static ::testing::AssertionResult Near(SColor got, SColor want, int tol = 3) {
+        auto d = [](int a, int b) { return a > b ? a - b : b - a; };
+        if (d(got.getRed(), want.getRed()) <= tol && d(got.getGreen(), want.getGreen()) <= tol &&
+            d(got.getBlue(), want.getBlue()) <= tol)
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "got rgb(" << got.getRed() << "," << got.getGreen() << ","
+                                             << got.getBlue() << ") want rgb(" << want.getRed() << ","
+                                             << want.getGreen() << "," << want.getBlue() << ")";
+    }
+    irr::video::SMaterial& Material(CWidget* w) {
+        return dynamic_cast<Orv::CSpriteBase&>(*w->GetSprite()).GetMaterial();
+    }
+
+    Orv::GuidT<Orv::GUID_TEXTURE> m_red, m_green, m_white;
+    std::vector<uint8_t> m_pixels;
+    unsigned m_width = 0, m_height = 0;
+};
+
+const SColor kBlack(255, 0, 0, 0), kRed(255, 255, 0, 0), kGreen(255, 0, 255, 0);
+
+TEST_F(WidgetDraw, PositionAndParentTransform) {
+    Picture(nullptr, 1, 20, 30, m_red);
+    CWidget* parent = scene->AddTop(Uid(2));
+    parent->SetPositionXY(60, 60);
+    parent->SetColor(Orv::TColor_t(255, 255, 255, 255));
+    CWidget* child = Picture(parent, 3, 5, 5, m_green);
+    Frame();
+    EXPECT_TRUE(Near(Pixel(28, 38), kRed));
+    EXPECT_TRUE(Near(Pixel(18, 38), kBlack));
+    EXPECT_TRUE(Near(Pixel(37, 38), kBlack));
+    EXPECT_TRUE(Near(Pixel(72, 72), kGreen));
+    EXPECT_TRUE(Near(Pixel(63, 72), kBlack));
+
+    // Moving the parent moves the child; an invisible parent hides it.
+    parent->SetPositionXY(90, 60);
+    Frame();
+    EXPECT_TRUE(Near(Pixel(72, 72), kBlack));
+    EXPECT_TRUE(Near(Pixel(102, 72), kGreen));
+    parent->SetVisible(false);
+    Frame();
+    EXPECT_TRUE(Near(Pixel(102, 72), kBlack));
+    (void)child;
+}
+
+TEST_F(WidgetDraw, AlphaInheritanceAndTheAlphaFloor) {
+    CWidget* parent = scene->AddTop(Uid(1));
+    parent->SetColor(Orv::TColor_t(255, 255, 255, 128));
+    CWidget* inherits = Picture(parent, 2, 10, 10, m_white);
+    inherits->i_alpha = true;
+    Picture(parent, 3, 40, 10, m_white);  // own alpha only
+    CWidget* faint = Picture(nullptr, 4, 70, 10, m_white);
+    faint->SetAlpha(2);
+    CWidget* three = Picture(nullptr, 5, 100, 10, m_white);
+    three->SetAlpha(3);
+    Frame();
+    EXPECT_TRUE(Near(Pixel(18, 18), SColor(255, 128, 128, 128), 2));
+    EXPECT_TRUE(Near(Pixel(48, 18), SColor(255, 255, 255, 255)));
+    EXPECT_TRUE(Near(Pixel(78, 18), kBlack, 0));
+    EXPECT_TRUE(Near(Pixel(108, 18), SColor(255, 3, 3, 3), 1));
+}
+
+TEST_F(WidgetDraw, AlphaTestFromAlpha253) {
+    CWidget* w = Picture(nullptr, 1, 10, 10, m_red);
+    struct {
+        uint8_t alpha;
+        Orv::EBlendingMode blend;
+        irr::video::E_MATERIAL_TYPE material;
+        int red;  // the pixel's red level
+    } cases[] = {
+        {253, Orv::NORMAL, irr::video::EMT_TRANSPARENT_ALPHA_CHANNEL, 255},
+        {255, Orv::NORMAL, irr::video::EMT_TRANSPARENT_ALPHA_CHANNEL, 255},
+        {252, Orv::NORMAL, irr::video::EMT_ONETEXTURE_BLEND, 252},
+        {255, Orv::LIGHTEN, irr::video::EMT_ONETEXTURE_BLEND, 255},
+        {255, Orv::BLEND_OPAQUE, irr::video::EMT_SOLID, 255},
+    };
+    for (const auto& c : cases) {
+        w->SetAlpha(c.alpha);
+        w->SetBlendingMode(c.blend);
+        Frame();
+        EXPECT_EQ(Material(w).MaterialType, c.material) << int(c.alpha) << " " << c.blend;
+        EXPECT_NEAR(Pixel(18, 18).getRed(), c.red, 1) << int(c.alpha) << " " << c.blend;
+    }
+}
+
+TEST_F(WidgetDraw, FilteringFollowsTheWidgetsState) {
+    CWidget* w = Picture(nullptr, 1, 10, 10, m_red);
+    app->GetConfig().fullscreen = true;
+    Frame();
+    EXPECT_TRUE(Material(w).TextureLayer[0].BilinearFilter);  // auto in full screen
+    app->GetConfig().fullscreen = false;
+    Frame();
+    EXPECT_FALSE(Material(w).TextureLayer[0].BilinearFilter);  // auto, windowed, still
+    auto spin = boost::shared_ptr<CProbeAnimator>(new CProbeAnimator(100, "", 3));
+    w->AddAnimator(spin);
+    Frame();
+    EXPECT_TRUE(Material(w).TextureLayer[0].BilinearFilter);
+    w->ClearAnimators();
+    w->SetScaleXY(1.5f, 1.f);
+    Frame();
+    EXPECT_TRUE(Material(w).TextureLayer[0].BilinearFilter);
+    w->SetScaleXY(1.f, 1.f);
+    w->tex_filter = Generated::TextureFilteringMode_true;
+    w->i_tex_filter = false;
+    Frame();
+    EXPECT_TRUE(Material(w).TextureLayer[0].BilinearFilter);
+    // A child takes its parent's setting while it inherits.
+    CWidget* c = Picture(w, 2, 20, 0, m_green);
+    Frame();
+    EXPECT_EQ(c->tex_filter, Generated::TextureFilteringMode_true);
+    EXPECT_TRUE(Material(c).TextureLayer[0].BilinearFilter);
+}
+
+TEST_F(WidgetDraw, RolloverImageUnderThePointer) {
+    CWidget* w = Picture(nullptr, 1, 10, 10, m_red);
+    w->SetRollImage(m_green);
+    w->SetClickable(true);
+    app->mouse[0] = 15;
+    app->mouse[1] = 15;
+    Frame();
+    EXPECT_TRUE(Near(Pixel(18, 18), kGreen));
+    app->mouse[0] = 100;
+    Frame();
+    EXPECT_TRUE(Near(Pixel(18, 18), kRed));
+
+    // Not clickable, dragging, or a message box of another scene: no rollover.
+    app->mouse[0] = 15;
+    w->SetClickable(false);
+    Frame();
+    EXPECT_TRUE(Near(Pixel(18, 18), kRed));
+    w->SetClickable(true);
+    app->dragging = true;
+    Frame();
+    EXPECT_TRUE(Near(Pixel(18, 18), kRed));
+    app->dragging = false;
+    CTestScene box(Orv::POPUPS);
+    box.messageBox = true;
+    app->layers[Orv::POPUPS] = &box;
+    Frame();
+    EXPECT_TRUE(Near(Pixel(18, 18), kRed));
+    box.messageBox = false;  // another kind of pop-up scene does not stop it
+    Frame();
+    EXPECT_TRUE(Near(Pixel(18, 18), kGreen));
+    app->layers[Orv::POPUPS] = nullptr;
+    CTestScene dialog(Orv::DIALOG);
+    app->layers[Orv::DIALOG] = &dialog;
+    Frame();
+    EXPECT_TRUE(Near(Pixel(18, 18), kRed));
+    app->layers[Orv::DIALOG] = nullptr;
+
+    // An image GUID no list knows keeps the previous sprite.
+    w->SetImage(Orv::GuidT<Orv::GUID_TEXTURE>(9, 9, 9, 9));
+    app->mouse[0] = 100;
+    Frame();
+    EXPECT_TRUE(Near(Pixel(18, 18), kRed));
+}
+
+TEST_F(WidgetDraw, ClippedWidgetShowsOnlyItsCutAndKeepsFiniteCoordinates) {
+    CWidget* window = scene->AddTop(Uid(1), "window");
+    for (auto p : {Orv::TVec2f(0, 0), Orv::TVec2f(24, 0), Orv::TVec2f(24, 40), Orv::TVec2f(0, 40)})
+        window->AddPointToClickArea(p);
+    window->SetPositionXY(10, 10);
+    CWidget* w = Picture(nullptr, 2, 20, 20, m_red);
+    w->SetClipWidget("window");
+    w->InvalidateMatrix();
+    Frame();
+    EXPECT_TRUE(Near(Pixel(30, 30), kRed));
+    EXPECT_TRUE(Near(Pixel(26, 22), kRed));
+    EXPECT_TRUE(Near(Pixel(34, 30), kRed, 3) || Near(Pixel(34, 30), kBlack, 3));
+    EXPECT_TRUE(Near(Pixel(35, 30), kBlack));
+
+    // Turned by 45 degrees, p0 and p1 share a vertical line.
+    w->SetPivotXY(8, 8);
+    w->SetAngle(45);
+    Frame();
+    for (const auto& v : w->GetScreenPolygon().vertices) {
+        EXPECT_TRUE(std::isfinite(v.TCoords.X));
+        EXPECT_TRUE(std::isfinite(v.TCoords.Y));
+    }
+}
+
+} // namespace

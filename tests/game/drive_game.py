@@ -1,0 +1,126 @@
+#!/usr/bin/python3
+"""Plays the first stage of the sample game in a running game window, the way
+a player would, and reports what it saw.
+
+Waits for the game window, waits until the logo shows (screenshot of the
+root window, pixel test), clicks it, waits for the game scene (the log line
+of the scene change and a changed screenshot), clicks the lamp, waits for
+the script's answer in the log, then closes the window with a
+WM_DELETE_WINDOW message. Screenshots are kept in --out.
+
+usage: drive_game.py --log AppLog.html --out DIR
+Exit code 0 when every step was seen; otherwise the failed step's number,
+with a line on standard error."""
+import argparse
+import os
+import subprocess
+import sys
+import time
+
+from Xlib import display
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import close_window  # noqa: E402
+
+LOGO_PIXEL = (683, 300)      # the logo's disc
+LOGO_CLICK = (683, 300)
+LAMP_CLICK = (680, 400)      # the hall's lamp
+BACKGROUND_PIXEL = (100, 100)
+
+
+def pixel(png, x, y):
+    out = subprocess.run(["convert", png, "-format", "%%[fx:int(255*p{%d,%d}.r)],%%[fx:int(255*p{%d,%d}.g)],%%[fx:int(255*p{%d,%d}.b)]" % (x, y, x, y, x, y), "info:"],
+                         capture_output=True, text=True, check=True).stdout
+    return tuple(int(v) for v in out.strip().split(","))
+
+
+def shot(path):
+    subprocess.run(["import", "-window", "root", path], check=True, capture_output=True)
+    return path
+
+
+def log_has(log, text):
+    try:
+        with open(log, encoding="utf-8", errors="replace") as f:
+            return text in f.read()
+    except OSError:
+        return False
+
+
+def wait_for(cond, timeout):
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        if cond():
+            return True
+        time.sleep(0.1)
+    return False
+
+
+def click(x, y):
+    subprocess.run(["xdotool", "mousemove", str(x), str(y)], check=True)
+    time.sleep(0.1)
+    subprocess.run(["xdotool", "click", "1"], check=True)
+
+
+def fail(step, text):
+    print("step %d: %s" % (step, text), file=sys.stderr)
+    return step
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--log", required=True)
+    ap.add_argument("--out", required=True)
+    ap.add_argument("--timeout", type=float, default=20.0)
+    a = ap.parse_args()
+    d = display.Display()
+    delete_atom = d.intern_atom("WM_DELETE_WINDOW")
+    protocols_atom = d.intern_atom("WM_PROTOCOLS")
+
+    win = None
+    if not wait_for(lambda: close_window.find_window(d, "Quillmoor", delete_atom, protocols_atom) is not None,
+                    a.timeout):
+        return fail(1, "no game window")
+    win = close_window.find_window(d, "Quillmoor", delete_atom, protocols_atom)
+
+    logo = os.path.join(a.out, "logo.png")
+
+    def logo_shows():
+        r, g, b = pixel(shot(logo), *LOGO_PIXEL)
+        return r > 200 and g > 180 and b < 160
+    def logo_stands():
+        # Shown, and no longer fading in.
+        if not logo_shows():
+            return False
+        first = pixel(logo, *BACKGROUND_PIXEL)
+        time.sleep(0.3)
+        return logo_shows() and pixel(logo, *BACKGROUND_PIXEL) == first
+    if not wait_for(logo_stands, a.timeout):
+        return fail(2, "the logo did not show: %s" % (pixel(logo, *LOGO_PIXEL),))
+    logo_bg = pixel(logo, *BACKGROUND_PIXEL)
+
+    click(*LOGO_CLICK)
+    hall = os.path.join(a.out, "hall.png")
+
+    def hall_shows():
+        if not log_has(a.log, "Change scene misc/2logo -&gt; quillmoor/hall") and \
+           not log_has(a.log, "Change scene misc/2logo -> quillmoor/hall"):
+            return False
+        # The fade has ended when the picture stands still.
+        p = pixel(shot(hall), *BACKGROUND_PIXEL)
+        time.sleep(0.3)
+        q = pixel(shot(hall), *BACKGROUND_PIXEL)
+        return p == q and p != logo_bg and sum(p) > 30
+    if not wait_for(hall_shows, a.timeout):
+        return fail(3, "the game scene did not show")
+
+    click(*LAMP_CLICK)
+    if not wait_for(lambda: log_has(a.log, "lamp clicked 1"), a.timeout):
+        return fail(4, "the lamp did not answer the click")
+
+    close_window.send_delete(d, win, delete_atom, protocols_atom)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

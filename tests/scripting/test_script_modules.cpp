@@ -1,0 +1,568 @@
+// The script modules "orv" and "scenery" as the game scripts see them: a
+// real interpreter in a forked child, real scene folders and scripts, and a
+// stand-in application that records the scene requests.
+#include <boost/python.hpp>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Scenery/scene/SceneTestSupport.h"
+#include "ScriptTestUtil.h"
+#include "app/AppTestSupport.h"
+#include "platform/Log.h"
+#include "scripting/ScriptEngine.h"
+
+namespace bp = boost::python;
+using namespace OrvTest;
+using namespace SceneTest;
+
+namespace {
+
+// The scene test application, also recording the scene-change requests.
+class CRecordingApplication : public CTestApplication {
+public:
+    using CTestApplication::CTestApplication;
+    void ChangeScene(int layer, const std::string& name) override {
+        changes.emplace_back(layer, name);
+    }
+    void ChangeSceneByGuid(int layer, const Orv::GuidT<Orv::GUID_SCENE>& uid) override {
+        changes.emplace_back(layer, "guid " + Orv::GuidToString(uid));
+    }
+    std::vector<std::pair<int, std::string>> changes;
+};
+
+// A scene that is not one of the engine's scene classes.
+class CForeignScene : public Orv::IScene {};
+
+// The pending Python error as text, cleared.
+std::string TakeError() {
+    PyObject *type = nullptr, *value = nullptr, *trace = nullptr;
+    PyErr_Fetch(&type, &value, &trace);
+    PyErr_NormalizeException(&type, &value, &trace);
+    std::string text = "error";
+    if (value) {
+        bp::object v{bp::handle<>(bp::borrowed(value))};
+        text = bp::extract<std::string>(bp::str(v.attr("__class__").attr("__name__")) + ": " + bp::str(v))();
+    }
+    Py_XDECREF(type);
+    Py_XDECREF(value);
+    Py_XDECREF(trace);
+    return text;
+}
+
+// Runs the statements in the start-up module's namespace; false (and a
+// test failure naming the error) when they raise.
+bool Exec(const std::string& statements) {
+    bp::object ns = Orv::CScriptEngine::GetStartupModule().attr("__dict__");
+    try {
+        bp::exec(statements.c_str(), ns, ns);
+        return true;
+    } catch (const bp::error_already_set&) {
+        ADD_FAILURE() << TakeError() << "\n" << statements;
+    }
+    return false;
+}
+
+// The text (str) of the expression's value, or the error's text.
+std::string Str(const std::string& expression) {
+    bp::object ns = Orv::CScriptEngine::GetStartupModule().attr("__dict__");
+    try {
+        return bp::extract<std::string>(bp::str(bp::eval(expression.c_str(), ns, ns)))();
+    } catch (const bp::error_already_set&) {
+        return TakeError();
+    }
+}
+
+// No error lines at all, or (scriptsOnly) none from a script.
+bool NoErrorLines(const std::string& folder, bool scriptsOnly = false) {
+    bool clean = true;
+    for (const TLogLine& l : ReadAppLog(folder))
+        if (l.error && (!scriptsOnly || l.text.find("Script error") != std::string::npos)) {
+            ADD_FAILURE() << l.text;
+            clean = false;
+        }
+    return clean;
+}
+
+const char* const kStartup = "import orv, scenery\n";
+
+} // namespace
+
+TEST(OrvModule, RowsInRegistrationOrderAndFixedAnswers) {
+    TTempFolder base;
+    base.Write("scripts/pystartup.py", kStartup);
+    ASSERT_EQ(0, RunInChild([&] {
+        WithInterpreter(base.Path(), [&] {
+            EXPECT_EQ("['IsDebugMode', 'IsDebugUI', 'GetLang', 'IsSurveyBuild', 'ExitGame', 'PauseGame', "
+                      "'GetEditionCode', 'GetLanguage', 'GetPlatform', 'DIFFICULTY', 'GetScene', 'SCENELAYER', "
+                      "'ChangeSceneByGuid', 'ChangeScene', 'DestroyScene', 'IsSoundEnabled', 'SoundEvent', "
+                      "'StopSound', 'SoundEventBySceneUid', 'StopSoundBySceneUid', 'PyAppLogger', 'Angle', "
+                      "'Vec2f', 'Vec2I32', 'TColor', 'DIALOGRESULT']",
+                      Str("[n for n in orv.__dict__ if not n.startswith('__')]"));
+            // The same answers on every call.
+            EXPECT_EQ("[('std', 'EN', 'win32', 'EN', False, False, False)] * 2",
+                      Str("'[%r] * 2' % ((orv.GetEditionCode(), orv.GetLanguage(), orv.GetPlatform(), "
+                          "orv.GetLang(), orv.IsDebugMode(), orv.IsDebugUI(), orv.IsSurveyBuild()),) "
+                          "if len(set((orv.GetEditionCode(), orv.GetLanguage(), orv.GetPlatform(), orv.GetLang(),"
+                          " orv.IsDebugMode(), orv.IsDebugUI(), orv.IsSurveyBuild()) for i in range(2))) == 1 "
+                          "else 'differs'"));
+            EXPECT_EQ("[('NO_RESULT', 0), ('YES', 1), ('NO', 2)]",
+                      Str("[(n, int(v)) for n, v in orv.DIALOGRESULT.names.items()]"));
+        });
+    }));
+    EXPECT_TRUE(NoErrorLines(base.Path()));
+}
+
+TEST(OrvModule, ValueTypes) {
+    TTempFolder base;
+    base.Write("scripts/pystartup.py", kStartup);
+    // (expression, its text)
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"repr(orv.Vec2f())", "0;0"},
+        {"repr(orv.Vec2f(1.5, 2))", "1.5;2"},
+        {"clamp(orv.Vec2f(3, 4), 10)", "3;4"},
+        {"clamp(orv.Vec2f(3, 4), 2.5)", "1.5;2"},
+        {"zero(orv.Vec2f(0, 0), -1)", "True"},
+        {"perp(orv.Vec2f(1, 0))", "-0;1"},
+        {"repr(-orv.Vec2f(1, -2))", "-1;2"},
+        {"repr(orv.Vec2f(1, 2) + orv.Vec2f(3, 4))", "4;6"},
+        {"repr(orv.Vec2f(1, 2) - orv.Vec2f(3, 5))", "-2;-3"},
+        {"repr(orv.Vec2f(1, 2) * 3)", "3;6"},
+        {"repr(orv.Vec2f(1, 2) / 4)", "0.25;0.5"},
+        {"inplace()", "8;12"},
+        {"orv.Vec2f(1, 2).Dot(orv.Vec2f(3, 4))", "11.0"},
+        {"orv.Vec2f(3, 4).Length()", "5.0"},
+        {"round(orv.Vec2f(0, 2).Angle().GetDegrees(), 3)", "90.0"},
+        {"round(orv.Vec2f(-1, 0).GetAngle().GetRadians(), 5)", "3.14159"},
+        {"rotated(orv.Vec2f(1, 0), orv.Vec2f(0, 1).Angle())", "0;1"},
+        {"swapped()", "3;4 1;2"},
+        // Comparisons: x decides, y only when the x values count as equal
+        // (within 0.000001).
+        {"orv.Vec2f(1, 2) == orv.Vec2f(1.0000005, 2)", "True"},
+        {"orv.Vec2f(1, 2) != orv.Vec2f(1.00001, 2)", "True"},
+        {"orv.Vec2f(1, 9) < orv.Vec2f(2, 0)", "True"},
+        {"orv.Vec2f(1, 2) < orv.Vec2f(1.0000005, 3)", "True"},
+        {"orv.Vec2f(1, 2) < orv.Vec2f(1.0000005, 2)", "False"},
+        {"orv.Vec2f(1, 2) <= orv.Vec2f(1.0000005, 1.9999995)", "True"},
+        {"orv.Vec2f(2, 0) > orv.Vec2f(1, 9)", "True"},
+        {"orv.Vec2f(1, 2) >= orv.Vec2f(2, 0)", "False"},
+        {"(orv.Vec2I32().x, orv.Vec2I32().y)", "(0, 0)"},
+        {"ivec()", "(-3, 7)"},
+        {"color(orv.TColor(1, 2, 3, 4))", "(1, 2, 3, 4)"},
+        {"color(orv.TColor())", "(0, 0, 0, 0)"},
+        {"recolored()", "(9, 2, 3, 255)"},
+        {"(orv.Angle().GetRadians(), orv.Angle().GetDegrees())", "(0.0, 0.0)"},
+        {"raises(lambda: orv.Vec2f('a', 1))", "TypeError"},
+        {"raises(lambda: orv.Vec2f(1, 2).Clamp('far'))", "TypeError"},
+    };
+    base.Write("scripts/values.py",
+               "import orv\n"
+               "def clamp(v, m):\n"
+               "    v.Clamp(m)\n"
+               "    return repr(v)\n"
+               "def zero(v, m):\n"
+               "    v.Clamp(m)\n"
+               "    return v.x == 0 and v.y == 0\n"
+               "def perp(v):\n"
+               "    v.Perp()\n"
+               "    return repr(v)\n"
+               "def rotated(v, a):\n"
+               "    v.Rotate(a)\n"
+               "    return '%g;%g' % (round(v.x, 5) + 0.0, round(v.y, 5) + 0.0)\n"
+               "def inplace():\n"
+               "    v = orv.Vec2f(1, 2)\n"
+               "    v += orv.Vec2f(1, 1)\n"
+               "    v *= 4\n"
+               "    return repr(v)\n"
+               "def swapped():\n"
+               "    a, b = orv.Vec2f(1, 2), orv.Vec2f(3, 4)\n"
+               "    a.Swap(b)\n"
+               "    return '%r %r' % (a, b)\n"
+               "def ivec():\n"
+               "    v = orv.Vec2I32()\n"
+               "    v.x, v.y = -3, 7\n"
+               "    return (v.x, v.y)\n"
+               "def color(c):\n"
+               "    return (c.Red, c.Green, c.Blue, c.Alpha)\n"
+               "def recolored():\n"
+               "    c = orv.TColor(1, 2, 3, 4)\n"
+               "    c.Red, c.Alpha = 9, 255\n"
+               "    return color(c)\n"
+               "def raises(f):\n"
+               "    try:\n"
+               "        f()\n"
+               "    except TypeError:\n"
+               "        return 'TypeError'\n"
+               "    return 'no error'\n");
+    ASSERT_EQ(0, RunInChild([&] {
+        WithInterpreter(base.Path(), [&] {
+            ASSERT_TRUE(Exec("from scripts.values import *"));
+            for (const auto& [expression, expected] : cases)
+                EXPECT_EQ(expected, Str(expression)) << expression;
+        });
+    }));
+    EXPECT_TRUE(NoErrorLines(base.Path()));
+}
+
+TEST(OrvModule, SceneRequestsGoToTheApplication) {
+    TTempFolder base;
+    base.Write("scripts/pystartup.py", kStartup);
+    ASSERT_EQ(0, RunInChild([&] {
+        WithInterpreter(base.Path(), [&] {
+            // Without an application nothing happens.
+            ASSERT_EQ(nullptr, Orv::g_Application);
+            EXPECT_TRUE(Exec("orv.ChangeScene(0, 'A/B'); orv.DestroyScene(0); orv.ExitGame()\n"
+                             "orv.PauseGame([0], True)\n"
+                             "assert orv.GetScene(0) is None\n"));
+
+            CRecordingApplication app(base.Path());
+            ASSERT_TRUE(Exec("orv.ChangeScene(orv.SCENELAYER.SCENE, 'QUILLMOOR/HALL')\n"
+                             "orv.ChangeScene(5, 'UI/INV')\n"
+                             "orv.ChangeSceneByGuid(orv.SCENELAYER.POCKET, '5a3e0002-0000-4000-8000-000000000002')\n"
+                             "orv.ChangeSceneByGuid(0, 'not a guid')\n"
+                             "orv.DestroyScene(orv.SCENELAYER.SUBPOCKET)\n"));
+            const std::vector<std::pair<int, std::string>> expected = {
+                {0, "QUILLMOOR/HALL"},
+                {5, "UI/INV"},
+                {2, "guid 5a3e0002-0000-4000-8000-000000000002"},
+                {0, "guid 00000000-0000-0000-0000-000000000000"},
+            };
+            EXPECT_EQ(expected, app.changes);
+            EXPECT_EQ(std::vector<int>({Orv::SUBPOCKET}), app.destroyed);
+            // Arguments of the wrong type raise; nothing reaches the application.
+            EXPECT_TRUE(Exec("try:\n"
+                             "    orv.ChangeScene('SCENE', 'A/B')\n"
+                             "    raise AssertionError('no error')\n"
+                             "except TypeError:\n"
+                             "    pass\n"));
+            EXPECT_EQ(4u, app.changes.size());
+        });
+    }));
+    EXPECT_TRUE(NoErrorLines(base.Path()));
+}
+
+TEST(OrvModule, GetSceneAndPauseGameTakeOnlyEngineScenes) {
+    TTempFolder base;
+    base.Write("scripts/pystartup.py", kStartup);
+    ASSERT_EQ(0, RunInChild([&] {
+        WithInterpreter(base.Path(), [&] {
+            CRecordingApplication app(base.Path());
+            CTestHost host;
+            Orv::CBaseScene game, ui;
+            CForeignScene foreign;
+            app.SetScene(Orv::SCENE, &game);
+            app.SetScene(Orv::UI, &ui);
+            app.SetScene(Orv::POCKET, &foreign);
+            EXPECT_TRUE(Exec("s = orv.GetScene(orv.SCENELAYER.SCENE)\n"
+                             "assert type(s).__name__ == 'CScene', type(s)\n"
+                             "assert orv.GetScene(orv.SCENELAYER.POCKET) is None\n"
+                             "assert orv.GetScene(orv.SCENELAYER.CURSOR) is None\n"
+                             "assert orv.GetScene(-1) is None and orv.GetScene(10) is None\n"
+                             // Elements naming an empty layer or a foreign scene are skipped.
+                             "orv.PauseGame([orv.SCENELAYER.CURSOR, 0, 2, 5, 42], True)\n"));
+            EXPECT_TRUE(game.IsPaused());
+            EXPECT_TRUE(ui.IsPaused());
+            EXPECT_TRUE(Exec("orv.PauseGame([], False)\n"));
+            EXPECT_TRUE(game.IsPaused());
+            EXPECT_TRUE(Exec("orv.PauseGame([5], False)\n"));
+            EXPECT_TRUE(game.IsPaused());
+            EXPECT_FALSE(ui.IsPaused());
+            // The Python object refers to the engine's scene.
+            EXPECT_TRUE(Exec("s.SchedulerClear()\n"
+                             "s.CallLater(10, lambda: orv.PauseGame([0], False))\n"));
+            game.Update(10);
+            EXPECT_FALSE(game.IsPaused());
+            EXPECT_TRUE(Exec("del s\n"));
+        });
+    }));
+    EXPECT_TRUE(NoErrorLines(base.Path()));
+}
+
+TEST(OrvModule, ExitGameSetsTheQuitFlagOfTheApplication) {
+    TTempFolder base;
+    base.Write("scripts/pystartup.py", kStartup);
+    ASSERT_EQ(0, RunInChild([&] {
+        WithInterpreter(base.Path(), [&] {
+            apptest::TempHome home;
+            apptest::TestApp app;
+            EXPECT_FALSE(app.IsQuit());
+            EXPECT_TRUE(Exec("orv.ExitGame()\n"));
+            EXPECT_TRUE(app.IsQuit());
+        });
+    }));
+}
+
+// --- scenery ----------------------------------------------------------------------------
+
+namespace {
+
+const char* const kRoomUid = "0000000a-0000-0000-0000-0000000000a1";
+
+// LOC/ROOM: a frame with two children, one of them sharing its id with a
+// later top-level widget.
+void WriteRoom(const TTempFolder& base, const std::string& script) {
+    base.Write("scripts/pystartup.py", kStartup);
+    base.Write("data/locations/LOC/ROOM/scene.xml",
+               std::string("<Scene uid=\"") + kRoomUid + "\" scenetype=\"ho\"/>");
+    base.Write("data/locations/LOC/ROOM/widgets.xml",
+               "<Scene>"
+               "<Widget uid=\"00000000-0000-0000-0000-000000000b01\" id=\"frame\" xy=\"100;50\" size=\"400;300\""
+               " rgba=\"255;255;255;255\" vis=\"True\">"
+               "<Widget uid=\"00000000-0000-0000-0000-000000000b02\" id=\"knob\" xy=\"10;20\" size=\"30;40\""
+               " rgba=\"255;255;255;200\" vis=\"True\" cli=\"True\"/>"
+               "<Widget uid=\"00000000-0000-0000-0000-000000000b03\" id=\"twin\" xy=\"1;1\" size=\"2;2\""
+               " rgba=\"255;255;255;255\" vis=\"True\"/>"
+               "</Widget>"
+               "<Widget uid=\"00000000-0000-0000-0000-000000000b04\" id=\"twin\" xy=\"7;7\" size=\"2;2\""
+               " rgba=\"255;255;255;255\" vis=\"False\"/>"
+               "</Scene>");
+    base.Write("scripts/LOC_ROOM.py", script);
+}
+
+} // namespace
+
+TEST(SceneryModule, SceneOperationsAndDelayedCalls) {
+    TTempFolder base;
+    WriteRoom(base,
+              "import orv, scenery\n"
+              "EVENTS = []\n"
+              "class LOC_ROOM:\n"
+              "    def __init__(self, layer):\n"
+              "        self.layer = layer\n"
+              "    def SCENE_SETUP(self):\n"
+              "        s = orv.GetScene(self.layer)\n"
+              "        EVENTS.append('%s %s %d %d' % (s.GetId(), s.GetUid(), s.SceneType, s.GetTime()))\n"
+              "        EVENTS.append('same' if s.GetScriptObject() is self else 'other')\n"
+              "        EVENTS.append(s.GetStoryline())\n"
+              "        s.SetFlag('door', True)\n"
+              "        s.SetString('note', 'hello')\n"
+              "        EVENTS.append('%r %r %r' % (s.GetFlag('door'), s.GetFlag('window'), s.GetString('note')))\n"
+              "        s.CallLater(100, self.Later)\n"
+              "        s.CallLaterParam(50, self.WithArgs, [1, 'a'])\n"
+              "        s.CallLaterParam(60, self.WithArgs, [1, 2, 3, 4, 5, 6])\n"
+              "    def Later(self):\n"
+              "        EVENTS.append('later at %d' % orv.GetScene(self.layer).GetTime())\n"
+              "    def WithArgs(self, *args):\n"
+              "        EVENTS.append('args %r' % (args,))\n"
+              "    def LMOUSE_DOWN(self, pos):\n"
+              "        EVENTS.append('down %s %r' % (type(pos).__name__, pos))\n"
+              "        s = orv.GetScene(self.layer)\n"
+              "        s.CallLater(5, self.Later)\n"
+              "        s.SchedulerClear()\n"
+              "        return True\n");
+    ASSERT_EQ(0, RunInChild([&] {
+        WithInterpreter(base.Path(), [&] {
+            CRecordingApplication app(base.Path());
+            CTestHost host;
+            Orv::CBaseScene scene;
+            ASSERT_TRUE(scene.Init("LOC/ROOM", Orv::POCKET));
+            app.SetScene(Orv::POCKET, &scene);
+            scene.OnSceneLoad();
+            bp::object events = scene.GetScriptModule().attr("EVENTS");
+            auto joined = [&] { return bp::extract<std::string>(bp::str(" | ").attr("join")(events))(); };
+            EXPECT_EQ(std::string("loc/room ") + kRoomUid + " 3 0 | same | loc | True False 'hello'", joined());
+            events.attr("clear")();
+            scene.Update(49);
+            EXPECT_EQ("", joined());
+            scene.Update(1);
+            EXPECT_EQ("args (1, 'a')", joined());
+            // A list of more than five arguments is never called.
+            scene.Update(50);
+            EXPECT_EQ("args (1, 'a') | later at 100", joined());
+            events.attr("clear")();
+
+            // Positions reach the script as orv.Vec2f; the cleared call never runs.
+            Orv::TInputEvent down;
+            down.type = Orv::LMOUSE_DOWN;
+            down.x = 12.5f;
+            down.y = 30.f;
+            EXPECT_TRUE(scene.OnInputEvent(down));
+            scene.Update(100);
+            EXPECT_EQ("down Vec2f 12.5;30", joined());
+            app.SetScene(Orv::POCKET, nullptr);
+            scene.OnSceneUnLoad();
+        });
+    }));
+    EXPECT_TRUE(NoErrorLines(base.Path(), true));
+}
+
+TEST(SceneryModule, QueryWidgetAndWidgetOperations) {
+    TTempFolder base;
+    WriteRoom(base,
+              "class LOC_ROOM:\n"
+              "    def __init__(self, layer):\n"
+              "        self.layer = layer\n");
+    // (statement or expression, expected text of its value)
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"scenery.QueryWidget(3, 'frame') is None", "True"},
+        {"scenery.QueryWidget(0, 'nothing') is None", "True"},
+        {"scenery.QueryWidget(42, 'frame') is None", "True"},
+        // The first in drawing order: the frame's child before the later top-level widget.
+        {"twin().GetUid()", "00000000-0000-0000-0000-000000000b03"},
+        {"twin().GetParent().GetId()", "frame"},
+        {"frame().GetParent() is None", "True"},
+        {"type(knob()).__name__", "CWidget"},
+        {"(knob().Position, knob().Size)", "(10;20, 30;40)"},
+        {"knob().GetScreenPos()", "110;70"},
+        {"knob().GetSize()", "30;40"},
+        {"(knob().GetAlpha(), round(knob().GetAlphaF(), 3))", "(200, 0.784)"},
+        {"knob().SetAlpha(51) or knob().GetAlpha()", "51"},
+        {"knob().SetAlphaF(1.0) or knob().GetAlpha()", "255"},
+        {"(knob().GetVisible(), knob().GetClickable())", "(True, True)"},
+        {"knob().SetVisible(False) or knob().GetVisible()", "False"},
+        {"knob().SetClickable(False) or knob().GetClickable()", "False"},
+        {"knob().SetPositionXY(5, 6) or (knob().GetPosition(), knob().GetX(), knob().GetY())",
+         "(5;6, 5.0, 6.0)"},
+        {"knob().SetPosition(orv.Vec2f(11, 12)) or knob().GetScreenPos()", "111;62"},
+        {"knob().SetColor(orv.TColor(1, 2, 3, 4)) or color(knob().GetColor())", "(1, 2, 3, 4)"},
+        {"knob().SetRed(200) or (knob().GetRed(), knob().GetGreen(), knob().GetBlue())", "(200, 2, 3)"},
+        {"knob().SetScaleXY(2, 3) or (knob().GetScale(), knob().GetScaleX())", "(2;3, 2.0)"},
+        {"knob().SetAngle(90) or round(knob().GetAngle(), 3)", "90.0"},
+        {"knob().SetWidth(70) or (knob().GetWidth(), knob().GetHeight())", "(70.0, 40.0)"},
+        {"knob().GetId()", "knob"},
+        {"raises(lambda: knob().GetText())", "RuntimeError"},
+        {"raises(lambda: knob().SetAlpha('x'))", "TypeError"},
+        {"(scenery.CWidget().GetId(), scenery.CWidget().GetParent())", "('', None)"},
+        {"[int(scenery.ALIGN.RIGH), hasattr(scenery.ALIGN, 'RIGHT')]", "[2, False]"},
+        {"list(scenery.SCENETYPE.names)[3:6]", "['HIDDENOBJECT', 'CARDINAL_HIDDENOBJECT', 'PAIR_HIDDENOBJECT']"},
+        {"int(scenery.SCENETYPE.CARDINAL_HIDDENOBJECT)", "12"},
+        {"[int(v) for v in scenery.BLENDING.names.values()]", "[1, 2, 0]"},
+        {"(0 in scenery.ANIMATORFIELD.values, int(scenery.ANIMATORFIELD.BLUE))", "(False, 12)"},
+        {"[n for n in scenery.__dict__ if not n.startswith('__')]",
+         "['CWidget', 'ALIGN', 'SCENETYPE', 'BLENDING', 'CScene', 'QueryWidget', 'ANIMATORFIELD']"},
+    };
+    ASSERT_EQ(0, RunInChild([&] {
+        WithInterpreter(base.Path(), [&] {
+            CRecordingApplication app(base.Path());
+            CTestHost host;
+            Orv::CBaseScene scene;
+            ASSERT_TRUE(scene.Init("LOC/ROOM", Orv::SCENE));
+            app.SetScene(Orv::SCENE, &scene);
+            scene.OnSceneLoad();
+            ASSERT_TRUE(Exec("def frame(): return scenery.QueryWidget(0, 'frame')\n"
+                             "def knob(): return scenery.QueryWidget(orv.SCENELAYER.SCENE, 'knob')\n"
+                             "def twin(): return scenery.QueryWidget(0, 'twin')\n"
+                             "def color(c): return (c.Red, c.Green, c.Blue, c.Alpha)\n"
+                             "def raises(f):\n"
+                             "    try:\n"
+                             "        f()\n"
+                             "    except TypeError:\n"
+                             "        return 'TypeError'\n"
+                             "    except Exception as e:\n"
+                             "        return type(e).__name__\n"
+                             "    return 'no error'\n"));
+            for (const auto& [expression, expected] : cases)
+                EXPECT_EQ(expected, Str(expression)) << expression;
+            app.SetScene(Orv::SCENE, nullptr);
+            scene.OnSceneUnLoad();
+        });
+    }));
+}
+
+// --- the sample game's scripts --------------------------------------------------------------
+
+namespace {
+
+// In a child: the logs in logFolder, the interpreter and the scenes over the
+// repository's own data/ and scripts/.
+void WithSampleGame(const std::string& logFolder, const std::function<void(CRecordingApplication&)>& body) {
+    PrepareChild(logFolder);
+    {
+        Orv::CScriptEngine engine(ORV_SOURCE_DIR);
+        {
+            CRecordingApplication app(ORV_SOURCE_DIR);
+            CTestHost host;
+            body(app);
+        }
+        engine.Finalize();
+    }
+    Orv::DestroyLogFiles();
+}
+
+} // namespace
+
+TEST(SampleGame, LogoLeavesForTheHallAfterThreeSecondsOrOnAClick) {
+    TTempFolder logs;
+    ASSERT_EQ(0, RunInChild([&] {
+        WithSampleGame(logs.Path(), [](CRecordingApplication& app) {
+            Orv::CBaseScene logo;
+            ASSERT_TRUE(logo.Init("MISC/2LOGO", Orv::SCENE));
+            app.SetScene(Orv::SCENE, &logo);
+            logo.OnSceneLoad();
+            logo.Update(2999);
+            EXPECT_TRUE(app.changes.empty());
+            logo.Update(1);
+            const std::vector<std::pair<int, std::string>> once = {{0, "QUILLMOOR/HALL"}};
+            EXPECT_EQ(once, app.changes);
+            // Once leaving, a click asks for nothing more.
+            Orv::TInputEvent down;
+            down.type = Orv::LMOUSE_DOWN;
+            EXPECT_TRUE(logo.OnInputEvent(down));
+            EXPECT_EQ(once, app.changes);
+            logo.OnSceneUnLoad();
+            app.SetScene(Orv::SCENE, nullptr);
+
+            // A click leaves at once; the timer then changes nothing.
+            app.changes.clear();
+            Orv::CBaseScene again;
+            ASSERT_TRUE(again.Init("MISC/2LOGO", Orv::SCENE));
+            app.SetScene(Orv::SCENE, &again);
+            again.OnSceneLoad();
+            down.x = 400.f;
+            down.y = 300.f;
+            EXPECT_TRUE(again.OnInputEvent(down));
+            EXPECT_EQ(once, app.changes);
+            again.Update(3000);
+            EXPECT_EQ(once, app.changes);
+            again.OnSceneUnLoad();
+            app.SetScene(Orv::SCENE, nullptr);
+        });
+    }));
+    const auto log = ReadAppLog(logs.Path());
+    EXPECT_GE(FindLine(log, "MISC_2LOGO: SCENE_SETUP"), 0) << DumpLog(log);
+    EXPECT_GE(FindLine(log, "MISC_2LOGO: leaving for QUILLMOOR/HALL"), 0) << DumpLog(log);
+    for (const TLogLine& l : log)
+        EXPECT_EQ(std::string::npos, l.text.find("Script error")) << DumpLog(log);
+}
+
+TEST(SampleGame, HallLampDimsAndBrightensOnClicks) {
+    TTempFolder logs;
+    ASSERT_EQ(0, RunInChild([&] {
+        WithSampleGame(logs.Path(), [](CRecordingApplication& app) {
+            Orv::CBaseScene hall;
+            ASSERT_TRUE(hall.Init("QUILLMOOR/HALL", Orv::SCENE));
+            app.SetScene(Orv::SCENE, &hall);
+            hall.OnSceneLoad();
+            std::list<Orv::CWidget*> lamps;
+            hall.FindWidgetsById("lamp", lamps);
+            ASSERT_EQ(1u, lamps.size());
+            Orv::CWidget* lamp = lamps.front();
+            // Hit tests use the screen polygon that a frame's draw builds.
+            lamp->UpdateTransform();
+            Orv::TInputEvent down;
+            down.type = Orv::LMOUSE_DOWN;
+            // Widgets test the application's pointer position.
+            app.mouse[0] = 680.f;
+            app.mouse[1] = 400.f;
+            EXPECT_EQ(255, lamp->GetAlpha());
+            EXPECT_TRUE(hall.OnInputEvent(down));
+            EXPECT_EQ(128, lamp->GetAlpha());
+            EXPECT_TRUE(hall.OnInputEvent(down));
+            EXPECT_EQ(255, lamp->GetAlpha());
+            // Next to the lamp nothing answers.
+            app.mouse[0] = 100.f;
+            EXPECT_FALSE(hall.OnInputEvent(down));
+            EXPECT_EQ(255, lamp->GetAlpha());
+            hall.OnSceneUnLoad();
+            app.SetScene(Orv::SCENE, nullptr);
+        });
+    }));
+    const auto log = ReadAppLog(logs.Path());
+    const int first = FindLine(log, "QUILLMOOR_HALL: lamp clicked 1");
+    EXPECT_GE(first, 0) << DumpLog(log);
+    EXPECT_GT(FindLine(log, "QUILLMOOR_HALL: lamp clicked 2", first), first) << DumpLog(log);
+    for (const TLogLine& l : log)
+        EXPECT_EQ(std::string::npos, l.text.find("Script error")) << DumpLog(log);
+}
