@@ -1,60 +1,20 @@
 #include "SoundTestSupport.h"
 
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
+
+#include "support/Process.h"
 
 namespace SoundTest {
 
-CTempDir::CTempDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "orv-sound-XXXXXX").string();
-    std::vector<char> buf(tmpl.begin(), tmpl.end());
-    buf.push_back('\0');
-    char* made = mkdtemp(buf.data());
-    m_path = made ? made : "";
-}
-
-CTempDir::~CTempDir() {
-    std::error_code ec;
-    if (!m_path.empty())
-        std::filesystem::remove_all(m_path, ec);
-}
-
-std::string CTempDir::Write(const std::string& relative, const std::string& bytes) const {
-    std::filesystem::path full = std::filesystem::path(m_path) / relative;
-    std::filesystem::create_directories(full.parent_path());
-    std::ofstream f(full, std::ios::binary | std::ios::trunc);
-    f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return full.string();
-}
-
-bool RunProgram(const std::vector<std::string>& argv) {
-    std::vector<char*> args;
-    for (const std::string& a : argv)
-        args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    pid_t pid = fork();
-    if (pid < 0)
-        return false;
-    if (pid == 0) {
-        execvp(args[0], args.data());
-        _exit(127);
-    }
-    int status = 0;
-    if (waitpid(pid, &status, 0) < 0)
-        return false;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 bool MakeOggTone(const std::string& path, double seconds, int channels, int frequency) {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    return RunProgram({"sox", "-q", "-n", "-r", "44100", "-c", std::to_string(channels), path, "synth",
-                       std::to_string(seconds), "sine", std::to_string(frequency), "vol", "0.5"});
+    return OrvTest::RunProgram({"sox", "-q", "-n", "-r", "44100", "-c", std::to_string(channels), path, "synth",
+                                std::to_string(seconds), "sine", std::to_string(frequency), "vol", "0.5"}) == 0;
 }
 
 void CQueue::Advance(uint64_t step) {
@@ -77,10 +37,6 @@ uint64_t CQueue::NextDue() const {
         best = std::min(best, c.due - m_clock);
     return best;
 }
-
-CStandInApplication::CStandInApplication() : m_previous(Orv::g_Application) { Orv::g_Application = this; }
-
-CStandInApplication::~CStandInApplication() { Orv::g_Application = m_previous; }
 
 // --- recording kit ---------------------------------------------------------
 

@@ -1,7 +1,8 @@
 #pragma once
-// Stand-ins for the sound tests: an application over a loose-file resource
-// pack in a temp folder, a host with hand-driven queues, stand-in scenes and
-// a recording audio kit.
+// Stand-ins for the sound tests: a host with hand-driven queues, stand-in
+// scenes, a recording audio kit, and Ogg tones made by sox; the application
+// stand-in (a loose-file pack in a temp folder, a settable time and layers)
+// is the shared one.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -14,24 +15,15 @@
 #include "resources/ResourcePack.h"
 #include "sound/SoundEngine.h"
 #include "sound/kit/AudioKit.h"
+#include "support/FakeApplication.h"
+#include "support/TempFolder.h"
 
 namespace SoundTest {
 
-// A fresh folder below the system temp folder, removed with the object.
-class CTempDir {
-public:
-    CTempDir();
-    ~CTempDir();
-    const std::string& Path() const { return m_path; }
-    // Writes a file (folders made on the way); returns its full path.
-    std::string Write(const std::string& relative, const std::string& bytes) const;
+// Temp folders and the application stand-in are the shared ones.
+using OrvTest::CTempDir;
+using CStandInApplication = OrvTest::CFakeApplication;
 
-private:
-    std::string m_path;
-};
-
-// Runs a program with an argument vector; true when it exits with 0.
-bool RunProgram(const std::vector<std::string>& argv);
 // An Ogg Vorbis tone made by sox (channels 1 or 2).
 bool MakeOggTone(const std::string& path, double seconds, int channels = 1, int frequency = 440);
 
@@ -64,53 +56,6 @@ public:
     Orv::ESoundSceneClass cls;
     Orv::GuidT<Orv::GUID_SOUND> uid;
     CQueue queue;
-};
-
-class CStandInApplication : public Orv::IApplication {
-public:
-    CStandInApplication();
-    ~CStandInApplication() override;
-
-    std::unique_ptr<Orv::IResourcePack> pack;
-    uint64_t time = 0;
-    Orv::IScene* layers[Orv::LAYER_COUNT] = {};
-
-    Orv::CGameData* GetGameData() override { return nullptr; }
-    void Run() override {}
-    void Render() override {}
-    std::string GetUserDataFolder() override { return std::string(); }
-    irr::gui::IGUIEnvironment* GetGUIEnvironment() override { return nullptr; }
-    void Update(uint64_t) override {}
-    uint64_t GetTime() override { return time; }
-    Orv::IScene* GetScene(int layer) override {
-        return layer >= 0 && layer < Orv::LAYER_COUNT ? layers[layer] : nullptr;
-    }
-    Orv::IScene* FindSceneByGuid(const Orv::GuidT<Orv::GUID_SCENE>&) override { return nullptr; }
-    void DestroyScene(int) override {}
-    void ChangeScene(int, const std::string&) override {}
-    void ChangeSceneByGuid(int, const Orv::GuidT<Orv::GUID_SCENE>&) override {}
-    void SetBaseDirectory(const std::string&) override {}
-    std::string GetCurrentDir() override { return std::string(); }
-    boost::shared_ptr<Orv::IScene> CreateScene(const std::string&, int) override { return {}; }
-    Orv::IWidget* CreateWidget(Orv::IScene*, Orv::IWidget*, const std::string&) override { return nullptr; }
-    Orv::IResourcePack* GetResourcePack() override { return pack.get(); }
-    irr::video::IVideoDriver* GetVideoDriver() override { return nullptr; }
-    irr::IrrlichtDevice* GetDevice() override { return nullptr; }
-    void OnInput(const Orv::TInputEvent&) override {}
-    const float* GetMousePosition() override { return nullptr; }
-    bool IsSurveyMode() override { return false; }
-    Orv::CSavedGame* GetSavedGame() override { return nullptr; }
-    bool IsGameSceneFree() override { return true; }
-    bool IsItemUseExpected(const Orv::GuidT<Orv::GUID_INVENTORY_ITEM>&, const Orv::GuidT<Orv::GUID_SCENE>&) override {
-        return false;
-    }
-    irr::core::dimension2d<int> GetScreenSize() override { return {1366, 768}; }
-    irr::core::dimension2d<float> GetScreenSizeF() override { return {1366.f, 768.f}; }
-    irr::core::dimension2d<int> GetBackBufferSize() override { return {1366, 768}; }
-    bool IsDragDropActive() override { return false; }
-
-private:
-    Orv::IApplication* m_previous;
 };
 
 class CStandInHost : public Orv::ISoundHost {

@@ -7,8 +7,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,73 +14,21 @@
 #include "Scenery/scene/SceneHost.h"
 #include "Scenery/widget/Widget.h"
 #include "data/GameData.h"
-#include "platform/IApplication.h"
-#include "resources/ResourcePack.h"
 #include "scripting/ScriptEngine.h"
 #include "scripting/ScriptTestUtil.h"
+#include "support/GameDataApplication.h"
 
 namespace SceneTest {
 
-class CTestApplication : public Orv::IApplication {
+// The shared stand-in with game data over the tree, and widgets made as
+// the engine's base widgets.
+class CTestApplication : public OrvTest::CGameDataApplication {
 public:
-    explicit CTestApplication(const std::string& base)
-        : m_pack(new Orv::Internal::CFileSystemResourcePack(base)) {
-        m_previous = Orv::g_Application;
-        Orv::g_Application = this;
-        m_data.reset(new Orv::CGameData());
+    explicit CTestApplication(const std::string& base) : OrvTest::CGameDataApplication(base) {
+        widgetFactory = [](Orv::IScene* scene, Orv::IWidget* parent, const std::string& subclass) -> Orv::IWidget* {
+            return new Orv::CWidget(scene, parent, subclass);
+        };
     }
-    ~CTestApplication() override {
-        m_data.reset();
-        Orv::g_Application = m_previous;
-    }
-
-    Orv::IResourcePack* GetResourcePack() override { return m_pack.get(); }
-    Orv::CGameData* GetGameData() override { return m_data.get(); }
-    void Run() override {}
-    void Render() override {}
-    std::string GetUserDataFolder() override { return std::string(); }
-    irr::gui::IGUIEnvironment* GetGUIEnvironment() override { return nullptr; }
-    void Update(uint64_t) override {}
-    uint64_t GetTime() override { return 0; }
-    Orv::IScene* GetScene(int layer) override {
-        auto it = m_scenes.find(layer);
-        return it == m_scenes.end() ? nullptr : it->second;
-    }
-    Orv::IScene* FindSceneByGuid(const Orv::GuidT<Orv::GUID_SCENE>&) override { return nullptr; }
-    void DestroyScene(int layer) override { destroyed.push_back(layer); }
-    void ChangeScene(int, const std::string&) override {}
-    void ChangeSceneByGuid(int, const Orv::GuidT<Orv::GUID_SCENE>&) override {}
-    void SetBaseDirectory(const std::string&) override {}
-    std::string GetCurrentDir() override { return std::string(); }
-    boost::shared_ptr<Orv::IScene> CreateScene(const std::string&, int) override { return {}; }
-    Orv::IWidget* CreateWidget(Orv::IScene* scene, Orv::IWidget* parent, const std::string& subclass) override {
-        return new Orv::CWidget(scene, parent, subclass);
-    }
-    irr::video::IVideoDriver* GetVideoDriver() override { return nullptr; }
-    irr::IrrlichtDevice* GetDevice() override { return nullptr; }
-    void OnInput(const Orv::TInputEvent&) override {}
-    const float* GetMousePosition() override { return mouse; }
-    bool IsSurveyMode() override { return false; }
-    Orv::CSavedGame* GetSavedGame() override { return nullptr; }
-    bool IsGameSceneFree() override { return true; }
-    bool IsItemUseExpected(const Orv::GuidT<Orv::GUID_INVENTORY_ITEM>&, const Orv::GuidT<Orv::GUID_SCENE>&) override {
-        return false;
-    }
-    irr::core::dimension2d<int> GetScreenSize() override { return {1366, 768}; }
-    irr::core::dimension2d<float> GetScreenSizeF() override { return {1366.f, 768.f}; }
-    irr::core::dimension2d<int> GetBackBufferSize() override { return {1366, 768}; }
-    bool IsDragDropActive() override { return false; }
-
-    void SetScene(int layer, Orv::IScene* scene) { m_scenes[layer] = scene; }
-
-    std::vector<int> destroyed;
-    float mouse[2] = {0.f, 0.f};
-
-private:
-    std::unique_ptr<Orv::IResourcePack> m_pack;
-    std::unique_ptr<Orv::CGameData> m_data;
-    std::map<int, Orv::IScene*> m_scenes;
-    Orv::IApplication* m_previous = nullptr;
 };
 
 // Records the calls the scenes make; installed for its lifetime.
