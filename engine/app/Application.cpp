@@ -148,6 +148,16 @@ void CApplication::CreateDevice(int32_t wideWidth, int32_t wideHeight, int32_t n
     m_geometry.logicalWidth = wideWidth;
     m_geometry.logicalHeight = wideHeight;
     std::pair<int, int> desktop = OS::GetDesktopSize();
+    if (desktop.first <= 0 || desktop.second <= 0) {
+        // Some X servers report no size (or no modes); the current display
+        // mode stands in, and when that is unknown too the configured screen
+        // mode is kept.
+        const std::pair<unsigned, unsigned> mode = OS::GetCurrentDisplayMode();
+        desktop = {static_cast<int>(mode.first), static_cast<int>(mode.second)};
+        if (desktop.first <= 0 || desktop.second <= 0)
+            desktop = {0, 0};
+        GetAppLog() << "Desktop size unknown, using " << desktop.first << "x" << desktop.second;
+    }
     m_geometry.desktopWidth = desktop.first;
     m_geometry.desktopHeight = desktop.second;
     OS::LogSupportedResolutions();
@@ -824,6 +834,18 @@ void CApplication::SetScreenSize(int32_t width, int32_t height) {
     if (!m_config.fullscreen) {
         w = width;
         h = height;
+    } else {
+        if (w <= 0 || h <= 0) {
+            // No display mode to choose from: the back buffer's size (the
+            // current mode or the desktop), else the logical size.
+            w = m_geometry.backBufferWidth;
+            h = m_geometry.backBufferHeight;
+            if (w <= 0 || h <= 0) {
+                w = width;
+                h = height;
+            }
+            GetAppLog() << "No display mode found, using " << w << "x" << h;
+        }
     }
     m_geometry.deviceWidth = w;
     m_geometry.deviceHeight = h;
@@ -843,9 +865,22 @@ bool CApplication::CanUseFullScreen() {
 }
 
 void CApplication::UpdateBackBufferSize() {
-    m_geometry.UpdateBackBufferSize(m_config.fullscreen,
-                                    m_config.fullscreen ? OS::GetCurrentDisplayMode()
-                                                        : std::pair<unsigned, unsigned>(0, 0));
+    std::pair<unsigned, unsigned> mode(0, 0);
+    if (m_config.fullscreen) {
+        mode = OS::GetCurrentDisplayMode();
+        if (mode.first == 0 || mode.second == 0) {
+            // The current mode is unknown: the desktop's size, else the
+            // logical size.
+            if (m_geometry.desktopWidth > 0 && m_geometry.desktopHeight > 0)
+                mode = {static_cast<unsigned>(m_geometry.desktopWidth),
+                        static_cast<unsigned>(m_geometry.desktopHeight)};
+            else
+                mode = {static_cast<unsigned>(std::max(m_geometry.logicalWidth, 1)),
+                        static_cast<unsigned>(std::max(m_geometry.logicalHeight, 1))};
+            GetAppLog() << "Current display mode unknown, using " << mode.first << "x" << mode.second;
+        }
+    }
+    m_geometry.UpdateBackBufferSize(m_config.fullscreen, mode);
 }
 
 void CApplication::GetWideScreenMargin() {

@@ -1,7 +1,12 @@
 #include "app/Options.h"
 
+#include "Scenery/scene/BaseScene.h"
+#include "Scenery/scene/WidgetSet.h"
+#include "Scenery/widget/Widget.h"
 #include "app/Application.h"
+#include "app/SceneKinds.h"
 #include "platform/Log.h"
+#include "sound/SoundEngine.h"
 
 namespace Orv {
 
@@ -30,21 +35,30 @@ void OPT_SetFullScreen(bool on) {
 void OPT_SetWideScreen(bool on) {
     Cfg().widescreen = on;
     App().GetWideScreenMargin();
-    // [widgets] the transform of every top-level widget of layers 9 to 0
-    // (layer 1 left out) is invalidated here.
+    // The top-level widgets place themselves anew with the new margins.
+    for (int layer = LAYER_COUNT - 1; layer >= 0; --layer) {
+        if (layer == COMMON_ANIM)
+            continue;
+        CBaseScene* scene = AsBaseScene(App().GetScene(layer));
+        if (!scene)
+            continue;
+        for (CWidget* w : scene->GetWidgets().GetDrawList())
+            if (w && !w->GetParent())
+                w->InvalidateMatrix();
+    }
     GetAppLog() << "AppConfig.SetWideScreen (" << static_cast<int>(on) << ")";
 }
 
 void OPT_SetMusicVolume(float v) {
     Cfg().music_vol = v;
-    // [music] ApplyMusicVolume here.
+    ApplyMusicVolume(v);
 }
 
 void OPT_SetEffectsVolume(float v) { Cfg().fx_vol = v; }
 
 void OPT_SetEnvironmentVolume(float v) {
     Cfg().env_vol = v;
-    // [sound events] ApplyEnvironmentVolume here.
+    ApplyEnvironmentVolume(v);
 }
 
 std::pair<int, int> OPT_GetWideScreenMargin() {

@@ -5,6 +5,9 @@ namespace Orv {
 bool TScreenGeometry::CanUseFullScreen(bool& fullscreen, bool& windowImpossible) const {
     if (fullscreen)
         return true;
+    // A desktop of unknown size (0 by 0) keeps the window that was asked for.
+    if (desktopWidth <= 0 || desktopHeight <= 0)
+        return true;
     bool fits;
     if (!portrait)
         fits = !(desktopWidth < 1366 || desktopHeight < 864);

@@ -144,6 +144,18 @@ void CTextureStorageBase::ReadList(const pugi::xml_node& root, const TPathTempla
     }
 }
 
+bool CTextureStorageBase::ReadListFile(const TPathTemplate& list, const char* rootName, const TPathTemplate& folder) {
+    try {
+        CXmlReader reader(list, rootName);
+        if (pugi::xml_node root = reader.GetRoot())
+            ReadList(root, folder);
+        return true;
+    } catch (const XXmlError& err) {
+        GetAppLog() << list.GetString() << " load error:\n" << err.Message();
+        return false;
+    }
+}
+
 bool CTextureStorage::LoadStorage(const TPathTemplate&) { return LoadTextures(); }
 
 bool CTextureStorage::LoadTextures() {
@@ -168,14 +180,7 @@ bool CTextureStorage::LoadTextures() {
             if (!pack->FileExists(list))
                 continue;
             // One broken list is reported and the others still load.
-            try {
-                CXmlReader reader(list, "Scene");
-                if (pugi::xml_node root = reader.GetRoot())
-                    ReadList(root, scenePath / "tex");
-            } catch (const XXmlError& err) {
-                GetAppLog() << list.GetString() << " load error:\n" << err.Message();
-                ok = false;
-            }
+            ok = ReadListFile(list, "Scene", scenePath / "tex") && ok;
         }
     }
     GetAppLog() << "TexCache XML: Loaded " << Size() << " texture definitions";
@@ -197,14 +202,7 @@ bool CItemTextureStorage::LoadItemTextures() {
         const TPathTemplate list = folder / "textures.xml";
         if (!pack->FileExists(list))
             continue;
-        try {
-            CXmlReader reader(list, "ItemTextures");
-            if (pugi::xml_node root = reader.GetRoot())
-                ReadList(root, folder);
-        } catch (const XXmlError& err) {
-            GetAppLog() << list.GetString() << " load error:\n" << err.Message();
-            ok = false;
-        }
+        ok = ReadListFile(list, "ItemTextures", folder) && ok;
     }
     GetAppLog() << "ItemTexCache XML: Loaded " << Size() << " texture definitions";
     return ok;

@@ -30,6 +30,7 @@ public:
     void ChangeSceneByGuid(int layer, const Orv::GuidT<Orv::GUID_SCENE>& uid) override {
         changes.emplace_back(layer, "guid " + Orv::GuidToString(uid));
     }
+    void SetScene(int layer, Orv::IScene* scene) { layers[layer] = scene; }
     std::vector<std::pair<int, std::string>> changes;
 };
 

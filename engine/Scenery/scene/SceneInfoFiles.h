@@ -6,8 +6,8 @@
 // Each takes the scene folder, logs what it read into the application log
 // ("CInfoStorage: <file> - Loaded N records") and never throws: a missing file
 // is logged as "CInfoStorage: Resource not found- <file>", a bad record as
-// "<folder> // <file> load error:" plus the message (the records read before
-// it stay).
+// "<folder> // <file> load error:" plus the message instead of the count line
+// (the records read before it stay).
 //
 //   Orv::Internal::CInfoStorage<Orv::CDragDropWidgetInfo> rules;
 //   rules.Load(scenePath);                   // scenePath: "data/locations/kestra/room"
@@ -46,18 +46,18 @@ bool LoadInfoRecords(CInfoStorage<R, L, D>& storage, const TPathTemplate& folder
                      const char* element) {
     if (!InfoFileExists(folder, file))
         return false;
-    bool ok = true;
     try {
         CXmlReader reader(folder / file, "Scene");
         pugi::xml_node root = reader.GetRoot();
         if (root)
             storage.ReadElements(root, element);
     } catch (const XXmlError& e) {
+        // The error line takes the place of the count line.
         LogInfoFileError(folder, file, e.what());
-        ok = false;
+        return false;
     }
     LogInfoFileCount(file, storage.GetList().size());
-    return ok;
+    return true;
 }
 
 // The two record files of a scene folder (the folder, not the file, is given).
@@ -82,7 +82,6 @@ bool LoadAnimatorFile(TAnimatorStore<A>& target, const TPathTemplate& folder,
     static const std::string file = "animators.xml";
     if (!Internal::InfoFileExists(folder, file))
         return false;
-    bool ok = true;
     try {
         CXmlReader reader(folder / file, "Scene");
         pugi::xml_node root = reader.GetRoot();
@@ -96,11 +95,12 @@ bool LoadAnimatorFile(TAnimatorStore<A>& target, const TPathTemplate& folder,
             }
         }
     } catch (const XXmlError& e) {
+        // The error line takes the place of the count line.
         Internal::LogInfoFileError(folder, file, e.what());
-        ok = false;
+        return false;
     }
     Internal::LogInfoFileCount(file, target.Size());
-    return ok;
+    return true;
 }
 
 } // namespace Orv

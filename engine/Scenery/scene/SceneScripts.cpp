@@ -73,13 +73,19 @@ void CBaseScene::LoadScripts() {
     if (!CScriptEngine::IsRunning())
         return;
     const std::string m = AsciiUpper(GetScriptModuleName());
+    // A failed reload is reported and the import still follows (it then
+    // gives the module as it was).
     try {
         ReloadScriptModule();
+    } catch (const bp::error_already_set&) {
+        ReportScriptError("Scene.LoadScripts");
+    }
+    try {
         m_scriptModule = CScriptEngine::ImportModule(m);
-        if (!m_scriptModule.is_none()) {
-            m_scriptClass = m_scriptModule.attr(m.c_str());
-            m_scriptInstance = m_scriptClass(static_cast<int>(m_layer));
-        }
+        // After a failed import the module is None: taking the class from it
+        // fails and is reported here as well.
+        m_scriptClass = m_scriptModule.attr(m.c_str());
+        m_scriptInstance = m_scriptClass(static_cast<int>(m_layer));
     } catch (const bp::error_already_set&) {
         ReportScriptError("Scene.LoadScripts");
     }

@@ -62,9 +62,16 @@ void LoadTopLevel(CBaseScene* scene, CWidgetSet* set, const pugi::xml_node& root
             delete made;
             continue;
         }
-        // Into the set first, so a widget whose Read fails is still owned.
+        // Into the drawing list first: the children it reads register with
+        // the set. A widget whose Read fails leaves the set again, with the
+        // children it had read, and is destroyed; the widgets before it stay.
         set->GetDrawList().push_back(widget);
-        widget->Read(e);
+        try {
+            widget->Read(e);
+        } catch (...) {
+            set->Remove(widget, true);
+            throw;
+        }
         set->Add(widget);
     }
 }

@@ -226,6 +226,15 @@ struct TClipper {
     }
 };
 
+// Whether outer holds the first vertex of inner (outer and inner not empty).
+bool HoldsFirstVertex(const CPolygon& outer, const CPolygon& inner) {
+    std::vector<TVec2f> ring;
+    for (const auto& v : outer.vertices)
+        ring.emplace_back(v.Pos.X, v.Pos.Y);
+    const auto& first = inner.vertices[0].Pos;
+    return PointInPolygon(uint32_t(ring.size()), ring.data(), TVec2f(first.X, first.Y));
+}
+
 } // namespace
 
 CPolygon CPolygon::Intersect(const CPolygon& subjectPoly, const CPolygon& clipPoly) {
@@ -245,17 +254,9 @@ CPolygon CPolygon::Intersect(const CPolygon& subjectPoly, const CPolygon& clipPo
         c.Cross(corners[k], corners[(k + 1) % corners.size()]);
 
     if (c.crossings == 0) {
-        std::vector<TVec2f> ring;
-        for (const auto& v : subjectPoly.vertices)
-            ring.emplace_back(v.Pos.X, v.Pos.Y);
-        const auto& cf = clipPoly.vertices[0].Pos;
-        if (PointInPolygon(uint32_t(ring.size()), ring.data(), TVec2f(cf.X, cf.Y)))
+        if (HoldsFirstVertex(subjectPoly, clipPoly))
             return clipPoly;
-        std::vector<TVec2f> clipRing;
-        for (const auto& v : clipPoly.vertices)
-            clipRing.emplace_back(v.Pos.X, v.Pos.Y);
-        const auto& sf = subjectPoly.vertices[0].Pos;
-        if (PointInPolygon(uint32_t(clipRing.size()), clipRing.data(), TVec2f(sf.X, sf.Y)))
+        if (HoldsFirstVertex(clipPoly, subjectPoly))
             return subjectPoly;
     }
 

@@ -251,6 +251,19 @@ public:
     // run from there may remove the widget it runs on).
     static void DestroyWidget(CWidget* widget);
 
+    // Held while widgets run scripts; a loop over several widgets (the
+    // scene's update and draw of its top-level widgets) holds one across the
+    // whole loop, so a script that removes another widget of the loop
+    // cannot free it before its turn:
+    //   CWidget::TWalkGuard walk;
+    //   for (CWidget* w : copyOfDrawList) w->UpdateAnimators(now);
+    struct TWalkGuard {
+        TWalkGuard();
+        ~TWalkGuard();
+        TWalkGuard(const TWalkGuard&) = delete;
+        TWalkGuard& operator=(const TWalkGuard&) = delete;
+    };
+
 protected:
     // The scene as the base scene's widget services, or null.
     IWidgetHost* GetHost() const;
@@ -265,10 +278,6 @@ protected:
     // The scene time, 0 without a scene.
     uint64_t SceneTime() const;
 
-    struct TWalkGuard {
-        TWalkGuard();
-        ~TWalkGuard();
-    };
 
     IScene* m_scene = nullptr;
     IWidget* m_parent = nullptr;

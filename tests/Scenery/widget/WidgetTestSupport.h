@@ -12,7 +12,6 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -29,6 +28,8 @@
 #include "data/GameData.h"
 #include "platform/Log.h"
 #include "resources/ResourcePack.h"
+#include "support/EnvGuard.h"
+#include "support/FolderTest.h"
 
 namespace WidgetTest {
 
@@ -128,19 +129,17 @@ public:
 };
 
 // HOME, XDG_DATA_HOME and the current folder in a temp folder; the
-// application and one scene on layer SCENE.
-class CWidgetTest : public ::testing::Test {
+// application and one scene on layer SCENE. The application opens its log
+// in the per-user folder.
+class CWidgetTest : public OrvTest::CFolderTest {
 protected:
+    CWidgetTest() : OrvTest::CFolderTest("orv-widget", false) {}
+
     void SetUp() override {
-        m_oldCwd = fs::current_path();
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_dir = fs::temp_directory_path() /
-                ("orv-widget-" + std::to_string(getpid()) + "-" + info->test_suite_name() + "-" + info->name());
-        fs::remove_all(m_dir);
+        OrvTest::CFolderTest::SetUp();
         fs::create_directories(m_dir / "home");
-        setenv("HOME", (m_dir / "home").c_str(), 1);
-        setenv("XDG_DATA_HOME", (m_dir / "home/share").c_str(), 1);
-        fs::current_path(m_dir);
+        m_env.Set("HOME", (m_dir / "home").string());
+        m_env.Set("XDG_DATA_HOME", (m_dir / "home/share").string());
         app.reset(new CTestApp());
         app->pack.reset(new Orv::Internal::CFileSystemResourcePack(m_dir.string()));
         scene.reset(new CTestScene());
@@ -150,54 +149,20 @@ protected:
         scene.reset();
         app.reset();
         Orv::DestroyLogFiles();
-        fs::current_path(m_oldCwd);
+        OrvTest::CFolderTest::TearDown();
+    }
+
+    fs::path AppLogFile() const override {
         std::error_code ec;
-        fs::remove_all(m_dir, ec);
+        for (fs::recursive_directory_iterator it(m_dir / "home", ec), end; !ec && it != end; it.increment(ec))
+            if (it->path().filename() == "AppLog.html")
+                return it->path();
+        return m_dir / "home" / "AppLog.html";
     }
 
     static Orv::GuidT<Orv::GUID_WIDGET> Uid(uint32_t d) { return Orv::GuidT<Orv::GUID_WIDGET>(0, 0, 0, d); }
 
-    // The log lines (without time stamps and markup) whose text holds part.
-    std::vector<std::string> LogLines(bool errors) const {
-        Orv::GetAppLog();
-        std::vector<std::string> out;
-        for (const auto& entry : fs::recursive_directory_iterator(m_dir / "home")) {
-            if (entry.path().filename() != "AppLog.html")
-                continue;
-            std::ifstream f(entry.path());
-            std::string raw;
-            static const std::regex stamp("[A-Z][a-z]{2}, \\d\\d:\\d\\d:\\d\\d:\\s+");
-            while (std::getline(f, raw)) {
-                std::smatch m;
-                if (!std::regex_search(raw, m, stamp))
-                    continue;
-                if ((raw.find("[ERROR] ") != std::string::npos) != errors)
-                    continue;
-                std::string s = std::regex_replace(m.suffix().str(), std::regex("<[^>]*>"), "");
-                s = std::regex_replace(s, std::regex("&lt;"), "<");
-                s = std::regex_replace(s, std::regex("&gt;"), ">");
-                s = std::regex_replace(s, std::regex("&amp;"), "&");
-                out.push_back(s);
-            }
-        }
-        return out;
-    }
-    bool LogHas(bool error, const std::string& part) const {
-        for (const auto& l : LogLines(error))
-            if (l.find(part) != std::string::npos)
-                return true;
-        return false;
-    }
-    size_t LogCount(bool error, const std::string& part) const {
-        size_t n = 0;
-        for (const auto& l : LogLines(error))
-            if (l.find(part) != std::string::npos)
-                ++n;
-        return n;
-    }
-
-    fs::path m_oldCwd;
-    fs::path m_dir;
+    OrvTest::CEnvGuard m_env;
     std::unique_ptr<CTestApp> app;
     std::unique_ptr<CTestScene> scene;
 };

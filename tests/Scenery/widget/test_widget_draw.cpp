@@ -1,16 +1,17 @@
 // Widgets drawn by a real OpenGL frame (run under xvfb-run).
 #include "WidgetTestSupport.h"
 
-#include <GL/gl.h>
-
 #include <cmath>
 
 #include "resources/Sprite.h"
 #include "resources/TextureInfo.h"
+#include "support/FrameCapture.h"
+#include "support/TestDevice.h"
 
 namespace {
 
 using namespace WidgetTest;
+using OrvTest::Near;
 using irr::video::SColor;
 using Orv::CWidget;
 
@@ -18,19 +19,11 @@ class WidgetDraw : public CWidgetTest {
 protected:
     void SetUp() override {
         CWidgetTest::SetUp();
-        irr::SIrrlichtCreationParameters p;
-        p.DriverType = irr::video::EDT_OPENGL;
-        p.WindowSize = irr::core::dimension2d<irr::u32>(128, 128);
-        p.Bits = 32;
-        p.ZBufferBits = 16;
-        p.Doublebuffer = true;
-        p.LoggingLevel = irr::ELL_NONE;
-        for (int attempt = 0; attempt < 3 && !app->device; ++attempt)
-            app->device = irr::createDeviceEx(p);
+        m_device.reset(new OrvTest::CTestDevice(irr::video::EDT_OPENGL, 128, 128));
+        app->device = m_device->Get();
         ASSERT_TRUE(app->device) << "no OpenGL device (run under xvfb-run)";
         irr::video::IVideoDriver* d = Driver();
-        d->setTextureCreationFlag(irr::video::ETCF_CREATE_MIP_MAPS, false);
-        d->setTextureCreationFlag(irr::video::ETCF_ALWAYS_32_BIT, true);
+        OrvTest::SetGameTextureFlags(d);
         Orv::CSpriteBase::InitStatics(d);
         m_red = AddTexture(1, "red.png", SColor(255, 255, 0, 0));
         m_green = AddTexture(2, "green.png", SColor(255, 0, 255, 0));
@@ -38,12 +31,11 @@ protected:
     }
     void TearDown() override {
         scene.reset();
-        if (app && app->device) {
+        if (m_device) {
             Orv::ReleaseAllTextures();
-            app->device->closeDevice();
-            app->device->run();
-            app->device->drop();
-            app->device = nullptr;
+            if (app)
+                app->device = nullptr;
+            m_device.reset();
         }
         CWidgetTest::TearDown();
     }
@@ -79,48 +71,20 @@ protected:
     // One frame of the scene over black, read back.
     void Frame() {
         irr::video::IVideoDriver* d = Driver();
-        d->beginScene(true, true, SColor(255, 0, 0, 0));
-        const auto s = d->getScreenSize();
-        irr::core::matrix4 proj;
-        proj.makeIdentity();
-        proj[0] = 2.f / float(s.Width);
-        proj[5] = -2.f / float(s.Height);
-        proj[10] = 1.f / 1000.f;
-        proj[12] = -1.f;
-        proj[13] = 1.f;
-        d->setTransform(irr::video::ETS_PROJECTION, proj);
-        d->setTransform(irr::video::ETS_VIEW, irr::core::IdentityMatrix);
-        d->setTransform(irr::video::ETS_WORLD, irr::core::IdentityMatrix);
+        OrvTest::Begin2DFrame(d, SColor(255, 0, 0, 0));
         scene->UpdateAll();
         scene->DrawAll();
-        m_pixels.assign(size_t(s.Width) * s.Height * 4, 0);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadBuffer(GL_BACK);
-        glReadPixels(0, 0, GLsizei(s.Width), GLsizei(s.Height), GL_RGBA, GL_UNSIGNED_BYTE, m_pixels.data());
-        m_height = s.Height;
-        m_width = s.Width;
+        m_frame = OrvTest::ReadBackBuffer(d);
         d->endScene();
     }
-    SColor Pixel(int x, int y) const {
-        const uint8_t* p = &m_pixels[(size_t(m_height - 1 - y) * m_width + x) * 4];
-        return SColor(255, p[0], p[1], p[2]);
-    }
-    static ::testing::AssertionResult Near(SColor got, SColor want, int tol = 3) {
-        auto d = [](int a, int b) { return a > b ? a - b : b - a; };
-        if (d(got.getRed(), want.getRed()) <= tol && d(got.getGreen(), want.getGreen()) <= tol &&
-            d(got.getBlue(), want.getBlue()) <= tol)
-            return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "got rgb(" << got.getRed() << "," << got.getGreen() << ","
-                                             << got.getBlue() << ") want rgb(" << want.getRed() << ","
-                                             << want.getGreen() << "," << want.getBlue() << ")";
-    }
+    SColor Pixel(int x, int y) const { return m_frame.Pixel(x, y); }
     irr::video::SMaterial& Material(CWidget* w) {
         return dynamic_cast<Orv::CSpriteBase&>(*w->GetSprite()).GetMaterial();
     }
 
     Orv::GuidT<Orv::GUID_TEXTURE> m_red, m_green, m_white;
-    std::vector<uint8_t> m_pixels;
-    unsigned m_width = 0, m_height = 0;
+    std::unique_ptr<OrvTest::CTestDevice> m_device;
+    OrvTest::TFrame m_frame;
 };
 
 const SColor kBlack(255, 0, 0, 0), kRed(255, 255, 0, 0), kGreen(255, 0, 255, 0);

@@ -10,7 +10,20 @@ namespace {
 
 using namespace WidgetTest;
 using Orv::CWidget;
+using Orv::TAnimatorPtr;
 namespace bp = boost::python;
+
+// Marks its end and wipes its id, so a read after deletion shows.
+class CDoomedWidget : public CWidget {
+public:
+    using CWidget::CWidget;
+    ~CDoomedWidget() override {
+        id = "gone";
+        ++s_deleted;
+    }
+    static int s_deleted;
+};
+int CDoomedWidget::s_deleted = 0;
 
 class WidgetSetAudit : public CWidgetTest {};
 
@@ -56,17 +69,40 @@ TEST_F(WidgetSetAudit, NestedDuplicateUidIsLoggedOnce) {
 
 // --- events whose script removes the widget they run on ----------------------
 
-// Marks its end and wipes its id, so a read after deletion shows.
-class CDoomedWidget : public CWidget {
-public:
-    using CWidget::CWidget;
-    ~CDoomedWidget() override {
-        id = "gone";
-        ++s_deleted;
+
+// A scene's loop over its top-level widgets holds one guard across the loop:
+// a finish script that removes a later sibling leaves it alive until the loop
+// is over, and it is deleted exactly once afterwards.
+TEST_F(WidgetSetAudit, WidgetsRemovedDuringAGuardedLoopLiveUntilItEnds) {
+    CWidget* first = scene->AddTop(Uid(1));
+    CWidget* second = new CDoomedWidget(scene.get(), nullptr, "");
+    second->uid = Uid(2);
+    scene->GetWidgets().GetDrawList().push_back(second);
+    scene->GetWidgets().Add(second);
+    CWidget* child = new CDoomedWidget(scene.get(), nullptr, "");
+    child->uid = Uid(3);
+    second->AddChild(child);
+    CDoomedWidget::s_deleted = 0;
+
+    first->AddAnimator(TAnimatorPtr(new CProbeAnimator(1, "remove_next")));
+    auto probe = boost::shared_ptr<CProbeAnimator>(new CProbeAnimator(5));
+    second->AddAnimator(probe);
+    scene->onFinish = [&](const std::string&) { scene->GetWidgets().Remove(second, true); };
+
+    int deletedInLoop = -1;
+    {
+        CWidget::TWalkGuard walk;
+        const std::list<CWidget*> list = scene->GetWidgets().GetDrawList();
+        for (CWidget* w : list)
+            w->UpdateAnimators(10);
+        deletedInLoop = CDoomedWidget::s_deleted;
     }
-    static int s_deleted;
-};
-int CDoomedWidget::s_deleted = 0;
+    EXPECT_EQ(deletedInLoop, 0);
+    EXPECT_EQ(CDoomedWidget::s_deleted, 2);
+    EXPECT_EQ(probe->updates, 1);  // its turn came while it was still alive
+    EXPECT_EQ(scene->GetWidgets().GetDrawList().size(), 1u);
+    EXPECT_EQ(scene->GetWidgets().Find(Uid(3)), nullptr);
+}
 
 CTestScene* g_removeScene = nullptr;
 CWidget* g_removeTarget = nullptr;
