@@ -1,5 +1,6 @@
 // The entry point of the game: builds the application, brings the system up
 // in its fixed order, runs the frame loop and tears everything down again.
+#include <exception>
 #include <string>
 
 #include "ApplicationMorva.h"
@@ -44,6 +45,14 @@ int main(int argc, char** argv) {
         Orv::OS::ReleaseRestartMutex();
         Orv::DestroyLogFiles();
         return 2;
+    } catch (const std::exception& e) {
+        // Any other failure that reaches the entry point ends the process
+        // with its line in the log rather than an abort.
+        Orv::GetAppLog().BeginError() << "Fatal error: " << e.what() << ". HALTING.";
+        Orv::GetAppLog();
+        Orv::OS::ReleaseRestartMutex();
+        Orv::DestroyLogFiles();
+        return 3;
     }
     Orv::GetAppLog();
     return 0;

@@ -1,8 +1,21 @@
 # Start-up module of the sample game: imported once when the script host
 # starts; scene-load scripts and data expressions run in its namespace.
+import os
+
 import orv
 import scenery
 
+
+def _logo_time_ms(default=3000):
+    # QUILLMOOR_LOGO_TIME_MS (whole milliseconds, above 0) lengthens or
+    # shortens the logo, for example for slow test machines.
+    try:
+        value = int(os.environ.get("QUILLMOOR_LOGO_TIME_MS", ""))
+    except ValueError:
+        return default
+    return value if value > 0 else default
+
+
 # The scene the logo leads to, and how long the logo stays without a click.
 GAME_SCENE = "QUILLMOOR/HALL"
-LOGO_TIME_MS = 3000
+LOGO_TIME_MS = _logo_time_ms()

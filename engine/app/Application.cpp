@@ -13,6 +13,7 @@
 #include "scripting/MessageBox.h"
 
 #include "Scenery/scene/BaseScene.h"
+#include "Scenery/scene/SceneHost.h"
 #include "Scenery/widget/Widget.h"
 #include "app/Random.h"
 #include "app/SceneKinds.h"
@@ -22,6 +23,9 @@
 #include "resources/ResourcePack.h"
 #include "resources/Sprite.h"
 #include "resources/TextureAtlas.h"
+#include "resources/TextureInfo.h"
+#include "Scenery/animator/WidgetAnimator.h"
+#include "Scenery/scene/SceneInfoFiles.h"
 #include "scripting/ScriptEngine.h"
 
 namespace Orv {
@@ -239,6 +243,33 @@ void CApplication::UpdateSound() {
         app->m_sound.Update();
 }
 
+void CApplication::CreateDwmThumbnail() {
+    // X11 has no taskbar previews: the window step does nothing, the device
+    // keeps the picture.
+    if (!m_device || !m_driver)
+        return;
+    TTextureInfoPtr info;
+    if (!m_gameData.m_sceneTextures.Get(StringToGuid<GUID_TEXTURE>("2b4f08d7-d2fe-4933-ac68-3970718dd7d7"), info) ||
+        !info)
+        return;
+    boost::shared_ptr<ISprite> sprite = info->CreateStandalone();
+    irr::video::ITexture* texture = sprite ? sprite->GetTexture() : nullptr;
+    if (!texture)
+        return;
+    irr::video::IImage* image = nullptr;
+    if (void* pixels = texture->lock(irr::video::ETLM_READ_ONLY)) {
+        image = m_driver->createImageFromData(texture->getColorFormat(), texture->getSize(), pixels, false, false);
+        texture->unlock();
+    }
+    if (!image) {
+        GetAppLog() << "DWM thumbnail creation from texture " << info->GetPath().GetString() << " failed!";
+        return;
+    }
+    GetAppLog() << "DWM thumbnail created from texture " << info->GetPath().GetString();
+    m_device->setThumbnailSource(image);
+    image->drop();
+}
+
 void CApplication::SetBaseDirectory(const std::string& folder) {
     GetAppLog() << "Set base directory: " << folder;
     if (!FolderExists(folder)) {
@@ -249,7 +280,19 @@ void CApplication::SetBaseDirectory(const std::string& folder) {
     // Resource pack over the archive below the current folder.
     m_resourcePack.reset();
     m_resourcePack = CreateResourcePack(JoinPath(JoinPath(GetCurrentDir(), "data"), "resources.bin"));
+    // The game data's load runs three steps that belong to others: the global
+    // animators (the animator factory), the quests (the game's hook) and the
+    // thumbnail picture.
+    CGameData::SetAnimatorFileLoader([](TGlobalAnimatorStorage& store, const TPathTemplate& folder) {
+        LoadAnimatorFile<IWidgetAnimator>(store, folder, [](const std::string& type) {
+            return boost::shared_ptr<IWidgetAnimator>(CreateAnimator(type));
+        });
+    });
+    CGameData::SetQuestLoader([this] { LoadQuests(); });
+    CGameData::SetThumbnailCreator([this] { CreateDwmThumbnail(); });
     m_gameData.Load();
+    CGameData::SetQuestLoader(nullptr);
+    CGameData::SetThumbnailCreator(nullptr);
     m_sound.LoadSoundTables();
     // [item drop] the three message lists are built here.
     if (!m_scriptEngine) {
@@ -797,18 +840,18 @@ void CApplication::DrawFrame() {
             ApplyCursor();
         s->Render();
         if (layer == UI) {
-            // [widgets] every entry of the draw-after-UI list that still
-            // resolves is drawn here with time 0.
+            // The widgets that asked to be drawn after the interface; time 0
+            // draws them for real. (Indexed: a widget may append while drawing.)
+            for (size_t i = 0; i < m_drawAfterUi.size(); ++i) {
+                const TWidgetRef ref = m_drawAfterUi[i];
+                if (IWidget* w = ref.Resolve())
+                    w->Draw(0);
+            }
             m_drawAfterUi.clear();
         }
     }
 
-    // Hover changes.
-    // [widgets] leave: the previously hovered widget (when it resolves and
-    // differs from the hovered one) loses the tooltip it owns and gets
-    // OnMouseLeave unless a dialog scene on layer DIALOG does not own it;
-    // enter: the hovered widget (opaque, not the previous one) gets
-    // OnMouseEnter under the same dialog rule.
+    UpdateHover();
 
     if (m_fadeValue > 0.f) {
         const uint32_t alpha = static_cast<uint32_t>(m_fadeValue * 255.f);
@@ -819,6 +862,53 @@ void CApplication::DrawFrame() {
 
     if (m_driver)
         m_driver->endScene();
+}
+
+void CApplication::UpdateHover() {
+    // While a dialog of the game-scene family is open, only its widgets take
+    // part in hovering.
+    IScene* dialog = GetScene(DIALOG);
+    if (!IsGameScene(dialog))
+        dialog = nullptr;
+    auto inDialogRule = [dialog](IWidget* w) {
+        if (!dialog)
+            return true;
+        try {
+            return w->GetScene() == dialog;
+        } catch (const XAbstractMethodCall&) {
+            return false;
+        }
+    };
+
+    IWidget* left = m_prevHovered.Resolve();
+    if (left && m_prevHovered != m_hovered) {
+        if (m_prevHovered == m_tooltipOwner) {
+            if (IUiSceneServices* ui = dynamic_cast<IUiSceneServices*>(GetScene(UI)))
+                ui->HideTooltip("tooltip", 0);
+            m_tooltipOwner.Reset();
+        }
+        if (inDialogRule(left)) {
+            try {
+                left->OnMouseLeave();
+            } catch (const XAbstractMethodCall&) {
+            }
+        }
+    }
+
+    IWidget* entered = m_hovered.Resolve();
+    if (entered && m_hovered != m_prevHovered) {
+        float alpha = 0.f;
+        try {
+            alpha = entered->GetAlphaF();
+        } catch (const XAbstractMethodCall&) {
+        }
+        if (alpha >= 0.9999f && alpha <= 1.0001f && inDialogRule(entered)) {
+            try {
+                entered->OnMouseEnter();
+            } catch (const XAbstractMethodCall&) {
+            }
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -114,6 +114,9 @@ public:
     // Stops the sounds, removes every texture and closes the device (before a restart).
     void ShutdownDevice();
     static void UpdateSound();
+    // Hands the device the picture of the window thumbnail (texture record
+    // 2b4f08d7-d2fe-4933-ac68-3970718dd7d7); the game data's load calls it.
+    void CreateDwmThumbnail();
 
     // --- scene layers -----------------------------------------------------
     // False when the scene's folder is missing (the layer keeps its scene).
@@ -221,6 +224,9 @@ protected:
 
 private:
     void ResetHoverRefs();
+    // The frame's hover changes: OnMouseLeave for the widget the pointer
+    // left, OnMouseEnter for the opaque widget it entered.
+    void UpdateHover();
     // The scene folder of a name exists in the resource pack (always true
     // without a pack or for names that carry their own path).
     bool SceneFolderExists(const std::string& name);

@@ -25,9 +25,21 @@ TAnimatorFileLoader& AnimatorFileLoader() {
     return loader;
 }
 
+TGameDataLoadStep& QuestLoader() {
+    static TGameDataLoadStep step;
+    return step;
+}
+
+TGameDataLoadStep& ThumbnailCreator() {
+    static TGameDataLoadStep step;
+    return step;
+}
+
 } // namespace
 
 void CGameData::SetAnimatorFileLoader(TAnimatorFileLoader loader) { AnimatorFileLoader() = std::move(loader); }
+void CGameData::SetQuestLoader(TGameDataLoadStep step) { QuestLoader() = std::move(step); }
+void CGameData::SetThumbnailCreator(TGameDataLoadStep step) { ThumbnailCreator() = std::move(step); }
 
 CGameData::CGameData() { CHiddenObjectTemplate::SetTitleLookup(&LookupTitle); }
 
@@ -60,10 +72,12 @@ void CGameData::Load() {
     // 7. A location without items.xml only leaves its log line.
     for (const std::string& location : locations)
         m_items.Load(kLocations / location / "items.xml");
-    // 8. Quests: the quest store's Load, which runs the application's
-    //    LoadQuests hook (comes with the quest store).
-    // 9. The taskbar thumbnail picture: the application's CreateDwmThumbnail,
-    //    where the application supports it.
+    // 8. Quests: the application's quest loading (the game's LoadQuests).
+    if (const TGameDataLoadStep& quests = QuestLoader())
+        quests();
+    // 9. The taskbar thumbnail picture, where the application makes one.
+    if (const TGameDataLoadStep& thumbnail = ThumbnailCreator())
+        thumbnail();
 }
 
 CSceneScriptStorage* CGameData::GetSceneScriptStorage(const std::string& location) {

@@ -33,6 +33,8 @@ typedef CFlatStorage<GuidT<GUID_ANIMATOR>, boost::shared_ptr<IWidgetAnimator>> T
 // Reads folder / "animators.xml" into a store. The animator code (which
 // knows the animator classes) registers it; without one no animator is read.
 typedef std::function<void(TGlobalAnimatorStorage& store, const TPathTemplate& folder)> TAnimatorFileLoader;
+// A step of the load that the application does itself.
+typedef std::function<void()> TGameDataLoadStep;
 
 class CGameData {
 public:
@@ -42,7 +44,7 @@ public:
     CGameData& operator=(const CGameData&) = delete;
 
     // The start-up load: scene-info cache, strings, scene textures, global
-    // animators, item textures, every location's items.xml, quests.
+    // animators, item textures, every location's items.xml, quests, thumbnail.
     void Load();
 
     // The location's storage, made (and loaded) on the first request; never null.
@@ -51,6 +53,11 @@ public:
 
     // The loader the global-animator step of Load uses (process-wide).
     static void SetAnimatorFileLoader(TAnimatorFileLoader loader);
+    // The last two steps of Load belong to the application, which registers
+    // them (process-wide): the quests (its LoadQuests hook, run after every
+    // location's items) and then the taskbar thumbnail picture. Unset: skipped.
+    static void SetQuestLoader(TGameDataLoadStep step);
+    static void SetThumbnailCreator(TGameDataLoadStep step);
 
     // 1. location name -> its scene-script storage (owned)
     std::map<std::string, CSceneScriptStorage*> m_sceneScripts;

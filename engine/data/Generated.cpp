@@ -92,12 +92,42 @@ int32_t StringToInt(const std::string& text) {
 std::string IntToString(int32_t value) { return std::to_string(value); }
 
 float StringToFloat(const std::string& text) {
-    const char* s = text.c_str();
-    char* end = nullptr;
-    double v = strtod_l(s, &end, CLocale());
-    if (end == s)
+    // Only the decimal form is taken: sign, digits, "." and fraction, and an
+    // exponent with at least one digit. Hexadecimal numbers, "inf" and "nan"
+    // read as the decimal number they start with (or 0).
+    size_t i = 0;
+    while (i < text.size() && IsBlank(text[i]))
+        ++i;
+    const size_t start = i;
+    auto isDigit = [&text](size_t k) { return k < text.size() && text[k] >= '0' && text[k] <= '9'; };
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        ++i;
+    bool digits = false;
+    while (isDigit(i)) {
+        ++i;
+        digits = true;
+    }
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        while (isDigit(i)) {
+            ++i;
+            digits = true;
+        }
+    }
+    if (!digits)
         return 0.f;
-    return static_cast<float>(v);
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        size_t k = i + 1;
+        if (k < text.size() && (text[k] == '+' || text[k] == '-'))
+            ++k;
+        if (isDigit(k)) {
+            while (isDigit(k))
+                ++k;
+            i = k;
+        }
+    }
+    const std::string number = text.substr(start, i - start);
+    return static_cast<float>(strtod_l(number.c_str(), nullptr, CLocale()));
 }
 
 std::string FloatToString(float value) {

@@ -20,8 +20,11 @@ public:
     // is missing or a record raised Orv::XXmlError (items read so far stay).
     bool Load(const TPathTemplate& path) override;
 
+    // Deeper "Item" elements are left out (with an error line).
+    static constexpr int kMaxItemDepth = 1000;
+
 private:
-    void ReadItemNodes(const pugi::xml_node& element, TNode* parent);
+    void ReadItemNodes(const pugi::xml_node& element, TNode* parent, int depth, bool& tooDeep);
 };
 
 } // namespace Orv

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <new>
 #include <vector>
@@ -165,7 +166,10 @@ void CResourcePack::Open(const std::string& archivePath) {
     m_length = 0;
 
     m_stream.clear();
-    m_stream.open(path, std::ios::in | std::ios::binary);
+    // A folder opens as a stream here; it is no archive either.
+    std::error_code ec;
+    if (!std::filesystem::is_directory(path, ec))
+        m_stream.open(path, std::ios::in | std::ios::binary);
     if (!m_stream.is_open()) {
         GetAppLog().BeginError() << "Can't open pack " << path;
         return;

@@ -55,6 +55,7 @@ void MTexture::Read(const pugi::xml_node& e) {
     format = static_cast<ETextureFormat>(ReadEnum(e, "format", kFormatNames, kFormatCount, Format_dxt5));
     _title = ReadString(e, "_title", "");
     _doc = ReadString(e, "_doc", "");
+    _tags.clear();
     ReadTags(e, "_tags", _tags);
 }
 
@@ -144,14 +145,15 @@ void CTextureStorageBase::ReadList(const pugi::xml_node& root, const TPathTempla
     }
 }
 
-bool CTextureStorageBase::ReadListFile(const TPathTemplate& list, const char* rootName, const TPathTemplate& folder) {
+bool CTextureStorageBase::ReadListFile(const TPathTemplate& list, const char* rootName, const TPathTemplate& folder,
+                                       const std::string& errorName) {
     try {
         CXmlReader reader(list, rootName);
         if (pugi::xml_node root = reader.GetRoot())
             ReadList(root, folder);
         return true;
     } catch (const XXmlError& err) {
-        GetAppLog() << list.GetString() << " load error:\n" << err.Message();
+        GetAppLog() << errorName << " load error:\n" << err.Message();
         return false;
     }
 }
@@ -180,7 +182,7 @@ bool CTextureStorage::LoadTextures() {
             if (!pack->FileExists(list))
                 continue;
             // One broken list is reported and the others still load.
-            ok = ReadListFile(list, "Scene", scenePath / "tex") && ok;
+            ok = ReadListFile(list, "Scene", scenePath / "tex", folder + "/tex/textures.xml") && ok;
         }
     }
     GetAppLog() << "TexCache XML: Loaded " << Size() << " texture definitions";
@@ -202,7 +204,7 @@ bool CItemTextureStorage::LoadItemTextures() {
         const TPathTemplate list = folder / "textures.xml";
         if (!pack->FileExists(list))
             continue;
-        ok = ReadListFile(list, "ItemTextures", folder) && ok;
+        ok = ReadListFile(list, "ItemTextures", folder, location + "/items/tex/textures.xml") && ok;
     }
     GetAppLog() << "ItemTexCache XML: Loaded " << Size() << " texture definitions";
     return ok;

@@ -119,8 +119,9 @@ protected:
     // Reads the "Texture" children of a list's root into the store with Set.
     void ReadList(const pugi::xml_node& root, const TPathTemplate& folder);
     // Reads the list file (root element rootName) with ReadList; a broken
-    // list is logged with its name and gives false.
-    bool ReadListFile(const TPathTemplate& list, const char* rootName, const TPathTemplate& folder);
+    // list is logged as errorName + " load error:" and gives false.
+    bool ReadListFile(const TPathTemplate& list, const char* rootName, const TPathTemplate& folder,
+                      const std::string& errorName);
 
     TPathIndex m_pathIndex;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <vector>
 
 #include <utf8.h>
 
@@ -76,18 +77,23 @@ CXmlReader::CXmlReader(const TPathTemplate& path, const std::string& rootName) :
     }
     // The text ends at its first 0 byte.
     const size_t length = strnlen(m_data.get(), static_cast<size_t>(m_size));
+    // The parse works in place and overwrites characters, line ends among
+    // them: note where the lines end before it runs, so that a failure can
+    // be reported with its line.
+    std::vector<size_t> lineEnds;
+    for (size_t i = 0; i < length; ++i) {
+        const char c = m_data[i];
+        if (c == '\n' || (c == '\r' && (i + 1 == length || m_data[i + 1] != '\n')))
+            lineEnds.push_back(i);
+    }
     const pugi::xml_parse_result result =
         m_document.load_buffer_inplace(m_data.get(), length, pugi::parse_default, pugi::encoding_utf8);
     if (!result) {
         GetAppLog().BeginError() << "XML Error for " << path.GetString() << " -- " << result.description();
-        // The parse changed the buffer; count the lines in a fresh copy of the text.
-        TResourceBuffer text;
-        int32_t textSize = 0;
-        std::string ignored;
-        LoadText(path, text, textSize, ignored);
-        const size_t end = std::min<size_t>(static_cast<size_t>(result.offset), static_cast<size_t>(textSize));
-        const long line = 1 + std::count(text.get(), text.get() + end, '\n');
-        GetAppLog().BeginError() << "line " << line;
+        const size_t offset = result.offset < 0 ? 0 : static_cast<size_t>(result.offset);
+        const size_t line = 1 + static_cast<size_t>(std::lower_bound(lineEnds.begin(), lineEnds.end(), offset) -
+                                                    lineEnds.begin());
+        GetAppLog().BeginError() << "line " << static_cast<unsigned long>(line);
     }
 }
 

@@ -91,7 +91,7 @@ void DestroyScene(int layer) {
 bool IsSoundEnabled() { return Orv::IsSoundEnabled(); }
 void SoundEvent(const std::string& code) { Orv::SoundEvent(code); }
 void StopSound(const std::string& code) { Orv::StopSound(code); }
-// Scripts name the scene first, the event second.
+// Scripts name the scene first, then the event code.
 void SoundEventBySceneUid(const std::string& sceneUid, const std::string& code) {
     Orv::SoundEventBySceneUid(code, sceneUid);
 }
@@ -169,9 +169,30 @@ void RegisterSceneLayers() {
         .value("CURSOR", CURSOR);
 }
 
+namespace {
+
+// Text as the bytes it stands for: file names that are not UTF-8 come back
+// as they were (surrogate escapes), any other lone surrogate as an escape
+// sequence, so nothing a script prints (nor its traceback) is refused.
+void LoggerWrite(CPyAppLogger& logger, const bp::object& text) {
+    if (!PyUnicode_Check(text.ptr())) {
+        logger.write(bp::extract<std::string>(text)());
+        return;
+    }
+    PyObject* bytes = PyUnicode_AsEncodedString(text.ptr(), "utf-8", "surrogateescape");
+    if (!bytes) {
+        PyErr_Clear();
+        bytes = PyUnicode_AsEncodedString(text.ptr(), "utf-8", "backslashreplace");
+    }
+    bp::handle<> owned(bytes);
+    logger.write(std::string(PyBytes_AS_STRING(bytes), static_cast<size_t>(PyBytes_GET_SIZE(bytes))));
+}
+
+} // namespace
+
 void RegisterAppLogger() {
     bp::class_<CPyAppLogger>("PyAppLogger")
-        .def("write", &CPyAppLogger::write)
+        .def("write", &LoggerWrite)
         .def("flush", &CPyAppLogger::flush);
 }
 

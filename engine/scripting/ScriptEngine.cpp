@@ -45,6 +45,14 @@ const char* const kClassNamespaceSource =
     "    ns.fallback = getattr(module, '__dict__', None) or {}\n"
     "    return ns\n";
 
+// A folder as Python names it: file names are bytes, so one that is not
+// UTF-8 is decoded the way the interpreter decodes its own paths
+// (surrogate escapes) rather than refused.
+bp::object FolderText(const std::string& folder) {
+    return bp::object(bp::handle<>(
+        PyUnicode_DecodeFSDefaultAndSize(folder.data(), static_cast<Py_ssize_t>(folder.size()))));
+}
+
 [[noreturn]] void FatalStartupError(const std::string& text) {
     GetAppLog().BeginError() << text;
     GetAppLog();
@@ -104,9 +112,9 @@ void CScriptEngine::Start(const std::string& folder) {
 
         bp::object sys = bp::import("sys");
         bp::list path(sys.attr("path"));
-        path.append(folder);
-        path.append(JoinPath(folder, "lib"));
-        path.append(JoinPath(folder, "scripts"));
+        path.append(FolderText(folder));
+        path.append(FolderText(JoinPath(folder, "lib")));
+        path.append(FolderText(JoinPath(folder, "scripts")));
         sys.attr("path") = path;
         GetAppLog() << bp::extract<std::string>(bp::str(path))();
 

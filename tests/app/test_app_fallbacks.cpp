@@ -225,7 +225,8 @@ TEST_F(AppFallbacks, WideScreenSetterReplacesTheTopLevelWidgetsOfEveryLayerButCo
     Orv::OPT_SetWideScreen(false);
     for (auto& p : app.placed) {
         EXPECT_EQ(p.top->invalidations, p.layer == Orv::COMMON_ANIM ? 0 : 1) << p.layer;
-        EXPECT_EQ(p.child->invalidations, 0) << p.layer;
+        // (a widget takes its children along)
+        EXPECT_EQ(p.child->invalidations, p.top->invalidations) << p.layer;
     }
     EXPECT_FALSE(app.GetConfig().widescreen);
     EXPECT_NE(Log().find("AppConfig.SetWideScreen (0)"), std::string::npos);

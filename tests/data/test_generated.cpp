@@ -104,6 +104,9 @@ TEST(GeneratedConversions, Integers) {
 TEST(GeneratedConversions, FloatsUseTheCNotation) {
     const struct { const char* text; float value; } floats[] = {
         {"0.5", 0.5f}, {" -2.5e2x", -250.f}, {"abc", 0.f}, {"3,5", 3.f}, {"1e", 1.f}, {"", 0.f},
+        {"1e+", 1.f}, {"2E+2", 200.f}, {"-.5", -0.5f}, {"5.", 5.f}, {".", 0.f}, {"+.e3", 0.f},
+        // Only the decimal form: no hexadecimal numbers, infinities or NaNs.
+        {"0x10", 0.f}, {"0X1p4", 0.f}, {"inf", 0.f}, {"-infinity", 0.f}, {"nan", 0.f}, {"NAN(1)", 0.f},
     };
     for (const auto& c : floats)
         EXPECT_EQ(StringToFloat(c.text), c.value) << c.text;

@@ -140,3 +140,41 @@ TEST(ItemTreeStorage, LoadsNestedItemsOfEveryLocation) {
     EXPECT_EQ(tree.Find(TItemGuid(4, 0, 0, 0))->GetValue()->GetName(), "first4"); // earlier location
     EXPECT_EQ(tree.Find(TItemGuid(9, 0, 0, 0)), nullptr); // not a child "Item" element
 }
+
+TEST(ItemTreeStorage, DeepNestingIsCutInsteadOfExhaustingTheStack) {
+    const int levels = 200000;
+    std::string xml = "<Items>";
+    xml.reserve(static_cast<size_t>(levels) * 16);
+    for (int i = 0; i < levels; ++i)
+        xml += "<Item Id='d'>";
+    for (int i = 0; i < levels; ++i)
+        xml += "</Item>";
+    xml += "<Item uid='00000005-0000-0000-0000-000000000000' Id='after'/></Items>";
+    OrvTest::CTempDir dir;
+    dir.Write("data/locations/deep/items.xml", xml);
+
+    OrvTest::CFakeApplication app(dir.Path());
+    std::string log;
+    {
+        CItemTreeStorage tree;
+        testing::internal::CaptureStdout();
+        EXPECT_TRUE(tree.Load("data/locations/deep/items.xml"));
+        log = testing::internal::GetCapturedStdout();
+
+        int depth = 0;
+        const CItemTreeStorage::TNode* node = &tree.GetRoot();
+        while (!node->GetChildren().empty()) {
+            node = node->GetChildren().front();
+            ++depth;
+        }
+        EXPECT_EQ(depth, CItemTreeStorage::kMaxItemDepth);
+        // The siblings after the deep branch are still read.
+        auto* after = tree.Find(GuidT<GUID_INVENTORY_ITEM>(5, 0, 0, 0));
+        ASSERT_NE(after, nullptr);
+        EXPECT_EQ(after->GetValue()->GetName(), "after");
+    } // destroying the tree must not exhaust the stack either
+    EXPECT_NE(log.find("data/locations/deep/items.xml: \"Item\" elements nested deeper than 1000 levels "
+                       "are left out"),
+              std::string::npos)
+        << log.substr(0, 2000);
+}

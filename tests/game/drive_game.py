@@ -3,7 +3,8 @@
 a player would, and reports what it saw.
 
 Waits for the game window, waits until the logo shows (screenshot of the
-root window, pixel test), clicks it, waits for the game scene (the log line
+root window, pixel test), clicks it (the test lengthens the logo time so
+that the logo waits for the click), waits for the game scene (the log line
 of the scene change and a changed screenshot), clicks the lamp, waits for
 the script's answer in the log, then closes the window with a
 WM_DELETE_WINDOW message. Screenshots are kept in --out.
@@ -71,7 +72,7 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--log", required=True)
     ap.add_argument("--out", required=True)
-    ap.add_argument("--timeout", type=float, default=20.0)
+    ap.add_argument("--timeout", type=float, default=90.0)
     a = ap.parse_args()
     d = display.Display()
     delete_atom = d.intern_atom("WM_DELETE_WINDOW")
@@ -99,7 +100,19 @@ def main():
         return fail(2, "the logo did not show: %s" % (pixel(logo, *LOGO_PIXEL),))
     logo_bg = pixel(logo, *BACKGROUND_PIXEL)
 
-    click(*LOGO_CLICK)
+    # A click that reaches the game while it still refuses input (the window
+    # not yet in front on a slow machine) is lost; click again until the
+    # logo has asked for the hall. Once asked for, no further click is sent.
+    def hall_requested():
+        return log_has(a.log, "Change scene misc/2logo -&gt; quillmoor/hall requested") or \
+            log_has(a.log, "Change scene misc/2logo -> quillmoor/hall requested")
+    deadline = time.time() + a.timeout
+    while True:
+        click(*LOGO_CLICK)
+        if wait_for(hall_requested, 3.0):
+            break
+        if time.time() >= deadline:
+            return fail(3, "the logo did not answer the click")
     hall = os.path.join(a.out, "hall.png")
 
     def hall_shows():
@@ -112,11 +125,17 @@ def main():
         q = pixel(shot(hall), *BACKGROUND_PIXEL)
         return p == q and p != logo_bg and sum(p) > 30
     if not wait_for(hall_shows, a.timeout):
-        return fail(3, "the game scene did not show")
+        return fail(4, "the game scene did not show")
 
-    click(*LAMP_CLICK)
-    if not wait_for(lambda: log_has(a.log, "lamp clicked 1"), a.timeout):
-        return fail(4, "the lamp did not answer the click")
+    # The lamp counts its clicks; a click sent again after a lost one still
+    # makes the first "lamp clicked 1".
+    deadline = time.time() + a.timeout
+    while True:
+        click(*LAMP_CLICK)
+        if wait_for(lambda: log_has(a.log, "lamp clicked 1"), 3.0):
+            break
+        if time.time() >= deadline:
+            return fail(5, "the lamp did not answer the click")
 
     close_window.send_delete(d, win, delete_atom, protocols_atom)
     return 0

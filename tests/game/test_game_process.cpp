@@ -2,13 +2,18 @@
 // own HOME and XDG folders, under a virtual X display.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <poll.h>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -28,6 +33,64 @@ std::string ReadAll(const fs::path& p) {
     ss << f.rdbuf();
     return ss.str();
 }
+
+// A virtual X server of its own for one test. The server picks a free
+// display number itself (-displayfd), so tests that run side by side never
+// race for the same display, as "xvfb-run -a" can.
+class CVirtualDisplay {
+public:
+    explicit CVirtualDisplay(const std::string& screen) {
+        int fds[2];
+        if (pipe(fds) != 0)
+            return;
+        m_pid = fork();
+        if (m_pid == 0) {
+            close(fds[0]);
+            // The server's own chatter (keymap warnings) stays out of the test output.
+            const int null = open("/dev/null", O_WRONLY);
+            if (null >= 0) {
+                dup2(null, 1);
+                dup2(null, 2);
+            }
+            const std::string fd = std::to_string(fds[1]);
+            execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
+                  "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        // The server writes its display number once it accepts clients.
+        std::string number;
+        pollfd p{fds[0], POLLIN, 0};
+        while (m_pid > 0 && poll(&p, 1, 120000) > 0) {
+            char c;
+            const ssize_t n = read(fds[0], &c, 1);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0 || c == '\n')
+                break;
+            number += c;
+        }
+        close(fds[0]);
+        if (!number.empty())
+            m_display = ":" + number;
+    }
+    ~CVirtualDisplay() {
+        if (m_pid > 0) {
+            kill(m_pid, SIGTERM);
+            int status = 0;
+            waitpid(m_pid, &status, 0);
+        }
+    }
+    CVirtualDisplay(const CVirtualDisplay&) = delete;
+    CVirtualDisplay& operator=(const CVirtualDisplay&) = delete;
+
+    // ":N", or empty when the server did not start.
+    const std::string& Name() const { return m_display; }
+
+private:
+    pid_t m_pid = -1;
+    std::string m_display;
+};
 
 class GameProcess : public ::testing::Test {
 protected:
@@ -53,17 +116,24 @@ protected:
         return true;
     }
 
-    // Runs argv in cwd (removed first when removeCwd) with HOME and XDG set;
-    // DISPLAY is dropped unless keepDisplay.
-    TResult Run(const std::vector<std::string>& argv, const fs::path& cwd, bool removeCwd = false) {
+    // Runs argv in cwd (removed first when removeCwd) with HOME and XDG set,
+    // DISPLAY set to display (dropped when empty) and the extra variables.
+    TResult Run(const std::vector<std::string>& argv, const fs::path& cwd, bool removeCwd = false,
+                const std::string& display = std::string(),
+                const std::vector<std::pair<std::string, std::string>>& env = {}) {
         pid_t pid = fork();
         if (pid == 0) {
             setenv("HOME", root.c_str(), 1);
             setenv("XDG_DATA_HOME", (root / "share").c_str(), 1);
             setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
             setenv("XDG_CACHE_HOME", (root / "cache").c_str(), 1);
-            unsetenv("DISPLAY");
             unsetenv("XAUTHORITY");
+            if (display.empty())
+                unsetenv("DISPLAY");
+            else
+                setenv("DISPLAY", display.c_str(), 1);
+            for (const auto& v : env)
+                setenv(v.first.c_str(), v.second.c_str(), 1);
             if (chdir(cwd.c_str()) != 0)
                 _exit(120);
             if (removeCwd && rmdir(cwd.c_str()) != 0)
@@ -85,12 +155,24 @@ protected:
         return r;
     }
 
-    // The game under xvfb-run; closed by a WM_DELETE_WINDOW message once it
-    // has run for a second.
+    // A shell script under a virtual display of its own.
+    TResult RunOnDisplay(const std::string& script, const fs::path& cwd, const std::string& screen,
+                         bool removeCwd = false,
+                         const std::vector<std::pair<std::string, std::string>>& env = {}) {
+        CVirtualDisplay display(screen);
+        if (display.Name().empty()) {
+            ADD_FAILURE() << "Xvfb did not start";
+            return TResult();
+        }
+        return Run({"/bin/sh", "-c", script}, cwd, removeCwd, display.Name(), env);
+    }
+
+    // The game on a virtual display; closed by a WM_DELETE_WINDOW message once
+    // it has run for a second.
     TResult RunClosed(const fs::path& cwd) {
         const std::string script = std::string("\"") + ORV_GAME_BINARY + "\" & p=$!; /usr/bin/python3 \"" +
-                                   ORV_CLOSE_WINDOW + "\" --after 1 >&2; wait $p";
-        return Run({"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 1600x900x24", "/bin/sh", "-c", script}, cwd);
+                                   ORV_CLOSE_WINDOW + "\" --wait 120 --after 1 >&2; wait $p";
+        return RunOnDisplay(script, cwd, "1600x900x24");
     }
 
     fs::path root;
@@ -112,6 +194,9 @@ TEST_F(GameProcess, StartsRunsAndClosesThroughTheWindow) {
     EXPECT_NE(appLog.find("INITIAL PATH " + (root / "run").string()), std::string::npos);
     EXPECT_NE(appLog.find("Set base directory: " + (root / "run").string()), std::string::npos);
     EXPECT_NE(appLog.find("Change scene misc/2logo requested"), std::string::npos);
+    // The game data's load hands the window-thumbnail picture to the device.
+    EXPECT_NE(appLog.find("DWM thumbnail created from texture data/locations/misc/2logo/tex/logo.png"),
+              std::string::npos);
 
     const std::string ini = ReadAll(UserFolder() / "QuillmoorGame.ini");
     EXPECT_NE(ini.find("<Config conf_version=\"10\""), std::string::npos) << ini;
@@ -139,8 +224,7 @@ TEST_F(GameProcess, RemovedWorkingFolderHaltsWithExitCodeOne) {
     fs::path gone = root / "gone";
     fs::create_directories(gone);
     const std::string script = std::string("exec \"") + ORV_GAME_BINARY + "\"";
-    TResult r = Run({"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 1600x900x24", "/bin/sh", "-c", script},
-                    gone, true);
+    TResult r = RunOnDisplay(script, gone, "1600x900x24", true);
     EXPECT_TRUE(r.exited);
     EXPECT_EQ(r.code, 1);
     const std::string appLog = ReadAll(UserFolder() / "AppLog.html");
@@ -159,8 +243,7 @@ TEST_F(GameProcess, NoDisplayIsAClearErrorWithoutACoreDump) {
 
 TEST_F(GameProcess, WithoutScenesTheGameStopsWithAnErrorLine) {
     const std::string script = std::string("exec \"") + ORV_GAME_BINARY + "\"";
-    TResult r = Run({"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 1600x900x24", "/bin/sh", "-c", script},
-                    root / "run");
+    TResult r = RunOnDisplay(script, root / "run", "1600x900x24");
     EXPECT_TRUE(r.exited);
     EXPECT_FALSE(r.signaled);
     EXPECT_NE(r.code, 0);
@@ -180,8 +263,10 @@ TEST_F(GameProcess, PlaysTheFirstStageOfTheSampleGame) {
     const std::string script = std::string("\"") + ORV_GAME_BINARY + "\" & p=$!; /usr/bin/python3 \"" +
                                ORV_DRIVE_GAME + "\" --log \"" + log.string() + "\" --out \"" + out.string() +
                                "\" >&2; echo $? > \"" + (root / "drive.status").string() + "\"; wait $p";
-    TResult r = Run({"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 1366x768x24", "/bin/sh", "-c", script},
-                    root / "run");
+    // The logo waits for the click however slowly the machine draws (the
+    // sample script reads the logo time from the environment).
+    TResult r = RunOnDisplay(script, root / "run", "1366x768x24", false,
+                             {{"QUILLMOOR_LOGO_TIME_MS", "600000"}});
     EXPECT_EQ(ReadAll(root / "drive.status"), "0\n") << "see the step on standard error";
     EXPECT_TRUE(r.exited);
     EXPECT_EQ(r.code, 0);

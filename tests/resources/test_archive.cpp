@@ -239,4 +239,12 @@ TEST_F(ArchiveTest, MissingArchiveLeavesAnEmptyPack) {
     EXPECT_EQ(Get(pack, "data/x.xml"), "late");
 }
 
+TEST_F(ArchiveTest, FolderInPlaceOfTheArchiveCannotBeOpened) {
+    fs::create_directories(m_dir / "data" / "resources.bin");
+    const std::string path = (m_dir / "data" / "resources.bin").string();
+    CResourcePack pack(path);
+    EXPECT_FALSE(pack.IsOpen());
+    EXPECT_EQ(Errors(), std::vector<std::string>{"Can't open pack " + path});
+}
+
 } // namespace

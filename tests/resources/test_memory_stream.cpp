@@ -1,4 +1,6 @@
 // The Irrlicht read-file over memory.
+#include <climits>
+
 #include "ResourceTestSupport.h"
 #include "resources/MemoryStream.h"
 #include "resources/ResourceArchive.h"
@@ -55,6 +57,9 @@ TEST(MemoryStream, SeeksStayInsideTheData) {
         {5, -6, true, false, 0},         // before the start
         {0, -1, false, false, 0},
         {9, 0x7FFFFFFF, true, false, 9}, // no 32-bit wrap
+        {9, LONG_MAX, true, false, 9},   // no 64-bit overflow either
+        {9, LONG_MIN, true, false, 0},
+        {0, LONG_MIN, false, false, 0},
         {0, 0, false, true, 0},
     };
     for (const auto& c : cases) {

@@ -97,6 +97,43 @@ TEST_F(XmlReaderTest, MalformedFileLogsTwoLines) {
     EXPECT_TRUE(reader.GetRoot());
 }
 
+TEST_F(XmlReaderTest, ErrorLineCountsEveryKindOfLineEnd) {
+    // The mismatch sits on the third line whichever line ends the file uses.
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"lf.xml", "<Scene>\n  <W a=\"1\n2\">\n  </X>\n</Scene>\n"},
+        {"crlf.xml", "<Scene>\r\n  <W a=\"1\r\n2\">\r\n  </X>\r\n</Scene>\r\n"},
+        {"cr.xml", "<Scene>\r  <W a=\"1\r2\">\r  </X>\r</Scene>\r"},
+        {"utf16.xml", Utf16LE(u"<Scene>\n  <W a=\"1\n2\">\n  </X>\n</Scene>\n")},
+    };
+    for (const auto& c : cases) {
+        ClearLog();
+        Put(c.name, c.bytes);
+        Orv::CXmlReader reader(std::string("data/") + c.name, "Scene");
+        EXPECT_EQ(Errors(), (std::vector<std::string>{std::string("XML Error for data/") + c.name +
+                                                          " -- Start-end tags mismatch",
+                                                      "line 4"}))
+            << c.name;
+    }
+}
+
+// A malformed file is read once: the pack is not asked a second time (which
+// would, for an archive variant, log the variant again and decode it twice).
+TEST_F(XmlReaderTest, MalformedArchiveVariantIsReadOnce) {
+    WriteWholeFile(m_dir / "src" / "ui" / "bad,std,en.xml", "<Scene>\n<W>\n</X>\n</Scene>\n");
+    ASSERT_EQ(RunPackTool(m_dir / "src", m_dir / "data" / "resources.bin"), 0);
+    auto pack = std::make_unique<Orv::Internal::CSmartResourcePack>(m_dir.string(),
+                                                                    (m_dir / "data" / "resources.bin").string());
+    m_app.SetResourcePack(pack.get());
+    ClearLog();
+    Orv::CXmlReader reader("data/ui/bad.xml", "Scene");
+    EXPECT_EQ(Errors(), (std::vector<std::string>{"XML Error for data/ui/bad.xml -- Start-end tags mismatch", "line 3"}));
+    EXPECT_EQ(LogCount(false, "ResPack::LocalizeResourceName - changed EDITION.LNG data/ui/bad,std,en.xml"), 1u);
+    m_app.SetResourcePack(m_pack.get());
+}
+
 TEST_F(XmlReaderTest, WrongRootIsNullAndSilent) {
     Put("strings.xml", "<Strings/>");
     Orv::CXmlReader reader("data/strings.xml", "Scene");

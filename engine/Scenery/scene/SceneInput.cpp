@@ -52,6 +52,9 @@ bool CBaseScene::LMouseDown(const irr::core::vector2df& position) {
         return true;
     if (m_dragged)
         return Drop(position);
+    // A click script may remove widgets the click is still to be offered
+    // to: they stay allocated until the walk is over, and are passed over.
+    SceneWidgets::TWalk walk;
     for (CWidget* widget : SceneWidgets::TopLevelTopmostFirst(m_widgets.get()))
         if (TryClickWidget(widget))
             return true;
@@ -63,7 +66,8 @@ bool CBaseScene::IsAllowedByInputFilter(const std::string& id) const {
 }
 
 bool CBaseScene::TryClickWidget(CWidget* widget) {
-    if (!widget || !SceneWidgets::IsVisible(widget))
+    SceneWidgets::TWalk walk;
+    if (!widget || !SceneWidgets::IsInTree(m_widgets.get(), widget) || !SceneWidgets::IsVisible(widget))
         return false;
     for (CWidget* child : SceneWidgets::ChildrenTopmostFirst(widget))
         if (TryClickWidget(child))
@@ -77,10 +81,14 @@ bool CBaseScene::TryClickWidget(CWidget* widget) {
 }
 
 bool CBaseScene::OnWidgetClick(CWidget* widget) {
+    // The click script may remove this widget: it stays allocated until the
+    // click is over. A removed widget is not dragged; the quests still hear
+    // of the click.
+    SceneWidgets::TWalk walk;
     ISceneHost& host = GetSceneHost();
     host.SetLastClickedWidget(SceneWidgets::AsIWidget(widget));
     const bool clickResult = SceneWidgets::OnMouseClick(widget);
-    if (StartDrag(widget))
+    if (SceneWidgets::IsInTree(m_widgets.get(), widget) && StartDrag(widget))
         return true;
     const bool questResult = host.OnObjectClicked(uid, SceneWidgets::GetUid(widget));
     IApplication* app = m_application ? m_application : g_Application;

@@ -1,5 +1,7 @@
 #include "Scenery/scene/SceneWidgetOps.h"
 
+#include <algorithm>
+
 #if __has_include("Scenery/widget/Widget.h") && __has_include("Scenery/scene/WidgetSet.h")
 #define ORV_SCENE_WIDGETS 1
 #else
@@ -19,6 +21,10 @@ namespace SceneWidgets {
 
 #if !ORV_SCENE_WIDGETS
 // Without the widget classes a scene holds no widgets.
+struct TWalk::TGuard {};
+TWalk::TWalk() {}
+TWalk::~TWalk() {}
+bool IsInTree(CWidgetSet*, CWidget*) { return false; }
 std::shared_ptr<CWidgetSet> MakeSet() { return nullptr; }
 IWidget* Find(CWidgetSet*, const GuidT<GUID_WIDGET>&) { return nullptr; }
 CWidget* AsCWidget(IWidget*) { return nullptr; }
@@ -43,6 +49,26 @@ void SetPosition(CWidget*, const irr::core::vector2df&) {}
 #endif
 
 #if ORV_SCENE_WIDGETS
+struct TWalk::TGuard {
+    CWidget::TWalkGuard guard;
+};
+TWalk::TWalk() : m_guard(new TGuard()) {}
+TWalk::~TWalk() = default;
+
+bool IsInTree(CWidgetSet* set, CWidget* widget) {
+    if (!set || !widget)
+        return false;
+    IWidget* w = widget;
+    while (IWidget* parent = w->GetParent()) {
+        const IWidget::TChildList& siblings = parent->GetChildren();
+        if (std::find(siblings.begin(), siblings.end(), w) == siblings.end())
+            return false;
+        w = parent;
+    }
+    const CWidgetSet::TDrawList& top = set->GetDrawList();
+    return std::find(top.begin(), top.end(), w) != top.end();
+}
+
 std::shared_ptr<CWidgetSet> MakeSet() { return std::make_shared<CWidgetSet>(); }
 
 IWidget* Find(CWidgetSet* set, const GuidT<GUID_WIDGET>& uid) { return set ? set->Find(uid) : nullptr; }
@@ -92,13 +118,22 @@ void SetTopLevelCursor(CWidgetSet* set, const GuidT<GUID_WIDGET>& uid, const std
 void UpdateAnimatorsAndDraw(CWidgetSet* set, uint64_t now) {
     if (!set)
         return;
-    // Copies: an animator or a drawn widget may change the list.
+    // A script run from an animator or a draw (FINISH_ANIMATION) may change
+    // the list or remove a widget further on: the walks go over copies, and
+    // the removed widgets stay allocated until both walks are over.
+    CWidget::TWalkGuard walk;
+    auto listed = [set](CWidget* w) {
+        const CWidgetSet::TDrawList& current = set->GetDrawList();
+        return std::find(current.begin(), current.end(), w) != current.end();
+    };
     const std::list<CWidget*> list = set->GetDrawList();
     for (CWidget* w : list)
-        w->UpdateAnimators(now);
+        if (listed(w))
+            w->UpdateAnimators(now);
     const std::list<CWidget*> list2 = set->GetDrawList();
     for (CWidget* w : list2)
-        w->Draw(now);
+        if (listed(w))
+            w->Draw(now);
 }
 
 void CollectById(CWidgetSet* set, const std::string& id, std::list<CWidget*>& out) {

@@ -21,6 +21,21 @@ class IWidget;
 
 namespace SceneWidgets {
 
+// Held while the scene walks its widgets and runs their scripts: a widget
+// that a script removes meanwhile stays allocated until the outermost walk
+// ends, so the walk can still look at it (and pass it over).
+class TWalk {
+public:
+    TWalk();
+    ~TWalk();
+    TWalk(const TWalk&) = delete;
+    TWalk& operator=(const TWalk&) = delete;
+
+private:
+    struct TGuard;
+    std::unique_ptr<TGuard> m_guard;
+};
+
 std::shared_ptr<CWidgetSet> MakeSet();
 IWidget* Find(CWidgetSet* set, const GuidT<GUID_WIDGET>& uid);
 CWidget* AsCWidget(IWidget* widget);
@@ -32,8 +47,12 @@ void LoadTopLevel(CBaseScene* scene, CWidgetSet* set, const pugi::xml_node& root
 void ClearDrawList(CWidgetSet* set);
 // The top-level widget of that uid gets the cursor.
 void SetTopLevelCursor(CWidgetSet* set, const GuidT<GUID_WIDGET>& uid, const std::string& cursor);
-// UpdateAnimators(now) on every top-level widget, then Draw(now) on each.
+// UpdateAnimators(now) on every top-level widget, then Draw(now) on each;
+// a widget removed by a script on the way is passed over.
 void UpdateAnimatorsAndDraw(CWidgetSet* set, uint64_t now);
+// Whether the widget is still in the set's tree: a top-level widget of the
+// drawing list, or a child of one, through parents that still hold it.
+bool IsInTree(CWidgetSet* set, CWidget* widget);
 void CollectById(CWidgetSet* set, const std::string& id, std::list<CWidget*>& out);
 // PickWidget on every top-level widget in drawing order; the last hit wins.
 void PickTopLevel(CWidgetSet* set, IWidget*& out, bool ignoreVisibility);

@@ -4,6 +4,7 @@
 #include <boost/python.hpp>
 
 #include "scripting/ScriptEngine.h"
+#include "support/ProcessInterpreter.h"
 
 namespace {
 
@@ -11,46 +12,18 @@ using namespace WidgetTest;
 using Orv::CWidget;
 namespace bp = boost::python;
 
-// One interpreter for the whole program (it can start only once), over a
-// folder of its own; finalised after the last test.
-class CPythonEnvironment : public ::testing::Environment {
-public:
-    static void Start() {
-        if (s_engine)
-            return;
-        s_folder = fs::temp_directory_path() / ("orv-widget-py-" + std::to_string(getpid()));
-        fs::create_directories(s_folder / "scripts");
-        std::ofstream(s_folder / "scripts/pystartup.py") << "started = True\n";
-        std::ofstream(s_folder / "scripts/widget_scene.py")
-            << "class WIDGET_SCENE:\n"
-               "    def __init__(self, layer):\n"
-               "        self.layer = layer\n"
-               "        self.log = []\n";
-        s_engine = new Orv::CScriptEngine(s_folder.string());
-    }
-    void TearDown() override {
-        if (!s_engine)
-            return;
-        s_engine->Finalize();
-        delete s_engine;
-        s_engine = nullptr;
-        std::error_code ec;
-        fs::remove_all(s_folder, ec);
-    }
-
-private:
-    static Orv::CScriptEngine* s_engine;
-    static fs::path s_folder;
-};
-Orv::CScriptEngine* CPythonEnvironment::s_engine = nullptr;
-fs::path CPythonEnvironment::s_folder;
-const auto* const g_pythonEnvironment = ::testing::AddGlobalTestEnvironment(new CPythonEnvironment);
-
 class WidgetScripts : public CWidgetTest {
 protected:
     void SetUp() override {
         CWidgetTest::SetUp();
-        CPythonEnvironment::Start();
+        OrvTest::CProcessInterpreter::Start();
+        // The expressions of the click tests read a name of the start-up module.
+        Orv::CScriptEngine::GetStartupModule().attr("started") = true;
+        OrvTest::CProcessInterpreter::WriteScript("scripts/widget_scene.py",
+                                                  "class WIDGET_SCENE:\n"
+                                                  "    def __init__(self, layer):\n"
+                                                  "        self.layer = layer\n"
+                                                  "        self.log = []\n");
         bp::object module = Orv::CScriptEngine::ImportModule("widget_scene");
         ASSERT_FALSE(module.is_none());
         scene->scriptClass = module.attr("WIDGET_SCENE");

@@ -5,6 +5,7 @@
 #include <boost/python.hpp>
 
 #include "scripting/ScriptEngine.h"
+#include "support/ProcessInterpreter.h"
 
 namespace {
 
@@ -113,14 +114,12 @@ void RemoveTarget() {
     g_removeTarget = nullptr;
 }
 
-// The interpreter starts once per process; the widget script tests start it
-// (their file runs before this one), so these tests run only after them.
+// Scripts that remove the widget they run on, with the program's interpreter.
 class WidgetSelfRemoval : public CWidgetTest {
 protected:
     void SetUp() override {
         CWidgetTest::SetUp();
-        if (!Orv::CScriptEngine::IsRunning())
-            GTEST_SKIP() << "needs the interpreter of the widget script tests";
+        OrvTest::CProcessInterpreter::Start();
         bp::dict ns;
         ns["__name__"] = "self_removal";
         bp::exec("class SELF_REMOVAL:\n"
