@@ -1,6 +1,7 @@
 #include "resources/MemoryStream.h"
 
 #include <cstring>
+#include <limits>
 
 #include "platform/IApplication.h"
 
@@ -24,7 +25,11 @@ irr::s32 CIrrcompatibleMemoryStream::read(void* buffer, irr::u32 sizeToRead) {
 
 bool CIrrcompatibleMemoryStream::seek(long finalPos, bool relativeMovement) {
     // 64-bit arithmetic so that no target wraps around into the data.
-    const int64_t target = relativeMovement ? static_cast<int64_t>(m_position) + finalPos : finalPos;
+    // A relative step that would pass the largest long is past the end too.
+    const bool beyond = relativeMovement && finalPos > std::numeric_limits<long>::max() - m_position;
+    const int64_t target = beyond             ? std::numeric_limits<int64_t>::max()
+                           : relativeMovement ? static_cast<int64_t>(m_position) + finalPos
+                                              : static_cast<int64_t>(finalPos);
     if (target < 0) {
         m_position = 0;
         return false;

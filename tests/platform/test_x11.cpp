@@ -5,7 +5,9 @@
 
 #include <cstdlib>
 
+#include "support/EnvGuard.h"
 #include "support/FakeApplication.h"
+#include "support/VirtualDisplay.h"
 #include "platform/OS.h"
 
 namespace {
@@ -14,8 +16,11 @@ namespace {
 class X11Test : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!std::getenv("DISPLAY"))
-            GTEST_SKIP() << "no X display (run under xvfb-run)";
+        // A server of its own: the pointer and the window properties are
+        // global to a display, and other tests run beside this one.
+        m_server.reset(new OrvTest::CVirtualDisplay("1600x900x24"));
+        ASSERT_FALSE(m_server->Name().empty()) << "Xvfb did not start";
+        m_env.Set("DISPLAY", m_server->Name());
         m_app.reset(new OrvTest::CFakeApplication(irr::video::EDT_OPENGL));
         if (!m_app->HasDevice())
             GTEST_SKIP() << "no OpenGL window could be made";
@@ -28,8 +33,16 @@ protected:
         if (m_display)
             XCloseDisplay(m_display);
         m_app.reset();
+        m_server.reset();
+    }
+    // The window's own connection writes the properties; wait until the
+    // server has handled its requests before this connection reads them.
+    void SyncGameDisplay() {
+        const irr::video::SExposedVideoData& data = m_app->GetVideoDriver()->getExposedVideoData();
+        XSync(static_cast<Display*>(data.OpenGLLinux.X11Display), False);
     }
     std::string Property(const char* name, Atom type) {
+        SyncGameDisplay();
         const Atom atom = XInternAtom(m_display, name, False);
         Atom actual = 0;
         int format = 0;
@@ -43,6 +56,8 @@ protected:
         }
         return value;
     }
+    std::unique_ptr<OrvTest::CVirtualDisplay> m_server;
+    OrvTest::CEnvGuard m_env;
     std::unique_ptr<OrvTest::CFakeApplication> m_app;
     Display* m_display = nullptr;
 };
