@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -67,14 +70,31 @@ TEST_F(FileServicesTest, LoadFileFailuresLogTheirLineAndGiveAnEmptyResult) {
 }
 
 TEST_F(FileServicesTest, LoadFileOfAnUnreadableFileIsAnOpenError) {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root reads every file";
     WriteWholeFile(m_dir / "secret.bin", "x");
     chmod((m_dir / "secret.bin").c_str(), 0);
-    std::unique_ptr<char[]> buffer;
-    int32_t size = 1;
-    EXPECT_FALSE(Orv::OS::LoadFile(m_dir / "secret.bin", buffer, size));
-    EXPECT_EQ(size, 0);
+    // Root reads every file: as root the load runs in a child that has given
+    // up its rights (the log file stays open across the fork).
+    const bool root = geteuid() == 0;
+    if (root)
+        chmod(m_dir.Path().c_str(), 0755);
+    const pid_t child = root ? fork() : 0;
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (root && (setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(2);
+        std::unique_ptr<char[]> buffer;
+        int32_t size = 1;
+        const bool loaded = Orv::OS::LoadFile(m_dir / "secret.bin", buffer, size);
+        if (root)
+            _exit(!loaded && size == 0 && !buffer ? 0 : 1);
+        EXPECT_FALSE(loaded);
+        EXPECT_EQ(size, 0);
+    } else {
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
     EXPECT_NE(AppLog().find("OS.LoadFile: Exists but open error - " + (m_dir / "secret.bin")),
               std::string::npos);
 }
