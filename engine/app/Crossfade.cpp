@@ -6,25 +6,24 @@
 namespace Orv {
 namespace Internal {
 
-namespace {
-
-float Progress(uint64_t now, uint64_t start, uint64_t end) {
-    return static_cast<float>(static_cast<double>(now - start) / static_cast<double>(end - start));
+void CCrossfadeStateBase::StartOnce(CApplication& app, bool clearing) {
+    if (m_started)
+        return;
+    m_started = true;
+    const double covered = clearing ? 1.0 - app.GetFadeValue() : app.GetFadeValue();
+    m_start = app.GetTime() - static_cast<uint64_t>(covered * static_cast<double>(kCrossfadeTime));
+    m_end = m_start + kCrossfadeTime;
 }
 
-} // namespace
+float CCrossfadeStateBase::Progress(uint64_t now) const {
+    return static_cast<float>(static_cast<double>(now - m_start) / static_cast<double>(m_end - m_start));
+}
 
 void CCrossfadeState_FADEIN::Exit(CApplication& app) { app.SetFadeValue(0.f); }
 
 bool CCrossfadeState_FADEIN::Execute(CApplication& app) {
-    const uint64_t now = app.GetTime();
-    if (!m_started) {
-        m_started = true;
-        m_start = app.GetTime() -
-                  static_cast<uint64_t>((1.0 - app.GetFadeValue()) * static_cast<double>(kCrossfadeTime));
-        m_end = m_start + kCrossfadeTime;
-    }
-    const float v = 1.f - Progress(now, m_start, m_end);
+    StartOnce(app, true);
+    const float v = 1.f - Progress(app.GetTime());
     app.SetFadeValue(v > 0.f ? v : 0.f);
     return v > 0.01f;
 }
@@ -32,20 +31,15 @@ bool CCrossfadeState_FADEIN::Execute(CApplication& app) {
 void CCrossfadeState_FADEOUT::Exit(CApplication& app) { app.SetFadeValue(1.f); }
 
 bool CCrossfadeState_FADEOUT::Execute(CApplication& app) {
-    if (!m_started) {
-        m_started = true;
-        m_start = app.GetTime() -
-                  static_cast<uint64_t>(app.GetFadeValue() * static_cast<double>(kCrossfadeTime));
-        m_end = m_start + kCrossfadeTime;
-    }
+    StartOnce(app, false);
     const uint64_t now = app.GetTime();
-    if (now >= m_end) {
+    if (now >= GetEnd()) {
         // This state may be replaced (and retired) inside the change; no
         // member is touched after it.
         app.FinishMainSceneChange();
         return false;
     }
-    const float v = Progress(now, m_start, m_end);
+    const float v = Progress(now);
     app.SetFadeValue(v < 1.f ? v : 1.f);
     return true;
 }

@@ -32,17 +32,22 @@ public:
 // Full sweep of either fade, in game-clock milliseconds.
 constexpr uint64_t kCrossfadeTime = 400;
 
-class CCrossfadeState_FADEIN : public IState<CApplication> {
+// What both fades share: a sweep of kCrossfadeTime on the game clock, placed
+// at the first Execute so that it goes on from the current fade value.
+class CCrossfadeStateBase : public IState<CApplication> {
 public:
     void Enter(CApplication& app) override {}
-    // Leaves the screen clear (fade value 0).
-    void Exit(CApplication& app) override;
-    // Clears from the current fade value; false once it is at most 0.01.
-    bool Execute(CApplication& app) override;
-    ~CCrossfadeState_FADEIN() override = default;
+    ~CCrossfadeStateBase() override = default;
 
     uint64_t GetStart() const { return m_start; }
     uint64_t GetEnd() const { return m_end; }
+
+protected:
+    // On the first call only: places the sweep so that the part already
+    // covered by the fade value (its rest when clearing) lies behind now.
+    void StartOnce(CApplication& app, bool clearing);
+    // How far the sweep is at now, 0 at its start and 1 at its end.
+    float Progress(uint64_t now) const;
 
 private:
     uint64_t m_start = 0;
@@ -50,23 +55,23 @@ private:
     bool m_started = false;
 };
 
-class CCrossfadeState_FADEOUT : public IState<CApplication> {
+class CCrossfadeState_FADEIN : public CCrossfadeStateBase {
 public:
-    void Enter(CApplication& app) override {}
+    // Leaves the screen clear (fade value 0).
+    void Exit(CApplication& app) override;
+    // Clears from the current fade value; false once it is at most 0.01.
+    bool Execute(CApplication& app) override;
+    ~CCrossfadeState_FADEIN() override = default;
+};
+
+class CCrossfadeState_FADEOUT : public CCrossfadeStateBase {
+public:
     // Leaves the screen black (fade value 1).
     void Exit(CApplication& app) override;
     // Darkens from the current fade value; once dark, applies the pending
     // main-scene change and answers false.
     bool Execute(CApplication& app) override;
     ~CCrossfadeState_FADEOUT() override = default;
-
-    uint64_t GetStart() const { return m_start; }
-    uint64_t GetEnd() const { return m_end; }
-
-private:
-    uint64_t m_start = 0;
-    uint64_t m_end = 0;
-    bool m_started = false;
 };
 
 // Holds the current state (owned). A state replaced while its own Execute

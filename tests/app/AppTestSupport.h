@@ -1,7 +1,6 @@
 #pragma once
 // A temporary per-user folder for the application under test, and a scene
 // that records what the application does with it.
-#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
@@ -12,6 +11,8 @@
 
 #include "Scenery/scene/IScene.h"
 #include "app/Application.h"
+#include "support/EnvGuard.h"
+#include "support/TempFolder.h"
 
 namespace apptest {
 
@@ -19,16 +20,20 @@ namespace apptest {
 // point into it while the test runs.
 class TempHome {
 public:
-    TempHome() {
-        char tmpl[] = "/tmp/orv_app_test_XXXXXX";
-        path = mkdtemp(tmpl);
-        setenv("HOME", path.c_str(), 1);
-        setenv("XDG_DATA_HOME", (path + "/share").c_str(), 1);
+    TempHome() : path(m_dir.Path()) {
+        m_env.Set("HOME", path);
+        m_env.Set("XDG_DATA_HOME", path + "/share");
     }
-    ~TempHome() {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
+    // What the application log in the per-user folder holds so far.
+    std::string AppLogText() const {
+        return OrvTest::ReadWholeFile(path + "/share/Brackwater/QuillmoorGame/AppLog.html");
     }
+
+private:
+    OrvTest::CTempDir m_dir{"orv_app_test"};
+    OrvTest::CEnvGuard m_env;
+
+public:
     std::string path;
 };
 

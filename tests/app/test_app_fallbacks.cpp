@@ -32,10 +32,7 @@ protected:
     }
     std::string Log() {
         Orv::GetAppLog();  // ends the open line
-        std::ifstream f(home.path + "/share/Brackwater/QuillmoorGame/AppLog.html");
-        std::stringstream ss;
-        ss << f.rdbuf();
-        return ss.str();
+        return home.AppLogText();
     }
     TempHome home;
     const std::vector<Orv::OS::TDisplayMode> noModes;

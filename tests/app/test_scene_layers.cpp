@@ -457,11 +457,9 @@ TEST_F(SceneLayers, SceneWithoutItsFolderNeverBecomesTheLiveScene) {
         EXPECT_EQ(app.GetFadeValue(), 0.f);
     }
     ASSERT_EQ(chdir(cwd.c_str()), 0);
-    std::ifstream f(home.path + "/share/Brackwater/QuillmoorGame/AppLog.html");
-    std::stringstream ss;
-    ss << f.rdbuf();
+    const std::string log = home.AppLogText();
     // (The log files belong to the first application of the process.)
-    if (ss.str().find("Set base directory: " + base) != std::string::npos)
-        EXPECT_NE(ss.str().find("Change scene loc/missing: scene folder not found, request dropped"),
+    if (log.find("Set base directory: " + base) != std::string::npos)
+        EXPECT_NE(log.find("Change scene loc/missing: scene folder not found, request dropped"),
                   std::string::npos);
 }

@@ -11,23 +11,13 @@
 
 namespace fs = std::filesystem;
 using Orv::CAppConfig;
+using OrvTest::ReadWholeFile;
+using OrvTest::WriteWholeFile;
 
 namespace {
 
-std::string ReadAll(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
-
-void WriteAll(const std::string& path, const std::string& text) {
-    std::ofstream f(path, std::ios::binary);
-    f << text;
-}
-
 std::string Golden(const std::string& name) {
-    return ReadAll(std::string(ORV_SOURCE_DIR) + "/tests/app/golden/" + name);
+    return ReadWholeFile(std::string(ORV_SOURCE_DIR) + "/tests/app/golden/" + name);
 }
 
 class Settings : public ::testing::Test {
@@ -56,7 +46,7 @@ TEST_F(Settings, DefaultsAreWrittenAsVersionAndRestartOptionsOnly) {
     ExpectDefaults(c);
     c.SetFilePath(File());
     ASSERT_TRUE(c.Save());
-    EXPECT_EQ(ReadAll(File()), Golden("config_defaults.ini"));
+    EXPECT_EQ(ReadWholeFile(File()), Golden("config_defaults.ini"));
 }
 
 TEST_F(Settings, ChangedValuesAreWrittenAndReadBack) {
@@ -72,7 +62,7 @@ TEST_F(Settings, ChangedValuesAreWrittenAndReadBack) {
         c._restartscene = "kestra/hall";
         c._restartoptions = true;
     }  // the destructor saves
-    EXPECT_EQ(ReadAll(File()), Golden("config_changed.ini"));
+    EXPECT_EQ(ReadWholeFile(File()), Golden("config_changed.ini"));
 
     CAppConfig r;
     r.SetFilePath(File());
@@ -93,7 +83,7 @@ TEST_F(Settings, NumbersIgnoreTheProcessLocale) {
     const char* old = std::setlocale(LC_NUMERIC, nullptr);
     std::string saved = old ? old : "C";
     bool have = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
-    WriteAll(File(), "<Config conf_version=\"10\" music_vol=\"0.75\"/>");
+    WriteWholeFile(File(), "<Config conf_version=\"10\" music_vol=\"0.75\"/>");
     CAppConfig c;
     c.SetFilePath(File());
     c.Load();
@@ -101,12 +91,12 @@ TEST_F(Settings, NumbersIgnoreTheProcessLocale) {
     c.music_vol = 0.5f;
     c.Save();
     std::setlocale(LC_NUMERIC, saved.c_str());
-    EXPECT_NE(ReadAll(File()).find("music_vol=\"0.5\""), std::string::npos) << (have ? "de_DE" : "C");
+    EXPECT_NE(ReadWholeFile(File()).find("music_vol=\"0.5\""), std::string::npos) << (have ? "de_DE" : "C");
     c.SetFilePath("");
 }
 
 TEST_F(Settings, AnotherVersionIsResetToDefaults) {
-    WriteAll(File(), "<Config conf_version=\"9\" fullscreen=\"False\" music_vol=\"0.9\" last_player=\"Bo\"/>");
+    WriteWholeFile(File(), "<Config conf_version=\"9\" fullscreen=\"False\" music_vol=\"0.9\" last_player=\"Bo\"/>");
     CAppConfig c;
     c.SetFilePath(File());
     EXPECT_FALSE(c.Load());
@@ -124,7 +114,7 @@ TEST_F(Settings, MissingFileGivesDefaultsWithoutTheErrorFlag) {
 
 TEST_F(Settings, BrokenFileGivesDefaultsAndTheErrorFlag) {
     for (const char* text : {"<Config conf_version=\"10\" fullscreen=\"False\"", "", "\x01\x02garbage"}) {
-        WriteAll(File(), text);
+        WriteWholeFile(File(), text);
         CAppConfig c;
         c.SetFilePath(File());
         EXPECT_TRUE(c.Load()) << text;
@@ -134,7 +124,7 @@ TEST_F(Settings, BrokenFileGivesDefaultsAndTheErrorFlag) {
 }
 
 TEST_F(Settings, AttrChildrenGiveValuesAndAttributesWin) {
-    WriteAll(File(),
+    WriteWholeFile(File(),
              "<Config conf_version=\"10\" widescreen=\"False\">"
              "<Attr id=\"fullscreen\">false</Attr>"
              "<Attr id=\"music_vol\">0.7</Attr>"
@@ -164,11 +154,11 @@ TEST_F(Settings, FailedWriteKeepsTheOldFileAndLeavesNoTemporaryFile) {
 }
 
 TEST_F(Settings, SaveReplacesTheOldFileAtomically) {
-    WriteAll(File(), "old");
+    WriteWholeFile(File(), "old");
     CAppConfig c;
     c.SetFilePath(File());
     ASSERT_TRUE(c.Save());
-    EXPECT_EQ(ReadAll(File()), Golden("config_defaults.ini"));
+    EXPECT_EQ(ReadWholeFile(File()), Golden("config_defaults.ini"));
     for (auto& e : fs::directory_iterator(home.path))
         EXPECT_TRUE(e.path().filename() == "QuillmoorGame.ini" || e.path().filename() == "share")
             << e.path();
@@ -179,7 +169,7 @@ TEST_F(Settings, ApplicationLoadsFromThePerUserFolderAndFlagsBrokenFiles) {
     apptest::TestApp app;
     const std::string dir = app.GetUserDataFolder();
     EXPECT_EQ(dir, home.path + "/share/Brackwater/QuillmoorGame");
-    WriteAll(dir + "/QuillmoorGame.ini", "<Config");
+    WriteWholeFile(dir + "/QuillmoorGame.ini", "<Config");
     app.GetConfig().SetFilePath(dir + "/QuillmoorGame.ini");
     EXPECT_TRUE(app.GetConfig().Load());
     app.GetConfig().SetFilePath("");

@@ -7,15 +7,14 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <poll.h>
-#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
 
+#include "support/TempFolder.h"
 #include "support/VirtualDisplay.h"
 
 namespace fs = std::filesystem;
@@ -23,6 +22,7 @@ namespace fs = std::filesystem;
 namespace {
 
 using OrvTest::CVirtualDisplay;
+using OrvTest::ReadWholeFile;
 
 struct TResult {
     bool exited = false;
@@ -31,24 +31,9 @@ struct TResult {
     bool core = false;
 };
 
-std::string ReadAll(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
-
 class GameProcess : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/orv_game_test_XXXXXX";
-        root = mkdtemp(tmpl);
-        fs::create_directories(root / "run");
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(root, ec);
-    }
+    void SetUp() override { fs::create_directories(root / "run"); }
     fs::path UserFolder() const { return root / "share" / "Brackwater" / "QuillmoorGame"; }
 
     // The sample game (the repository's data/ and scripts/) copied into the
@@ -121,7 +106,8 @@ protected:
         return RunOnDisplay(script, cwd, "1600x900x24");
     }
 
-    fs::path root;
+    OrvTest::CTempDir m_tmp{"orv_game_test"};
+    fs::path root = m_tmp.Path();
 };
 
 } // namespace
@@ -133,8 +119,8 @@ TEST_F(GameProcess, StartsRunsAndClosesThroughTheWindow) {
     EXPECT_TRUE(r.exited);
     EXPECT_EQ(r.code, 0);
 
-    const std::string appLog = ReadAll(UserFolder() / "AppLog.html");
-    const std::string questLog = ReadAll(UserFolder() / "QuestLog.html");
+    const std::string appLog = ReadWholeFile(UserFolder() / "AppLog.html");
+    const std::string questLog = ReadWholeFile(UserFolder() / "QuestLog.html");
     EXPECT_EQ(appLog.rfind("<HTML>", 0), 0u) << appLog.substr(0, 200);
     EXPECT_EQ(questLog.rfind("<HTML>", 0), 0u) << questLog.substr(0, 200);
     EXPECT_NE(appLog.find("INITIAL PATH " + (root / "run").string()), std::string::npos);
@@ -144,7 +130,7 @@ TEST_F(GameProcess, StartsRunsAndClosesThroughTheWindow) {
     EXPECT_NE(appLog.find("DWM thumbnail created from texture data/locations/misc/2logo/tex/logo.png"),
               std::string::npos);
 
-    const std::string ini = ReadAll(UserFolder() / "QuillmoorGame.ini");
+    const std::string ini = ReadWholeFile(UserFolder() / "QuillmoorGame.ini");
     EXPECT_NE(ini.find("<Config conf_version=\"10\""), std::string::npos) << ini;
 }
 
@@ -158,10 +144,10 @@ TEST_F(GameProcess, WindowModeDrawsFramesAndKeepsTheSettings) {
     }
     TResult r = RunClosed(root / "run");
     EXPECT_EQ(r.code, 0);
-    const std::string appLog = ReadAll(UserFolder() / "AppLog.html");
+    const std::string appLog = ReadWholeFile(UserFolder() / "AppLog.html");
     EXPECT_NE(appLog.find("viewport size: 1366; 768"), std::string::npos);
     EXPECT_EQ(appLog.find("Window deactivated"), std::string::npos);
-    const std::string ini = ReadAll(UserFolder() / "QuillmoorGame.ini");
+    const std::string ini = ReadWholeFile(UserFolder() / "QuillmoorGame.ini");
     EXPECT_NE(ini.find("fullscreen=\"False\""), std::string::npos) << ini;
     EXPECT_NE(ini.find("music_vol=\"0.5\""), std::string::npos) << ini;
 }
@@ -173,7 +159,7 @@ TEST_F(GameProcess, RemovedWorkingFolderHaltsWithExitCodeOne) {
     TResult r = RunOnDisplay(script, gone, "1600x900x24", true);
     EXPECT_TRUE(r.exited);
     EXPECT_EQ(r.code, 1);
-    const std::string appLog = ReadAll(UserFolder() / "AppLog.html");
+    const std::string appLog = ReadWholeFile(UserFolder() / "AppLog.html");
     EXPECT_NE(appLog.find("does not exist. HALTING."), std::string::npos);
 }
 
@@ -183,7 +169,7 @@ TEST_F(GameProcess, NoDisplayIsAClearErrorWithoutACoreDump) {
     EXPECT_FALSE(r.signaled);
     EXPECT_FALSE(r.core);
     EXPECT_NE(r.code, 0);
-    const std::string appLog = ReadAll(UserFolder() / "AppLog.html");
+    const std::string appLog = ReadWholeFile(UserFolder() / "AppLog.html");
     EXPECT_NE(appLog.find("Cannot create the render device"), std::string::npos);
 }
 
@@ -193,7 +179,7 @@ TEST_F(GameProcess, WithoutScenesTheGameStopsWithAnErrorLine) {
     EXPECT_TRUE(r.exited);
     EXPECT_FALSE(r.signaled);
     EXPECT_NE(r.code, 0);
-    const std::string appLog = ReadAll(UserFolder() / "AppLog.html");
+    const std::string appLog = ReadWholeFile(UserFolder() / "AppLog.html");
     EXPECT_NE(appLog.find("Scene cache empty"), std::string::npos);
 }
 
@@ -213,13 +199,13 @@ TEST_F(GameProcess, PlaysTheFirstStageOfTheSampleGame) {
     // sample script reads the logo time from the environment).
     TResult r = RunOnDisplay(script, root / "run", "1366x768x24", false,
                              {{"QUILLMOOR_LOGO_TIME_MS", "600000"}});
-    EXPECT_EQ(ReadAll(root / "drive.status"), "0\n") << "see the step on standard error";
+    EXPECT_EQ(ReadWholeFile(root / "drive.status"), "0\n") << "see the step on standard error";
     EXPECT_TRUE(r.exited);
     EXPECT_EQ(r.code, 0);
     EXPECT_TRUE(fs::exists(out / "logo.png"));
     EXPECT_TRUE(fs::exists(out / "hall.png"));
 
-    const std::string appLog = ReadAll(log);
+    const std::string appLog = ReadWholeFile(log);
     const std::vector<std::string> inOrder = {
         "Change scene ui/inv requested",
         "Change scene misc/2logo requested",

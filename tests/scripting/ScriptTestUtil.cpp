@@ -3,10 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <regex>
-#include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,25 +15,15 @@ namespace fs = std::filesystem;
 
 namespace OrvTest {
 
-TTempFolder::TTempFolder(const std::string& name) {
-    std::string pattern = (fs::temp_directory_path() / "orv-scripting-XXXXXX").string();
-    char* made = mkdtemp(pattern.data());
-    if (!made)
+TTempFolder::TTempFolder(const std::string& name) : m_root("orv-scripting") {
+    if (m_root.Path().empty())
         throw std::runtime_error("mkdtemp failed");
-    m_root = made;
-    m_path = m_root + "/" + name;
+    m_path = m_root / name;
     fs::create_directories(m_path);
 }
 
-TTempFolder::~TTempFolder() {
-    std::error_code ec;
-    fs::remove_all(m_root, ec);
-}
-
 void TTempFolder::Write(const std::string& relative, const std::string& text) const {
-    const fs::path p = fs::path(m_path) / relative;
-    fs::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary) << text;
+    WriteWholeFile(fs::path(m_path) / relative, text);
 }
 
 int RunInChild(const std::function<void()>& body) {
@@ -69,32 +56,7 @@ void PrepareChild(const std::string& folder) {
 }
 
 std::vector<TLogLine> ReadAppLog(const std::string& folder) {
-    std::ifstream in(folder + "/AppLog.html", std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    static const std::regex tag("<[^>]*>");
-    static const std::regex stamp("^(.*?)(\\[ERROR\\] )?[A-Z][a-z]{2}, \\d\\d:\\d\\d:\\d\\d:  (.*)$");
-    std::vector<TLogLine> out;
-    std::string line;
-    while (std::getline(ss, line)) {
-        line = std::regex_replace(line, tag, "");
-        std::smatch m;
-        if (!std::regex_match(line, m, stamp))
-            continue;
-        TLogLine l;
-        l.error = m[2].matched;
-        std::string t = m[3].str();
-        for (auto [from, to] : {std::pair<std::string, std::string>{"&lt;", "<"}, {"&gt;", ">"}, {"&amp;", "&"}}) {
-            size_t pos = 0;
-            while ((pos = t.find(from, pos)) != std::string::npos) {
-                t.replace(pos, from.size(), to);
-                pos += to.size();
-            }
-        }
-        l.text = t;
-        out.push_back(l);
-    }
-    return out;
+    return ParseAppLog(ReadWholeFile(folder + "/AppLog.html"));
 }
 
 int FindLine(const std::vector<TLogLine>& log, const std::string& text, int from) {
@@ -102,6 +64,20 @@ int FindLine(const std::vector<TLogLine>& log, const std::string& text, int from
         if (log[i].text == text)
             return static_cast<int>(i);
     return -1;
+}
+
+int CountLines(const std::vector<TLogLine>& log, const std::string& text) {
+    int n = 0;
+    for (const TLogLine& l : log)
+        n += l.text == text;
+    return n;
+}
+
+int CountContaining(const std::vector<TLogLine>& log, const std::string& part) {
+    int n = 0;
+    for (const TLogLine& l : log)
+        n += l.text.find(part) != std::string::npos;
+    return n;
 }
 
 std::string DumpLog(const std::vector<TLogLine>& log) {

@@ -7,19 +7,22 @@
 #include <string>
 #include <vector>
 
+#include "support/LogCapture.h"
+#include "support/TempFolder.h"
+
 namespace OrvTest {
 
+// A folder named name inside a fresh temporary folder (so the name itself is
+// the test's choice), removed with it.
 class TTempFolder {
 public:
-    // A fresh folder below the system's temp folder; name is a suffix.
     explicit TTempFolder(const std::string& name = "base");
-    ~TTempFolder();
     const std::string& Path() const { return m_path; }
     // Writes text to Path()/relative, creating the folders on the way.
     void Write(const std::string& relative, const std::string& text) const;
 
 private:
-    std::string m_root;
+    CTempDir m_root;
     std::string m_path;
 };
 
@@ -32,13 +35,15 @@ int RunInChild(const std::function<void()>& body);
 void PrepareChild(const std::string& folder);
 
 // One line of AppLog.html without its time stamp.
-struct TLogLine {
-    bool error = false;
-    std::string text;
-};
+using TLogLine = TLogEntry;
+// The lines of folder/AppLog.html.
 std::vector<TLogLine> ReadAppLog(const std::string& folder);
 // Index of the first line at or after from whose text equals text, or -1.
 int FindLine(const std::vector<TLogLine>& log, const std::string& text, int from = 0);
+// How many lines' texts equal text.
+int CountLines(const std::vector<TLogLine>& log, const std::string& text);
+// How many lines' texts hold part.
+int CountContaining(const std::vector<TLogLine>& log, const std::string& part);
 std::string DumpLog(const std::vector<TLogLine>& log);
 
 } // namespace OrvTest

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "SoundTestSupport.h"
+#include "support/EnvGuard.h"
 #include "resources/ResourcePack.h"
 #include "sound/SoundEngine.h"
 
@@ -427,20 +428,16 @@ TEST_F(SoundEngineTest, MusicTrackThatEndsClearsTheMusicSound) {
 
 TEST_F(SoundEngineTest, SaveMusicCopiesTheMp3VersionIntoDocuments) {
     CTempDir home;
-    std::string oldHome = getenv("HOME") ? getenv("HOME") : "";
-    setenv("HOME", home.Path().c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (home.Path() + "/config").c_str(), 1);
+    OrvTest::CEnvGuard env;
+    env.Set("HOME", home.Path());
+    env.Set("XDG_CONFIG_HOME", home.Path() + "/config");
     dir.Write("data/music/mp3/theme.mp3", std::string("ID3\x03\0\xff\xfe", 7));
     Start();
     DefineMusic("theme");
     Orv::SaveMusic("theme");
     Orv::SaveMusic("nothing");
-    std::ifstream f(home.Path() + "/Documents/theme.mp3", std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(bytes, std::string("ID3\x03\0\xff\xfe", 7));
+    EXPECT_EQ(OrvTest::ReadWholeFile(home.Path() + "/Documents/theme.mp3"), std::string("ID3\x03\0\xff\xfe", 7));
     EXPECT_FALSE(std::filesystem::exists(home.Path() + "/Documents/nothing.mp3"));
-    setenv("HOME", oldHome.c_str(), 1);
-    unsetenv("XDG_CONFIG_HOME");
 }
 
 // --- scene sound events -------------------------------------------------------

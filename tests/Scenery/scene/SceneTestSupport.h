@@ -96,4 +96,45 @@ inline void WithInterpreter(const std::string& folder, const std::function<void(
     Orv::DestroyLogFiles();
 }
 
+// A scene whose script did not load: no event holder is bound, a click is
+// not taken, the scene still updates, and it unloads.
+inline void ExpectSceneRunsWithoutScript(Orv::CBaseScene& scene) {
+    for (int i = 0; i < Orv::SE_COUNT; ++i)
+        EXPECT_FALSE(scene.GetEventHolder(i).IsBound()) << i;
+    Orv::TInputEvent e;
+    e.type = Orv::LMOUSE_DOWN;
+    EXPECT_FALSE(scene.OnInputEvent(e));
+    EXPECT_TRUE(scene.Update(16));
+    scene.OnSceneUnLoad();
+}
+
+using TSceneBody = std::function<void(CTestApplication&, CTestHost&)>;
+
+// Runs body in a forked child with the logs in folder, the application over
+// it and a scene host; with interpreter, the interpreter runs around them.
+// Answers the child's exit status (0: no failed assertion).
+inline int RunSceneChild(const std::string& folder, bool interpreter, const TSceneBody& body) {
+    return OrvTest::RunInChild([&] {
+        const auto withApplication = [&] {
+            CTestApplication app(folder);
+            CTestHost host;
+            body(app, host);
+        };
+        if (interpreter) {
+            WithInterpreter(folder, withApplication);
+        } else {
+            OrvTest::PrepareChild(folder);
+            withApplication();
+            Orv::DestroyLogFiles();
+        }
+    });
+}
+
+// A scene folder below data/locations with its scene.xml.
+inline void WriteSceneFile(const OrvTest::TTempFolder& base, const std::string& folder, const std::string& uid,
+                           const std::string& attrs = std::string()) {
+    base.Write("data/locations/" + folder + "/scene.xml",
+               "<Scene uid=\"" + uid + "\"" + (attrs.empty() ? "" : " " + attrs) + "/>");
+}
+
 } // namespace SceneTest

@@ -15,15 +15,7 @@ namespace {
 const char* const kSceneUid = "0000000a-0000-0000-0000-000000000001";
 
 void WriteScene(const TTempFolder& base, const std::string& folder, const std::string& attrs = "scenetype=\"none\"") {
-    base.Write("data/locations/" + folder + "/scene.xml",
-               std::string("<Scene uid=\"") + kSceneUid + "\" " + attrs + "/>");
-}
-
-int CountLines(const std::vector<TLogLine>& log, const std::string& text) {
-    int n = 0;
-    for (const TLogLine& l : log)
-        n += l.text == text;
-    return n;
+    WriteSceneFile(base, folder, kSceneUid, attrs);
 }
 
 } // namespace
@@ -33,29 +25,25 @@ TEST(BaseScene, LoadsFolderRunsEventsInOrderAndMakesTheInstanceWithItsLayer) {
     base.Write("scripts/pystartup.py", "started = True\n");
     WriteScene(base, "UI/INV", "scenetype=\"interface\"");
     base.Write("scripts/UI_INV.py", RecordingScript("UI_INV"));
-    ASSERT_EQ(0, RunInChild([&] {
-        WithInterpreter(base.Path(), [&] {
-            CTestApplication app(base.Path());
-            CTestHost host;
-            {
-                Orv::CBaseScene scene;
-                EXPECT_TRUE(scene.Init("UI/INV", Orv::UI));
-                EXPECT_EQ("ui/inv", scene.GetName());
-                EXPECT_EQ("data/locations/UI/INV", scene.GetPath().GetString());
-                EXPECT_EQ("ui_inv", scene.GetScriptModuleName());
-                EXPECT_EQ(Generated::SceneType_interface, scene.scenetype);
-                scene.OnSceneLoad();
-                EXPECT_EQ("init 5,SCENE_SETUP,AFTER_SCENE_SETUP", Events(scene));
-                EXPECT_EQ(5, bp::extract<int>(scene.GetScriptInstance().attr("layer"))());
-                EXPECT_EQ(std::vector<std::string>({"OnSceneVisited", "CheckQuests"}), host.calls);
-                // Not on SCENE, POCKET or SUBPOCKET: no save; interface scenes
-                // take the animation and tutorial layers along.
-                scene.OnSceneUnLoad();
-                EXPECT_EQ("init 5,SCENE_SETUP,AFTER_SCENE_SETUP,SCENE_UNLOAD", Events(scene));
-                EXPECT_EQ(std::vector<int>({Orv::COMMON_ANIM, Orv::TUTORIAL}), app.destroyed);
-                EXPECT_EQ(std::vector<std::string>({"OnSceneVisited", "CheckQuests"}), host.calls);
-            }
-        });
+    ASSERT_EQ(0, RunSceneChild(base.Path(), true, [&](CTestApplication& app, CTestHost& host) {
+        {
+            Orv::CBaseScene scene;
+            EXPECT_TRUE(scene.Init("UI/INV", Orv::UI));
+            EXPECT_EQ("ui/inv", scene.GetName());
+            EXPECT_EQ("data/locations/UI/INV", scene.GetPath().GetString());
+            EXPECT_EQ("ui_inv", scene.GetScriptModuleName());
+            EXPECT_EQ(Generated::SceneType_interface, scene.scenetype);
+            scene.OnSceneLoad();
+            EXPECT_EQ("init 5,SCENE_SETUP,AFTER_SCENE_SETUP", Events(scene));
+            EXPECT_EQ(5, bp::extract<int>(scene.GetScriptInstance().attr("layer"))());
+            EXPECT_EQ(std::vector<std::string>({"OnSceneVisited", "CheckQuests"}), host.calls);
+            // Not on SCENE, POCKET or SUBPOCKET: no save; interface scenes
+            // take the animation and tutorial layers along.
+            scene.OnSceneUnLoad();
+            EXPECT_EQ("init 5,SCENE_SETUP,AFTER_SCENE_SETUP,SCENE_UNLOAD", Events(scene));
+            EXPECT_EQ(std::vector<int>({Orv::COMMON_ANIM, Orv::TUTORIAL}), app.destroyed);
+            EXPECT_EQ(std::vector<std::string>({"OnSceneVisited", "CheckQuests"}), host.calls);
+        }
     }));
     const auto log = ReadAppLog(base.Path());
     const int info = FindLine(log, "[SCN] --- Load scene info");
@@ -103,45 +91,41 @@ TEST(BaseScene, ScriptErrorsAreReportedUnderTheirContextsAndLoadingGoesOn) {
                                "        return 1\n"
                                "    def CLICK_NOT_PROCESSED(self):\n"
                                "        pass\n"));
-    ASSERT_EQ(0, RunInChild([&] {
-        WithInterpreter(base.Path(), [&] {
-            CTestApplication app(base.Path());
-            CTestHost host;
-            Orv::CBaseScene scene;
-            scene.Init("LOC/ROOM", Orv::SCENE);
-            scene.OnSceneLoad();
-            EXPECT_EQ("init 0,SCENE_SETUP,AFTER_SCENE_SETUP", Events(scene));
+    ASSERT_EQ(0, RunSceneChild(base.Path(), true, [&](CTestApplication& app, CTestHost& host) {
+        Orv::CBaseScene scene;
+        scene.Init("LOC/ROOM", Orv::SCENE);
+        scene.OnSceneLoad();
+        EXPECT_EQ("init 0,SCENE_SETUP,AFTER_SCENE_SETUP", Events(scene));
 
-            // Each record has its own handlers, named by the record's uid.
-            auto& rules = scene.GetDragDropRecords();
-            ASSERT_EQ(3u, rules.size());
-            EXPECT_EQ("DRAGDROP_000000000000000000000000000000d1", rules[0]->dropHandler.GetName());
-            EXPECT_EQ("DRAGDROP_000000000000000000000000000000d2", rules[1]->dropHandler.GetName());
-            EXPECT_TRUE(rules[0]->dropHandler.IsBound());
-            EXPECT_TRUE(rules[1]->dropHandler.IsBound());
-            EXPECT_FALSE(rules[1]->badDropHandler.IsBound());
-            EXPECT_FALSE(rules[2]->dropHandler.IsBound());
-            rules[1]->dropHandler.Invoke(scene.GetScriptInstance());
-            rules[0]->dropHandler.Invoke(scene.GetScriptInstance());
-            ASSERT_EQ(1u, scene.GetItemDropRecords().size());
-            EXPECT_EQ("ITEMDROP_000000000000000000000000000000e1",
-                      scene.GetItemDropRecords()[0]->dropHandler.GetName());
-            scene.GetItemDropRecords()[0]->dropHandler.Invoke(scene.GetScriptInstance());
-            EXPECT_EQ("init 0,SCENE_SETUP,AFTER_SCENE_SETUP,drop two,drop one,item", Events(scene));
+        // Each record has its own handlers, named by the record's uid.
+        auto& rules = scene.GetDragDropRecords();
+        ASSERT_EQ(3u, rules.size());
+        EXPECT_EQ("DRAGDROP_000000000000000000000000000000d1", rules[0]->dropHandler.GetName());
+        EXPECT_EQ("DRAGDROP_000000000000000000000000000000d2", rules[1]->dropHandler.GetName());
+        EXPECT_TRUE(rules[0]->dropHandler.IsBound());
+        EXPECT_TRUE(rules[1]->dropHandler.IsBound());
+        EXPECT_FALSE(rules[1]->badDropHandler.IsBound());
+        EXPECT_FALSE(rules[2]->dropHandler.IsBound());
+        rules[1]->dropHandler.Invoke(scene.GetScriptInstance());
+        rules[0]->dropHandler.Invoke(scene.GetScriptInstance());
+        ASSERT_EQ(1u, scene.GetItemDropRecords().size());
+        EXPECT_EQ("ITEMDROP_000000000000000000000000000000e1",
+                  scene.GetItemDropRecords()[0]->dropHandler.GetName());
+        scene.GetItemDropRecords()[0]->dropHandler.Invoke(scene.GetScriptInstance());
+        EXPECT_EQ("init 0,SCENE_SETUP,AFTER_SCENE_SETUP,drop two,drop one,item", Events(scene));
 
-            // A text where a bool is expected: reported, and not handled.
-            Orv::TInputEvent down;
-            down.type = Orv::LMOUSE_DOWN;
-            down.x = 12.5f;
-            down.y = 40.f;
-            EXPECT_FALSE(scene.OnInputEvent(down));
-            EXPECT_EQ(12.5f, host.lastClick[0]);
-            EXPECT_TRUE(scene.CallClickProcessedEffect());
-            EXPECT_FALSE(scene.CallClickNotProcessedEffect());
+        // A text where a bool is expected: reported, and not handled.
+        Orv::TInputEvent down;
+        down.type = Orv::LMOUSE_DOWN;
+        down.x = 12.5f;
+        down.y = 40.f;
+        EXPECT_FALSE(scene.OnInputEvent(down));
+        EXPECT_EQ(12.5f, host.lastClick[0]);
+        EXPECT_TRUE(scene.CallClickProcessedEffect());
+        EXPECT_FALSE(scene.CallClickNotProcessedEffect());
 
-            scene.OnSceneUnLoad();
-            EXPECT_EQ(std::vector<std::string>({"OnSceneVisited", "CheckQuests", "SaveGame"}), host.calls);
-        });
+        scene.OnSceneUnLoad();
+        EXPECT_EQ(std::vector<std::string>({"OnSceneVisited", "CheckQuests", "SaveGame"}), host.calls);
     }));
     const auto log = ReadAppLog(base.Path());
     for (const char* context : {"Scene.OnSceneLoad", "BaseScene.LMouseDown", "Scene.OnSceneUnLoad"}) {
@@ -161,37 +145,33 @@ TEST(BaseScene, UnloadDependsOnLayerTypeAndQuitFlag) {
     WriteScene(base, "LOC/HALL", "scenetype=\"none\"");
     base.Write("scripts/LOC_CLOSEUP.py", RecordingScript("LOC_CLOSEUP"));
     base.Write("scripts/LOC_HALL.py", RecordingScript("LOC_HALL"));
-    ASSERT_EQ(0, RunInChild([&] {
-        WithInterpreter(base.Path(), [&] {
-            CTestApplication app(base.Path());
-            CTestHost host;
-            {
-                // A pocket saves the game and leaves the other layers alone.
-                Orv::CBaseScene pocket;
-                pocket.Init("LOC/CLOSEUP", Orv::POCKET);
-                pocket.OnSceneLoad();
-                host.calls.clear();
-                pocket.OnSceneUnLoad();
-                EXPECT_EQ(std::vector<std::string>({"SaveGame"}), host.calls);
-                EXPECT_TRUE(app.destroyed.empty());
-                EXPECT_EQ("init 2,SCENE_SETUP,AFTER_SCENE_SETUP,SCENE_UNLOAD", Events(pocket));
-            }
-            {
-                // While the application quits the script hears nothing, but
-                // the layers still go.
-                Orv::CBaseScene hall;
-                hall.Init("LOC/HALL", Orv::DIALOG);
-                hall.OnSceneLoad();
-                host.calls.clear();
-                host.quitting = true;
-                hall.OnSceneUnLoad();
-                EXPECT_TRUE(host.calls.empty());
-                EXPECT_EQ(std::vector<int>({Orv::COMMON_ANIM, Orv::TUTORIAL}), app.destroyed);
-                EXPECT_EQ("init 7,SCENE_SETUP,AFTER_SCENE_SETUP", Events(hall));
-                // A dialog holds the update of the layers below.
-                EXPECT_FALSE(hall.Update(16));
-            }
-        });
+    ASSERT_EQ(0, RunSceneChild(base.Path(), true, [&](CTestApplication& app, CTestHost& host) {
+        {
+            // A pocket saves the game and leaves the other layers alone.
+            Orv::CBaseScene pocket;
+            pocket.Init("LOC/CLOSEUP", Orv::POCKET);
+            pocket.OnSceneLoad();
+            host.calls.clear();
+            pocket.OnSceneUnLoad();
+            EXPECT_EQ(std::vector<std::string>({"SaveGame"}), host.calls);
+            EXPECT_TRUE(app.destroyed.empty());
+            EXPECT_EQ("init 2,SCENE_SETUP,AFTER_SCENE_SETUP,SCENE_UNLOAD", Events(pocket));
+        }
+        {
+            // While the application quits the script hears nothing, but
+            // the layers still go.
+            Orv::CBaseScene hall;
+            hall.Init("LOC/HALL", Orv::DIALOG);
+            hall.OnSceneLoad();
+            host.calls.clear();
+            host.quitting = true;
+            hall.OnSceneUnLoad();
+            EXPECT_TRUE(host.calls.empty());
+            EXPECT_EQ(std::vector<int>({Orv::COMMON_ANIM, Orv::TUTORIAL}), app.destroyed);
+            EXPECT_EQ("init 7,SCENE_SETUP,AFTER_SCENE_SETUP", Events(hall));
+            // A dialog holds the update of the layers below.
+            EXPECT_FALSE(hall.Update(16));
+        }
     }));
 }
 
@@ -214,35 +194,31 @@ TEST(BaseScene, InputReachesTheScriptAndFilterAndKeysBehave) {
                                "        return True\n"
                                "    def MULTI_USE(self, item, target):\n"
                                "        EVENTS.append('multi %s %s' % (item, target))\n"));
-    ASSERT_EQ(0, RunInChild([&] {
-        WithInterpreter(base.Path(), [&] {
-            CTestApplication app(base.Path());
-            CTestHost host;
-            Orv::CBaseScene scene;
-            scene.Init("LOC/DESK", Orv::SCENE);
-            scene.OnSceneLoad();
-            auto event = [](Orv::EInputEventType t, float x, float y) {
-                Orv::TInputEvent e;
-                e.type = t;
-                e.x = x;
-                e.y = y;
-                e.keyCode = 65;
-                return e;
-            };
-            EXPECT_TRUE(scene.OnInputEvent(event(Orv::LMOUSE_DOWN, 200, 0)));
-            EXPECT_FALSE(scene.OnInputEvent(event(Orv::LMOUSE_DOWN, 50, 0)));
-            EXPECT_TRUE(scene.OnInputEvent(event(Orv::LMOUSE_UP, 0, 0)));
-            EXPECT_FALSE(scene.OnInputEvent(event(Orv::RMOUSE_DOWN, 0, 0)));
-            EXPECT_FALSE(scene.OnInputEvent(event(Orv::RMOUSE_UP, 0, 0)));  // no method
-            EXPECT_FALSE(scene.OnInputEvent(event(Orv::MOUSE_MOVE, 0, 7)));  // moves always go on
-            EXPECT_FALSE(scene.OnInputEvent(event(Orv::KEY_DOWN, 0, 0)));    // no method, silent
-            EXPECT_TRUE(scene.MultiItemUsed("lock", "key"));
-            scene.GetInputFilter().push_back("door");
-            EXPECT_FALSE(scene.OnInputEvent(event(Orv::LMOUSE_UP, 0, 0)));
-            EXPECT_FALSE(scene.OnInputEvent(event(Orv::MOUSE_MOVE, 0, 9)));
-            EXPECT_EQ("init 0,SCENE_SETUP,AFTER_SCENE_SETUP,ldown,ldown,lup,rdown,move 7,multi key lock",
-                      Events(scene));
-        });
+    ASSERT_EQ(0, RunSceneChild(base.Path(), true, [&](CTestApplication& app, CTestHost& host) {
+        Orv::CBaseScene scene;
+        scene.Init("LOC/DESK", Orv::SCENE);
+        scene.OnSceneLoad();
+        auto event = [](Orv::EInputEventType t, float x, float y) {
+            Orv::TInputEvent e;
+            e.type = t;
+            e.x = x;
+            e.y = y;
+            e.keyCode = 65;
+            return e;
+        };
+        EXPECT_TRUE(scene.OnInputEvent(event(Orv::LMOUSE_DOWN, 200, 0)));
+        EXPECT_FALSE(scene.OnInputEvent(event(Orv::LMOUSE_DOWN, 50, 0)));
+        EXPECT_TRUE(scene.OnInputEvent(event(Orv::LMOUSE_UP, 0, 0)));
+        EXPECT_FALSE(scene.OnInputEvent(event(Orv::RMOUSE_DOWN, 0, 0)));
+        EXPECT_FALSE(scene.OnInputEvent(event(Orv::RMOUSE_UP, 0, 0)));  // no method
+        EXPECT_FALSE(scene.OnInputEvent(event(Orv::MOUSE_MOVE, 0, 7)));  // moves always go on
+        EXPECT_FALSE(scene.OnInputEvent(event(Orv::KEY_DOWN, 0, 0)));    // no method, silent
+        EXPECT_TRUE(scene.MultiItemUsed("lock", "key"));
+        scene.GetInputFilter().push_back("door");
+        EXPECT_FALSE(scene.OnInputEvent(event(Orv::LMOUSE_UP, 0, 0)));
+        EXPECT_FALSE(scene.OnInputEvent(event(Orv::MOUSE_MOVE, 0, 9)));
+        EXPECT_EQ("init 0,SCENE_SETUP,AFTER_SCENE_SETUP,ldown,ldown,lup,rdown,move 7,multi key lock",
+                  Events(scene));
     }));
     const auto log = ReadAppLog(base.Path());
     for (const TLogLine& l : log)
@@ -254,31 +230,27 @@ TEST(BaseScene, DelayedCallsRunOnTheSceneClock) {
     base.Write("scripts/pystartup.py", "");
     WriteScene(base, "LOC/CLOCK");
     base.Write("scripts/LOC_CLOCK.py", RecordingScript("LOC_CLOCK"));
-    EXPECT_EQ(0, RunInChild([&] {
-        WithInterpreter(base.Path(), [&] {
-            CTestApplication app(base.Path());
-            CTestHost host;
-            Orv::CBaseScene scene;
-            scene.Init("LOC/CLOCK", Orv::SCENE);
-            scene.OnSceneLoad();
-            bp::object events = scene.GetScriptModule().attr("EVENTS");
-            bp::object append = events.attr("append");
-            scene.CallLater(100, append.attr("__call__") /* one argument missing: an error */);
-            bp::list one;
-            one.append("late");
-            scene.CallLaterParam(50, append, one);
-            bp::list six;
-            for (int i = 0; i < 6; ++i)
-                six.append(i);
-            scene.CallLaterParam(10, append, six);
-            scene.Update(49);
-            EXPECT_EQ("init 0,SCENE_SETUP,AFTER_SCENE_SETUP", Events(scene));
-            scene.Update(1);
-            EXPECT_EQ("init 0,SCENE_SETUP,AFTER_SCENE_SETUP,late", Events(scene));
-            EXPECT_EQ(50u, scene.GetTime());
-            scene.Update(50);
-            EXPECT_EQ(0u, scene.GetScheduler().GetPendingCount());
-        });
+    EXPECT_EQ(0, RunSceneChild(base.Path(), true, [&](CTestApplication& app, CTestHost& host) {
+        Orv::CBaseScene scene;
+        scene.Init("LOC/CLOCK", Orv::SCENE);
+        scene.OnSceneLoad();
+        bp::object events = scene.GetScriptModule().attr("EVENTS");
+        bp::object append = events.attr("append");
+        scene.CallLater(100, append.attr("__call__") /* one argument missing: an error */);
+        bp::list one;
+        one.append("late");
+        scene.CallLaterParam(50, append, one);
+        bp::list six;
+        for (int i = 0; i < 6; ++i)
+            six.append(i);
+        scene.CallLaterParam(10, append, six);
+        scene.Update(49);
+        EXPECT_EQ("init 0,SCENE_SETUP,AFTER_SCENE_SETUP", Events(scene));
+        scene.Update(1);
+        EXPECT_EQ("init 0,SCENE_SETUP,AFTER_SCENE_SETUP,late", Events(scene));
+        EXPECT_EQ(50u, scene.GetTime());
+        scene.Update(50);
+        EXPECT_EQ(0u, scene.GetScheduler().GetPendingCount());
     }));
     const auto log = ReadAppLog(base.Path());
     EXPECT_EQ(1, CountLines(log, "Script error in Scene.PyCallLater")) << DumpLog(log);
@@ -291,22 +263,12 @@ TEST(BaseScene, BrokenModuleLeavesEveryHolderUnboundAndTheSceneRuns) {
     base.Write("scripts/pystartup.py", "");
     WriteScene(base, "LOC/BROKEN");
     base.Write("scripts/LOC_BROKEN.py", "class LOC_BROKEN:\n    def __init__(self, layer):\n        raise ValueError('no')\n");
-    ASSERT_EQ(0, RunInChild([&] {
-        WithInterpreter(base.Path(), [&] {
-            CTestApplication app(base.Path());
-            CTestHost host;
-            Orv::CBaseScene scene;
-            EXPECT_TRUE(scene.Init("LOC/BROKEN", Orv::SCENE));
-            scene.OnSceneLoad();
-            EXPECT_TRUE(scene.GetScriptInstance().is_none());
-            for (int i = 0; i < Orv::SE_COUNT; ++i)
-                EXPECT_FALSE(scene.GetEventHolder(i).IsBound()) << i;
-            Orv::TInputEvent e;
-            e.type = Orv::LMOUSE_DOWN;
-            EXPECT_FALSE(scene.OnInputEvent(e));
-            EXPECT_TRUE(scene.Update(16));
-            scene.OnSceneUnLoad();
-        });
+    ASSERT_EQ(0, RunSceneChild(base.Path(), true, [&](CTestApplication& app, CTestHost& host) {
+        Orv::CBaseScene scene;
+        EXPECT_TRUE(scene.Init("LOC/BROKEN", Orv::SCENE));
+        scene.OnSceneLoad();
+        EXPECT_TRUE(scene.GetScriptInstance().is_none());
+        ExpectSceneRunsWithoutScript(scene);
     }));
     const auto log = ReadAppLog(base.Path());
     EXPECT_EQ(1, CountLines(log, "Script error in Scene.LoadScripts")) << DumpLog(log);
@@ -317,28 +279,24 @@ TEST(BaseScene, ReloadReadsTheModuleFileAgain) {
     base.Write("scripts/pystartup.py", "");
     WriteScene(base, "LOC/AGAIN");
     base.Write("scripts/LOC_AGAIN.py", RecordingScript("LOC_AGAIN", "VERSION = 1\n"));
-    EXPECT_EQ(0, RunInChild([&] {
-        WithInterpreter(base.Path(), [&] {
-            CTestApplication app(base.Path());
-            CTestHost host;
-            {
-                Orv::CBaseScene first;
-                first.Init("LOC/AGAIN", Orv::SCENE);
-                first.OnSceneLoad();
-                EXPECT_EQ(1, bp::extract<int>(first.GetScriptModule().attr("VERSION"))());
-            }
-            // A new text of the same length and time would keep the cached
-            // byte code; the bigger file does not.
-            base.Write("scripts/LOC_AGAIN.py", RecordingScript("LOC_AGAIN", "VERSION = 22222\n"));
-            bp::import("importlib").attr("invalidate_caches")();
-            Orv::CBaseScene second;
-            second.Init("LOC/AGAIN", Orv::SCENE);
-            second.OnSceneLoad();
-            EXPECT_EQ(22222, bp::extract<int>(second.GetScriptModule().attr("VERSION"))());
-            EXPECT_TRUE(second.GetScriptModule().ptr() == bp::import("scripts.LOC_AGAIN").ptr());
-            // The reload started a fresh EVENTS list.
-            EXPECT_EQ("init 0,SCENE_SETUP,AFTER_SCENE_SETUP", Events(second));
-        });
+    EXPECT_EQ(0, RunSceneChild(base.Path(), true, [&](CTestApplication& app, CTestHost& host) {
+        {
+            Orv::CBaseScene first;
+            first.Init("LOC/AGAIN", Orv::SCENE);
+            first.OnSceneLoad();
+            EXPECT_EQ(1, bp::extract<int>(first.GetScriptModule().attr("VERSION"))());
+        }
+        // A new text of the same length and time would keep the cached
+        // byte code; the bigger file does not.
+        base.Write("scripts/LOC_AGAIN.py", RecordingScript("LOC_AGAIN", "VERSION = 22222\n"));
+        bp::import("importlib").attr("invalidate_caches")();
+        Orv::CBaseScene second;
+        second.Init("LOC/AGAIN", Orv::SCENE);
+        second.OnSceneLoad();
+        EXPECT_EQ(22222, bp::extract<int>(second.GetScriptModule().attr("VERSION"))());
+        EXPECT_TRUE(second.GetScriptModule().ptr() == bp::import("scripts.LOC_AGAIN").ptr());
+        // The reload started a fresh EVENTS list.
+        EXPECT_EQ("init 0,SCENE_SETUP,AFTER_SCENE_SETUP", Events(second));
     }));
     const auto log = ReadAppLog(base.Path());
     EXPECT_EQ(-1, FindLine(log, "Script error in Scene.LoadScripts")) << DumpLog(log);

@@ -13,32 +13,16 @@ using namespace SceneTest;
 namespace {
 
 // Runs body in a child with the log in base and the application over it.
-void InChild(const TTempFolder& base, const std::function<void(CTestApplication&, CTestHost&)>& body) {
-    const std::string folder = base.Path();
-    ASSERT_EQ(0, RunInChild([&] {
-        PrepareChild(folder);
-        {
-            CTestApplication app(folder);
-            CTestHost host;
-            body(app, host);
-        }
-        Orv::DestroyLogFiles();
-    }));
-}
-
-int CountLines(const std::vector<TLogLine>& log, const std::string& text) {
-    int n = 0;
-    for (const TLogLine& l : log)
-        n += l.text == text;
-    return n;
+void InChild(const TTempFolder& base, const TSceneBody& body) {
+    ASSERT_EQ(0, RunSceneChild(base.Path(), false, body));
 }
 
 } // namespace
 
 TEST(SceneFiles, NamesFoldersAndMissingFolders) {
     TTempFolder base;
-    base.Write("data/locations/Loc/Room/scene.xml", "<Scene uid=\"00000000-0000-0000-0000-000000000001\"/>");
-    base.Write("data/locations/extra/Pack/scene.xml", "<Scene uid=\"00000000-0000-0000-0000-000000000002\"/>");
+    WriteSceneFile(base, "Loc/Room", "00000000-0000-0000-0000-000000000001");
+    WriteSceneFile(base, "extra/Pack", "00000000-0000-0000-0000-000000000002");
     InChild(base, [](CTestApplication&, CTestHost& host) {
         Orv::CBaseScene room;
         EXPECT_TRUE(room.Init("Loc/Room", Orv::SCENE));
@@ -134,8 +118,8 @@ TEST(SceneFiles, RecordFilesFeedTheirContainers) {
 
 TEST(SceneFiles, FlagStoreKeysByScene) {
     TTempFolder base;
-    base.Write("data/locations/L/A/scene.xml", "<Scene uid=\"00000000-0000-0000-0000-00000000000a\"/>");
-    base.Write("data/locations/L/B/scene.xml", "<Scene uid=\"00000000-0000-0000-0000-00000000000b\"/>");
+    WriteSceneFile(base, "L/A", "00000000-0000-0000-0000-00000000000a");
+    WriteSceneFile(base, "L/B", "00000000-0000-0000-0000-00000000000b");
     InChild(base, [](CTestApplication&, CTestHost&) {
         {
             Orv::CBaseScene a;

@@ -17,20 +17,6 @@ using namespace SceneTest;
 
 namespace {
 
-int CountExact(const std::vector<TLogLine>& log, const std::string& text) {
-    int n = 0;
-    for (const TLogLine& l : log)
-        n += l.text == text;
-    return n;
-}
-
-int CountContaining(const std::vector<TLogLine>& log, const std::string& text) {
-    int n = 0;
-    for (const TLogLine& l : log)
-        n += l.text.find(text) != std::string::npos;
-    return n;
-}
-
 // A record whose Read raises the data model's XML error when the element
 // carries "bad".
 struct TStrictRecord {
@@ -66,59 +52,45 @@ int TCountingWidget::gone = 0;
 TEST(SceneLoadFailures, ModuleThatDoesNotImportIsReportedUnderLoadScripts) {
     TTempFolder base;
     base.Write("scripts/pystartup.py", "");
-    base.Write("data/locations/LOC/SYNTAX/scene.xml", "<Scene uid=\"00000000-0000-0000-0000-000000000005\"/>");
+    WriteSceneFile(base, "LOC/SYNTAX", "00000000-0000-0000-0000-000000000005");
     base.Write("scripts/LOC_SYNTAX.py", "class LOC_SYNTAX(:\n    pass\n");
-    ASSERT_EQ(0, RunInChild([&] {
-        WithInterpreter(base.Path(), [&] {
-            CTestApplication app(base.Path());
-            CTestHost host;
-            Orv::CBaseScene scene;
-            EXPECT_TRUE(scene.Init("LOC/SYNTAX", Orv::SCENE));
-            scene.OnSceneLoad();
-            EXPECT_TRUE(scene.GetScriptModule().is_none());
-            EXPECT_TRUE(scene.GetScriptClass().is_none());
-            EXPECT_TRUE(scene.GetScriptInstance().is_none());
-            for (int i = 0; i < Orv::SE_COUNT; ++i)
-                EXPECT_FALSE(scene.GetEventHolder(i).IsBound()) << i;
-            Orv::TInputEvent e;
-            e.type = Orv::LMOUSE_DOWN;
-            EXPECT_FALSE(scene.OnInputEvent(e));
-            EXPECT_TRUE(scene.Update(16));
-            scene.OnSceneUnLoad();
-        });
+    ASSERT_EQ(0, RunSceneChild(base.Path(), true, [&](CTestApplication& app, CTestHost& host) {
+        Orv::CBaseScene scene;
+        EXPECT_TRUE(scene.Init("LOC/SYNTAX", Orv::SCENE));
+        scene.OnSceneLoad();
+        EXPECT_TRUE(scene.GetScriptModule().is_none());
+        EXPECT_TRUE(scene.GetScriptClass().is_none());
+        EXPECT_TRUE(scene.GetScriptInstance().is_none());
+        ExpectSceneRunsWithoutScript(scene);
     }));
     const auto log = ReadAppLog(base.Path());
-    EXPECT_EQ(1, CountExact(log, "Script error in Scene.LoadScripts")) << DumpLog(log);
+    EXPECT_EQ(1, CountLines(log, "Script error in Scene.LoadScripts")) << DumpLog(log);
 }
 
 TEST(SceneLoadFailures, FailedReloadIsReportedAndTheSceneKeepsTheModuleAsItWas) {
     TTempFolder base;
     base.Write("scripts/pystartup.py", "");
-    base.Write("data/locations/LOC/EDIT/scene.xml", "<Scene uid=\"00000000-0000-0000-0000-000000000006\"/>");
+    WriteSceneFile(base, "LOC/EDIT", "00000000-0000-0000-0000-000000000006");
     base.Write("scripts/LOC_EDIT.py", RecordingScript("LOC_EDIT", "VERSION = 1\n"));
-    ASSERT_EQ(0, RunInChild([&] {
-        WithInterpreter(base.Path(), [&] {
-            CTestApplication app(base.Path());
-            CTestHost host;
-            {
-                Orv::CBaseScene first;
-                first.Init("LOC/EDIT", Orv::SCENE);
-                first.OnSceneLoad();
-            }
-            // The file is broken between two visits of the scene.
-            base.Write("scripts/LOC_EDIT.py", "VERSION = 2\nclass LOC_EDIT(:\n    pass\n# a longer text\n");
-            bp::import("importlib").attr("invalidate_caches")();
-            Orv::CBaseScene second;
-            second.Init("LOC/EDIT", Orv::SCENE);
-            second.OnSceneLoad();
-            ASSERT_FALSE(second.GetScriptInstance().is_none());
-            EXPECT_EQ(1, bp::extract<int>(second.GetScriptModule().attr("VERSION"))());
-            EXPECT_TRUE(second.GetEventHolder(Orv::SE_SCENE_SETUP).IsBound());
-            EXPECT_EQ("init 0,SCENE_SETUP,AFTER_SCENE_SETUP,init 0,SCENE_SETUP,AFTER_SCENE_SETUP", Events(second));
-        });
+    ASSERT_EQ(0, RunSceneChild(base.Path(), true, [&](CTestApplication& app, CTestHost& host) {
+        {
+            Orv::CBaseScene first;
+            first.Init("LOC/EDIT", Orv::SCENE);
+            first.OnSceneLoad();
+        }
+        // The file is broken between two visits of the scene.
+        base.Write("scripts/LOC_EDIT.py", "VERSION = 2\nclass LOC_EDIT(:\n    pass\n# a longer text\n");
+        bp::import("importlib").attr("invalidate_caches")();
+        Orv::CBaseScene second;
+        second.Init("LOC/EDIT", Orv::SCENE);
+        second.OnSceneLoad();
+        ASSERT_FALSE(second.GetScriptInstance().is_none());
+        EXPECT_EQ(1, bp::extract<int>(second.GetScriptModule().attr("VERSION"))());
+        EXPECT_TRUE(second.GetEventHolder(Orv::SE_SCENE_SETUP).IsBound());
+        EXPECT_EQ("init 0,SCENE_SETUP,AFTER_SCENE_SETUP,init 0,SCENE_SETUP,AFTER_SCENE_SETUP", Events(second));
     }));
     const auto log = ReadAppLog(base.Path());
-    EXPECT_EQ(1, CountExact(log, "Script error in Scene.LoadScripts")) << DumpLog(log);
+    EXPECT_EQ(1, CountLines(log, "Script error in Scene.LoadScripts")) << DumpLog(log);
 }
 
 TEST(SceneLoadFailures, XmlErrorInARecordFileReplacesTheCountLine) {
@@ -138,37 +110,32 @@ TEST(SceneLoadFailures, XmlErrorInARecordFileReplacesTheCountLine) {
                "<Animator uid=\"00000000-0000-0000-0000-000000000002\" animatortype=\"script\" bad=\"1\"/>"
                "</Scene>");
     const std::string path = base.Path();
-    ASSERT_EQ(0, RunInChild([&] {
-        PrepareChild(path);
-        {
-            CTestApplication app(path);
-            Orv::Internal::CInfoStorage<TStrictRecord> storage;
-            EXPECT_FALSE(Orv::Internal::LoadInfoRecords(storage, Orv::TPathTemplate(folder), "records.xml", "Item"));
-            ASSERT_EQ(1u, storage.GetList().size());  // the record before the error stays
-            EXPECT_EQ(1u, storage.GetList()[0]->uid.d);
+    ASSERT_EQ(0, RunSceneChild(path, false, [&](CTestApplication&, CTestHost&) {
+        Orv::Internal::CInfoStorage<TStrictRecord> storage;
+        EXPECT_FALSE(Orv::Internal::LoadInfoRecords(storage, Orv::TPathTemplate(folder), "records.xml", "Item"));
+        ASSERT_EQ(1u, storage.GetList().size());  // the record before the error stays
+        EXPECT_EQ(1u, storage.GetList()[0]->uid.d);
 
-            Orv::Internal::CInfoStorage<TStrictRecord> good;
-            EXPECT_TRUE(Orv::Internal::LoadInfoRecords(good, Orv::TPathTemplate(folder), "good.xml", "Item"));
+        Orv::Internal::CInfoStorage<TStrictRecord> good;
+        EXPECT_TRUE(Orv::Internal::LoadInfoRecords(good, Orv::TPathTemplate(folder), "good.xml", "Item"));
 
-            Orv::TAnimatorStore<TStrictRecord> animators;
-            EXPECT_FALSE(Orv::LoadAnimatorFile<TStrictRecord>(
-                animators, Orv::TPathTemplate(folder),
-                [](const std::string&) { return boost::shared_ptr<TStrictRecord>(new TStrictRecord()); }));
-            EXPECT_EQ(1u, animators.Size());
-        }
-        Orv::DestroyLogFiles();
+        Orv::TAnimatorStore<TStrictRecord> animators;
+        EXPECT_FALSE(Orv::LoadAnimatorFile<TStrictRecord>(
+            animators, Orv::TPathTemplate(folder),
+            [](const std::string&) { return boost::shared_ptr<TStrictRecord>(new TStrictRecord()); }));
+        EXPECT_EQ(1u, animators.Size());
     }));
     const auto log = ReadAppLog(path);
-    EXPECT_EQ(1, CountExact(log, folder + " // records.xml load error:")) << DumpLog(log);
-    EXPECT_EQ(1, CountExact(log, folder + " // animators.xml load error:")) << DumpLog(log);
+    EXPECT_EQ(1, CountLines(log, folder + " // records.xml load error:")) << DumpLog(log);
+    EXPECT_EQ(1, CountLines(log, folder + " // animators.xml load error:")) << DumpLog(log);
     EXPECT_EQ(0, CountContaining(log, "CInfoStorage: records.xml - Loaded")) << DumpLog(log);
     EXPECT_EQ(0, CountContaining(log, "CInfoStorage: animators.xml - Loaded")) << DumpLog(log);
-    EXPECT_EQ(1, CountExact(log, "CInfoStorage: good.xml - Loaded 1 records")) << DumpLog(log);
+    EXPECT_EQ(1, CountLines(log, "CInfoStorage: good.xml - Loaded 1 records")) << DumpLog(log);
 }
 
 TEST(SceneLoadFailures, WidgetThatFailsToReadStopsTheLoadAndIsNotKept) {
     TTempFolder base;
-    base.Write("data/locations/L/WID/scene.xml", "<Scene uid=\"00000000-0000-0000-0000-000000000007\"/>");
+    WriteSceneFile(base, "L/WID", "00000000-0000-0000-0000-000000000007");
     base.Write("data/locations/L/WID/widgets.xml",
                "<Scene>"
                "<Widget uid=\"00000000-0000-0000-0000-000000000001\" id=\"first\"/>"
@@ -179,33 +146,27 @@ TEST(SceneLoadFailures, WidgetThatFailsToReadStopsTheLoadAndIsNotKept) {
                "</Scene>");
     base.Write("data/locations/L/WID/info_dragdrop.xml", "<Scene><DragDrop/></Scene>");
     const std::string path = base.Path();
-    ASSERT_EQ(0, RunInChild([&] {
-        PrepareChild(path);
+    ASSERT_EQ(0, RunSceneChild(path, false, [&](CTestApplication& app, CTestHost& host) {
+        app.widgetFactory = [](Orv::IScene* scene, Orv::IWidget* parent, const std::string& sub) -> Orv::IWidget* {
+            return new TCountingWidget(scene, parent, sub);
+        };
         {
-            CTestApplication app(path);
-            CTestHost host;
-            app.widgetFactory = [](Orv::IScene* scene, Orv::IWidget* parent, const std::string& sub) -> Orv::IWidget* {
-                return new TCountingWidget(scene, parent, sub);
-            };
-            {
-                Orv::CBaseScene scene;
-                EXPECT_FALSE(scene.Init("L/WID", Orv::SCENE));
-                // The widgets read before the failure stay; nothing after it is loaded.
-                std::list<Orv::CWidget*> found;
-                EXPECT_EQ(1u, scene.FindWidgetsById("first", found).size());
-                found.clear();
-                EXPECT_TRUE(scene.FindWidgetsById("broken", found).empty());
-                EXPECT_TRUE(scene.FindWidgetsById("inner", found).empty());
-                EXPECT_TRUE(scene.FindWidgetsById("after", found).empty());
-                EXPECT_EQ(1u, scene.GetWidgets().GetDrawList().size());
-                EXPECT_EQ(1u, scene.GetWidgets().GetUidMap().size());
-                EXPECT_TRUE(scene.GetDragDropRecords().empty());
-                EXPECT_EQ(3, TCountingWidget::made);
-                EXPECT_EQ(2, TCountingWidget::gone);  // the broken widget and its child
-            }
-            EXPECT_EQ(TCountingWidget::made, TCountingWidget::gone);
+            Orv::CBaseScene scene;
+            EXPECT_FALSE(scene.Init("L/WID", Orv::SCENE));
+            // The widgets read before the failure stay; nothing after it is loaded.
+            std::list<Orv::CWidget*> found;
+            EXPECT_EQ(1u, scene.FindWidgetsById("first", found).size());
+            found.clear();
+            EXPECT_TRUE(scene.FindWidgetsById("broken", found).empty());
+            EXPECT_TRUE(scene.FindWidgetsById("inner", found).empty());
+            EXPECT_TRUE(scene.FindWidgetsById("after", found).empty());
+            EXPECT_EQ(1u, scene.GetWidgets().GetDrawList().size());
+            EXPECT_EQ(1u, scene.GetWidgets().GetUidMap().size());
+            EXPECT_TRUE(scene.GetDragDropRecords().empty());
+            EXPECT_EQ(3, TCountingWidget::made);
+            EXPECT_EQ(2, TCountingWidget::gone);  // the broken widget and its child
         }
-        Orv::DestroyLogFiles();
+        EXPECT_EQ(TCountingWidget::made, TCountingWidget::gone);
     }));
     const auto log = ReadAppLog(path);
     int at = -1;

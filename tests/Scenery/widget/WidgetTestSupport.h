@@ -162,6 +162,21 @@ protected:
 
     static Orv::GuidT<Orv::GUID_WIDGET> Uid(uint32_t d) { return Orv::GuidT<Orv::GUID_WIDGET>(0, 0, 0, d); }
 
+    // A top-level widget read from the text of a <Widget> tree and added last
+    // to the scene's widget set; null (and a failure) when the text does not
+    // parse.
+    Orv::CWidget* ReadTop(const char* xml) {
+        pugi::xml_document doc;
+        if (!doc.load_string(xml)) {
+            ADD_FAILURE() << "widget text does not parse: " << xml;
+            return nullptr;
+        }
+        auto* top = new Orv::CWidget(scene.get(), nullptr, "");
+        top->Read(doc.first_child());
+        scene->GetWidgets().InsertBefore(top, nullptr);
+        return top;
+    }
+
     OrvTest::CEnvGuard m_env;
     std::unique_ptr<CTestApp> app;
     std::unique_ptr<CTestScene> scene;

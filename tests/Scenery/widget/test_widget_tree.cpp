@@ -169,18 +169,15 @@ TEST_F(WidgetTree, WhichSettersInvalidateTheMatrix) {
 }
 
 TEST_F(WidgetTree, ReadRepairsScaleMakesChildrenAndRegistersThem) {
-    pugi::xml_document doc;
-    ASSERT_TRUE(doc.load_string(
+    CWidget* top = ReadTop(
         "<Widget uid='00000000-0000-0000-0000-000000000001' scale='0;0'>"
         "  <Attr id='cursor'>hand</Attr>"
         "  <Widget uid='00000000-0000-0000-0000-000000000002' subclass='text' scale='0.0005;0'>"
         "    <Widget uid='00000000-0000-0000-0000-000000000003' scale='0.001;0'/>"
         "  </Widget>"
         "  <Widget uid='00000000-0000-0000-0000-000000000004'/>"
-        "</Widget>"));
-    CWidget* top = new CWidget(scene.get(), nullptr, "");
-    top->Read(doc.first_child());
-    scene->GetWidgets().InsertBefore(top, nullptr);
+        "</Widget>");
+    ASSERT_NE(top, nullptr);
     EXPECT_EQ(top->GetScale(), TVec2f(1, 1));
     EXPECT_EQ(top->cursor, "hand");
     EXPECT_EQ(app->made, (std::vector<std::string>{"text", "", ""}));

@@ -33,18 +33,15 @@ class WidgetSetAudit : public CWidgetTest {};
 // keeps the uid.
 TEST_F(WidgetSetAudit, NestedDuplicateUidIsLoggedOnce) {
     CWidget* first = scene->AddTop(Uid(1), "first");
-    pugi::xml_document doc;
-    ASSERT_TRUE(doc.load_string(
+    CWidget* top = ReadTop(
         "<Widget uid='00000000-0000-0000-0000-000000000002' id='outer'>"
         "  <Widget uid='00000000-0000-0000-0000-000000000003' id='middle'>"
         "    <Widget uid='00000000-0000-0000-0000-000000000004' id='inner'>"
         "      <Widget uid='00000000-0000-0000-0000-000000000001' id='namesake'/>"
         "    </Widget>"
         "  </Widget>"
-        "</Widget>"));
-    CWidget* top = new CWidget(scene.get(), nullptr, "");
-    top->Read(doc.first_child());
-    scene->GetWidgets().InsertBefore(top, nullptr);
+        "</Widget>");
+    ASSERT_NE(top, nullptr);
 
     EXPECT_EQ(LogCount(false, "Widget already exists ! first"), 1u);
     EXPECT_EQ(scene->GetWidgets().Find(Uid(1)), first);

@@ -34,6 +34,21 @@ public:
 using OrvTest::CGameDataApplication;
 using OrvTest::CStdoutLogCapture;
 
+// Texture GUIDs of the texture-list tests, in GUID order.
+inline const char* const kT1 = "22222222-0000-0000-0000-000000000001";
+inline const char* const kT2 = "22222222-0000-0000-0000-000000000002";
+inline const char* const kT3 = "22222222-0000-0000-0000-000000000003";
+inline const char* const kT4 = "22222222-0000-0000-0000-000000000004";
+inline const char* const kT5 = "22222222-0000-0000-0000-000000000005";
+
+inline Orv::GuidT<Orv::GUID_TEXTURE> T(const char* text) { return Orv::StringToGuid<Orv::GUID_TEXTURE>(text); }
+
+// A texture list's element for uid and file, with extra attributes.
+inline std::string Tex(const char* uid, const std::string& file, const std::string& extra = "") {
+    return "<Texture uid=\"" + std::string(uid) + "\" file=\"" + file + "\"" + (extra.empty() ? "" : " " + extra) +
+           "/>";
+}
+
 // Index of the first line that begins with prefix, or -1.
 inline int FindLine(const std::vector<std::string>& lines, const std::string& prefix) {
     for (size_t i = 0; i < lines.size(); ++i)

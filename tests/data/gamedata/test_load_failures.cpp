@@ -16,18 +16,6 @@ using Orv::StringToGuid;
 
 namespace {
 
-const char* const kT1 = "22222222-0000-0000-0000-000000000001";
-const char* const kT2 = "22222222-0000-0000-0000-000000000002";
-const char* const kT3 = "22222222-0000-0000-0000-000000000003";
-const char* const kT4 = "22222222-0000-0000-0000-000000000004";
-const char* const kT5 = "22222222-0000-0000-0000-000000000005";
-
-GuidT<GUID_TEXTURE> T(const char* text) { return StringToGuid<GUID_TEXTURE>(text); }
-
-std::string Tex(const char* uid, const std::string& file) {
-    return "<Texture uid=\"" + std::string(uid) + "\" file=\"" + file + "\"/>";
-}
-
 // A store whose Set raises the XML error the record code raises for a bad
 // value, for one texture GUID.
 template <class Base>

@@ -16,18 +16,6 @@ using Orv::TTextureInfoPtr;
 
 namespace {
 
-const char* const kT1 = "22222222-0000-0000-0000-000000000001";
-const char* const kT2 = "22222222-0000-0000-0000-000000000002";
-const char* const kT3 = "22222222-0000-0000-0000-000000000003";
-const char* const kT4 = "22222222-0000-0000-0000-000000000004";
-const char* const kT5 = "22222222-0000-0000-0000-000000000005";
-
-GuidT<GUID_TEXTURE> T(const char* text) { return StringToGuid<GUID_TEXTURE>(text); }
-
-std::string Tex(const char* uid, const std::string& file, const std::string& extra = "") {
-    return "<Texture uid=\"" + std::string(uid) + "\" file=\"" + file + "\" " + extra + "/>";
-}
-
 Generated::MTexture ReadTexture(const std::string& xml) {
     pugi::xml_document doc;
     Generated::MTexture m;
