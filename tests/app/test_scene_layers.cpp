@@ -294,8 +294,9 @@ TEST_F(SceneLayers, ModalLayersKeepInputFromTheLayersBelow) {
         app.OnInput(Event(Orv::LMOUSE_DOWN));  // not handled, still stops
         app.OnInput(Event(Orv::MOUSE_MOVE));
         EXPECT_EQ(Count(app.log, "input main 0") + Count(app.log, "input main 4"), 0) << "layer " << modal;
-        if (modal != Orv::POPUPS)
+        if (modal != Orv::POPUPS) {
             EXPECT_EQ(Count(app.log, "input modal/msgbox 0"), 1) << "layer " << modal;
+        }
     }
 }
 
@@ -459,7 +460,8 @@ TEST_F(SceneLayers, SceneWithoutItsFolderNeverBecomesTheLiveScene) {
     ASSERT_EQ(chdir(cwd.c_str()), 0);
     const std::string log = home.AppLogText();
     // (The log files belong to the first application of the process.)
-    if (log.find("Set base directory: " + base) != std::string::npos)
+    if (log.find("Set base directory: " + base) != std::string::npos) {
         EXPECT_NE(log.find("Change scene loc/missing: scene folder not found, request dropped"),
                   std::string::npos);
+    }
 }
