@@ -21,7 +21,7 @@
 namespace Generated {
 
 // The kind of message box a text is meant for (property "MessageType").
-enum EMessageType {
+enum EMessageType : int32_t {
     MessageType_none = 0,
     MessageType_ok = 1,
     MessageType_yesno = 2,

@@ -30,7 +30,7 @@ class ISprite;
 namespace Generated {
 
 // Storage format of a picture (property "Format").
-enum ETextureFormat {
+enum ETextureFormat : int32_t {
     Format_png = 0,
     Format_jpg24 = 1,
     Format_jpg24_8 = 2, // "jpg24+8"

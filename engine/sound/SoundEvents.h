@@ -21,9 +21,9 @@
 
 namespace Generated {
 
-enum SoundType { SOUNDTYPE_EFFECT = 0, SOUNDTYPE_AMBIENT = 1, SOUNDTYPE_MUSIC = 2 };
-enum EnvType { ENVTYPE_INDOOR = 0, ENVTYPE_OUTDOOR = 1, ENVTYPE_UNDERGROUND = 2 };
-enum EditStage { EDITSTAGE_NONE = 0, EDITSTAGE_TODO = 1, EDITSTAGE_PRIO = 2, EDITSTAGE_DONE = 3 };
+enum SoundType : int32_t { SOUNDTYPE_EFFECT = 0, SOUNDTYPE_AMBIENT = 1, SOUNDTYPE_MUSIC = 2 };
+enum EnvType : int32_t { ENVTYPE_INDOOR = 0, ENVTYPE_OUTDOOR = 1, ENVTYPE_UNDERGROUND = 2 };
+enum EditStage : int32_t { EDITSTAGE_NONE = 0, EDITSTAGE_TODO = 1, EDITSTAGE_PRIO = 2, EDITSTAGE_DONE = 3 };
 
 // One "Sound" element.
 class MSoundEvent : public Orv::ISerializable {
