@@ -5,10 +5,6 @@
 //   bench_archive [--benchmark_filter=...]
 //
 // The archive is written once per run by tools/pack-resources into a temp folder.
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +17,8 @@
 
 #include "platform/Log.h"
 #include "resources/ResourceArchive.h"
+#include "support/Process.h"
+#include "support/TempFolder.h"
 
 namespace fs = std::filesystem;
 using Orv::Internal::CResourcePack;
@@ -30,7 +28,6 @@ namespace {
 constexpr int kFiles = 3000;
 
 struct TArchive {
-    fs::path folder;
     std::string path;
     std::vector<std::string> names;                  // every entry, as requested
     std::vector<CResourcePack::TFileEntry> entries;  // the same order
@@ -66,14 +63,13 @@ void Collect(const CResourcePack::TFolder& f, const std::string& prefix, TArchiv
 const TArchive& Archive() {
     static TArchive a = [] {
         Orv::CreateLogFiles("/dev", "null", "null");
+        // Removed with everything in it when the program ends.
+        static const OrvTest::CTempDir folder("orv-bench-archive");
         TArchive r;
-        r.folder = fs::temp_directory_path() / ("orv-bench-archive-" + std::to_string(getpid()));
-        fs::create_directories(r.folder / "src");
         std::mt19937 rng(7);
         for (int i = 0; i < kFiles; ++i) {
-            const fs::path p = r.folder / "src" / ("loc" + std::to_string(i % 12)) / ("scene" + std::to_string(i % 97)) /
-                               ("f" + std::to_string(i) + (i % 5 == 0 ? ".png" : ".xml"));
-            fs::create_directories(p.parent_path());
+            const std::string name = "src/loc" + std::to_string(i % 12) + "/scene" + std::to_string(i % 97) + "/f" +
+                                     std::to_string(i) + (i % 5 == 0 ? ".png" : ".xml");
             std::string bytes;
             if (i % 5 == 0) { // incompressible, stored raw
                 bytes.resize(2000 + rng() % 30000);
@@ -82,22 +78,15 @@ const TArchive& Archive() {
             } else {
                 bytes = Text(rng, 1000 + rng() % 16000);
             }
-            std::ofstream(p, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+            folder.Write(name, bytes);
         }
-        r.path = (r.folder / "resources.bin").string();
+        r.path = folder / "resources.bin";
         // The repository: $ORV_SOURCE_DIR, else the folder above this source file.
         const char* root = std::getenv("ORV_SOURCE_DIR");
         const std::string tool = (root && *root ? fs::path(root) : fs::path(__FILE__).parent_path().parent_path()) /
                                  "tools" / "pack-resources";
-        const std::string src = (r.folder / "src").string();
-        const pid_t pid = fork();
-        if (pid == 0) {
-            execl(tool.c_str(), tool.c_str(), src.c_str(), r.path.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        fs::remove_all(r.folder / "src");
+        OrvTest::RunProgram({tool, folder / "src", r.path});
+        fs::remove_all(folder / "src");
         CResourcePack pack(r.path);
         Collect(pack.GetRoot(), "data/", r);
         return r;
@@ -165,13 +154,6 @@ void BM_OpenIndex(benchmark::State& state) {
 BENCHMARK(BM_ArchiveReadAll)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LzmaDirectReadAll)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenIndex)->Unit(benchmark::kMicrosecond);
-
-struct TCleanup {
-    ~TCleanup() {
-        std::error_code ec;
-        fs::remove_all(fs::temp_directory_path() / ("orv-bench-archive-" + std::to_string(getpid())), ec);
-    }
-} g_cleanup;
 
 } // namespace
 

@@ -13,6 +13,15 @@ const wchar_t* const kWindowTitle = L"Quillmoor";
 const char* const kProductId = "QuillmoorGame";
 const char* const kCompanyName = "Brackwater";
 
+// Ends the open error entry, gives up the restart lock and closes the logs;
+// answers the exit code.
+int Halt(int exitCode) {
+    Orv::GetAppLog();
+    Orv::OS::ReleaseRestartMutex();
+    Orv::DestroyLogFiles();
+    return exitCode;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -41,18 +50,12 @@ int main(int argc, char** argv) {
     } catch (const Orv::CApplication::XInitError&) {
         Orv::GetAppLog().BeginError()
             << "Cannot create the render device (an X display with OpenGL is needed). HALTING.";
-        Orv::GetAppLog();
-        Orv::OS::ReleaseRestartMutex();
-        Orv::DestroyLogFiles();
-        return 2;
+        return Halt(2);
     } catch (const std::exception& e) {
         // Any other failure that reaches the entry point ends the process
         // with its line in the log rather than an abort.
         Orv::GetAppLog().BeginError() << "Fatal error: " << e.what() << ". HALTING.";
-        Orv::GetAppLog();
-        Orv::OS::ReleaseRestartMutex();
-        Orv::DestroyLogFiles();
-        return 3;
+        return Halt(3);
     }
     Orv::GetAppLog();
     return 0;

@@ -27,16 +27,11 @@
 #include "Scenery/animator/WidgetAnimator.h"
 #include "Scenery/scene/SceneInfoFiles.h"
 #include "scripting/ScriptEngine.h"
+#include "platform/Text.h"
 
 namespace Orv {
 
 namespace {
-
-std::string ToLowerAscii(std::string s) {
-    for (char& c : s)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
 
 bool FolderExists(const std::string& folder) {
     struct stat st;
@@ -44,14 +39,6 @@ bool FolderExists(const std::string& folder) {
 }
 
 bool ValidLayer(int layer) { return layer >= 0 && layer < LAYER_COUNT; }
-
-bool StartsWith(const std::string& s, const std::string& prefix) {
-    return s.compare(0, prefix.size(), prefix) == 0;
-}
-
-bool EndsWith(const std::string& s, const std::string& suffix) {
-    return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
 
 bool IsPlayLayer(int layer) { return layer == SCENE || layer == POCKET || layer == SUBPOCKET; }
 
@@ -279,7 +266,7 @@ void CApplication::SetBaseDirectory(const std::string& folder) {
     }
     // Resource pack over the archive below the current folder.
     m_resourcePack.reset();
-    m_resourcePack = CreateResourcePack(JoinPath(JoinPath(GetCurrentDir(), "data"), "resources.bin"));
+    m_resourcePack = CreateResourcePack(JoinPath(GetCurrentDir(), "data/resources.bin"));
     // The game data's load runs three steps that belong to others: the global
     // animators (the animator factory), the quests (the game's hook) and the
     // thumbnail picture.
@@ -491,7 +478,7 @@ void CApplication::ResetHoverRefs() {
 void CApplication::ChangeScene(int layer, const std::string& name) {
     if (!ValidLayer(layer))
         return;
-    const std::string folded = ToLowerAscii(name);
+    const std::string folded = AsciiLower(name);
     if (folded.empty() || folded == m_pendingNames[layer])
         return;
     // Once the interface overlay exists it is never replaced by a request.
@@ -638,12 +625,11 @@ void CApplication::StartFirstScene(const std::string& defaultName) {
 }
 
 boost::shared_ptr<TSceneInfoCacheItem> CApplication::FindSceneInfoByName(const std::string& name) {
-    boost::shared_ptr<TSceneInfoCacheItem> found;
     for (const auto& entry : m_gameData.m_sceneInfoCache.GetItems()) {
         if (entry.second && entry.second->path == name)
             return entry.second;
     }
-    return found;
+    return {};
 }
 
 int32_t CApplication::GetSceneTypeByName(const std::string& name) {
@@ -779,18 +765,18 @@ void CApplication::Update(uint64_t step) {
 
 void CApplication::RunPeriodicChecks() {
     const uint64_t t = GetTime();
-    if (m_questCheck.last == 0)
-        m_questCheck.last = t;
-    else if (t - m_questCheck.last >= kQuestCheckPeriod && m_questCheck.callback) {
-        m_questCheck.last = t;
-        m_questCheck.callback();
-    }
-    if (m_keepAwakeCheck.last == 0)
-        m_keepAwakeCheck.last = t;
-    else if (t - m_keepAwakeCheck.last > kKeepAwakePeriod - 1 && m_keepAwakeCheck.callback) {
-        m_keepAwakeCheck.last = t;
-        m_keepAwakeCheck.callback();
-    }
+    // The first run only remembers the time; later runs call back once the
+    // period has passed since the last call.
+    auto run = [t](TPeriodicCheck& check, uint64_t period) {
+        if (check.last == 0)
+            check.last = t;
+        else if (t - check.last >= period && check.callback) {
+            check.last = t;
+            check.callback();
+        }
+    };
+    run(m_questCheck, kQuestCheckPeriod);
+    run(m_keepAwakeCheck, kKeepAwakePeriod);
 }
 
 void CApplication::CheckQuestsTimer() {

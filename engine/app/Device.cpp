@@ -57,21 +57,16 @@ bool CreateThumbnailBitmap(irr::video::IVideoDriver* driver, irr::video::IImage*
 }
 
 namespace {
-int g_deviceXErrors = 0;
-// Errors of optional requests while the device is made (a server whose GLX
-// refuses the swap interval, for one) leave the device usable: count them
-// instead of letting Xlib end the process.
-int CountXError(Display*, XErrorEvent*) {
-    ++g_deviceXErrors;
-    return 0;
-}
+// Errors of optional requests (a server whose GLX refuses the swap interval,
+// a focus change the server refuses) leave the device usable: they are
+// ignored instead of letting Xlib end the process.
+int IgnoreXError(Display*, XErrorEvent*) { return 0; }
 } // namespace
 
 CDevice* CDevice::Create(irr::SIrrlichtCreationParameters params, irr::IEventReceiver* receiver) {
     CDevice* self = new CDevice(receiver);
     params.EventReceiver = self;
-    g_deviceXErrors = 0;
-    XErrorHandler previous = XSetErrorHandler(CountXError);
+    XErrorHandler previous = XSetErrorHandler(IgnoreXError);
     self->m_device = irr::createDeviceEx(params);
     if (self->m_device && self->m_device->getVideoDriver() &&
         params.DriverType == irr::video::EDT_OPENGL) {
@@ -111,10 +106,6 @@ CDevice::~CDevice() {
         m_device->drop();
     }
 }
-
-namespace {
-int IgnoreXError(Display*, XErrorEvent*) { return 0; }
-} // namespace
 
 // A new window gets the input focus, as a window manager gives it to the
 // window it has just mapped (bare X servers give it to none).

@@ -51,7 +51,7 @@ CGameData::~CGameData() {
 }
 
 void CGameData::Load() {
-    IResourcePack* pack = g_Application ? g_Application->GetResourcePack() : nullptr;
+    IResourcePack* pack = GetApplicationPack();
 
     // 1. Ends the process when no scene is found.
     m_sceneInfoCache.LoadStorage(TPathTemplate());

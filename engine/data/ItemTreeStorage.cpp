@@ -11,7 +11,7 @@ namespace Orv {
 
 bool CItemTreeStorage::Load(const TPathTemplate& path) {
     GetAppLog() << "Loading Items: " << path.GetString();
-    IResourcePack* pack = g_Application ? g_Application->GetResourcePack() : nullptr;
+    IResourcePack* pack = GetApplicationPack();
     if (!pack || !pack->FileExists(path)) {
         GetAppLog() << "Items resource not found";
         return false;

@@ -8,23 +8,16 @@
 #include "platform/Log.h"
 #include "resources/ResourcePack.h"
 #include "resources/XmlReader.h"
+#include "platform/Text.h"
 
 namespace Orv {
 
-namespace {
-
-std::string AsciiLower(std::string s) {
-    for (char& ch : s)
-        if (ch >= 'A' && ch <= 'Z')
-            ch = static_cast<char>(ch - 'A' + 'a');
-    return s;
+bool IsLocationDataFolder(const std::string& name) {
+    return name == "items" || name == "quests" || name == "strings";
 }
 
-} // namespace
-
-bool CSceneInfoCache::LoadStorage(const TPathTemplate& path) {
-    (void)path;
-    IResourcePack* pack = g_Application ? g_Application->GetResourcePack() : nullptr;
+bool CSceneInfoCache::LoadStorage(const TPathTemplate&) {
+    IResourcePack* pack = GetApplicationPack();
     const TPathTemplate root("data/locations");
 
     std::set<std::string> locations;
@@ -40,7 +33,7 @@ bool CSceneInfoCache::LoadStorage(const TPathTemplate& path) {
             continue;
 
         for (const std::string& scene : scenes) {
-            if (scene == "items" || scene == "quests" || scene == "strings")
+            if (IsLocationDataFolder(scene))
                 continue;
             const TPathTemplate file = locationPath / scene / "scene.xml";
             if (!pack->FileExists(file))

@@ -23,6 +23,10 @@ struct TSceneInfoCacheItem {
     GuidT<GUID_SCENE> _parentuid;
 };
 
+// A folder directly in a location that holds data ("items", "quests",
+// "strings"), never a scene.
+bool IsLocationDataFolder(const std::string& name);
+
 class CSceneInfoCache : public CFlatStorage<GuidT<GUID_SCENE>, boost::shared_ptr<TSceneInfoCacheItem>> {
 public:
     // Walks data/locations through the application's resource pack (path is

@@ -28,7 +28,6 @@ namespace Orv {
 
 namespace {
 
-IResourcePack* Pack() { return g_Application ? g_Application->GetResourcePack() : nullptr; }
 CGameData* Data() { return g_Application ? g_Application->GetGameData() : nullptr; }
 
 } // namespace
@@ -55,7 +54,7 @@ bool CSceneScriptStorage::LoadAllScenes() {
 
 bool CSceneScriptStorage::LoadGroup(const GuidT<GUID_SCENE>& scene) {
     CGameData* data = Data();
-    IResourcePack* pack = Pack();
+    IResourcePack* pack = GetApplicationPack();
     if (!data || !pack)
         return false;
     boost::shared_ptr<TSceneInfoCacheItem> info;
@@ -83,7 +82,7 @@ bool CSceneScriptStorage::LoadGroup(const GuidT<GUID_SCENE>& scene) {
 }
 
 bool CSceneScriptStorage::LoadNavLinks() {
-    IResourcePack* pack = Pack();
+    IResourcePack* pack = GetApplicationPack();
     const TPathTemplate path = GetLocationPath() / "navigation.xml";
     if (!pack || !pack->FileExists(path)) {
         GetAppLog().BeginError() << "Storyline resource not found: " << path.GetString();

@@ -45,7 +45,7 @@ std::string FormatFloat(float v) {
     return os.str();
 }
 
-std::string WideToUtf8(const std::wstring& w) { return OS::Internal::WideToUtf8(w); }
+using OS::Internal::WideToUtf8;
 
 } // namespace
 

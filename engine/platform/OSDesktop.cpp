@@ -146,7 +146,7 @@ void WaitForStartedPrograms() {
 
 void SetWallpaper(const TPathTemplate& texture) {
     const TPathTemplate j = texture + ".j";
-    IResourcePack* pack = g_Application ? g_Application->GetResourcePack() : nullptr;
+    IResourcePack* pack = GetApplicationPack();
     if (!pack || !pack->FileExists(j)) {
         GetAppLog() << "Set wallpaper. Can't find texture " << j.GetString();
         return;

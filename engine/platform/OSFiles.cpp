@@ -95,14 +95,14 @@ std::string MatchComponent(const std::string& folder, const std::string& compone
     DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
     if (!dir)
         return std::string();
-    const std::string wanted = Internal::AsciiLower(component);
+    const std::string wanted = AsciiLower(component);
     std::string best;
     bool found = false;
     while (dirent* e = readdir(dir)) {
         const std::string name = e->d_name;
         if (name == "." || name == "..")
             continue;
-        if (Internal::AsciiLower(name) == wanted && (!found || name < best)) {
+        if (AsciiLower(name) == wanted && (!found || name < best)) {
             best = name;
             found = true;
         }
@@ -139,7 +139,7 @@ bool ListEntries(const char* who, const std::string& folder, std::set<std::strin
             }
             if (type != wanted)
                 continue;
-            names.insert(Internal::AsciiLower(name));
+            names.insert(AsciiLower(name));
         } catch (const std::exception&) {
             // One bad entry does not end the listing.
         }

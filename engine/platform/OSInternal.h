@@ -3,6 +3,7 @@
 #include <string>
 #include <sys/types.h>
 #include <vector>
+#include "platform/Text.h"
 
 namespace Orv {
 namespace OS {
@@ -19,8 +20,6 @@ TGameWindow FindGameWindow();
 // UTF-8 <-> wide text (wchar_t holds UTF-32 here; UTF-16 pairs are accepted).
 std::string WideToUtf8(const std::wstring& text);
 std::wstring Utf8ToWide(const std::string& text);
-
-std::string AsciiLower(std::string text);
 
 // Starts a program found on PATH with an argument vector (no shell); no
 // descriptor beyond standard input, output and error is passed on. With

@@ -83,13 +83,6 @@ std::wstring Utf8ToWide(const std::string& s) {
     return out;
 }
 
-std::string AsciiLower(std::string text) {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
-
 bool SpawnProgram(const std::vector<std::string>& argv, bool wait, int* status, pid_t* pidOut) {
     if (status)
         *status = -1;

@@ -8,6 +8,7 @@
 #include "platform/Log.h"
 #include "resources/ResourcePack.h"
 #include "resources/TextPrinter.h"
+#include "platform/Text.h"
 
 using namespace irr;
 
@@ -62,9 +63,6 @@ std::string Lookup(const std::vector<std::string>& tokens, const std::string& ke
 
 int32_t ToInt(const std::string& v) { return static_cast<int32_t>(std::strtol(v.c_str(), nullptr, 10)); }
 
-bool EndsWith(const std::string& s, const std::string& suffix) {
-    return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
 
 } // namespace
 

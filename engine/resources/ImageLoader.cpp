@@ -5,6 +5,7 @@
 #include "resources/MemoryStream.h"
 #include "resources/ResourcePack.h"
 #include "resources/Sprite.h"
+#include "platform/Text.h"
 
 using namespace irr;
 
@@ -12,15 +13,9 @@ namespace Orv {
 
 namespace {
 
-bool EndsWith(const std::string& s, const char* suffix) {
-    const std::string x(suffix);
-    return s.size() >= x.size() && s.compare(s.size() - x.size(), x.size(), x) == 0;
-}
-
-IResourcePack* Pack() { return g_Application ? g_Application->GetResourcePack() : nullptr; }
 
 bool Exists(const TPathTemplate& path) {
-    IResourcePack* pack = Pack();
+    IResourcePack* pack = GetApplicationPack();
     return pack && pack->FileExists(path);
 }
 

@@ -66,7 +66,6 @@ namespace Orv {
 
 namespace {
 
-IResourcePack* Pack() { return g_Application ? g_Application->GetResourcePack() : nullptr; }
 
 const TPathTemplate kLocations("data/locations");
 const char* const kImportFile = "data/import-strings.xml";
@@ -74,7 +73,7 @@ const char* const kImportFile = "data/import-strings.xml";
 } // namespace
 
 bool CIntlString::Load() {
-    IResourcePack* pack = Pack();
+    IResourcePack* pack = GetApplicationPack();
     if (pack) {
         std::set<std::string> locations;
         pack->ListFolders(kLocations, locations);
@@ -94,7 +93,7 @@ bool CIntlString::Load() {
 }
 
 void CIntlString::LoadFolder(const TPathTemplate& folder) {
-    IResourcePack* pack = Pack();
+    IResourcePack* pack = GetApplicationPack();
     if (!pack)
         return;
     std::set<std::string> files;
@@ -126,7 +125,7 @@ void CIntlString::LoadFolder(const TPathTemplate& folder) {
 }
 
 void CIntlString::ImportStrings() {
-    IResourcePack* pack = Pack();
+    IResourcePack* pack = GetApplicationPack();
     if (!pack || !pack->FileExists(kImportFile))
         return;
     try {

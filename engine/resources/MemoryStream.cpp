@@ -49,7 +49,7 @@ long CIrrcompatibleMemoryStream::getPos() const { return m_position; }
 const irr::io::path& CIrrcompatibleMemoryStream::getFileName() const { return m_name; }
 
 CIrrcompatibleMemoryStream* CIrrcompatibleMemoryStream::CreateFromResource(const TPathTemplate& path) {
-    IResourcePack* pack = g_Application ? g_Application->GetResourcePack() : nullptr;
+    IResourcePack* pack = GetApplicationPack();
     if (!pack || !pack->FileExists(path))
         return nullptr;
     auto* stream = new CIrrcompatibleMemoryStream(path.GetString());

@@ -11,20 +11,14 @@
 
 #include "platform/IApplication.h"
 #include "platform/Log.h"
+#include "platform/Text.h"
 
 namespace Orv {
 namespace Internal {
 
 namespace {
 
-std::string LowerAscii(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return s;
-}
-
-std::string LowerLang() { return LowerAscii(GetLang()); }
+std::string LowerLang() { return AsciiLower(GetLang()); }
 
 // Bounds-checked little-endian reader over the index bytes.
 class CIndexReader {
@@ -112,7 +106,7 @@ bool ReadFolder(CIndexReader& in, CResourcePack::TFolder& folder, int level, std
 // a leading "data" dropped.
 std::vector<std::string> SplitRequest(const std::string& path) {
     std::vector<std::string> parts(1);
-    for (char c : LowerAscii(path)) {
+    for (char c : AsciiLower(path)) {
         if (c == '/' || c == '\\')
             parts.emplace_back();
         else
@@ -142,8 +136,7 @@ const char* LzmaErrorName(lzma_ret r) {
 
 struct CResourcePack::TWalk {
     const TFolder* folder = nullptr;
-    std::string rest; // the part that named a file, if the walk stopped at one
-    bool stoppedAtFile = false;
+    const TFileEntry* file = nullptr; // the entry a part named, if the walk stopped at one
 };
 
 CResourcePack::CResourcePack(const std::string& archivePath) {
@@ -190,10 +183,10 @@ void CResourcePack::Open(const std::string& archivePath) {
         refuse("no index position");
         return;
     }
-    const uint32_t indexPos = static_cast<uint32_t>(head[0]) | (static_cast<uint32_t>(head[1]) << 8) |
-                              (static_cast<uint32_t>(head[2]) << 16) | (static_cast<uint32_t>(head[3]) << 24);
+    uint32_t indexPos = 0;
+    CIndexReader(head, sizeof head).U32(indexPos);
     if (indexPos == 0) {
-        GetAppLog().BeginError() << "[ResPack] Broken pack file (zero index position) " << path;
+        refuse("zero index position");
         GetAppLog(); // ends and flushes the error entry
         std::exit(1);
     }
@@ -295,10 +288,10 @@ bool CResourcePack::Walk(const std::string& path, TWalk& walk) const {
             folder = sub->second.get();
             continue;
         }
-        if (folder->files.count(parts[i])) {
+        auto file = folder->files.find(parts[i]);
+        if (file != folder->files.end()) {
             walk.folder = folder;
-            walk.rest = parts[i];
-            walk.stoppedAtFile = true;
+            walk.file = &file->second;
             return true;
         }
         return false;
@@ -309,10 +302,7 @@ bool CResourcePack::Walk(const std::string& path, TWalk& walk) const {
 
 const CResourcePack::TFileEntry* CResourcePack::FindEntry(const std::string& path) const {
     TWalk walk;
-    if (!Walk(path, walk) || !walk.stoppedAtFile)
-        return nullptr;
-    auto it = walk.folder->files.find(walk.rest);
-    return it == walk.folder->files.end() ? nullptr : &it->second;
+    return Walk(path, walk) ? walk.file : nullptr;
 }
 
 const CResourcePack::TFolder* CResourcePack::FindFolder(const std::string& path) const {
@@ -413,7 +403,7 @@ bool CResourcePack::ListFolders(const TPathTemplate& folder, std::set<std::strin
     if (!f)
         return false;
     for (const auto& sub : f->folders)
-        names.insert(LowerAscii(sub.first));
+        names.insert(AsciiLower(sub.first));
     return true;
 }
 
@@ -422,7 +412,7 @@ bool CResourcePack::ListFiles(const TPathTemplate& folder, std::set<std::string>
     if (!f)
         return false;
     for (const auto& file : f->files)
-        names.insert(LowerAscii(file.first));
+        names.insert(AsciiLower(file.first));
     return true;
 }
 

@@ -102,29 +102,30 @@ std::string CFileSystemResourcePack::LocalizeResourceName(const TPathTemplate& p
     return OS::LocalizeLooseFileName(path);
 }
 
-// Note the platform's names: OS::ListFiles lists sub-folders, OS::ListFolders files.
-bool CFileSystemResourcePack::ListFolders(const TPathTemplate& folder, std::set<std::string>& names) {
-    const std::string real = Find(folder.GetString());
+namespace {
+
+// Adds what list (an OS listing) finds in the real folder (empty: none) to names.
+bool ListRealFolder(const std::string& real, std::set<std::string>& names,
+                    bool (*list)(const std::string&, std::set<std::string>&)) {
     if (real.empty())
         return false;
     try {
-        return OS::ListFiles(real, names);
+        return list(real, names);
     } catch (const std::exception& e) {
         GetAppLog().BeginError() << "File System Resource Pack: can't list " << real << ": " << e.what();
         return false;
     }
 }
 
+} // namespace
+
+// Note the platform's names: OS::ListFiles lists sub-folders, OS::ListFolders files.
+bool CFileSystemResourcePack::ListFolders(const TPathTemplate& folder, std::set<std::string>& names) {
+    return ListRealFolder(Find(folder.GetString()), names, &OS::ListFiles);
+}
+
 bool CFileSystemResourcePack::ListFiles(const TPathTemplate& folder, std::set<std::string>& names) {
-    const std::string real = Find(folder.GetString());
-    if (real.empty())
-        return false;
-    try {
-        return OS::ListFolders(real, names);
-    } catch (const std::exception& e) {
-        GetAppLog().BeginError() << "File System Resource Pack: can't list " << real << ": " << e.what();
-        return false;
-    }
+    return ListRealFolder(Find(folder.GetString()), names, &OS::ListFolders);
 }
 
 // --- loose files over the archive ----------------------------------------------

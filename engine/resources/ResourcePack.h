@@ -16,6 +16,7 @@
 #include <set>
 #include <string>
 
+#include "platform/IApplication.h"
 #include "platform/PathTemplate.h"
 
 namespace Orv {
@@ -57,6 +58,11 @@ public:
 // The smart pack over the loose files of the working folder (g_Application's
 // GetCurrentDir, else the process's current folder) and the archive at archivePath.
 std::unique_ptr<IResourcePack> CreateResourcePack(const std::string& archivePath);
+
+// The application's resource pack; null before the application or its pack exists.
+inline IResourcePack* GetApplicationPack() {
+    return g_Application ? g_Application->GetResourcePack() : nullptr;
+}
 
 namespace Internal {
 

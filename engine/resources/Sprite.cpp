@@ -107,13 +107,7 @@ void ReleaseAllTextures() {
 
 // ---------------------------------------------------------------- CSpriteBase
 
-CSpriteBase::CSpriteBase() {
-    m_u = m_v = m_uw = m_vh = 0.f;
-    m_px = m_py = m_pw = m_ph = 0;
-    m_inset = 1;
-    m_material = Material2D();
-    InitMaterial2D(m_material);
-}
+CSpriteBase::CSpriteBase() { InitMaterial2D(m_material); }
 
 CSpriteBase::~CSpriteBase() = default;
 
@@ -139,11 +133,6 @@ void CSpriteBase::InitMaterial2D(video::SMaterial& m) {
 void CSpriteBase::InitStatics(video::IVideoDriver* driver) {
     s_shuttingDown = false;
     s_driver = driver;
-    for (auto& v : s_vertices) {
-        v = video::S3DVertex2TCoords();
-        v.Normal.set(0.f, 0.f, -1.f);
-        v.TCoords2.set(0.f, 0.f);
-    }
     InitMaterial2D(Material2D());
     video::nativedds::RegisterNativeDDSLoader(GetSpriteDriver());
 }
@@ -160,10 +149,8 @@ void CSpriteBase::Draw(const core::vector2df& pos, video::SColor color, const co
     const float w = float(m_pw) * scale.X;
     const float h = float(m_ph) * scale.Y;
     const float z = 500.f;
-    DrawQuadUV(color, core::vector3df(pos.X, pos.Y, z), core::vector3df(pos.X + w, pos.Y, z),
-               core::vector3df(pos.X + w, pos.Y + h, z), core::vector3df(pos.X, pos.Y + h, z),
-               core::vector2df(m_u, m_v), core::vector2df(m_u + m_uw, m_v),
-               core::vector2df(m_u + m_uw, m_v + m_vh), core::vector2df(m_u, m_v + m_vh));
+    DrawQuad(color, core::vector3df(pos.X, pos.Y, z), core::vector3df(pos.X + w, pos.Y, z),
+             core::vector3df(pos.X + w, pos.Y + h, z), core::vector3df(pos.X, pos.Y + h, z));
 }
 
 void CSpriteBase::DrawQuad(video::SColor color, const core::vector3df& c0, const core::vector3df& c1,
@@ -415,12 +402,6 @@ bool CAtlasSprite::PrepareDraw() {
         return false;
     m_material.setTexture(0, t);
     return true;
-}
-
-void CAtlasSprite::Draw(const core::vector2df& pos, video::SColor color, const core::vector2df& scale) {
-    if (!PrepareDraw())
-        return;
-    CSpriteBase::Draw(pos, color, scale);
 }
 
 void CAtlasSprite::DrawQuadUV(video::SColor color, const core::vector3df& c0, const core::vector3df& c1,

@@ -167,8 +167,8 @@ public:
     uint32_t GetHeight() override { return m_ph > 0 ? uint32_t(m_ph) : 0; }
     bool IsValid() override;
     void SetSourceRect(int32_t x, int32_t y, int32_t width, int32_t height) override;
-    void Draw(const irr::core::vector2df& pos, irr::video::SColor color,
-              const irr::core::vector2df& scale = irr::core::vector2df(1.f, 1.f)) override;
+    // Writes back the atlas's pending pixels before every draw (Draw and
+    // DrawQuad come through here).
     void DrawQuadUV(irr::video::SColor color, const irr::core::vector3df& c0, const irr::core::vector3df& c1,
                     const irr::core::vector3df& c2, const irr::core::vector3df& c3,
                     const irr::core::vector2df& uv0, const irr::core::vector2df& uv1,

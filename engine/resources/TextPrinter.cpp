@@ -1,8 +1,10 @@
 #include "resources/TextPrinter.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "resources/BitmapFont.h"
+#include "platform/Text.h"
 
 namespace Orv {
 
@@ -19,11 +21,6 @@ const TTagColor kTags[] = {
     {"[[location:", 0xFFFF8070u, 0xFFC02020u}, {"[[character:", 0xFF80C0FFu, 0xFF2020C0u},
     {"[[cho:", 0xFFFF3300u, 0xFF330000u},
 };
-
-bool StartsWith(const std::string& s, const char* prefix) {
-    const std::string p(prefix);
-    return s.compare(0, p.size(), p) == 0;
-}
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
 
@@ -148,30 +145,28 @@ void COneLineTextPrinter::ParseMarkup() {
     TTextRun state;
     for (const std::string& line : SplitLines(m_text)) {
         for (std::string word : SplitWords(line)) {
-            for (size_t t = 0; t < 4; ++t) {
-                if (StartsWith(word, kTags[t].tag)) {
-                    word.erase(0, std::string(kTags[t].tag).size());
-                    state.color = m_colorScheme == 1 ? kTags[t].scheme1 : kTags[t].scheme0;
-                    state.colored = true;
-                    break;
-                }
-            }
-            if (StartsWith(word, kTags[4].tag)) {
-                word.erase(0, std::string(kTags[4].tag).size());
-                state.color = m_colorScheme == 1 ? kTags[4].scheme1 : kTags[4].scheme0;
+            // Strips tag from the front of word and colours what follows.
+            auto openTag = [&](const TTagColor& tag) {
+                if (!StartsWith(word, tag.tag))
+                    return false;
+                word.erase(0, std::strlen(tag.tag));
+                state.color = m_colorScheme == 1 ? tag.scheme1 : tag.scheme0;
                 state.colored = true;
-            }
+                return true;
+            };
+            // One of the first four tags, then (on what is left) the "cho" tag.
+            for (size_t t = 0; t < 4; ++t)
+                if (openTag(kTags[t]))
+                    break;
+            openTag(kTags[4]);
             const size_t close = word.rfind("]]");
-            TTextRun run = state;
-            if (close != std::string::npos) {
+            if (close != std::string::npos)
                 word.erase(close, 2);
-                run.text = word;
-                m_runs.push_back(run);
+            TTextRun run = state;
+            run.text = word;
+            m_runs.push_back(run);
+            if (close != std::string::npos)
                 state.colored = false;
-            } else {
-                run.text = word;
-                m_runs.push_back(run);
-            }
         }
         if (!m_runs.empty())
             m_runs.back().endOfLine = true;

@@ -3,12 +3,14 @@
 #include <set>
 #include <sstream>
 
+#include "data/SceneInfoCache.h"
 #include "data/records/Scene.h"
 #include "platform/IApplication.h"
 #include "platform/Log.h"
 #include "resources/ResourcePack.h"
 #include "resources/Sprite.h"
 #include "resources/XmlReader.h"
+#include "platform/Text.h"
 
 namespace Generated {
 
@@ -80,21 +82,8 @@ namespace Orv {
 
 namespace {
 
-IResourcePack* Pack() { return g_Application ? g_Application->GetResourcePack() : nullptr; }
 
 const TPathTemplate kLocations("data/locations");
-
-std::string LowerAscii(std::string text) {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
-
-// A folder directly in a location that holds data, not a scene.
-bool IsDataFolder(const std::string& name) {
-    return name == "items" || name == "quests" || name == "strings";
-}
 
 // Whether folder holds a scene.xml with a readable "Scene" root.
 bool IsSceneFolder(IResourcePack* pack, const TPathTemplate& folder) {
@@ -126,11 +115,11 @@ boost::shared_ptr<ISprite> CTextureInfo::CreateStandalone() const {
 void CTextureStorageBase::Set(const GuidT<GUID_TEXTURE>& key, const TTextureInfoPtr& value) {
     TTextureInfoStorage::Set(key, value);
     if (value)
-        m_pathIndex[LowerAscii(value->GetPath().GetString())] = key;
+        m_pathIndex[AsciiLower(value->GetPath().GetString())] = key;
 }
 
 bool CTextureStorageBase::FindPath(const TPathTemplate& path, GuidT<GUID_TEXTURE>& uid) const {
-    auto it = m_pathIndex.find(LowerAscii(path.GetString()));
+    auto it = m_pathIndex.find(AsciiLower(path.GetString()));
     if (it == m_pathIndex.end())
         return false;
     uid = it->second;
@@ -161,7 +150,7 @@ bool CTextureStorageBase::ReadListFile(const TPathTemplate& list, const char* ro
 bool CTextureStorage::LoadStorage(const TPathTemplate&) { return LoadTextures(); }
 
 bool CTextureStorage::LoadTextures() {
-    IResourcePack* pack = Pack();
+    IResourcePack* pack = GetApplicationPack();
     if (!pack)
         return false;
     bool ok = true;
@@ -173,7 +162,7 @@ bool CTextureStorage::LoadTextures() {
         if (!pack->ListFolders(locationPath, folders))
             continue;
         for (const std::string& folder : folders) {
-            if (IsDataFolder(folder))
+            if (IsLocationDataFolder(folder))
                 continue;
             const TPathTemplate scenePath = locationPath / folder;
             if (!IsSceneFolder(pack, scenePath))
@@ -192,7 +181,7 @@ bool CTextureStorage::LoadTextures() {
 bool CItemTextureStorage::LoadStorage(const TPathTemplate&) { return LoadItemTextures(); }
 
 bool CItemTextureStorage::LoadItemTextures() {
-    IResourcePack* pack = Pack();
+    IResourcePack* pack = GetApplicationPack();
     if (!pack)
         return false;
     bool ok = true;

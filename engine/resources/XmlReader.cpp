@@ -42,7 +42,7 @@ void Utf16ToUtf8(TResourceBuffer& data, int32_t& size) {
 bool LoadText(const TPathTemplate& path, TResourceBuffer& data, int32_t& size, std::string& error) {
     size = 0;
     data.reset();
-    IResourcePack* pack = g_Application ? g_Application->GetResourcePack() : nullptr;
+    IResourcePack* pack = GetApplicationPack();
     if (pack)
         pack->GetResource(path, data, size);
     if (size <= 0 || !data) {
@@ -67,16 +67,17 @@ bool LoadText(const TPathTemplate& path, TResourceBuffer& data, int32_t& size, s
 
 CXmlReader::CXmlReader(const TPathTemplate& path, const std::string& rootName) : m_rootName(rootName) {
     std::string error;
-    if (!LoadText(path, m_data, m_size, error)) {
+    int32_t size = 0;
+    if (!LoadText(path, m_data, size, error)) {
         GetAppLog().BeginError() << "XML Error for " << path.GetString() << " -- " << error;
         return;
     }
-    if (m_size == 0) {
+    if (size == 0) {
         GetAppLog() << "Empty XML resource " << path.GetString();
         return;
     }
     // The text ends at its first 0 byte.
-    const size_t length = strnlen(m_data.get(), static_cast<size_t>(m_size));
+    const size_t length = strnlen(m_data.get(), static_cast<size_t>(size));
     // The parse works in place and overwrites characters, line ends among
     // them: note where the lines end before it runs, so that a failure can
     // be reported with its line.

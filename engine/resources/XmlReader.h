@@ -34,8 +34,7 @@ public:
 private:
     pugi::xml_document m_document;
     std::string m_rootName;
-    TResourceBuffer m_data;
-    int32_t m_size = 0;
+    TResourceBuffer m_data; // the text the document was parsed in place from
 };
 
 } // namespace Orv

@@ -5,38 +5,26 @@
 
 #include "platform/IApplication.h"
 #include "resources/ResourcePack.h"
+#include "sound/SoundEvents.h"
 
 namespace Orv {
 namespace {
 
-IResourcePack* ApplicationPack() { return g_Application ? g_Application->GetResourcePack() : nullptr; }
 
 } // namespace
 
 std::string NormaliseSoundFileName(const std::string& name) {
     std::string text = name;
     std::replace(text.begin(), text.end(), '\\', '/');
-    std::string out;
-    out.reserve(text.size());
-    std::string::size_type pos = 0;
-    while (pos < text.size()) {
-        std::string::size_type hit = text.find("/./", pos);
-        if (hit == std::string::npos) {
-            out.append(text, pos, std::string::npos);
-            break;
-        }
-        out.append(text, pos, hit - pos);
-        out += '/';
-        pos = hit + 3;
-    }
-    return out;
+    Internal::ReplaceAll(text, "/./", "/");
+    return text;
 }
 
 Audio::IFileReader* CResourcePackFileFactory::createFileReader(const char* fileName) {
     if (!fileName)
         return nullptr;
     std::string name = NormaliseSoundFileName(fileName);
-    IResourcePack* pack = ApplicationPack();
+    IResourcePack* pack = GetApplicationPack();
     if (!pack || !pack->FileExists(TPathTemplate(name)))
         return nullptr;
     return new Internal::CReadFile(name, pack);
@@ -46,7 +34,7 @@ namespace Internal {
 
 CReadFile::CReadFile(const std::string& name, IResourcePack* pack) : m_name(name) {
     if (!pack)
-        pack = ApplicationPack();
+        pack = GetApplicationPack();
     if (!pack)
         return;
     // Sound data is binary: the bytes as stored, no text rules.

@@ -19,7 +19,6 @@ CSoundEngine* g_currentEngine = nullptr;
 
 uint64_t GameTime() { return g_Application ? g_Application->GetTime() : 0; }
 
-IResourcePack* Pack() { return g_Application ? g_Application->GetResourcePack() : nullptr; }
 
 // Seconds to whole milliseconds, truncated toward zero; never below 0.
 // Absurd values from a table (1e30, inf) are capped far beyond any game
@@ -107,8 +106,6 @@ void ScheduleEvent(IScene* scene, const GuidT<GUID_SOUND>& group, const std::str
         return;
     host->ScheduleOnScene(scene, 100, [group, code] { OnSoundEventTimer(group, code); });
 }
-
-char HexDigit(uint32_t v) { return "0123456789abcdef"[v & 0xF]; }
 
 } // namespace
 
@@ -259,8 +256,7 @@ void CSoundEngine::RegisterPlayingSound(const GuidT<GUID_SOUND>& group, const st
 void CSoundEngine::PlayLocator(TSoundLocator* locator) {
     if (!locator)
         return;
-    if (g_soundEnabled)
-        Play(locator->group, locator->code);
+    Play(locator->group, locator->code);
     delete locator;
 }
 
@@ -434,13 +430,7 @@ CSoundEngine* GetSoundEngine() { return g_currentEngine; }
 
 bool IsSoundEnabled() { return g_soundEnabled; }
 
-std::string SoundIdText(const GuidT<GUID_SOUND>& group) {
-    std::string text = "Snd=";
-    uint32_t high = group.a >> 16;
-    for (int shift = 12; shift >= 0; shift -= 4)
-        text += HexDigit(high >> shift);
-    return text;
-}
+std::string SoundIdText(const GuidT<GUID_SOUND>& group) { return "Snd=" + GuidToString(group).substr(0, 4); }
 
 bool IsSoundEventPlaying(const GuidT<GUID_SOUND>& group, const std::string& code) {
     CSoundEngine* engine = GetSoundEngine();
@@ -614,25 +604,9 @@ void SaveMusic(const std::string& name) {
     if (!def)
         return;
     std::string p = def->path.GetString();
-    std::string out;
-    for (std::string::size_type pos = 0; pos < p.size();) {
-        if (p.compare(pos, 6, "music/") == 0) {
-            out += "music/mp3/";
-            pos += 6;
-        } else {
-            out += p[pos++];
-        }
-    }
-    p.clear();
-    for (std::string::size_type pos = 0; pos < out.size();) {
-        if (out.compare(pos, 4, ".ogg") == 0) {
-            p += ".mp3";
-            pos += 4;
-        } else {
-            p += out[pos++];
-        }
-    }
-    IResourcePack* pack = Pack();
+    Internal::ReplaceAll(p, "music/", "music/mp3/");
+    Internal::ReplaceAll(p, ".ogg", ".mp3");
+    IResourcePack* pack = GetApplicationPack();
     if (!pack || !pack->FileExists(TPathTemplate(p)))
         return;
     if (!OS::IsSafeFileName(name)) {

@@ -83,9 +83,10 @@ float OwnRandomFloat() { return static_cast<float>(static_cast<double>(OwnRandom
 uint32_t (*g_randomUInt)() = OwnRandomUInt;
 float (*g_randomFloat)() = OwnRandomFloat;
 
-IResourcePack* Pack() { return g_Application ? g_Application->GetResourcePack() : nullptr; }
 
-void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
+} // namespace
+
+void Internal::ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
     if (from.empty())
         return;
     std::string::size_type pos = 0;
@@ -94,8 +95,6 @@ void ReplaceAll(std::string& text, const std::string& from, const std::string& t
         pos += to.size();
     }
 }
-
-} // namespace
 
 void SetSoundRandomSource(uint32_t (*randomUInt)(), float (*randomFloat)()) {
     g_randomUInt = randomUInt ? randomUInt : OwnRandomUInt;
@@ -175,14 +174,14 @@ GuidT<GUID_SOUND> MusicSoundGroup() {
 
 std::string MusicCodeFromFileName(const std::string& name) {
     std::string code = name;
-    ReplaceAll(code, "music/", "");
-    ReplaceAll(code, ".ogg", "");
-    ReplaceAll(code, ".mp3", "");
+    Internal::ReplaceAll(code, "music/", "");
+    Internal::ReplaceAll(code, ".ogg", "");
+    Internal::ReplaceAll(code, ".mp3", "");
     return code;
 }
 
 void CSoundEventStorage::LoadMusic() {
-    IResourcePack* pack = Pack();
+    IResourcePack* pack = GetApplicationPack();
     if (!pack)
         return;
     const TPathTemplate folder("data/music");
@@ -202,7 +201,7 @@ void CSoundEventStorage::LoadMusic() {
 }
 
 bool CSoundEventStorage::LoadLocations() {
-    IResourcePack* pack = Pack();
+    IResourcePack* pack = GetApplicationPack();
     if (!pack)
         return true;
     const TPathTemplate root("data/locations");
@@ -221,7 +220,7 @@ bool CSoundEventStorage::LoadLocations() {
 }
 
 bool CSoundEventStorage::LoadSoundFile(const TPathTemplate& folder, const std::string& name) {
-    IResourcePack* pack = Pack();
+    IResourcePack* pack = GetApplicationPack();
     TPathTemplate file = folder / (name + ".xml");
     if (!pack || !pack->FileExists(file))
         return false;

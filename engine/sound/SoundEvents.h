@@ -115,6 +115,12 @@ GuidT<GUID_SOUND> MusicSoundGroup();
 // The music code of a file name: every "music/", then ".ogg", then ".mp3" removed.
 std::string MusicCodeFromFileName(const std::string& name);
 
+namespace Internal {
+// Every occurrence of from in text replaced by to, in one left-to-right pass
+// (a replacement is not searched again).
+void ReplaceAll(std::string& text, const std::string& from, const std::string& to);
+} // namespace Internal
+
 class CSoundEventStorage : public CGroupedStorage<GuidT<GUID_SOUND>, std::string, TSoundEventInfoPtr> {
 public:
     // Groups come only through Set.

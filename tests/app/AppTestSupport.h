@@ -1,6 +1,7 @@
 #pragma once
 // A temporary per-user folder for the application under test, and a scene
 // that records what the application does with it.
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -40,6 +41,11 @@ public:
 struct SceneLog {
     std::vector<std::string> events;  // "update <name>", "render <name>", "load <name>", ...
 };
+
+// How many times the event was logged.
+inline int Count(const SceneLog& log, const std::string& event) {
+    return static_cast<int>(std::count(log.events.begin(), log.events.end(), event));
+}
 
 class FakeScene : public Orv::IScene {
 public:

@@ -10,6 +10,7 @@
 #include <boost/make_shared.hpp>
 
 #include "AppTestSupport.h"
+#include "support/EnvGuard.h"
 #include "Scenery/scene/BaseScene.h"
 #include "Scenery/scene/WidgetSet.h"
 #include "Scenery/widget/Widget.h"
@@ -126,7 +127,8 @@ public:
 
 TEST_F(AppFallbacks, VolumeSettersReachTheMusicAndTheAmbientSounds) {
     // OpenAL Soft's null output: a working device that plays nothing.
-    setenv("ALSOFT_DRIVERS", "null", 1);
+    OrvTest::CEnvGuard env;
+    env.Set("ALSOFT_DRIVERS", "null");
     TestApp app;
     Orv::CSoundEngine& engine = app.GetSoundEngine();
     ASSERT_TRUE(engine.Init()) << "no OpenAL device";

@@ -82,6 +82,15 @@ void Load(CProbeApp& app, const std::vector<std::pair<int, std::string>>& scenes
     app.draws.clear();
 }
 
+// The hover events logged so far (every entry but the draws).
+std::vector<std::string> HoverEvents(const CProbeApp& app) {
+    std::vector<std::string> out;
+    for (const auto& e : app.draws)
+        if (e.rfind("draw", 0) != 0)
+            out.push_back(e);
+    return out;
+}
+
 class FrameHover : public ::testing::Test {
 protected:
     TempHome home;
@@ -118,10 +127,7 @@ TEST_F(FrameHover, EnterAndLeaveFollowTheWidgetUnderThePointer) {
     CProbeWidget* main = app.probes["l/main"];
     CProbeWidget* ui = app.probes["l/ui"];
     auto events = [&app] {
-        std::vector<std::string> out;
-        for (const auto& e : app.draws)
-            if (e.rfind("draw", 0) != 0)
-                out.push_back(e);
+        std::vector<std::string> out = HoverEvents(app);
         app.draws.clear();
         return out;
     };
@@ -177,11 +183,7 @@ TEST_F(FrameHover, AnOpenDialogKeepsHoverToItsOwnWidgets) {
     main->hover = true;
     dialog->hover = false;
     app.Render();
-    std::vector<std::string> hover;
-    for (const auto& e : app.draws)
-        if (e.rfind("draw", 0) != 0)
-            hover.push_back(e);
-    EXPECT_EQ(hover, (std::vector<std::string>{"enter l/dialog", "leave l/dialog"}));
+    EXPECT_EQ(HoverEvents(app), (std::vector<std::string>{"enter l/dialog", "leave l/dialog"}));
 }
 
 TEST_F(FrameHover, AMessageBoxOnTheDialogLayerDoesNotLimitHover) {

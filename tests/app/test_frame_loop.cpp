@@ -9,10 +9,6 @@ using Orv::CApplication;
 
 namespace {
 
-int Count(const SceneLog& log, const std::string& e) {
-    return static_cast<int>(std::count(log.events.begin(), log.events.end(), e));
-}
-
 // A fade state that never ends.
 struct EndlessState : Orv::Internal::IState<CApplication> {
     void Enter(CApplication&) override {}

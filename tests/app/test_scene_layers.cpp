@@ -17,15 +17,20 @@ using Orv::CApplication;
 
 namespace {
 
-int Count(const SceneLog& log, const std::string& e) {
-    return static_cast<int>(std::count(log.events.begin(), log.events.end(), e));
-}
-
 // One frame of the loop: the game step, then the draw.
 void Frame(CApplication& app, uint64_t step) {
     if (step)
         app.Update(step);
     app.Render();
+}
+
+// Main scenes that start the fade-in; the first one loads at once behind the
+// black screen, then its fade-in runs for the given time.
+void LoadFirstMainScene(TestApp& app, const std::string& name, uint64_t fadeIn) {
+    app.fadeInScenes = true;
+    app.ChangeScene(Orv::SCENE, name);
+    Frame(app, 0);
+    Frame(app, fadeIn);
 }
 
 class SceneLayers : public ::testing::Test {
@@ -68,10 +73,7 @@ TEST_F(SceneLayers, FirstMainSceneLoadsAtOnceBehindTheBlackScreenAndFadesIn) {
 
 TEST_F(SceneLayers, FadeOutFromClearTakesTheFullTimeOnTheGameClock) {
     TestApp app;
-    app.fadeInScenes = true;
-    app.ChangeScene(Orv::SCENE, "a");
-    Frame(app, 0);
-    Frame(app, 400);
+    LoadFirstMainScene(app, "a", 400);
     ASSERT_FALSE(app.IsFadeRunning());
 
     app.ChangeScene(Orv::SCENE, "b");
@@ -93,10 +95,7 @@ TEST_F(SceneLayers, FadeOutFromClearTakesTheFullTimeOnTheGameClock) {
 
 TEST_F(SceneLayers, FadeInReplacedHalfwayLeavesZeroAndTheFadeOutDarkensFromThere) {
     TestApp app;
-    app.fadeInScenes = true;
-    app.ChangeScene(Orv::SCENE, "a");
-    Frame(app, 0);
-    Frame(app, 160);
+    LoadFirstMainScene(app, "a", 160);
     EXPECT_NEAR(app.GetFadeValue(), 0.6f, 1e-5);
     app.ChangeScene(Orv::SCENE, "b");
     EXPECT_EQ(app.GetFadeValue(), 0.f);
@@ -109,10 +108,7 @@ TEST_F(SceneLayers, FadeInReplacedHalfwayLeavesZeroAndTheFadeOutDarkensFromThere
 
 TEST_F(SceneLayers, TwoMainRequestsInOneFrameLoadOnlyTheSecond) {
     TestApp app;
-    app.fadeInScenes = true;
-    app.ChangeScene(Orv::SCENE, "a");
-    Frame(app, 0);
-    Frame(app, 400);
+    LoadFirstMainScene(app, "a", 400);
     app.log.events.clear();
 
     app.ChangeScene(Orv::SCENE, "b");
@@ -419,13 +415,9 @@ TEST_F(SceneLayers, DeactivationClearsTheActiveFlagAndIsNotForwarded) {
 
 TEST_F(SceneLayers, SceneWithoutItsFolderNeverBecomesTheLiveScene) {
     const std::string base = home.path + "/game";
-    std::filesystem::create_directories(base + "/data/locations/loc/a");
-    std::filesystem::create_directories(base + "/scripts");
-    {
-        std::ofstream f(base + "/data/locations/loc/a/scene.xml");
-        f << "<Scene uid=\"5a3e0001-0000-4000-8000-0000000000aa\" scenetype=\"pocket\"/>";
-    }
-    { std::ofstream f(base + "/scripts/pystartup.py"); f << "\n"; }
+    OrvTest::WriteWholeFile(base + "/data/locations/loc/a/scene.xml",
+                            "<Scene uid=\"5a3e0001-0000-4000-8000-0000000000aa\" scenetype=\"pocket\"/>");
+    OrvTest::WriteWholeFile(base + "/scripts/pystartup.py", "\n");
     const std::string cwd = Orv::OS::GetCurrentFolder();
     ASSERT_EQ(chdir(base.c_str()), 0);
     {

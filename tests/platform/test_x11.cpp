@@ -98,7 +98,31 @@ TEST_F(X11Test, CursorShapesAndStyleCallsKeepTheWindowWorking) {
     Orv::OS::SetCustomCursor(true);
     Orv::OS::SetCursorShape("");
     Orv::OS::SetCustomCursor(false);
+
+    // Motif hints that take the minimise function away ("all but minimise")
+    // and list only the border: afterwards minimise and the window menu are offered.
+    const Window window = Orv::OS::GetWindowHandle();
+    const Atom hints = XInternAtom(m_display, "_MOTIF_WM_HINTS", False);
+    long restricted[5] = {1 | 2, 1 | 8, 2, 0, 0};
+    XChangeProperty(m_display, window, hints, hints, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(restricted), 5);
+    XSync(m_display, False);
     Orv::OS::SetupWindowStyle();
+    SyncGameDisplay();
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    ASSERT_EQ(XGetWindowProperty(m_display, window, hints, 0, 5, False, AnyPropertyType, &type, &format, &count,
+                                 &after, &data),
+              Success);
+    ASSERT_NE(data, nullptr);
+    ASSERT_EQ(count, 5u);
+    const long* values = reinterpret_cast<const long*>(data);
+    EXPECT_EQ(values[1], 1);           // "all" without the minimise exception
+    EXPECT_EQ(values[2], 2 | 16 | 32); // border, window menu, minimise button
+    XFree(data);
+
     Orv::OS::KeepDisplayOn();
     XSync(m_display, False);
     EXPECT_TRUE(m_app->GetDevice()->run());

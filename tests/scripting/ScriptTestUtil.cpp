@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/Log.h"
+#include "scripting/ScriptEngine.h"
 
 namespace fs = std::filesystem;
 
@@ -53,6 +54,18 @@ void PrepareChild(const std::string& folder) {
     Orv::CreateLogFiles(folder, "AppLog.html", "QuestLog.html");
     if (chdir(folder.c_str()) != 0)
         ADD_FAILURE() << "chdir " << folder;
+}
+
+void WithEngine(const std::string& folder, const std::function<void()>& body) {
+    PrepareChild(folder);
+    {
+        Orv::CScriptEngine engine;
+        ASSERT_TRUE(Orv::CScriptEngine::IsRunning());
+        body();
+        engine.Finalize();
+        EXPECT_FALSE(Orv::CScriptEngine::IsRunning());
+    }
+    Orv::DestroyLogFiles();
 }
 
 std::vector<TLogLine> ReadAppLog(const std::string& folder) {

@@ -34,6 +34,11 @@ int RunInChild(const std::function<void()>& body);
 // In a child: makes the logs in folder, changes to it, and returns.
 void PrepareChild(const std::string& folder);
 
+// In a child: PrepareChild(folder), then starts the script host there, runs
+// body, finalises the host and closes the logs, so that the parent can read
+// them.
+void WithEngine(const std::string& folder, const std::function<void()>& body);
+
 // One line of AppLog.html without its time stamp.
 using TLogLine = TLogEntry;
 // The lines of folder/AppLog.html.

@@ -23,20 +23,6 @@ const char* const kStartup =
     "started = True\n"
     "counter = 3\n";
 
-// Starts the host in folder (already prepared) and runs body; releases and
-// finalises before the child leaves.
-void WithEngine(const std::string& folder, const std::function<void()>& body) {
-    PrepareChild(folder);
-    {
-        CScriptEngine engine;
-        ASSERT_TRUE(CScriptEngine::IsRunning());
-        body();
-        engine.Finalize();
-        EXPECT_FALSE(CScriptEngine::IsRunning());
-    }
-    Orv::DestroyLogFiles();
-}
-
 int ExtractInt(const bp::object& o) { return bp::extract<int>(o)(); }
 
 } // namespace

@@ -4,8 +4,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include <boost/python.hpp>
@@ -19,27 +17,6 @@ namespace bp = boost::python;
 using Orv::CScriptEngine;
 using namespace OrvTest;
 
-namespace {
-
-void WithHost(const std::string& folder, const std::function<void()>& body) {
-    PrepareChild(folder);
-    {
-        CScriptEngine engine;
-        body();
-        engine.Finalize();
-    }
-    Orv::DestroyLogFiles();
-}
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-} // namespace
-
 TEST(ScriptHostEdges, FailedImportWritesItsLineToStandardError) {
     TTempFolder base;
     base.Write("scripts/pystartup.py", "started = True\n");
@@ -51,12 +28,12 @@ TEST(ScriptHostEdges, FailedImportWritesItsLineToStandardError) {
         ASSERT_GE(fd, 0);
         dup2(fd, 2);
         close(fd);
-        WithHost(base.Path(), [] {
+        WithEngine(base.Path(), [] {
             EXPECT_TRUE(CScriptEngine::ImportModule("SCENE_X").is_none());
             EXPECT_FALSE(PyErr_Occurred());
         });
     }));
-    EXPECT_NE(std::string::npos, ReadFile(errFile).find("Module import failed. Read log.\n")) << ReadFile(errFile);
+    EXPECT_NE(std::string::npos, ReadWholeFile(errFile).find("Module import failed. Read log.\n")) << ReadWholeFile(errFile);
     const auto log = ReadAppLog(base.Path());
     const int entry = FindLine(log, "Script error in ImportModule_Original(SCENE_X)");
     ASSERT_GE(entry, 0) << DumpLog(log);
@@ -73,7 +50,7 @@ TEST(ScriptHostEdges, SceneSoundFunctionsTakeTheSceneUidFirst) {
                "import orv\n"
                "UID = '0000000a-0000-0000-0000-0000000000a1'\n");
     ASSERT_EQ(0, RunInChild([&] {
-        WithHost(base.Path(), [] {
+        WithEngine(base.Path(), [] {
             // Sound is off here: playing does nothing, stopping still logs.
             CScriptEngine::ExecStartupScript("orv.SoundEventBySceneUid(UID, 'door_creak')\n"
                                              "orv.StopSoundBySceneUid(UID, 'door_creak')\n"
@@ -101,7 +78,7 @@ TEST(ScriptHostEdges, GeneratedMembersOfClassesWithoutAModule) {
                "Made = type('Made', (), {'BASE': 30})\n"
                "Lost = type('Lost', (), {'BASE': 1, '__module__': 'not_imported'})\n");
     ASSERT_EQ(0, RunInChild([&] {
-        WithHost(base.Path(), [] {
+        WithEngine(base.Path(), [] {
             const bp::object startup = CScriptEngine::GetStartupModule();
             const bp::object made = startup.attr("Made");
             const bp::object lost = startup.attr("Lost");
@@ -167,7 +144,7 @@ TEST(ScriptHostEdges, PrintedLoneSurrogatesAreEscaped) {
     base.Write("scripts/pystartup.py",
                "print('odd \\ud800 text')\n"
                "raise ValueError('bad \\udfff value')\n");
-    ASSERT_EQ(0, RunInChild([&] { WithHost(base.Path(), [] {}); }));
+    ASSERT_EQ(0, RunInChild([&] { WithEngine(base.Path(), [] {}); }));
     const auto log = ReadAppLog(base.Path());
     EXPECT_GE(FindLine(log, "odd \\ud800 text"), 0) << DumpLog(log);
     const int entry = FindLine(log, "Script error in ImportModule_Original(pystartup)");

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <gtest/gtest.h>
+
 #include "support/Process.h"
 
 namespace SoundTest {
@@ -15,6 +17,19 @@ bool MakeOggTone(const std::string& path, double seconds, int channels, int freq
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     return OrvTest::RunProgram({"sox", "-q", "-n", "-r", "44100", "-c", std::to_string(channels), path, "synth",
                                 std::to_string(seconds), "sine", std::to_string(frequency), "vol", "0.5"}) == 0;
+}
+
+Orv::TSoundEventInfoPtr DefineSound(Orv::CSoundEventStorage& storage, const Orv::GuidT<Orv::GUID_SOUND>& group,
+                                    const std::string& code, const std::string& attrs) {
+    pugi::xml_document doc;
+    std::string xml = "<Sound uid=\"" + Orv::GuidToString(group) + "\" code=\"" + code + "\" file=\"" + code +
+                      "\" " + attrs + "/>";
+    EXPECT_TRUE(doc.load_string(xml.c_str())) << xml;
+    Orv::TSoundEventInfoPtr def(new Orv::CSoundEventInfo());
+    def->Read(doc.child("Sound"));
+    def->path = Orv::TPathTemplate("data/locations/l/s/sound") / (code + ".ogg");
+    storage.Set(group, code, def);
+    return def;
 }
 
 void CQueue::Advance(uint64_t step) {

@@ -27,6 +27,12 @@ using CStandInApplication = OrvTest::CFakeApplication;
 // An Ogg Vorbis tone made by sox (channels 1 or 2).
 bool MakeOggTone(const std::string& path, double seconds, int channels = 1, int frequency = 440);
 
+// A definition read from a "Sound" element (uid group, code, file code and
+// the extra attributes attrs), playing data/locations/l/s/sound/<code>.ogg,
+// stored under group and code.
+Orv::TSoundEventInfoPtr DefineSound(Orv::CSoundEventStorage& storage, const Orv::GuidT<Orv::GUID_SOUND>& group,
+                                    const std::string& code, const std::string& attrs);
+
 // A delayed-call queue driven by hand.
 class CQueue {
 public:

@@ -45,15 +45,7 @@ protected:
         engine->Update();
     }
     Orv::TSoundEventInfoPtr Define(const GuidT<GUID_SOUND>& group, const std::string& code, const std::string& attrs) {
-        pugi::xml_document doc;
-        std::string xml = "<Sound uid=\"" + Orv::GuidToString(group) + "\" code=\"" + code + "\" file=\"" + code +
-                          "\" " + attrs + "/>";
-        EXPECT_TRUE(doc.load_string(xml.c_str()));
-        Orv::TSoundEventInfoPtr def(new Orv::CSoundEventInfo());
-        def->Read(doc.child("Sound"));
-        def->path = Orv::TPathTemplate("data/locations/l/s/sound") / (code + ".ogg");
-        engine->GetStorage().Set(group, code, def);
-        return def;
+        return DefineSound(engine->GetStorage(), group, code, attrs);
     }
     void DefineMusic(const std::string& code) {
         Orv::TSoundEventInfoPtr def(new Orv::CSoundEventInfo());
@@ -244,42 +236,46 @@ TEST_F(SoundEngineTest, LoopWithPauseRangesPlaysOnceAndRepeatsAfterThePauseWhile
     EXPECT_EQ(kit.device->sounds.size(), 2u);
 }
 
-TEST_F(SoundEngineTest, LoopWhosePauseIsZeroPlaysOnceWithoutRepetition) {
+// A looping sound of kSceneGroup that ends (by itself or stopped) while a game
+// scene is in front, and is not scheduled again.
+struct NoRepetitionCase {
+    const char* name;
+    GuidT<GUID_SOUND> frontScene;  // the group of the scene in front
+    const char* attrs;
+    bool kitLoops;                 // the kit itself loops the sound
+    bool stoppedByUser;            // StopSoundEvent ends it, else it finishes
+};
+
+class SoundNoRepetitionTest : public SoundEngineTest, public ::testing::WithParamInterface<NoRepetitionCase> {};
+
+TEST_P(SoundNoRepetitionTest, EndedLoopIsNotScheduledAgain) {
+    const NoRepetitionCase& c = GetParam();
     Start();
-    CStandInScene scene(Orv::SOUNDSCENE_BASE_GAME, kSceneGroup);
+    CStandInScene scene(Orv::SOUNDSCENE_BASE_GAME, c.frontScene);
     app.layers[Orv::SCENE] = &scene;
-    Define(kSceneGroup, "drip", "loop=\"True\" pause=\"0\"");
-    Orv::TriggerSoundEvent(kSceneGroup, "drip");
+    Define(kSceneGroup, "loop", c.attrs);
+    Orv::TriggerSoundEvent(kSceneGroup, "loop");
     CRecSound* s = kit.device->Last();
-    EXPECT_FALSE(s->looped);
-    s->finished = true;
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->looped, c.kitLoops);
+    if (c.stoppedByUser)
+        Orv::StopSoundEvent(kSceneGroup, "loop");
+    else
+        s->finished = true;
     Tick();
     EXPECT_EQ(scene.queue.Pending(), 0u);
 }
 
-TEST_F(SoundEngineTest, LoopWithoutPauseRangesLoopsInTheKitAndIsNeverRetriggered) {
-    Start();
-    CStandInScene scene(Orv::SOUNDSCENE_BASE_GAME, kSceneGroup);
-    app.layers[Orv::SCENE] = &scene;
-    Define(kSceneGroup, "rain", "loop=\"True\"");
-    Orv::TriggerSoundEvent(kSceneGroup, "rain");
-    CRecSound* s = kit.device->Last();
-    EXPECT_TRUE(s->looped);
-    Orv::StopSoundEvent(kSceneGroup, "rain");
-    Tick();
-    EXPECT_EQ(scene.queue.Pending(), 0u);
-}
-
-TEST_F(SoundEngineTest, RepetitionWaitsOnlyForItsOwnScene) {
-    Start();
-    CStandInScene scene(Orv::SOUNDSCENE_BASE_GAME, kOtherGroup);
-    app.layers[Orv::SCENE] = &scene;
-    Define(kSceneGroup, "wind", "loop=\"True\" pause=\"2\"");
-    Orv::TriggerSoundEvent(kSceneGroup, "wind");
-    kit.device->Last()->finished = true;
-    Tick();
-    EXPECT_EQ(scene.queue.Pending(), 0u);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Loops, SoundNoRepetitionTest,
+    ::testing::Values(
+        // A pause of zero: played once, never repeated.
+        NoRepetitionCase{"PauseIsZero", kSceneGroup, "loop=\"True\" pause=\"0\"", false, false},
+        // No pause ranges: the kit loops it; a stop does not trigger it again.
+        NoRepetitionCase{"NoPauseRanges", kSceneGroup, "loop=\"True\"", true, true},
+        // A repetition waits only on its own scene.
+        NoRepetitionCase{"OtherSceneInFront", kOtherGroup, "loop=\"True\" pause=\"2\"", false, false}),
+    [](const ::testing::TestParamInfo<NoRepetitionCase>& info) { return std::string(info.param.name); });
 
 TEST_F(SoundEngineTest, AmbientThatPlaysIsNotRestartedButAnEffectIs) {
     Start();

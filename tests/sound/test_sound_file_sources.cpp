@@ -104,14 +104,7 @@ protected:
             kit.device->drop();
     }
     void Define(const std::string& code, const std::string& attrs) {
-        pugi::xml_document doc;
-        std::string xml = "<Sound uid=\"" + Orv::GuidToString(kGroup) + "\" code=\"" + code + "\" file=\"" + code +
-                          "\" " + attrs + "/>";
-        ASSERT_TRUE(doc.load_string(xml.c_str()));
-        Orv::TSoundEventInfoPtr def(new Orv::CSoundEventInfo());
-        def->Read(doc.child("Sound"));
-        def->path = Orv::TPathTemplate("data/locations/l/s/sound") / (code + ".ogg");
-        engine->GetStorage().Set(kGroup, code, def);
+        DefineSound(engine->GetStorage(), kGroup, code, attrs);
     }
 
     CTempDir dir;

@@ -7,6 +7,8 @@
 #include "Scenery/scene/SceneHost.h"
 #include "Scenery/scene/SceneInfoFiles.h"
 #include "Scenery/scene/SceneWidgetOps.h"
+#include "Scenery/scene/WidgetSet.h"
+#include "Scenery/widget/Widget.h"
 #include "data/GameData.h"
 #include "data/XmlError.h"
 #include "platform/Log.h"
@@ -14,19 +16,13 @@
 #include "resources/XmlReader.h"
 #include "scripting/ScriptEngine.h"
 #include "sound/SoundEngine.h"
+#include "platform/Text.h"
 
 namespace bp = boost::python;
 
 namespace Orv {
 
 namespace {
-
-std::string AsciiLower(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return s;
-}
 
 // The pieces of text split at "/" and "\", runs of separators counting as one.
 std::vector<std::string> SplitPath(const std::string& text) {
@@ -48,7 +44,7 @@ std::vector<std::string> SplitPath(const std::string& text) {
 
 } // namespace
 
-CBaseScene::CBaseScene() : m_widgets(SceneWidgets::MakeSet()) {}
+CBaseScene::CBaseScene() : m_widgets(std::make_shared<CWidgetSet>()) {}
 
 CBaseScene::~CBaseScene() {
     // Members go in reverse order of declaration; the widgets before the
@@ -79,7 +75,7 @@ IApplication& CBaseScene::GetApplication() {
 }
 
 IWidget* CBaseScene::FindWidget(const GuidT<GUID_WIDGET>& uid) {
-    return SceneWidgets::Find(m_widgets.get(), uid);
+    return m_widgets->Find(uid);
 }
 
 // --- Init and Load ---------------------------------------------------------------
@@ -169,7 +165,7 @@ void CBaseScene::Read(const pugi::xml_node& element) {
         return;
     }
     Generated::MScene::Read(element);
-    SceneWidgets::ClearDrawList(m_widgets.get());
+    m_widgets->GetDrawList().clear();
     Log() << "Loaded scene id=" << m_name;
 }
 
@@ -325,7 +321,7 @@ CAnimatorBase* CBaseScene::CopyAnimatorById(const std::string& id) {
 }
 
 std::list<CWidget*>& CBaseScene::FindWidgetsById(const std::string& id, std::list<CWidget*>& out) {
-    SceneWidgets::CollectById(m_widgets.get(), id, out);
+    m_widgets->CollectById(id, out);
     return out;
 }
 
@@ -336,7 +332,7 @@ void CBaseScene::FindWidgetUnderCursor(IWidget*& out, bool ignoreVisibility) {
 CWidget* CBaseScene::GetWidgetUnderCursor(bool ignoreVisibility) {
     IWidget* found = nullptr;
     FindWidgetUnderCursor(found, ignoreVisibility);
-    return SceneWidgets::AsCWidget(found);
+    return dynamic_cast<CWidget*>(found);
 }
 
 void CBaseScene::OnQuestStarted(const GuidT<GUID_QUEST>& quest) {

@@ -222,7 +222,7 @@ public:
     std::vector<std::pair<GuidT<GUID_QUEST>, GuidT<GUID_WIDGET>>>& GetQuestWidgets() { return m_questWidgets; }
 
 protected:
-    // Runs the scene's delayed call; errors reported under context.
+    // Reports the pending script error under context.
     void ReportScriptError(const std::string& context);
     // Calls the holder with no argument / a position, reporting errors under
     // context; the boolean forms count an error as false.
@@ -230,6 +230,8 @@ protected:
     bool CallEventBool0(int holder, const char* context);
     bool CallEventBoolPosition(int holder, const irr::core::vector2df& position, const char* context);
     void CallEventPosition(int holder, const irr::core::vector2df& position, const char* context);
+    // Calls the holder, when bound, with the text as its one argument.
+    void CallEventText(int holder, const std::string& text, const char* context);
     // The interface scene's services, or null without an interface scene.
     class IUiSceneServices* GetUiServices();
 

@@ -1,22 +1,31 @@
 #include "Scenery/scene/SceneInfoFiles.h"
 
+#include "data/XmlError.h"
 #include "platform/IApplication.h"
+#include "platform/Log.h"
 #include "resources/ResourcePack.h"
+#include "resources/XmlReader.h"
 
 namespace Orv {
 namespace Internal {
 
-bool InfoFileExists(const TPathTemplate& folder, const std::string& file) {
-    IResourcePack* pack = g_Application ? g_Application->GetResourcePack() : nullptr;
+bool ReadInfoFile(const TPathTemplate& folder, const std::string& file,
+                  const std::function<void(const pugi::xml_node&)>& read) {
+    IResourcePack* pack = GetApplicationPack();
     if (!pack || !pack->FileExists(folder / file)) {
         GetAppLog() << "CInfoStorage: Resource not found- " << file;
         return false;
     }
+    try {
+        CXmlReader reader(folder / file, "Scene");
+        pugi::xml_node root = reader.GetRoot();
+        if (root)
+            read(root);
+    } catch (const XXmlError& e) {
+        GetAppLog() << folder.GetString() << " // " << file << " load error:\n" << e.what();
+        return false;
+    }
     return true;
-}
-
-void LogInfoFileError(const TPathTemplate& folder, const std::string& file, const std::string& message) {
-    GetAppLog() << folder.GetString() << " // " << file << " load error:\n" << message;
 }
 
 void LogInfoFileCount(const std::string& file, size_t count) {

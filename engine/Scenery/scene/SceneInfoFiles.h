@@ -22,20 +22,18 @@
 #include "data/FlatStorage.h"
 #include "data/Guid.h"
 #include "data/InfoStorage.h"
-#include "data/XmlError.h"
-#include "platform/Log.h"
 #include "platform/PathTemplate.h"
-#include "resources/XmlReader.h"
 
 namespace Orv {
 
 namespace Internal {
 
-// Checks folder / file in the application's resource pack; logs the
-// "Resource not found- " line when it is missing.
-bool InfoFileExists(const TPathTemplate& folder, const std::string& file);
-// The " load error:" line of a record file.
-void LogInfoFileError(const TPathTemplate& folder, const std::string& file, const std::string& message);
+// Opens folder / file (root "Scene") and hands its root element, when it has
+// one, to read. A missing file ("Resource not found- " line) or an
+// Orv::XXmlError (the " load error:" line, in place of the count line)
+// answers false; the caller writes the count line after a true answer.
+bool ReadInfoFile(const TPathTemplate& folder, const std::string& file,
+                  const std::function<void(const pugi::xml_node&)>& read);
 // The count line.
 void LogInfoFileCount(const std::string& file, size_t count);
 
@@ -44,18 +42,8 @@ void LogInfoFileCount(const std::string& file, size_t count);
 template <class R, class L, class D>
 bool LoadInfoRecords(CInfoStorage<R, L, D>& storage, const TPathTemplate& folder, const std::string& file,
                      const char* element) {
-    if (!InfoFileExists(folder, file))
+    if (!ReadInfoFile(folder, file, [&](const pugi::xml_node& root) { storage.ReadElements(root, element); }))
         return false;
-    try {
-        CXmlReader reader(folder / file, "Scene");
-        pugi::xml_node root = reader.GetRoot();
-        if (root)
-            storage.ReadElements(root, element);
-    } catch (const XXmlError& e) {
-        // The error line takes the place of the count line.
-        LogInfoFileError(folder, file, e.what());
-        return false;
-    }
     LogInfoFileCount(file, storage.GetList().size());
     return true;
 }
@@ -80,25 +68,17 @@ template <class A>
 bool LoadAnimatorFile(TAnimatorStore<A>& target, const TPathTemplate& folder,
                       const std::function<boost::shared_ptr<A>(const std::string&)>& make) {
     static const std::string file = "animators.xml";
-    if (!Internal::InfoFileExists(folder, file))
-        return false;
-    try {
-        CXmlReader reader(folder / file, "Scene");
-        pugi::xml_node root = reader.GetRoot();
-        if (root) {
-            for (pugi::xml_node e = root.child("Animator"); e; e = e.next_sibling("Animator")) {
-                boost::shared_ptr<A> animator = make ? make(e.attribute("animatortype").as_string()) : nullptr;
-                if (!animator)
-                    continue;
-                animator->Read(e);
-                target.Set(animator->uid, animator);
-            }
+    const bool read = Internal::ReadInfoFile(folder, file, [&](const pugi::xml_node& root) {
+        for (pugi::xml_node e = root.child("Animator"); e; e = e.next_sibling("Animator")) {
+            boost::shared_ptr<A> animator = make ? make(e.attribute("animatortype").as_string()) : nullptr;
+            if (!animator)
+                continue;
+            animator->Read(e);
+            target.Set(animator->uid, animator);
         }
-    } catch (const XXmlError& e) {
-        // The error line takes the place of the count line.
-        Internal::LogInfoFileError(folder, file, e.what());
+    });
+    if (!read)
         return false;
-    }
     Internal::LogInfoFileCount(file, target.Size());
     return true;
 }

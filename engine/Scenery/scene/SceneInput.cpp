@@ -6,6 +6,7 @@
 #include "Scenery/scene/BaseScene.h"
 #include "Scenery/scene/SceneHost.h"
 #include "Scenery/scene/SceneWidgetOps.h"
+#include "Scenery/widget/Widget.h"
 #include "data/GameData.h"
 #include "resources/IntlString.h"
 #include "scripting/ScriptEngine.h"
@@ -54,7 +55,7 @@ bool CBaseScene::LMouseDown(const irr::core::vector2df& position) {
         return Drop(position);
     // A click script may remove widgets the click is still to be offered
     // to: they stay allocated until the walk is over, and are passed over.
-    SceneWidgets::TWalk walk;
+    CWidget::TWalkGuard walk;
     for (CWidget* widget : SceneWidgets::TopLevelTopmostFirst(m_widgets.get()))
         if (TryClickWidget(widget))
             return true;
@@ -66,16 +67,16 @@ bool CBaseScene::IsAllowedByInputFilter(const std::string& id) const {
 }
 
 bool CBaseScene::TryClickWidget(CWidget* widget) {
-    SceneWidgets::TWalk walk;
-    if (!widget || !SceneWidgets::IsInTree(m_widgets.get(), widget) || !SceneWidgets::IsVisible(widget))
+    CWidget::TWalkGuard walk;
+    if (!widget || !SceneWidgets::IsInTree(m_widgets.get(), widget) || !widget->GetVisible())
         return false;
     for (CWidget* child : SceneWidgets::ChildrenTopmostFirst(widget))
         if (TryClickWidget(child))
             return true;
-    if (!IsAllowedByInputFilter(SceneWidgets::GetId(widget)) || !SceneWidgets::IsClickable(widget))
+    if (!IsAllowedByInputFilter(widget->id) || !widget->GetClickable())
         return false;
     const float* mouse = m_application ? m_application->GetMousePosition() : nullptr;
-    if (!mouse || !SceneWidgets::InScreenArea(widget, mouse[0], mouse[1]))
+    if (!mouse || !widget->InScreenArea(mouse[0], mouse[1], false))
         return false;
     return OnWidgetClick(widget);
 }
@@ -84,16 +85,16 @@ bool CBaseScene::OnWidgetClick(CWidget* widget) {
     // The click script may remove this widget: it stays allocated until the
     // click is over. A removed widget is not dragged; the quests still hear
     // of the click.
-    SceneWidgets::TWalk walk;
+    CWidget::TWalkGuard walk;
     ISceneHost& host = GetSceneHost();
-    host.SetLastClickedWidget(SceneWidgets::AsIWidget(widget));
-    const bool clickResult = SceneWidgets::OnMouseClick(widget);
+    host.SetLastClickedWidget(widget);
+    const bool clickResult = widget->OnMouseClick();
     if (SceneWidgets::IsInTree(m_widgets.get(), widget) && StartDrag(widget))
         return true;
-    const bool questResult = host.OnObjectClicked(uid, SceneWidgets::GetUid(widget));
+    const bool questResult = host.OnObjectClicked(uid, widget->uid);
     IApplication* app = m_application ? m_application : g_Application;
     if (questResult && !(app && app->GetScene(CHARACTER_DIALOG))) {
-        SceneWidgets::SetClickable(widget, false);
+        widget->SetClickable(false);
         return true;
     }
     return clickResult;
@@ -108,7 +109,7 @@ bool CBaseScene::RMouseDown(const irr::core::vector2df& position) {
 
 bool CBaseScene::OnSceneMouseMove(const irr::core::vector2df& position) {
     if (m_dragged)
-        SceneWidgets::SetPosition(m_dragged, position - m_grip);
+        m_dragged->SetPosition(position - m_grip);
     if (m_inputFilter.empty())
         CallEventPosition(SE_MOUSE_MOVE, position, "BaseScene.OnSceneMouseMove");
     return false;
@@ -119,9 +120,9 @@ bool CBaseScene::TryShowTooltip(CWidget* widget) {
     CGameData* data = m_application ? m_application->GetGameData() : nullptr;
     if (!ui || !widget || !data)
         return false;
-    const GuidT<GUID_WIDGET> w = SceneWidgets::GetUid(widget);
+    const GuidT<GUID_WIDGET> w = widget->uid;
     const TIntlText* text = data->m_strings.GetText(GuidT<GUID_STRING>(w.a, w.b, w.c, w.d), "TOOLTIP");
-    if (!text || text->text.empty() || !SceneWidgets::IsClickable(widget))
+    if (!text || text->text.empty() || !widget->GetClickable())
         return false;
     ui->ShowTooltip("upper_tooltip", false, true, text->text);
     ui->HideTooltip("upper_tooltip", 6000);

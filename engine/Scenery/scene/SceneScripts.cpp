@@ -7,6 +7,7 @@
 #include "Scenery/scene/SceneWidgetOps.h"
 #include "platform/Log.h"
 #include "scripting/ScriptEngine.h"
+#include "platform/Text.h"
 
 namespace bp = boost::python;
 
@@ -21,13 +22,6 @@ const char* const kEventNames[SE_COUNT] = {
     "FINISH_ANIMATION", "INIT_CHARACTER_DIALOG_TEXT", "CANCEL_DRAG", "SET_SYSTEM_PARTICLE",
     "CLEAR_SYSTEM_PARTICLE",
 };
-
-std::string AsciiUpper(std::string s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return s;
-}
 
 } // namespace
 
@@ -162,6 +156,16 @@ void CBaseScene::CallEventPosition(int holder, const irr::core::vector2df& posit
     }
 }
 
+void CBaseScene::CallEventText(int holder, const std::string& text, const char* context) {
+    if (!m_events[holder].IsBound())
+        return;
+    try {
+        m_events[holder].Call1(m_scriptInstance, bp::str(text));
+    } catch (const bp::error_already_set&) {
+        ReportScriptError(context);
+    }
+}
+
 bool CBaseScene::CallClickProcessedEffect() {
     return CallEventBool0(SE_CLICK_PROCESSED, "BaseScene.CallClickProcessedEffect");
 }
@@ -182,43 +186,19 @@ bool CBaseScene::MultiItemUsed(const std::string& widgetId, const std::string& i
 }
 
 void CBaseScene::MethodFinishAnimation(const std::string& animatorName) {
-    if (!m_events[SE_FINISH_ANIMATION].IsBound())
-        return;
-    try {
-        m_events[SE_FINISH_ANIMATION].Call1(m_scriptInstance, bp::str(animatorName));
-    } catch (const bp::error_already_set&) {
-        ReportScriptError("Scene.MethodFinishAnimation");
-    }
+    CallEventText(SE_FINISH_ANIMATION, animatorName, "Scene.MethodFinishAnimation");
 }
 
 void CBaseScene::MethodInitCharacterDialogText(const std::string& text) {
-    if (!m_events[SE_INIT_CHARACTER_DIALOG_TEXT].IsBound())
-        return;
-    try {
-        m_events[SE_INIT_CHARACTER_DIALOG_TEXT].Call1(m_scriptInstance, bp::str(text));
-    } catch (const bp::error_already_set&) {
-        ReportScriptError("Scene.MethodInitCharacterDialogText");
-    }
+    CallEventText(SE_INIT_CHARACTER_DIALOG_TEXT, text, "Scene.MethodInitCharacterDialogText");
 }
 
 void CBaseScene::SetSystemParticle(const std::string& widgetId) {
-    if (!m_events[SE_SET_SYSTEM_PARTICLE].IsBound())
-        return;
-    try {
-        m_events[SE_SET_SYSTEM_PARTICLE].Call1(m_scriptInstance, bp::str(widgetId));
-    } catch (const bp::error_already_set&) {
-        ReportScriptError("BaseScene.SetSystemParticle");
-    }
+    CallEventText(SE_SET_SYSTEM_PARTICLE, widgetId, "BaseScene.SetSystemParticle");
 }
 
 void CBaseScene::ClearSystemParticle(const std::string& widgetId) {
-    if (!m_events[SE_CLEAR_SYSTEM_PARTICLE].IsBound())
-        return;
-    try {
-        m_events[SE_CLEAR_SYSTEM_PARTICLE].Call1(m_scriptInstance, bp::str(widgetId));
-    } catch (const bp::error_already_set&) {
-        ReportScriptError("BaseScene.ClearSystemParticle");
-    }
+    CallEventText(SE_CLEAR_SYSTEM_PARTICLE, widgetId, "BaseScene.ClearSystemParticle");
 }
 
 // --- delayed calls ------------------------------------------------------------------------

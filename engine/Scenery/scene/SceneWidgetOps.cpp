@@ -2,58 +2,13 @@
 
 #include <algorithm>
 
-#if __has_include("Scenery/widget/Widget.h") && __has_include("Scenery/scene/WidgetSet.h")
-#define ORV_SCENE_WIDGETS 1
-#else
-#define ORV_SCENE_WIDGETS 0
-#endif
-
-#if ORV_SCENE_WIDGETS
+#include "Scenery/scene/BaseScene.h"
 #include "Scenery/scene/WidgetSet.h"
 #include "Scenery/widget/Widget.h"
-#endif
-
-#include "Scenery/scene/BaseScene.h"
 #include "platform/IApplication.h"
 
 namespace Orv {
 namespace SceneWidgets {
-
-#if !ORV_SCENE_WIDGETS
-// Without the widget classes a scene holds no widgets.
-struct TWalk::TGuard {};
-TWalk::TWalk() {}
-TWalk::~TWalk() {}
-bool IsInTree(CWidgetSet*, CWidget*) { return false; }
-std::shared_ptr<CWidgetSet> MakeSet() { return nullptr; }
-IWidget* Find(CWidgetSet*, const GuidT<GUID_WIDGET>&) { return nullptr; }
-CWidget* AsCWidget(IWidget*) { return nullptr; }
-IWidget* AsIWidget(CWidget*) { return nullptr; }
-void LoadTopLevel(CBaseScene*, CWidgetSet*, const pugi::xml_node&) {}
-void ClearDrawList(CWidgetSet*) {}
-void SetTopLevelCursor(CWidgetSet*, const GuidT<GUID_WIDGET>&, const std::string&) {}
-void UpdateAnimatorsAndDraw(CWidgetSet*, uint64_t) {}
-void CollectById(CWidgetSet*, const std::string&, std::list<CWidget*>&) {}
-void PickTopLevel(CWidgetSet*, IWidget*&, bool) {}
-void BindScripts(CWidgetSet*) {}
-std::list<CWidget*> TopLevelTopmostFirst(CWidgetSet*) { return {}; }
-std::list<CWidget*> ChildrenTopmostFirst(CWidget*) { return {}; }
-bool IsVisible(CWidget*) { return false; }
-bool IsClickable(CWidget*) { return false; }
-void SetClickable(CWidget*, bool) {}
-bool InScreenArea(CWidget*, float, float) { return false; }
-bool OnMouseClick(CWidget*) { return false; }
-std::string GetId(CWidget*) { return std::string(); }
-GuidT<GUID_WIDGET> GetUid(CWidget*) { return GuidT<GUID_WIDGET>(); }
-void SetPosition(CWidget*, const irr::core::vector2df&) {}
-#endif
-
-#if ORV_SCENE_WIDGETS
-struct TWalk::TGuard {
-    CWidget::TWalkGuard guard;
-};
-TWalk::TWalk() : m_guard(new TGuard()) {}
-TWalk::~TWalk() = default;
 
 bool IsInTree(CWidgetSet* set, CWidget* widget) {
     if (!set || !widget)
@@ -68,14 +23,6 @@ bool IsInTree(CWidgetSet* set, CWidget* widget) {
     const CWidgetSet::TDrawList& top = set->GetDrawList();
     return std::find(top.begin(), top.end(), w) != top.end();
 }
-
-std::shared_ptr<CWidgetSet> MakeSet() { return std::make_shared<CWidgetSet>(); }
-
-IWidget* Find(CWidgetSet* set, const GuidT<GUID_WIDGET>& uid) { return set ? set->Find(uid) : nullptr; }
-
-CWidget* AsCWidget(IWidget* widget) { return dynamic_cast<CWidget*>(widget); }
-
-IWidget* AsIWidget(CWidget* widget) { return widget; }
 
 void LoadTopLevel(CBaseScene* scene, CWidgetSet* set, const pugi::xml_node& root) {
     IApplication* app = g_Application;
@@ -100,11 +47,6 @@ void LoadTopLevel(CBaseScene* scene, CWidgetSet* set, const pugi::xml_node& root
         }
         set->Add(widget);
     }
-}
-
-void ClearDrawList(CWidgetSet* set) {
-    if (set)
-        set->GetDrawList().clear();
 }
 
 void SetTopLevelCursor(CWidgetSet* set, const GuidT<GUID_WIDGET>& uid, const std::string& cursor) {
@@ -136,11 +78,6 @@ void UpdateAnimatorsAndDraw(CWidgetSet* set, uint64_t now) {
             w->Draw(now);
 }
 
-void CollectById(CWidgetSet* set, const std::string& id, std::list<CWidget*>& out) {
-    if (set)
-        set->CollectById(id, out);
-}
-
 void PickTopLevel(CWidgetSet* set, IWidget*& out, bool ignoreVisibility) {
     if (!set)
         return;
@@ -170,16 +107,6 @@ std::list<CWidget*> ChildrenTopmostFirst(CWidget* widget) {
             out.push_back(c);
     return out;
 }
-
-bool IsVisible(CWidget* widget) { return widget->GetVisible(); }
-bool IsClickable(CWidget* widget) { return widget->GetClickable(); }
-void SetClickable(CWidget* widget, bool on) { widget->SetClickable(on); }
-bool InScreenArea(CWidget* widget, float x, float y) { return widget->InScreenArea(x, y, false); }
-bool OnMouseClick(CWidget* widget) { return widget->OnMouseClick(); }
-std::string GetId(CWidget* widget) { return widget->id; }
-GuidT<GUID_WIDGET> GetUid(CWidget* widget) { return widget->uid; }
-void SetPosition(CWidget* widget, const irr::core::vector2df& position) { widget->SetPosition(position); }
-#endif
 
 } // namespace SceneWidgets
 } // namespace Orv

@@ -30,16 +30,8 @@ void CWidgetSet::InsertBefore(CWidget* widget, CWidget* before) {
     auto pos = before ? std::find(m_drawList.begin(), m_drawList.end(), before) : m_drawList.end();
     m_drawList.insert(pos, widget);
     widget->SetParent(nullptr);
-    Add(widget);
     // Its children come along with it (registered again when they left).
-    std::function<void(IWidget*)> addTree = [&](IWidget* w) {
-        for (IWidget* c : w->GetChildren()) {
-            if (CWidget* cw = dynamic_cast<CWidget*>(c))
-                Add(cw);
-            addTree(c);
-        }
-    };
-    addTree(widget);
+    AddTree(widget);
 }
 
 void CWidgetSet::Remove(CWidget* widget, bool destroy) {
@@ -53,21 +45,14 @@ void CWidgetSet::Remove(CWidget* widget, bool destroy) {
     if (it == m_drawList.end())
         return;
     m_drawList.erase(it);
-    Unregister(widget);
-    if (destroy) {
-        // The subtree goes with it: no registered child may outlive its parent.
-        widget->RemoveAllChildren();
-        CWidget::DestroyWidget(widget);
+    if (!destroy) {
+        UnregisterTree(widget);
         return;
     }
-    std::function<void(IWidget*)> dropTree = [&](IWidget* w) {
-        for (IWidget* c : w->GetChildren()) {
-            if (CWidget* cw = dynamic_cast<CWidget*>(c))
-                Unregister(cw);
-            dropTree(c);
-        }
-    };
-    dropTree(widget);
+    Unregister(widget);
+    // The subtree goes with it: no registered child may outlive its parent.
+    widget->RemoveAllChildren();
+    CWidget::DestroyWidget(widget);
 }
 
 void CWidgetSet::Unregister(CWidget* widget) {
@@ -77,6 +62,20 @@ void CWidgetSet::Unregister(CWidget* widget) {
     auto it = m_uidMap.find(widget->uid);
     if (it != m_uidMap.end() && it->second == widget)
         m_uidMap.erase(it);
+}
+
+void CWidgetSet::AddTree(CWidget* widget) {
+    Add(widget);
+    for (IWidget* c : widget->GetChildren())
+        if (CWidget* cw = dynamic_cast<CWidget*>(c))
+            AddTree(cw);
+}
+
+void CWidgetSet::UnregisterTree(CWidget* widget) {
+    Unregister(widget);
+    for (IWidget* c : widget->GetChildren())
+        if (CWidget* cw = dynamic_cast<CWidget*>(c))
+            UnregisterTree(cw);
 }
 
 CWidget* CWidgetSet::Find(const GuidT<GUID_WIDGET>& uid) const {

@@ -42,6 +42,9 @@ public:
     void Remove(CWidget* widget, bool destroy);
     // Drops the widget's registration (only when the uid entry is this widget).
     void Unregister(CWidget* widget);
+    // Add / Unregister on the widget and every widget below it, parents first.
+    void AddTree(CWidget* widget);
+    void UnregisterTree(CWidget* widget);
     CWidget* Find(const GuidT<GUID_WIDGET>& uid) const;
     // Depth first over the top-level trees in drawing order: every widget
     // whose id equals the text; answers the size of out.

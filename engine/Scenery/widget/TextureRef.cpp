@@ -6,14 +6,11 @@ namespace Orv {
 namespace Xml {
 
 GuidT<GUID_TEXTURE> ReadTextureRef(const pugi::xml_node& node, const char* name, const GuidT<GUID_TEXTURE>& def) {
-    std::string text;
-    if (!Generated::TryGetValue(node, name, text))
-        return def;
-    return StringToGuid<GUID_TEXTURE>(text);
+    return Generated::ReadGuid(node, name, def);
 }
 
 void WriteTextureRef(pugi::xml_node node, const char* name, const GuidT<GUID_TEXTURE>& value) {
-    node.append_attribute(name).set_value(GuidToString(value).c_str());
+    Generated::WriteGuid(node, name, value);
 }
 
 } // namespace Xml

@@ -101,26 +101,6 @@ void CWidget::Read(const pugi::xml_node& element) {
 
 // ---------------------------------------------------------------------- tree
 
-void CWidget::RegisterTree(IWidget* widget) {
-    CWidgetSet* set = GetWidgetSet();
-    CWidget* w = dynamic_cast<CWidget*>(widget);
-    if (!set || !w)
-        return;
-    set->Add(w);
-    for (IWidget* c : w->GetChildren())
-        RegisterTree(c);
-}
-
-void CWidget::UnregisterTree(IWidget* widget) {
-    CWidgetSet* set = GetWidgetSet();
-    CWidget* w = dynamic_cast<CWidget*>(widget);
-    if (!set || !w)
-        return;
-    set->Unregister(w);
-    for (IWidget* c : w->GetChildren())
-        UnregisterTree(c);
-}
-
 void CWidget::InsertChild(IWidget* child, IWidget* before) {
     if (!child)
         return;
@@ -131,7 +111,10 @@ void CWidget::InsertChild(IWidget* child, IWidget* before) {
     child->SetParent(this);
     // The subtree below the child is registered too: a widget re-parented
     // with its children keeps them findable (and owned by the set).
-    RegisterTree(child);
+    CWidgetSet* set = GetWidgetSet();
+    CWidget* w = dynamic_cast<CWidget*>(child);
+    if (set && w)
+        set->AddTree(w);
 }
 
 void CWidget::RemoveChild(IWidget* child, bool destroy) {
@@ -139,20 +122,22 @@ void CWidget::RemoveChild(IWidget* child, bool destroy) {
     if (it == m_children.end())
         return;
     m_children.erase(it);
-    if (destroy) {
-        if (CWidgetSet* set = GetWidgetSet())
-            if (CWidget* w = dynamic_cast<CWidget*>(child))
-                set->Unregister(w);
-        child->RemoveAllChildren();
-        if (CWidget* w = dynamic_cast<CWidget*>(child))
-            DestroyWidget(w);
-        else
-            delete child;
-    } else {
+    CWidgetSet* set = GetWidgetSet();
+    CWidget* w = dynamic_cast<CWidget*>(child);
+    if (!destroy) {
         // Taken out to be placed elsewhere: the subtree stays with the child
         // and leaves the set until the child is added again.
-        UnregisterTree(child);
+        if (set && w)
+            set->UnregisterTree(w);
+        return;
     }
+    if (set && w)
+        set->Unregister(w);
+    child->RemoveAllChildren();
+    if (w)
+        DestroyWidget(w);
+    else
+        delete child;
 }
 
 void CWidget::RemoveAllChildren() {
@@ -164,32 +149,32 @@ bool CWidget::HasChild(IWidget* widget) {
     return std::find(m_children.begin(), m_children.end(), widget) != m_children.end();
 }
 
+namespace {
+
+// Moves the widget to the end (drawn last, on top) or the front of the list.
+template <class TList>
+void Restack(TList& list, CWidget* widget, bool top) {
+    list.remove(widget);
+    if (top)
+        list.push_back(widget);
+    else
+        list.push_front(widget);
+}
+
+} // namespace
+
 void CWidget::BringToFront() {
-    if (m_parent) {
-        TChildList& list = m_parent->GetChildren();
-        list.remove(this);
-        list.push_back(this);
-        return;
-    }
-    if (CWidgetSet* set = GetWidgetSet()) {
-        CWidgetSet::TDrawList& list = set->GetDrawList();
-        list.remove(this);
-        list.push_back(this);
-    }
+    if (m_parent)
+        Restack(m_parent->GetChildren(), this, true);
+    else if (CWidgetSet* set = GetWidgetSet())
+        Restack(set->GetDrawList(), this, true);
 }
 
 void CWidget::SendToBack() {
-    if (m_parent) {
-        TChildList& list = m_parent->GetChildren();
-        list.remove(this);
-        list.push_front(this);
-        return;
-    }
-    if (CWidgetSet* set = GetWidgetSet()) {
-        CWidgetSet::TDrawList& list = set->GetDrawList();
-        list.remove(this);
-        list.push_front(this);
-    }
+    if (m_parent)
+        Restack(m_parent->GetChildren(), this, false);
+    else if (CWidgetSet* set = GetWidgetSet())
+        Restack(set->GetDrawList(), this, false);
 }
 
 // ----------------------------------------------------------------- accessors

@@ -273,8 +273,6 @@ protected:
     // Unlinks the finished animator from list and reports a named one.
     void FinishAnimator(const TAnimatorPtr& animator, TAnimatorList& list);
     void BuildQuad();
-    void RegisterTree(IWidget* widget);
-    void UnregisterTree(IWidget* widget);
     // The scene time, 0 without a scene.
     uint64_t SceneTime() const;
 

@@ -8,6 +8,7 @@
 
 #include <dumb.h>
 #include <vorbis/vorbisfile.h>
+#include "platform/Text.h"
 
 namespace Orv {
 namespace Audio {
@@ -18,10 +19,7 @@ std::string LowerExtension(const std::string& name) {
     std::string::size_type slash = name.find_last_of("/\\");
     if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
         return std::string();
-    std::string ext = name.substr(dot + 1);
-    for (char& c : ext)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return ext;
+    return AsciiLower(name.substr(dot + 1));
 }
 
 // --- Ogg Vorbis ---------------------------------------------------------

@@ -23,8 +23,9 @@ void ExpectRuns(const Orv::CBaseTextPrinter& p, const std::vector<TRunWant>& wan
         EXPECT_EQ(runs[i].text, want[i].text) << i;
         EXPECT_EQ(runs[i].colored, want[i].colored) << i;
         EXPECT_EQ(runs[i].endOfLine, want[i].eol) << i;
-        if (want[i].colored && color)
+        if (want[i].colored && color) {
             EXPECT_EQ(runs[i].color, color) << i;
+        }
     }
 }
 
