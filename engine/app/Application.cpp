@@ -15,7 +15,7 @@
 #include "Scenery/scene/BaseScene.h"
 #include "Scenery/scene/SceneHost.h"
 #include "Scenery/widget/Widget.h"
-#include "app/Random.h"
+#include "platform/Random.h"
 #include "app/SceneKinds.h"
 #include "platform/Log.h"
 #include "platform/OS.h"

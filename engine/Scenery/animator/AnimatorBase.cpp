@@ -1,3 +1,4 @@
+#include "Scenery/animator/EnvelopeAnimator.h"
 #include "Scenery/animator/ScriptAnimator.h"
 #include "Scenery/scene/IScene.h"
 #include "Scenery/widget/IWidget.h"
@@ -19,8 +20,9 @@ CAnimatorBase* FindAnimatorByName(const TAnimatorStorage& store, const std::stri
     return nullptr;
 }
 
-// The envelope animator joins this list when its class exists.
 IWidgetAnimator* CreateAnimator(const std::string& animatorType) {
+    if (animatorType == "envelope")
+        return new CEnvelopeAnimator();
     if (animatorType == "script")
         return new CScriptAnimator();
     return nullptr;
