@@ -1,4 +1,3 @@
-#include "Scenery/animator/EnvelopeAnimator.h"
 #include "Scenery/animator/ScriptAnimator.h"
 #include "Scenery/scene/IScene.h"
 #include "Scenery/widget/IWidget.h"
@@ -17,14 +16,6 @@ CAnimatorBase* FindAnimatorByName(const TAnimatorStorage& store, const std::stri
         if (kv.second && kv.second->_name == name)
             return dynamic_cast<CAnimatorBase*>(kv.second.get());
     }
-    return nullptr;
-}
-
-IWidgetAnimator* CreateAnimator(const std::string& animatorType) {
-    if (animatorType == "envelope")
-        return new CEnvelopeAnimator();
-    if (animatorType == "script")
-        return new CScriptAnimator();
     return nullptr;
 }
 
