@@ -220,8 +220,8 @@ TEST_F(GameProcess, PlaysTheFirstStageOfTheSampleGame) {
         "Change scene ui/cursor",
         "Change scene ui/inv",
         "Change scene misc/2logo\n",
-        "Change scene misc/2logo -&gt; quillmoor/hall requested",
-        "Change scene misc/2logo -&gt; quillmoor/hall\n",
+        "Change scene misc/2logo -&gt; kestra/hall requested",
+        "Change scene misc/2logo -&gt; kestra/hall\n",
         "lamp clicked 1",
     };
     size_t at = 0;
