@@ -200,6 +200,7 @@ void RegisterScene() {
         .def("CallLaterParam", &CBaseScene::CallLaterParam)
         .def("GetWidgetUnderCursor", &CBaseScene::GetWidgetUnderCursor, TReference())
         .def("GetStoryline", &CBaseScene::GetStoryline)
+        .def("AddAnimation", SceneAddAnimationFunction())
         .def("TryShowTooltipForWidget", &CBaseScene::TryShowTooltipForWidget)
         .def("OnVictory", &CBaseScene::OnVictory)
         .def("OnSkipDown", &CBaseScene::OnSkipDown)

@@ -230,3 +230,61 @@ TEST(SceneryAnimators, PathFactoriesAndClasses) {
         scene.OnSceneUnLoad();
     }));
 }
+
+TEST(SceneryAnimators, SceneAddAnimationNeedsAllFourteenKeywords) {
+    TTempFolder base;
+    WriteRoom(base);
+    for (int i = 1; i <= 3; ++i)
+        base.Write("data/locations/LOC/ROOM/tex/glow" + std::to_string(i) + ".png", "not read here");
+    ASSERT_EQ(0, RunSceneChild(base.Path(), true, [&](CTestApplication& app, CTestHost&) {
+        Orv::CBaseScene scene;
+        ASSERT_TRUE(scene.Init("LOC/ROOM", Orv::SCENE));
+        app.layers[Orv::SCENE] = &scene;
+        scene.OnSceneLoad();
+        Orv::CWidget* lamp = Lamp(scene);
+        ASSERT_NE(lamp, nullptr);
+        scene.Update(500);
+        const std::vector<std::string> keywords = {
+            "path='data/locations/LOC/ROOM/tex/glow'", "delays=0", "loop=False", "forward=True",
+            "pingpong=False", "start=0", "smooth=False", "smooth_part=0.9", "leave_last=True", "name='glow'",
+            "framerate=10", "starttime=100", "duration=0", "widget='lamp'"};
+        auto call = [&](size_t without, const std::string& widget) {
+            std::string args;
+            for (size_t k = 0; k < keywords.size(); ++k) {
+                if (k == without)
+                    continue;
+                args += (args.empty() ? "" : ", ") + (k == 13 && !widget.empty() ? widget : keywords[k]);
+            }
+            return Eval("orv.GetScene(0).AddAnimation(" + args + ")");
+        };
+        for (size_t k = 0; k < keywords.size(); ++k)
+            EXPECT_EQ(call(k, ""), "TypeError") << keywords[k];
+        EXPECT_EQ(lamp->GetRenderAnimatorCount(), 0u);
+        EXPECT_EQ(call(keywords.size(), "widget='nobody'"), "None");
+        EXPECT_EQ(lamp->GetRenderAnimatorCount(), 0u);
+        EXPECT_EQ(Eval("orv.GetScene(0).AddAnimation(orv.GetScene(0), path='x')"), "TypeError");
+
+        EXPECT_EQ(call(keywords.size(), ""), "None");
+        ASSERT_EQ(lamp->GetRenderAnimatorCount(), 1u);
+        // Widgets draw on the scene clock: three frames of 100 ms from 600.
+        lamp->Draw(0);
+        EXPECT_EQ(lamp->GetRenderAnimatorCount(), 1u);
+        scene.Update(400);
+        lamp->Draw(0);  // past the computed end: leave_last keeps it
+        EXPECT_EQ(lamp->GetRenderAnimatorCount(), 1u);
+        lamp->ClearRenderAnimators();
+
+        // A given duration ends it: start 900 + 100, end 150 later.
+        Exec("orv.GetScene(0).AddAnimation(path='data/locations/LOC/ROOM/tex/glow', delays=0, loop=False,"
+             " forward=True, pingpong=False, start=0, smooth=True, smooth_part=0.5, leave_last=False,"
+             " name='', framerate=10, starttime=100, duration=150, widget='lamp')\n");
+        scene.Update(249);
+        lamp->Draw(0);
+        EXPECT_EQ(lamp->GetRenderAnimatorCount(), 1u);
+        scene.Update(1);
+        lamp->Draw(0);
+        EXPECT_EQ(lamp->GetRenderAnimatorCount(), 0u);
+        app.layers[Orv::SCENE] = nullptr;
+        scene.OnSceneUnLoad();
+    }));
+}
