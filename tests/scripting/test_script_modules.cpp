@@ -432,7 +432,8 @@ TEST(SceneryModule, QueryWidgetAndWidgetOperations) {
         {"[int(v) for v in scenery.BLENDING.names.values()]", "[1, 2, 0]"},
         {"(0 in scenery.ANIMATORFIELD.values, int(scenery.ANIMATORFIELD.BLUE))", "(False, 12)"},
         {"[n for n in scenery.__dict__ if not n.startswith('__')]",
-         "['CWidget', 'ALIGN', 'SCENETYPE', 'BLENDING', 'CScene', 'QueryWidget', 'ANIMATORFIELD']"},
+         "['CWidget', 'ALIGN', 'SCENETYPE', 'BLENDING', 'CScene', 'QueryWidget', 'ANIMATORFIELD', "
+         "'AddEnvelopeAnimator', 'CAnimatorBase', 'CEnvelopeAnimator']"},
     };
     ASSERT_EQ(0, RunInChild([&] {
         WithInterpreter(base.Path(), [&] {
