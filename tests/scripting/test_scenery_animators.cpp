@@ -4,6 +4,7 @@
 #include <boost/python.hpp>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <list>
 #include <string>
 #include <vector>
@@ -63,6 +64,26 @@ Orv::CWidget* Lamp(Orv::CBaseScene& scene) {
     return found.empty() ? nullptr : found.front();
 }
 
+// In a forked child with the interpreter: LOC/ROOM loaded on layer SCENE
+// (with the scene cache, and lamp() defined for the scripts), body run with
+// its lamp, then the scene unloaded. Answers the child's exit status.
+int InRoom(const TTempFolder& base,
+           const std::function<void(CTestApplication&, Orv::CBaseScene&, Orv::CWidget*)>& body) {
+    return RunSceneChild(base.Path(), true, [&](CTestApplication& app, CTestHost&) {
+        app.Data().m_sceneInfoCache.LoadStorage(Orv::TPathTemplate());
+        Orv::CBaseScene scene;
+        ASSERT_TRUE(scene.Init("LOC/ROOM", Orv::SCENE));
+        app.layers[Orv::SCENE] = &scene;
+        scene.OnSceneLoad();
+        Exec("def lamp(): return scenery.QueryWidget(0, 'lamp')\n");
+        Orv::CWidget* lamp = Lamp(scene);
+        ASSERT_NE(lamp, nullptr);
+        body(app, scene, lamp);
+        app.layers[Orv::SCENE] = nullptr;
+        scene.OnSceneUnLoad();
+    });
+}
+
 const char* const kCall = "scenery.AddEnvelopeAnimator(";
 
 struct TFactoryCase {
@@ -104,14 +125,7 @@ TEST(SceneryAnimators, EnvelopeFactoryChecksInOrder) {
          "None", "", 1},
         {"widget=lamp(), field=2, from_=5, to=6, duration=100, name='drop', start=20", "None", "", 1},
     };
-    ASSERT_EQ(0, RunSceneChild(base.Path(), true, [&](CTestApplication& app, CTestHost&) {
-        Orv::CBaseScene scene;
-        ASSERT_TRUE(scene.Init("LOC/ROOM", Orv::SCENE));
-        app.layers[Orv::SCENE] = &scene;
-        scene.OnSceneLoad();
-        Exec("def lamp(): return scenery.QueryWidget(0, 'lamp')\n");
-        Orv::CWidget* lamp = Lamp(scene);
-        ASSERT_NE(lamp, nullptr);
+    ASSERT_EQ(0, InRoom(base, [&](CTestApplication& app, Orv::CBaseScene& scene, Orv::CWidget* lamp) {
         for (size_t i = 0; i < cases.size(); ++i) {
             const unsigned before = lamp->GetAnimatorCount();
             Orv::GetAppLog() << "case " << i;
@@ -119,8 +133,6 @@ TEST(SceneryAnimators, EnvelopeFactoryChecksInOrder) {
             EXPECT_EQ(lamp->GetAnimatorCount() - before, cases[i].attached) << cases[i].arguments;
         }
         Orv::GetAppLog() << "case " << cases.size();
-        app.layers[Orv::SCENE] = nullptr;
-        scene.OnSceneUnLoad();
     }));
 
     const std::vector<TLogLine> log = ReadAppLog(base.Path());
@@ -141,13 +153,7 @@ TEST(SceneryAnimators, EnvelopeFactoryChecksInOrder) {
 TEST(SceneryAnimators, AcceptedEnvelopeRunsOnTheSceneClockAndReportsItsEnd) {
     TTempFolder base;
     WriteRoom(base);
-    ASSERT_EQ(0, RunSceneChild(base.Path(), true, [&](CTestApplication& app, CTestHost&) {
-        Orv::CBaseScene scene;
-        ASSERT_TRUE(scene.Init("LOC/ROOM", Orv::SCENE));
-        app.layers[Orv::SCENE] = &scene;
-        scene.OnSceneLoad();
-        Orv::CWidget* lamp = Lamp(scene);
-        ASSERT_NE(lamp, nullptr);
+    ASSERT_EQ(0, InRoom(base, [&](CTestApplication& app, Orv::CBaseScene& scene, Orv::CWidget* lamp) {
         scene.Update(2000);
         // A negative start begins half way through the course.
         Exec("scenery.AddEnvelopeAnimator(widget=scenery.QueryWidget(0, 'lamp'), field=scenery.ANIMATORFIELD.X,"
@@ -166,8 +172,6 @@ TEST(SceneryAnimators, AcceptedEnvelopeRunsOnTheSceneClockAndReportsItsEnd) {
              "scenery.QueryWidget(0, 'lamp').AddCustomAnimator(e)\n");
         EXPECT_EQ(lamp->GetAnimatorCount(), 1u);
         EXPECT_EQ(Eval("isinstance(e, scenery.CAnimatorBase)"), "True");
-        app.layers[Orv::SCENE] = nullptr;
-        scene.OnSceneUnLoad();
     }));
 }
 
@@ -178,16 +182,8 @@ TEST(SceneryAnimators, PathFactoriesAndClasses) {
     base.Write("data/locations/LOC/ROOM/bezier_paths.xml",
                "<BezierPaths><BezierPath uid=\"66666666-0000-0000-0000-000000000001\" name=\"flight\""
                " points=\"0;0;0;100;100;100\" tangents=\"0;0;0;0;0;0\"/></BezierPaths>");
-    ASSERT_EQ(0, RunSceneChild(base.Path(), true, [&](CTestApplication& app, CTestHost&) {
-        app.Data().m_sceneInfoCache.LoadStorage(Orv::TPathTemplate());
-        Orv::CBaseScene scene;
-        ASSERT_TRUE(scene.Init("LOC/ROOM", Orv::SCENE));
-        app.layers[Orv::SCENE] = &scene;
-        scene.OnSceneLoad();
+    ASSERT_EQ(0, InRoom(base, [&](CTestApplication& app, Orv::CBaseScene& scene, Orv::CWidget* lamp) {
         ASSERT_TRUE(app.Data().m_bezierPaths.LoadGroup(scene.uid));
-        Orv::CWidget* lamp = Lamp(scene);
-        ASSERT_NE(lamp, nullptr);
-        Exec("def lamp(): return scenery.QueryWidget(0, 'lamp')\n");
 
         // Built point by point by the script; the duration comes before the start.
         EXPECT_EQ(Eval("scenery.AddPathAnimator(None, 10, 0)"), "None");
@@ -226,8 +222,6 @@ TEST(SceneryAnimators, PathFactoriesAndClasses) {
         EXPECT_EQ(lamp->GetAnimatorCount(), 0u);
 
         EXPECT_EQ(Eval("scenery.FollowPath(lamp(), 'flight', 0, 100)"), "ArgumentError");
-        app.layers[Orv::SCENE] = nullptr;
-        scene.OnSceneUnLoad();
     }));
 }
 
@@ -236,13 +230,7 @@ TEST(SceneryAnimators, SceneAddAnimationNeedsAllFourteenKeywords) {
     WriteRoom(base);
     for (int i = 1; i <= 3; ++i)
         base.Write("data/locations/LOC/ROOM/tex/glow" + std::to_string(i) + ".png", "not read here");
-    ASSERT_EQ(0, RunSceneChild(base.Path(), true, [&](CTestApplication& app, CTestHost&) {
-        Orv::CBaseScene scene;
-        ASSERT_TRUE(scene.Init("LOC/ROOM", Orv::SCENE));
-        app.layers[Orv::SCENE] = &scene;
-        scene.OnSceneLoad();
-        Orv::CWidget* lamp = Lamp(scene);
-        ASSERT_NE(lamp, nullptr);
+    ASSERT_EQ(0, InRoom(base, [&](CTestApplication& app, Orv::CBaseScene& scene, Orv::CWidget* lamp) {
         scene.Update(500);
         const std::vector<std::string> keywords = {
             "path='data/locations/LOC/ROOM/tex/glow'", "delays=0", "loop=False", "forward=True",
@@ -284,7 +272,5 @@ TEST(SceneryAnimators, SceneAddAnimationNeedsAllFourteenKeywords) {
         scene.Update(1);
         lamp->Draw(0);
         EXPECT_EQ(lamp->GetRenderAnimatorCount(), 0u);
-        app.layers[Orv::SCENE] = nullptr;
-        scene.OnSceneUnLoad();
     }));
 }
