@@ -104,8 +104,8 @@ def main():
     # not yet in front on a slow machine) is lost; click again until the
     # logo has asked for the hall. Once asked for, no further click is sent.
     def hall_requested():
-        return log_has(a.log, "Change scene misc/2logo -&gt; quillmoor/hall requested") or \
-            log_has(a.log, "Change scene misc/2logo -> quillmoor/hall requested")
+        return log_has(a.log, "Change scene misc/2logo -&gt; kestra/hall requested") or \
+            log_has(a.log, "Change scene misc/2logo -> kestra/hall requested")
     deadline = time.time() + a.timeout
     while True:
         click(*LOGO_CLICK)
@@ -116,8 +116,8 @@ def main():
     hall = os.path.join(a.out, "hall.png")
 
     def hall_shows():
-        if not log_has(a.log, "Change scene misc/2logo -&gt; quillmoor/hall") and \
-           not log_has(a.log, "Change scene misc/2logo -> quillmoor/hall"):
+        if not log_has(a.log, "Change scene misc/2logo -&gt; kestra/hall") and \
+           not log_has(a.log, "Change scene misc/2logo -> kestra/hall"):
             return False
         # The fade has ended when the picture stands still.
         p = pixel(shot(hall), *BACKGROUND_PIXEL)

@@ -99,11 +99,18 @@ protected:
     }
 
     // The game on a virtual display; closed by a WM_DELETE_WINDOW message once
-    // it has run for a second.
-    TResult RunClosed(const fs::path& cwd) {
-        const std::string script = std::string("\"") + ORV_GAME_BINARY + "\" & p=$!; /usr/bin/python3 \"" +
-                                   ORV_CLOSE_WINDOW + "\" --wait 120 --after 1 >&2; wait $p";
-        return RunOnDisplay(script, cwd, "1600x900x24");
+    // its application log holds every one of lines (however long the machine
+    // takes to get there, within a generous bound).
+    TResult RunClosed(const fs::path& cwd, const std::vector<std::string>& lines) {
+        std::string script = std::string("\"") + ORV_GAME_BINARY + "\" & p=$!; /usr/bin/python3 \"" +
+                             ORV_CLOSE_WINDOW + "\" --wait 120 --log \"" + (UserFolder() / "AppLog.html").string() +
+                             "\"";
+        for (const std::string& line : lines)
+            script += " --line '" + line + "'";
+        script += " >&2; echo $? > \"" + (root / "close.status").string() + "\"; wait $p";
+        TResult r = RunOnDisplay(script, cwd, "1600x900x24");
+        EXPECT_EQ(ReadWholeFile(root / "close.status"), "0\n") << "the window or a log line did not appear";
+        return r;
     }
 
     OrvTest::CTempDir m_tmp{"orv_game_test"};
@@ -115,7 +122,8 @@ protected:
 TEST_F(GameProcess, StartsRunsAndClosesThroughTheWindow) {
     if (!CopySampleGame())
         GTEST_SKIP() << "no sample game in data/locations";
-    TResult r = RunClosed(root / "run");
+    const std::string thumbnail = "DWM thumbnail created from texture data/locations/misc/2logo/tex/logo.png";
+    TResult r = RunClosed(root / "run", {"Change scene misc/2logo requested", thumbnail});
     EXPECT_TRUE(r.exited);
     EXPECT_EQ(r.code, 0);
 
@@ -127,8 +135,7 @@ TEST_F(GameProcess, StartsRunsAndClosesThroughTheWindow) {
     EXPECT_NE(appLog.find("Set base directory: " + (root / "run").string()), std::string::npos);
     EXPECT_NE(appLog.find("Change scene misc/2logo requested"), std::string::npos);
     // The game data's load hands the window-thumbnail picture to the device.
-    EXPECT_NE(appLog.find("DWM thumbnail created from texture data/locations/misc/2logo/tex/logo.png"),
-              std::string::npos);
+    EXPECT_NE(appLog.find(thumbnail), std::string::npos);
 
     const std::string ini = ReadWholeFile(UserFolder() / "QuillmoorGame.ini");
     EXPECT_NE(ini.find("<Config conf_version=\"10\""), std::string::npos) << ini;
@@ -142,7 +149,7 @@ TEST_F(GameProcess, WindowModeDrawsFramesAndKeepsTheSettings) {
         std::ofstream f(UserFolder() / "QuillmoorGame.ini");
         f << "<Config conf_version=\"10\" fullscreen=\"False\" music_vol=\"0.5\"/>";
     }
-    TResult r = RunClosed(root / "run");
+    TResult r = RunClosed(root / "run", {"viewport size: 1366; 768"});
     EXPECT_EQ(r.code, 0);
     const std::string appLog = ReadWholeFile(UserFolder() / "AppLog.html");
     EXPECT_NE(appLog.find("viewport size: 1366; 768"), std::string::npos);
@@ -213,8 +220,8 @@ TEST_F(GameProcess, PlaysTheFirstStageOfTheSampleGame) {
         "Change scene ui/cursor",
         "Change scene ui/inv",
         "Change scene misc/2logo\n",
-        "Change scene misc/2logo -&gt; quillmoor/hall requested",
-        "Change scene misc/2logo -&gt; quillmoor/hall\n",
+        "Change scene misc/2logo -&gt; kestra/hall requested",
+        "Change scene misc/2logo -&gt; kestra/hall\n",
         "lamp clicked 1",
     };
     size_t at = 0;

@@ -7,17 +7,17 @@ LAMP_BRIGHT = 255
 LAMP_DIM = 128
 
 
-class QUILLMOOR_HALL:
+class KESTRA_HALL:
     def __init__(self, layer):
         self.layer = layer
         self.lamp_clicks = 0
 
     def SCENE_SETUP(self):
-        print("QUILLMOOR_HALL: SCENE_SETUP")
+        print("KESTRA_HALL: SCENE_SETUP")
 
     def LampClicked(self):
         self.lamp_clicks += 1
-        print("QUILLMOOR_HALL: lamp clicked %d" % self.lamp_clicks)
+        print("KESTRA_HALL: lamp clicked %d" % self.lamp_clicks)
         orv.SoundEvent("lamp_click")
         lamp = scenery.QueryWidget(self.layer, "lamp")
         if lamp is not None:
@@ -28,4 +28,4 @@ class QUILLMOOR_HALL:
         return False
 
     def SCENE_UNLOAD(self):
-        print("QUILLMOOR_HALL: SCENE_UNLOAD")
+        print("KESTRA_HALL: SCENE_UNLOAD")
