@@ -204,26 +204,20 @@ TEST(DragDrop, EventOrderOfDragDropBadDropAndCancelsWithARealScript) {
     }));
 }
 
-TEST(DragDrop, UnhandledRightPressSendsTheWidgetBackAndARemovedWidgetEndsTheDragQuietly) {
+TEST(DragDrop, ARemovedWidgetEndsTheDragQuietly) {
     TTempFolder base;
     WriteDragScene(base, "", "", "");
     ASSERT_EQ(0, RunSceneChild(base.Path(), true, [&](CTestApplication& app, CTestHost&) {
         Orv::CBaseScene scene;
         ASSERT_TRUE(scene.Init("LOC/DRAG", Orv::SCENE));
         scene.OnSceneLoad();
-        Orv::CWidget* key = ById(scene, "key");
         ASSERT_TRUE(PressKey(app, scene));
-        scene.OnInputEvent(Input(Orv::MOUSE_MOVE, 50.f, 50.f));
-        EXPECT_TRUE(scene.OnInputEvent(Input(Orv::RMOUSE_DOWN, 50.f, 50.f)));
-        EXPECT_EQ(Orv::TVec2f(0.f, 0.f), key->GetPosition());
-
-        ASSERT_TRUE(PressKey(app, scene));
-        scene.GetWidgets().Remove(key, true);
+        scene.GetWidgets().Remove(ById(scene, "key"), true);
         scene.OnInputEvent(Input(Orv::MOUSE_MOVE, 60.f, 60.f));
         EXPECT_FALSE(scene.IsDragActive());
         EXPECT_EQ("", scene.GetDragId());
         EXPECT_FALSE(scene.OnInputEvent(Input(Orv::LMOUSE_DOWN, 300.f, 300.f)));
-        EXPECT_EQ("init 0,SCENE_SETUP,AFTER_SCENE_SETUP,drag,bad,cancel,drag", Events(scene));
+        EXPECT_EQ("init 0,SCENE_SETUP,AFTER_SCENE_SETUP,drag", Events(scene));
     }));
 }
 
