@@ -20,6 +20,7 @@
 #include "resources/Sprite.h"
 #include "resources/TextPrinter.h"
 #include "scripting/ScriptModules.h"
+#include "scripting/SceneryTables.h"
 
 namespace bp = boost::python;
 
@@ -42,6 +43,9 @@ bp::list WidgetRenderBox(CWidget& w) {
         out.append(p);
     return out;
 }
+
+// Scripts hold animators as CAnimatorBase; the widget attaches a clone.
+void WidgetAddCustomAnimator(CWidget& w, CAnimatorBase* animator) { w.AddCustomAnimator(animator); }
 
 // A widget a script makes itself: plain, in no scene.
 CWidget* MakeWidget() { return new CWidget(nullptr, nullptr, std::string()); }
@@ -142,6 +146,7 @@ void RegisterWidget() {
         .def("InScreenArea", &CWidget::InScreenArea)
         .def("InScreenRect", &CWidget::InScreenRect)
         .def("AddAnimatorById", &CWidget::AddAnimatorById)
+        .def("AddCustomAnimator", &WidgetAddCustomAnimator)
         .def("GetAnimatorCount", &CWidget::GetAnimatorCount)
         .def("GetRenderAnimatorCount", &CWidget::GetRenderAnimatorCount)
         .def("ClearAnimators", &CWidget::ClearAnimators)
@@ -261,5 +266,7 @@ BOOST_PYTHON_MODULE(scenery) {
     RegisterScene();
     bp::def("QueryWidget", &QueryWidget);
     RegisterAnimatorField();
+    RegisterAnimatorFactories();
     // Animators and paths.
+    RegisterAnimatorClasses();
 }
