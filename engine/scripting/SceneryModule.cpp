@@ -160,6 +160,8 @@ void RegisterWidget() {
         .def("GetId", &CWidget::GetId)
         .def("IsAnimated", &CWidget::IsAnimated)
         .def("GetUid", &CWidget::GetUid)
+        .def("PlayVideo", &CWidget::PlayVideo)
+        .def("PlayVideoEx", &CWidget::PlayVideoEx)
         .def("SetRenderAfterUi", &CWidget::SetRenderAfterUi)
         .def("SetBilinearFlag", &CWidget::SetBilinearFlag)
         .def("SetClipWidget", &CWidget::SetClipWidget)
