@@ -423,17 +423,6 @@ TEST(SceneryModule, QueryWidgetAndWidgetOperations) {
         {"knob().SetAngle(90) or round(knob().GetAngle(), 3)", "90.0"},
         {"knob().SetWidth(70) or (knob().GetWidth(), knob().GetHeight())", "(70.0, 40.0)"},
         {"knob().GetId()", "knob"},
-        {"raises(lambda: knob().GetText())", "RuntimeError"},
-        {"raises(lambda: knob().SetAlpha('x'))", "TypeError"},
-        {"(scenery.CWidget().GetId(), scenery.CWidget().GetParent())", "('', None)"},
-        {"[int(scenery.ALIGN.RIGH), hasattr(scenery.ALIGN, 'RIGHT')]", "[2, False]"},
-        {"list(scenery.SCENETYPE.names)[3:6]", "['HIDDENOBJECT', 'CARDINAL_HIDDENOBJECT', 'PAIR_HIDDENOBJECT']"},
-        {"int(scenery.SCENETYPE.CARDINAL_HIDDENOBJECT)", "12"},
-        {"[int(v) for v in scenery.BLENDING.names.values()]", "[1, 2, 0]"},
-        {"(0 in scenery.ANIMATORFIELD.values, int(scenery.ANIMATORFIELD.BLUE))", "(False, 12)"},
-        {"[n for n in scenery.__dict__ if not n.startswith('__')]",
-         "['CWidget', 'ALIGN', 'Dependency', 'SCENETYPE', 'BLENDING', 'CScene', 'QueryWidget', 'ANIMATORFIELD', "
-         "'AddEnvelopeAnimator', 'CAnimatorBase', 'CEnvelopeAnimator']"},
         {"(type(scenery.Dependency()).__name__, [n for n in scenery.Dependency.__dict__ if n[0] != '_'])",
          "('Dependency', [])"},
         // Scene operations, in the order of the class's table.
@@ -447,6 +436,18 @@ TEST(SceneryModule, QueryWidgetAndWidgetOperations) {
         {"orv.GetScene(0).InsertWidget(knob(), None, frame()) or "
          "(knob().GetParent(), orv.GetScene(0).GetFirstWidget().GetId())", "(None, 'knob')"},
         {"orv.GetScene(0).ClearAnimatorsScene() or orv.GetScene(0).ClearRenderAnimatorsScene()", "None"},
+        {"raises(lambda: knob().GetText())", "RuntimeError"},
+        {"raises(lambda: knob().SetAlpha('x'))", "TypeError"},
+        {"(scenery.CWidget().GetId(), scenery.CWidget().GetParent())", "('', None)"},
+        {"[int(scenery.ALIGN.RIGH), hasattr(scenery.ALIGN, 'RIGHT')]", "[2, False]"},
+        {"list(scenery.SCENETYPE.names)[3:6]", "['HIDDENOBJECT', 'CARDINAL_HIDDENOBJECT', 'PAIR_HIDDENOBJECT']"},
+        {"int(scenery.SCENETYPE.CARDINAL_HIDDENOBJECT)", "12"},
+        {"[int(v) for v in scenery.BLENDING.names.values()]", "[1, 2, 0]"},
+        {"(0 in scenery.ANIMATORFIELD.values, int(scenery.ANIMATORFIELD.BLUE))", "(False, 12)"},
+        {"[n for n in scenery.__dict__ if not n.startswith('__')]",
+         "['CWidget', 'ALIGN', 'Dependency', 'SCENETYPE', 'BLENDING', 'CScene', 'QueryWidget', 'ANIMATORFIELD', "
+         "'AddEnvelopeAnimator', 'AddPathAnimator', 'FollowPath', 'FollowPathAngleOffset', "
+         "'FollowPathAngleOffsetDir', 'CAnimatorBase', 'CBezierPath', 'CPathAnimator', 'CEnvelopeAnimator']"},
     };
     ASSERT_EQ(0, RunInChild([&] {
         WithInterpreter(base.Path(), [&] {
