@@ -125,5 +125,10 @@ bool CAppQuestHost::HasUiScene() { return IsUiScene(m_app.GetScene(UI)); }
 
 void CAppQuestHost::PlaySound(const std::string& code) { SoundEvent(code); }
 
+
+void CAppSceneHost::LoadScenePaths(const GuidT<GUID_SCENE>& scene) {
+    m_app.GetGameData()->m_bezierPaths.LoadGroup(scene);
+}
+
 } // namespace Internal
 } // namespace Orv

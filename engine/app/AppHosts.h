@@ -37,6 +37,7 @@ public:
     void SetLastClickPosition(float x, float y) override;
     void SetLastClickedWidget(IWidget* widget) override;
     void UpdateSound() override;
+    void LoadScenePaths(const GuidT<GUID_SCENE>& scene) override;
     void OnSceneVisited(const GuidT<GUID_SCENE>& scene) override;
     void RestartSceneQuests(CBaseScene* scene) override;
     void CheckQuests() override;
