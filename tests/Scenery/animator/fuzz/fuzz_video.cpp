@@ -2,42 +2,15 @@
 // updates on the null driver, each far enough apart to decode a packet.
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
-#include <set>
-#include <string>
 
 #include "Scenery/animator/VideoPlayerAnimator.h"
 #include "Scenery/widget/IWidget.h"
 #include "platform/Log.h"
-#include "resources/ResourcePack.h"
 #include "resources/Sprite.h"
+#include "support/BytesPack.h"
 #include "support/FakeApplication.h"
 
 namespace {
-
-// Answers every path with the fuzzer's bytes.
-class CBytesPack : public Orv::IResourcePack {
-public:
-    const uint8_t* data = nullptr;
-    size_t size = 0;
-
-    void Open(const std::string&) override {}
-    void GetResource(const Orv::TPathTemplate&, Orv::TResourceBuffer& buffer, int32_t& out) override {
-        buffer.reset(new char[size + 1]);
-        if (size)
-            std::memcpy(buffer.get(), data, size);
-        buffer[size] = 0;
-        out = int32_t(size);
-    }
-    std::string GetResourceAsString(const Orv::TPathTemplate&) override {
-        return std::string(reinterpret_cast<const char*>(data), size);
-    }
-    bool FileExists(const Orv::TPathTemplate&) override { return true; }
-    bool DirectoryExists(const Orv::TPathTemplate&) override { return false; }
-    std::string LocalizeResourceName(const Orv::TPathTemplate& path) override { return path.GetString(); }
-    bool ListFolders(const Orv::TPathTemplate&, std::set<std::string>&) override { return false; }
-    bool ListFiles(const Orv::TPathTemplate&, std::set<std::string>&) override { return false; }
-};
 
 // A widget without a scene: a fixed quad, fully opaque.
 class CScreen : public Orv::IWidget {
@@ -51,7 +24,7 @@ public:
 
 struct TWorld {
     OrvTest::CFakeApplication app{irr::video::EDT_NULL, 64, 64};
-    CBytesPack pack;
+    OrvTest::CBytesPack pack;
     TWorld() {
         app.SetResourcePack(&pack);
         Orv::CSpriteBase::InitStatics(app.GetVideoDriver());
