@@ -170,6 +170,7 @@ void CBaseScene::Read(const pugi::xml_node& element) {
     }
     Generated::MScene::Read(element);
     m_widgets->GetDrawList().clear();
+    m_widgets->NoteRemoval();
     Log() << "Loaded scene id=" << m_name;
 }
 
