@@ -13,6 +13,7 @@
 #include "app/AppTestSupport.h"
 #include "platform/Log.h"
 #include "scripting/ScriptEngine.h"
+#include "scripting/modules/ScriptModules.h"
 
 namespace bp = boost::python;
 using namespace OrvTest;
@@ -95,7 +96,7 @@ TEST(OrvModule, RowsInRegistrationOrderAndFixedAnswers) {
     TTempFolder base;
     base.Write("scripts/pystartup.py", kStartup);
     ASSERT_EQ(0, RunInChild([&] {
-        WithInterpreter(base.Path(), [&] {
+        WithInterpreter(base.Path(), Orv::Scripting::BuiltinModules(), [&] {
             EXPECT_EQ("['IsDebugMode', 'IsDebugUI', 'GetLang', 'IsSurveyBuild', 'ExitGame', 'PauseGame', "
                       "'GetEditionCode', 'GetLanguage', 'GetPlatform', 'DIFFICULTY', 'GetScene', 'SCENELAYER', "
                       "'ChangeSceneByGuid', 'ChangeScene', 'DestroyScene', 'IsSoundEnabled', 'SoundEvent', "
@@ -198,7 +199,7 @@ TEST(OrvModule, ValueTypes) {
                "        return 'TypeError'\n"
                "    return 'no error'\n");
     ASSERT_EQ(0, RunInChild([&] {
-        WithInterpreter(base.Path(), [&] {
+        WithInterpreter(base.Path(), Orv::Scripting::BuiltinModules(), [&] {
             ASSERT_TRUE(Exec("from scripts.values import *"));
             for (const auto& [expression, expected] : cases)
                 EXPECT_EQ(expected, Str(expression)) << expression;
@@ -211,7 +212,7 @@ TEST(OrvModule, SceneRequestsGoToTheApplication) {
     TTempFolder base;
     base.Write("scripts/pystartup.py", kStartup);
     ASSERT_EQ(0, RunInChild([&] {
-        WithInterpreter(base.Path(), [&] {
+        WithInterpreter(base.Path(), Orv::Scripting::BuiltinModules(), [&] {
             // Without an application nothing happens.
             ASSERT_EQ(nullptr, Orv::g_Application);
             EXPECT_TRUE(Exec("orv.ChangeScene(0, 'A/B'); orv.DestroyScene(0); orv.ExitGame()\n"
@@ -248,7 +249,7 @@ TEST(OrvModule, GetSceneAndPauseGameTakeOnlyEngineScenes) {
     TTempFolder base;
     base.Write("scripts/pystartup.py", kStartup);
     ASSERT_EQ(0, RunInChild([&] {
-        WithInterpreter(base.Path(), [&] {
+        WithInterpreter(base.Path(), Orv::Scripting::BuiltinModules(), [&] {
             CRecordingApplication app(base.Path());
             CTestHost host;
             Orv::CBaseScene game, ui;
@@ -285,7 +286,7 @@ TEST(OrvModule, ExitGameSetsTheQuitFlagOfTheApplication) {
     TTempFolder base;
     base.Write("scripts/pystartup.py", kStartup);
     ASSERT_EQ(0, RunInChild([&] {
-        WithInterpreter(base.Path(), [&] {
+        WithInterpreter(base.Path(), Orv::Scripting::BuiltinModules(), [&] {
             apptest::TempHome home;
             apptest::TestApp app;
             EXPECT_FALSE(app.IsQuit());
@@ -354,7 +355,7 @@ TEST(SceneryModule, SceneOperationsAndDelayedCalls) {
               "        s.SchedulerClear()\n"
               "        return True\n");
     ASSERT_EQ(0, RunInChild([&] {
-        WithInterpreter(base.Path(), [&] {
+        WithInterpreter(base.Path(), Orv::Scripting::BuiltinModules(), [&] {
             CRecordingApplication app(base.Path());
             CTestHost host;
             Orv::CBaseScene scene;
@@ -435,7 +436,7 @@ TEST(SceneryModule, QueryWidgetAndWidgetOperations) {
          "['CWidget', 'ALIGN', 'SCENETYPE', 'BLENDING', 'CScene', 'QueryWidget', 'ANIMATORFIELD']"},
     };
     ASSERT_EQ(0, RunInChild([&] {
-        WithInterpreter(base.Path(), [&] {
+        WithInterpreter(base.Path(), Orv::Scripting::BuiltinModules(), [&] {
             CRecordingApplication app(base.Path());
             CTestHost host;
             Orv::CBaseScene scene;
@@ -471,7 +472,7 @@ namespace {
 void WithSampleGame(const std::string& logFolder, const std::function<void(CRecordingApplication&)>& body) {
     PrepareChild(logFolder);
     {
-        Orv::CScriptEngine engine(ORV_SOURCE_DIR);
+        Orv::CScriptEngine engine(ORV_SOURCE_DIR, Orv::Scripting::BuiltinModules());
         {
             CRecordingApplication app(ORV_SOURCE_DIR);
             CTestHost host;

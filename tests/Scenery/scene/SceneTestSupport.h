@@ -85,15 +85,21 @@ inline std::string Events(Orv::CBaseScene& scene) {
 }
 
 // In a forked child: logs in folder, the interpreter started there, body,
-// then everything released and the interpreter finalised.
-inline void WithInterpreter(const std::string& folder, const std::function<void()>& body) {
+// then everything released and the interpreter finalised (with the given
+// built-in modules, or none).
+inline void WithInterpreter(const std::string& folder, const Orv::TScriptModules& modules,
+                            const std::function<void()>& body) {
     OrvTest::PrepareChild(folder);
     {
-        Orv::CScriptEngine engine;
+        Orv::CScriptEngine engine(modules);
         body();
         engine.Finalize();
     }
     Orv::DestroyLogFiles();
+}
+
+inline void WithInterpreter(const std::string& folder, const std::function<void()>& body) {
+    WithInterpreter(folder, Orv::TScriptModules(), body);
 }
 
 // A scene whose script did not load: no event holder is bound, a click is

@@ -1,8 +1,10 @@
 #pragma once
-// The two built-in script modules, "orv" and "scenery". Their init
-// functions are registered as built-in modules before the interpreter
-// starts; importing the module runs its body once.
+// The two built-in script modules, "orv" and "scenery". The game hands
+// them to the script host, which registers them before the interpreter
+// starts; importing a module runs its body once.
 #include <Python.h>
+
+#include "scripting/ScriptEngine.h"
 
 extern "C" {
 PyObject* PyInit_orv();
@@ -10,6 +12,11 @@ PyObject* PyInit_scenery();
 }
 
 namespace Orv {
+
+namespace Scripting {
+// The modules for the script host.
+TScriptModules BuiltinModules();
+} // namespace Scripting
 
 // Difficulty of a player's game (script enumeration DIFFICULTY).
 // Kept here until the saved game owns it; the values are stored in save files.

@@ -18,7 +18,7 @@
 #include "platform/Log.h"
 #include "resources/Sprite.h"
 #include "resources/TextPrinter.h"
-#include "scripting/ScriptModules.h"
+#include "scripting/modules/ScriptModules.h"
 
 namespace bp = boost::python;
 
