@@ -96,7 +96,7 @@ TEST(OrvModule, RowsInRegistrationOrderAndFixedAnswers) {
     TTempFolder base;
     base.Write("scripts/pystartup.py", kStartup);
     ASSERT_EQ(0, RunInChild([&] {
-        WithInterpreter(base.Path(), Orv::Scripting::BuiltinModules(), [&] {
+        WithInterpreter(base.Path(), [&] {
             EXPECT_EQ("['IsDebugMode', 'IsDebugUI', 'GetLang', 'IsSurveyBuild', 'ExitGame', 'PauseGame', "
                       "'GetEditionCode', 'GetLanguage', 'GetPlatform', 'DIFFICULTY', 'GetScene', 'SCENELAYER', "
                       "'ChangeSceneByGuid', 'ChangeScene', 'DestroyScene', 'IsSoundEnabled', 'SoundEvent', "
@@ -199,7 +199,7 @@ TEST(OrvModule, ValueTypes) {
                "        return 'TypeError'\n"
                "    return 'no error'\n");
     ASSERT_EQ(0, RunInChild([&] {
-        WithInterpreter(base.Path(), Orv::Scripting::BuiltinModules(), [&] {
+        WithInterpreter(base.Path(), [&] {
             ASSERT_TRUE(Exec("from scripts.values import *"));
             for (const auto& [expression, expected] : cases)
                 EXPECT_EQ(expected, Str(expression)) << expression;
@@ -212,7 +212,7 @@ TEST(OrvModule, SceneRequestsGoToTheApplication) {
     TTempFolder base;
     base.Write("scripts/pystartup.py", kStartup);
     ASSERT_EQ(0, RunInChild([&] {
-        WithInterpreter(base.Path(), Orv::Scripting::BuiltinModules(), [&] {
+        WithInterpreter(base.Path(), [&] {
             // Without an application nothing happens.
             ASSERT_EQ(nullptr, Orv::g_Application);
             EXPECT_TRUE(Exec("orv.ChangeScene(0, 'A/B'); orv.DestroyScene(0); orv.ExitGame()\n"
@@ -249,7 +249,7 @@ TEST(OrvModule, GetSceneAndPauseGameTakeOnlyEngineScenes) {
     TTempFolder base;
     base.Write("scripts/pystartup.py", kStartup);
     ASSERT_EQ(0, RunInChild([&] {
-        WithInterpreter(base.Path(), Orv::Scripting::BuiltinModules(), [&] {
+        WithInterpreter(base.Path(), [&] {
             CRecordingApplication app(base.Path());
             CTestHost host;
             Orv::CBaseScene game, ui;
@@ -286,7 +286,7 @@ TEST(OrvModule, ExitGameSetsTheQuitFlagOfTheApplication) {
     TTempFolder base;
     base.Write("scripts/pystartup.py", kStartup);
     ASSERT_EQ(0, RunInChild([&] {
-        WithInterpreter(base.Path(), Orv::Scripting::BuiltinModules(), [&] {
+        WithInterpreter(base.Path(), [&] {
             apptest::TempHome home;
             apptest::TestApp app;
             EXPECT_FALSE(app.IsQuit());
@@ -355,7 +355,7 @@ TEST(SceneryModule, SceneOperationsAndDelayedCalls) {
               "        s.SchedulerClear()\n"
               "        return True\n");
     ASSERT_EQ(0, RunInChild([&] {
-        WithInterpreter(base.Path(), Orv::Scripting::BuiltinModules(), [&] {
+        WithInterpreter(base.Path(), [&] {
             CRecordingApplication app(base.Path());
             CTestHost host;
             Orv::CBaseScene scene;
@@ -433,10 +433,11 @@ TEST(SceneryModule, QueryWidgetAndWidgetOperations) {
         {"[int(v) for v in scenery.BLENDING.names.values()]", "[1, 2, 0]"},
         {"(0 in scenery.ANIMATORFIELD.values, int(scenery.ANIMATORFIELD.BLUE))", "(False, 12)"},
         {"[n for n in scenery.__dict__ if not n.startswith('__')]",
-         "['CWidget', 'ALIGN', 'SCENETYPE', 'BLENDING', 'CScene', 'QueryWidget', 'ANIMATORFIELD']"},
+         "['CWidget', 'ALIGN', 'SCENETYPE', 'BLENDING', 'CScene', 'QueryWidget', 'ANIMATORFIELD', "
+         "'AddEnvelopeAnimator', 'CAnimatorBase', 'CEnvelopeAnimator']"},
     };
     ASSERT_EQ(0, RunInChild([&] {
-        WithInterpreter(base.Path(), Orv::Scripting::BuiltinModules(), [&] {
+        WithInterpreter(base.Path(), [&] {
             CRecordingApplication app(base.Path());
             CTestHost host;
             Orv::CBaseScene scene;

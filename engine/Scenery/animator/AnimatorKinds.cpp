@@ -1,4 +1,5 @@
 // The engine's animator kinds: one row per animator class.
+#include "Scenery/animator/EnvelopeAnimator.h"
 #include "Scenery/animator/ScriptAnimator.h"
 #include "Scenery/animator/WidgetAnimator.h"
 
@@ -13,6 +14,7 @@ IWidgetAnimator* Make() {
 
 TAnimatorKinds MakeEngineKinds() {
     TAnimatorKinds kinds;
+    kinds.Set("envelope", &Make<CEnvelopeAnimator>);
     kinds.Set("script", &Make<CScriptAnimator>);
     return kinds;
 }

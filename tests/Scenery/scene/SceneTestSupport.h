@@ -15,6 +15,7 @@
 #include "Scenery/widget/Widget.h"
 #include "data/GameData.h"
 #include "scripting/ScriptEngine.h"
+#include "scripting/modules/ScriptModules.h"
 #include "scripting/ScriptTestUtil.h"
 #include "support/GameDataApplication.h"
 
@@ -84,22 +85,17 @@ inline std::string Events(Orv::CBaseScene& scene) {
     return bp::extract<std::string>(bp::str(",").attr("join")(events))();
 }
 
-// In a forked child: logs in folder, the interpreter started there, body,
-// then everything released and the interpreter finalised (with the given
-// built-in modules, or none).
-inline void WithInterpreter(const std::string& folder, const Orv::TScriptModules& modules,
-                            const std::function<void()>& body) {
+// In a forked child: logs in folder, the interpreter started there (with
+// the game's built-in modules), body, then everything released and the
+// interpreter finalised.
+inline void WithInterpreter(const std::string& folder, const std::function<void()>& body) {
     OrvTest::PrepareChild(folder);
     {
-        Orv::CScriptEngine engine(modules);
+        Orv::CScriptEngine engine(Orv::Scripting::BuiltinModules());
         body();
         engine.Finalize();
     }
     Orv::DestroyLogFiles();
-}
-
-inline void WithInterpreter(const std::string& folder, const std::function<void()>& body) {
-    WithInterpreter(folder, Orv::TScriptModules(), body);
 }
 
 // A scene whose script did not load: no event holder is bound, a click is
