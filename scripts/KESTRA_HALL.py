@@ -1,5 +1,6 @@
 # The first game scene: a hall with a lamp that answers clicks. Each click
-# rings the lamp's bell and dims or brightens the lamp.
+# rings the lamp's bell and dims or brightens the lamp. The mirror plays a
+# short clip once when the hall opens.
 import orv
 import scenery
 
@@ -14,6 +15,12 @@ class KESTRA_HALL:
 
     def SCENE_SETUP(self):
         print("KESTRA_HALL: SCENE_SETUP")
+        mirror = scenery.QueryWidget(self.layer, "mirror")
+        if mirror is not None:
+            mirror.PlayVideoEx("hall_mirror", "hall_mirror")
+
+    def FINISH_ANIMATION(self, name):
+        print("KESTRA_HALL: %s finished" % name)
 
     def LampClicked(self):
         self.lamp_clicks += 1

@@ -16,6 +16,7 @@
 
 #include "support/TempFolder.h"
 #include "support/VirtualDisplay.h"
+#include "tools/make-video/ClipPattern.h"
 
 namespace fs = std::filesystem;
 
@@ -190,9 +191,28 @@ TEST_F(GameProcess, WithoutScenesTheGameStopsWithAnErrorLine) {
     EXPECT_NE(appLog.find("Scene cache empty"), std::string::npos);
 }
 
+namespace {
+
+// The hall's mirror (data/locations/KESTRA/HALL/widgets.xml) and the clip's
+// pictures: the centres of the four bands, and the middle for the last frame.
+std::string MirrorArguments() {
+    const int x = 900, y = 120, w = 320, h = 176;
+    auto point = [](int px, int py, ClipPattern::TRgb c) {
+        return std::to_string(px) + "," + std::to_string(py) + "," + std::to_string(c.r) + "," +
+               std::to_string(c.g) + "," + std::to_string(c.b);
+    };
+    std::string args;
+    for (unsigned band = 0; band < 4; ++band)
+        args += " --band " + point(x + int(ClipPattern::BandCentreX(band, w)), y + int(ClipPattern::BandCentreY(h)),
+                                   ClipPattern::kBands[band]);
+    return args + " --last " + point(x + w / 2, y + h / 2, ClipPattern::kLastFrame);
+}
+
+} // namespace
+
 // The first stage of the sample game as a player sees it, in the default
-// full-screen mode: the logo, a click, the fade to the hall, a click on the
-// lamp, the window closed.
+// full-screen mode: the logo, a click, the fade to the hall with the clip in
+// its mirror, a click on the lamp, the clip's end, the window closed.
 TEST_F(GameProcess, PlaysTheFirstStageOfTheSampleGame) {
     if (!CopySampleGame())
         GTEST_SKIP() << "no sample game in data/locations";
@@ -200,8 +220,8 @@ TEST_F(GameProcess, PlaysTheFirstStageOfTheSampleGame) {
     fs::create_directories(out);
     const fs::path log = UserFolder() / "AppLog.html";
     const std::string script = std::string("\"") + ORV_GAME_BINARY + "\" & p=$!; /usr/bin/python3 \"" +
-                               ORV_DRIVE_GAME + "\" --log \"" + log.string() + "\" --out \"" + out.string() +
-                               "\" >&2; echo $? > \"" + (root / "drive.status").string() + "\"; wait $p";
+                               ORV_DRIVE_GAME + "\" --log \"" + log.string() + "\" --out \"" + out.string() + "\"" +
+                               MirrorArguments() + " >&2; echo $? > \"" + (root / "drive.status").string() + "\"; wait $p";
     // The logo waits for the click however slowly the machine draws (the
     // sample script reads the logo time from the environment).
     TResult r = RunOnDisplay(script, root / "run", "1366x768x24", false,
@@ -224,6 +244,15 @@ TEST_F(GameProcess, PlaysTheFirstStageOfTheSampleGame) {
         "Change scene misc/2logo -&gt; kestra/hall\n",
         "lamp clicked 1",
     };
+    // The clip's end reaches the script once.
+    auto count = [&](const std::string& text) {
+        size_t n = 0;
+        for (size_t p = appLog.find(text); p != std::string::npos; p = appLog.find(text, p + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(1u, count("stop anim with name hall_mirror"));
+    EXPECT_EQ(1u, count("KESTRA_HALL: hall_mirror finished"));
     size_t at = 0;
     for (const std::string& line : inOrder) {
         const size_t found = appLog.find(line, at);
