@@ -434,7 +434,8 @@ TEST(SceneryModule, QueryWidgetAndWidgetOperations) {
         {"(0 in scenery.ANIMATORFIELD.values, int(scenery.ANIMATORFIELD.BLUE))", "(False, 12)"},
         {"[n for n in scenery.__dict__ if not n.startswith('__')]",
          "['CWidget', 'ALIGN', 'SCENETYPE', 'BLENDING', 'CScene', 'QueryWidget', 'ANIMATORFIELD', "
-         "'AddEnvelopeAnimator', 'CAnimatorBase', 'CEnvelopeAnimator']"},
+         "'AddEnvelopeAnimator', 'AddPathAnimator', 'FollowPath', 'FollowPathAngleOffset', "
+         "'FollowPathAngleOffsetDir', 'CAnimatorBase', 'CBezierPath', 'CPathAnimator', 'CEnvelopeAnimator']"},
     };
     ASSERT_EQ(0, RunInChild([&] {
         WithInterpreter(base.Path(), [&] {
