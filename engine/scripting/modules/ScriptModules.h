@@ -4,6 +4,7 @@
 // starts; importing a module runs its body once.
 #include <Python.h>
 
+#include "quest/SavedGame.h"  // EDifficulty (script enumeration DIFFICULTY)
 #include "scripting/ScriptEngine.h"
 
 extern "C" {
@@ -17,14 +18,6 @@ namespace Scripting {
 // The modules for the script host.
 TScriptModules BuiltinModules();
 } // namespace Scripting
-
-// Difficulty of a player's game (script enumeration DIFFICULTY).
-// Kept here until the saved game owns it; the values are stored in save files.
-enum class EDifficulty : int {
-    NORMAL = 0,
-    CHALLENGE = 1,
-    EXTREME = 2,
-};
 
 // Result of a yes/no box (script enumeration DIALOGRESULT). Kept here until
 // the message boxes own it.
