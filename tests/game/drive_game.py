@@ -90,6 +90,15 @@ def main():
     ap.add_argument("--band", action="append", default=[])
     ap.add_argument("--last")
     ap.add_argument("--video-end", default="stop anim with name hall_mirror")
+    # After the log has the moth's end: the moth and the flame's last frame
+    # (x,y,r,g,b each); then a click that ripples a picture (x,y), whose
+    # region (x0,y0,x1,y1) must change between two looks while a still one
+    # beside it does not.
+    ap.add_argument("--moth")
+    ap.add_argument("--flame")
+    ap.add_argument("--ripple-click")
+    ap.add_argument("--ripple")
+    ap.add_argument("--still")
     a = ap.parse_args()
     bands = [tuple(int(v) for v in b.split(",")) for b in a.band]
     last = tuple(int(v) for v in a.last.split(",")) if a.last else None
@@ -180,6 +189,42 @@ def main():
         got = pixel(shot(end), last[0], last[1])
         if not near(got, last[2:]):
             return fail(7, "the mirror does not hold the last picture: %s" % (got,))
+
+    if a.moth:
+        if not wait_for(lambda: log_has(a.log, "moth_flight finished"), a.timeout):
+            return fail(8, "the moth's flight did not end")
+        time.sleep(0.3)
+        shot(os.path.join(a.out, "animators.png"))
+        for name, spec in (("moth", a.moth), ("flame", a.flame)):
+            x, y, r, g, b = (int(v) for v in spec.split(","))
+            got = screen_pixel(d, x, y)
+            if not near(got, (r, g, b), 12):
+                return fail(8, "the %s is not where it should be: %s" % (name, got))
+
+    if a.ripple:
+        cx, cy = (int(v) for v in a.ripple_click.split(","))
+        deadline = time.time() + a.timeout
+        while True:
+            click(cx, cy)
+            if wait_for(lambda: log_has(a.log, "window rippled"), 3.0):
+                break
+            if time.time() >= deadline:
+                return fail(9, "the window did not answer the click")
+        # Away from the picture, so the pointer stands in neither region.
+        subprocess.run(["xdotool", "mousemove", "700", "700"], check=True)
+        time.sleep(0.5)
+
+        def region(spec):
+            x0, y0, x1, y1 = (int(v) for v in spec.split(","))
+            return d.screen().root.get_image(x0, y0, x1 - x0, y1 - y0, X.ZPixmap, 0xffffffff).data
+        first = (region(a.ripple), region(a.still))
+        time.sleep(0.3)
+        second = (region(a.ripple), region(a.still))
+        shot(os.path.join(a.out, "ripple.png"))
+        if first[0] == second[0]:
+            return fail(9, "the rippled window stands still")
+        if first[1] != second[1]:
+            return fail(9, "the still region beside the window changed")
 
     close_window.send_delete(d, win, delete_atom, protocols_atom)
     return 0

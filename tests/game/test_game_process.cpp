@@ -208,6 +208,14 @@ std::string MirrorArguments() {
     return args + " --last " + point(x + w / 2, y + h / 2, ClipPattern::kLastFrame);
 }
 
+// The hall's animators: the moth at its path's end (1150, 520), the flame's
+// last frame (#ffc020) over the lamp, the window (150,150 to 390,330) rippling
+// after a click while the wall to its right stands still.
+std::string AnimatorArguments() {
+    return " --moth 1150,520,232,232,248 --flame 680,284,255,192,32 --ripple-click 270,240"
+           " --ripple 160,160,380,320 --still 420,150,470,300";
+}
+
 } // namespace
 
 // The first stage of the sample game as a player sees it, in the default
@@ -221,7 +229,7 @@ TEST_F(GameProcess, PlaysTheFirstStageOfTheSampleGame) {
     const fs::path log = UserFolder() / "AppLog.html";
     const std::string script = std::string("\"") + ORV_GAME_BINARY + "\" & p=$!; /usr/bin/python3 \"" +
                                ORV_DRIVE_GAME + "\" --log \"" + log.string() + "\" --out \"" + out.string() + "\"" +
-                               MirrorArguments() + " >&2; echo $? > \"" + (root / "drive.status").string() + "\"; wait $p";
+                               MirrorArguments() + AnimatorArguments() + " >&2; echo $? > \"" + (root / "drive.status").string() + "\"; wait $p";
     // The logo waits for the click however slowly the machine draws (the
     // sample script reads the logo time from the environment).
     TResult r = RunOnDisplay(script, root / "run", "1366x768x24", false,
