@@ -1,5 +1,7 @@
 #include "Scenery/scene/BaseScene.h"
 
+#include "data/Quest.h"
+
 #include <algorithm>
 
 #include <boost/python.hpp>
@@ -50,7 +52,7 @@ CBaseScene::~CBaseScene() {
     // Members go in reverse order of declaration; the widgets before the
     // scheduler, the holders before the script objects. A drag does not
     // outlive the widgets.
-    m_dragged = nullptr;
+    m_dragged.Reset();
 }
 
 TLogStatement CBaseScene::Log() {
@@ -230,6 +232,13 @@ void CBaseScene::OnSceneLoad() {
     CallEvent0(SE_AFTER_SCENE_SETUP, "Scene.AFTER_SCENE_SETUP");
 }
 
+void CBaseScene::LoadDependencies() {
+    Internal::CInfoStorage<CDependency> records;
+    m_dependencies.clear();
+    if (records.Load(m_path))
+        m_dependencies.assign(records.GetList().begin(), records.GetList().end());
+}
+
 void CBaseScene::NotifyUiGameSceneLoaded() {
     IUiSceneServices* ui = GetUiServices();
     if (!ui) {
@@ -340,8 +349,9 @@ CWidget* CBaseScene::GetWidgetUnderCursor(bool ignoreVisibility) {
     return dynamic_cast<CWidget*>(found);
 }
 
-void CBaseScene::OnQuestStarted(const GuidT<GUID_QUEST>& quest) {
-    // The task-list check belongs to the quest highlights; the script hears of it.
+void CBaseScene::OnQuestStarted(const Quest::CQuest& quest) {
+    if (!quest.IsTaskVisible())
+        return;
     try {
         m_questStarted.Call0(m_scriptInstance);
     } catch (const bp::error_already_set&) {
@@ -349,9 +359,10 @@ void CBaseScene::OnQuestStarted(const GuidT<GUID_QUEST>& quest) {
     }
 }
 
-bool CBaseScene::CancelActiveDrag() {
-    // Widget drags are ended by widget drag and drop; nothing to cancel here.
-    return false;
+void CBaseScene::RefreshQuestState() {
+    UpdateNavLinkWidgets();
+    UpdateQuestWidgets();
+    UpdateNavLinkParticles();
 }
 
 } // namespace Orv
