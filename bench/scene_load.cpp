@@ -25,13 +25,7 @@ namespace {
 
 using OrvBench::CBenchWorld;
 
-std::unique_ptr<CBenchWorld> g_world;
-
-CBenchWorld& World() {
-    if (!g_world)
-        g_world.reset(new CBenchWorld("orv-bench-load", 640, 480));
-    return *g_world;
-}
+CBenchWorld& World() { return *OrvBench::World("orv-bench-load", 640, 480); }
 
 struct TLoadCase {
     std::string name;                    // BENCH/...
@@ -45,9 +39,9 @@ const TLoadCase* Case(int n, bool deep) {
     auto& slot = cases[{n, deep}];
     if (slot)
         return slot.get();
-    CBenchWorld& w = World();
-    if (!w.app->device)
+    if (!OrvBench::World("orv-bench-load", 640, 480))
         return nullptr;
+    CBenchWorld& w = World();
     OrvBench::TSceneFiles spec;
     spec.name = (deep ? "D" : "L") + std::to_string(n);
     spec.widgets = n;
@@ -242,8 +236,7 @@ BENCHMARK(BM_SceneLoadDeep)->Arg(250)->Arg(1000)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    Orv::ReleaseAllTextures();
-    g_world.reset();
+    OrvBench::ReleaseWorld();
     benchmark::Shutdown();
     return 0;
 }
