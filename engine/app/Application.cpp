@@ -10,7 +10,7 @@
 
 #include "Scenery/animator/WidgetAnimator.h"
 #include "Scenery/scene/SceneInfoFiles.h"
-#include "Scenery/scene/SceneHost.h"
+#include "Scenery/widget/SceneHost.h"
 #include "Scenery/widget/Widget.h"
 #include "platform/Log.h"
 #include "platform/OS.h"

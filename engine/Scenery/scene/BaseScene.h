@@ -34,9 +34,9 @@
 #include "Scenery/scene/IScene.h"
 #include "Scenery/scene/Scheduler.h"
 #include "Scenery/scene/ScriptMethod.h"
-#include "Scenery/scene/WidgetRef.h"
+#include "Scenery/widget/WidgetRef.h"
 #include "Scenery/widget/WidgetHost.h"
-#include "data/InfoStorage.h"
+#include "records/InfoStorage.h"
 
 namespace Orv {
 
