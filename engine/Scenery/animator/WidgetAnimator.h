@@ -20,7 +20,8 @@
 
 namespace Orv {
 
-
+class IWidget;
+class ISprite;
 
 class CAnimatorBase : public IWidgetAnimator {
 public:
@@ -47,6 +48,9 @@ protected:
     IWidget* m_widget = nullptr;
 };
 
+// Draws the sprite over the widget's screen quad at depth 500, white with
+// that alpha (the picture of a frame-drawing render animator).
+void DrawSpriteOverWidget(ISprite& sprite, IWidget& widget, uint8_t alpha);
 
 // The first stored animator, in uid order, whose name equals the text, or null.
 CAnimatorBase* FindAnimatorByName(const TAnimatorStorage& store, const std::string& name);
