@@ -215,8 +215,10 @@ void CApplication::ShutdownDevice() {
         m_device->closeDevice();
 }
 
+CApplication* GetEngineApplication() { return dynamic_cast<CApplication*>(g_Application); }
+
 void CApplication::UpdateSound() {
-    if (CApplication* app = dynamic_cast<CApplication*>(g_Application))
+    if (CApplication* app = GetEngineApplication())
         app->m_sound.Update();
 }
 

@@ -336,4 +336,8 @@ private:
     TWidgetClasses m_widgetClasses;
 };
 
+// The running application as the engine's class; null when g_Application is
+// some other IApplication (or none).
+CApplication* GetEngineApplication();
+
 } // namespace Orv

@@ -45,7 +45,7 @@ std::string GetPlatform() { return "win32"; }
 // --- the application ---------------------------------------------------------------------
 
 void ExitGame() {
-    if (CApplication* app = dynamic_cast<CApplication*>(g_Application))
+    if (CApplication* app = GetEngineApplication())
         app->SetQuit();
 }
 
