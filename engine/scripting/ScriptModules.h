@@ -13,6 +13,11 @@ PyObject* PyInit_scenery();
 
 namespace Orv {
 
+namespace Scripting {
+// The quest rows of "orv", in their table order.
+void RegisterQuests();
+} // namespace Scripting
+
 // Result of a yes/no box (script enumeration DIALOGRESULT). Kept here until
 // the message boxes own it.
 enum class TDialogResult : int {
