@@ -9,7 +9,7 @@
 #include "data/Quest.h"
 #include "platform/IApplication.h"
 #include "quest/SavedGame.h"
-#include "scripting/ScriptModules.h"
+#include "scripting/modules/ScriptModules.h"
 
 namespace bp = boost::python;
 
