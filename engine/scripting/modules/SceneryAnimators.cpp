@@ -8,6 +8,7 @@
 #include <boost/python.hpp>
 #include <boost/python/raw_function.hpp>
 
+#include "Scenery/animator/DistortAnimator.h"
 #include "Scenery/animator/EnvelopeAnimator.h"
 #include "Scenery/animator/PathAnimator.h"
 #include "Scenery/animator/TextureSequencer.h"
@@ -165,6 +166,25 @@ CPathAnimator* FollowPath(CWidget* widget, const std::string& name, uint64_t sta
     return FollowPathAngleOffsetDir(widget, name, start, duration, followAngle, 0.f, true);
 }
 
+// --- distortion ---------------------------------------------------------------------
+
+CDistortAnimator* AddDistortAnimator(CWidget* widget, unsigned rows, unsigned columns) {
+    if (!widget)
+        return nullptr;
+    if (uint64_t(rows) * columns > 65536) {
+        BadAnimator("distort grid above 65536 points");
+        return nullptr;
+    }
+    boost::shared_ptr<CDistortAnimator> d(new CDistortAnimator(rows, columns));
+    if (IScene* scene = widget->GetScene())
+        d->scene_uid = scene->uid;
+    widget->AddRenderAnimator(d);
+    widget->tex_filter = Generated::TextureFilteringMode_true;
+    widget->i_tex_filter = false;
+    widget->i_alpha = false;
+    return d.get();
+}
+
 // --- flip-books -----------------------------------------------------------------------
 
 // The keyword's value; a missing one is a script error at the call.
@@ -212,6 +232,7 @@ bp::object SceneAddAnimationFunction() { return bp::raw_function(&SceneAddAnimat
 
 void RegisterAnimatorFactories() {
     bp::def("AddEnvelopeAnimator", bp::raw_function(&AddEnvelopeAnimator));
+    bp::def("AddDistortAnimator", &AddDistortAnimator, TReference());
     bp::def("AddPathAnimator", &AddPathAnimator, TReference());
     bp::def("FollowPath", &FollowPath, TReference());
     bp::def("FollowPathAngleOffset", &FollowPathAngleOffset, TReference());
@@ -230,6 +251,8 @@ void RegisterAnimatorClasses() {
         .def("SetParamEnd", &CEnvelopeAnimator::SetParamEnd)
         .def("SetStart", &CEnvelopeAnimator::SetStart)
         .def("SetDuration", &CEnvelopeAnimator::SetDuration);
+    bp::class_<CDistortAnimator, bp::bases<CAnimatorBase>>("CDistortAnimator")
+        .def("AddEmitter", &CDistortAnimator::AddEmitter);
 }
 
 } // namespace Scripting
