@@ -259,19 +259,11 @@ void CApplication::SetBaseDirectory(const std::string& folder) {
     // Resource pack over the archive below the current folder.
     m_resourcePack.reset();
     m_resourcePack = CreateResourcePack(JoinPath(GetCurrentDir(), "data/resources.bin"));
-    // The game data's load runs three steps that belong to others: the global
-    // animators (the animator factory), the quests (the game's hook) and the
-    // thumbnail picture.
-    CGameData::SetAnimatorFileLoader([](TGlobalAnimatorStorage& store, const TPathTemplate& folder) {
-        LoadAnimatorFile<IWidgetAnimator>(store, folder, [](const std::string& type) {
-            return boost::shared_ptr<IWidgetAnimator>(CreateAnimator(type));
-        });
-    });
-    CGameData::SetQuestLoader([this] { LoadQuests(); });
-    CGameData::SetThumbnailCreator([this] { CreateDwmThumbnail(); });
+    // The game data's load runs three steps that belong to the application:
+    // the global animators, the quests and the thumbnail picture.
+    m_gameData.SetHost(&m_gameDataHost);
     m_gameData.Load();
-    CGameData::SetQuestLoader(nullptr);
-    CGameData::SetThumbnailCreator(nullptr);
+    m_gameData.SetHost(nullptr);
     m_sound.LoadSoundTables();
     // [item drop] the three message lists are built here.
     if (!m_scriptEngine) {

@@ -328,6 +328,7 @@ private:
     bool m_configError = false;
 
     // What the sound engine and the scenes ask of the application.
+    Internal::CAppGameDataHost m_gameDataHost{*this};
     Internal::CAppSoundHost m_soundHost{*this};
     Internal::CAppSceneHost m_sceneHost{*this};
     Internal::CAppQuestHost m_questHost{*this};
