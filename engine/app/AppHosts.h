@@ -37,6 +37,14 @@ public:
     void SetLastClickedWidget(IWidget* widget) override;
     void UpdateSound() override;
     void LoadScenePaths(const GuidT<GUID_SCENE>& scene) override;
+    void SetInputBlockTime(uint64_t gameTime) override;
+    bool DrawsOwnCursor() override;
+    void ClipCursorToWindow() override;
+    void ReleaseCursorClip() override;
+    bool IsExternalDragActive() override;
+    void ClearExternalDrag() override;
+    IWidget* GetDraggedItem() override;
+    void SetTooltipOwner(IWidget* widget) override;
 
 private:
     CApplication& m_app;

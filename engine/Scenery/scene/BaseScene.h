@@ -32,11 +32,13 @@
 #include "Scenery/scene/Dependency.h"
 #include "Scenery/scene/DragDropInfo.h"
 #include "Scenery/scene/IScene.h"
+#include "Scenery/scene/SceneHost.h"
 #include "Scenery/scene/Scheduler.h"
 #include "Scenery/scene/ScriptMethod.h"
 #include "Scenery/scene/WidgetRef.h"
 #include "Scenery/widget/WidgetHost.h"
 #include "data/InfoStorage.h"
+#include "data/records/NavLink.h"
 
 namespace Orv {
 
@@ -241,6 +243,15 @@ public:
     std::vector<std::string> GetListWidgetId();
     // The first top-level widget in drawing order, or null.
     CWidget* GetFirstWidget();
+
+    // --- navigation links of the scene's location ---------------------------------
+    // The links of the location, in file order (null without game data).
+    const std::vector<Generated::MNavLink>* GetLocationLinks();
+    // The link to the end scene is open: the scene is not completed and an
+    // active (else a completed) quest of objective visit names it.
+    bool IsNavLinkOpen(IWidget* widget, const GuidT<GUID_SCENE>& endScene);
+    // The first link whose endw or startw is the widget's uid.
+    bool FindNavLink(IWidget* widget, Generated::MNavLink& out);
 
     // --- set-up steps of OnSceneLoad (filled in by navigation) -----------------
     virtual void SetupNavLinkClicks() {}
