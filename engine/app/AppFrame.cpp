@@ -134,7 +134,8 @@ void CApplication::RunPeriodicChecks() {
 }
 
 void CApplication::CheckQuestsTimer() {
-    // [quests] the quest engine of the current saved game: CheckQuests().
+    if (m_savedGame)
+        m_savedGame->GetQuestEngine().CheckQuests();
 }
 
 void CApplication::Render() {
@@ -200,8 +201,14 @@ void CApplication::DrawFrame() {
     }
     m_stateHolder->RunFrame();
 
-    if (m_driver)
+    if (m_driver) {
         m_driver->endScene();
+        // Marks the end of start-up in the log, for whoever times it.
+        if (!m_firstFrameDrawn) {
+            m_firstFrameDrawn = true;
+            GetAppLog() << "First frame drawn";
+        }
+    }
 }
 
 void CApplication::UpdateHover() {

@@ -35,12 +35,13 @@
 #include "data/GameData.h"
 #include "data/SceneInfoCache.h"
 #include "platform/IApplication.h"
+#include "quest/SavedGame.h"
+#include "scripting/ScriptEngine.h"
 #include "sound/SoundEngine.h"
 
 namespace Orv {
 
 class CBaseScene;
-class CScriptEngine;
 class CTextureAtlasSet;
 
 // A check that runs every period of game time, on the game clock.
@@ -233,6 +234,9 @@ public:
     // --- owned subsystems ---------------------------------------------------------
     CSoundEngine& GetSoundEngine() { return m_sound; }
     CScriptEngine* GetScriptEngine() { return m_scriptEngine.get(); }
+    // The built-in modules the script host registers when it starts (in
+    // SetBaseDirectory); the game hands them over before.
+    void SetScriptModules(const TScriptModules& modules) { m_scriptModules = modules; }
     // The atlas set "$PARTICLES" (1024 by 512 atlases).
     CTextureAtlasSet& GetParticleAtlasSet() { return *m_particleAtlas; }
 
@@ -292,6 +296,7 @@ private:
     CFlatStorage<int, boost::shared_ptr<IScene>> m_layers;
     // 13.
     std::unique_ptr<CScriptEngine> m_scriptEngine;
+    TScriptModules m_scriptModules;
     // 14.
     TPeriodicCheck m_questCheck;
     TPeriodicCheck m_keepAwakeCheck;
@@ -306,7 +311,8 @@ private:
     uint64_t m_inputBlockTime = 0;
     // 18.
     std::array<std::string, LAYER_COUNT> m_pendingNames;
-    // 19. saved game: comes with the saved game
+    // 19. the current player's game
+    std::unique_ptr<CSavedGame> m_savedGame;
     // 20.
     TScreenGeometry m_geometry;
     // 21.
@@ -315,6 +321,7 @@ private:
     std::wstring m_windowTitle;
     // 23.
     bool m_quit = false;
+    bool m_firstFrameDrawn = false;
     // 24.
     std::vector<TWidgetRef> m_drawAfterUi;
     // 25. the game clock
@@ -335,6 +342,7 @@ private:
     // What the sound engine and the scenes ask of the application.
     Internal::CAppSoundHost m_soundHost{*this};
     Internal::CAppSceneHost m_sceneHost{*this};
+    Internal::CAppQuestHost m_questHost{*this};
     // The particles' texture atlases.
     std::unique_ptr<CTextureAtlasSet> m_particleAtlas;
     float m_lastClick[2] = {0.f, 0.f};

@@ -164,8 +164,9 @@ void CSpriteBase::DrawQuadUV(video::SColor color, const core::vector3df& c0, con
                              const core::vector2df& uv1, const core::vector2df& uv2,
                              const core::vector2df& uv3) {
     video::IVideoDriver* driver = GetSpriteDriver();
-    // A sprite without a texture draws nothing.
-    if (!driver || !GetTexture())
+    // A sprite whose picture did not load still draws its quad, untextured
+    // (an atlas sprite without its atlas has stopped before this).
+    if (!driver)
         return;
     const core::vector3df* corners[4] = {&c0, &c1, &c2, &c3};
     const core::vector2df* uvs[4] = {&uv0, &uv1, &uv2, &uv3};
@@ -307,7 +308,14 @@ void CSpriteStandalone::SetImage(const std::string& name, video::IImage* image) 
     }
     // The renderer refuses nameless textures.
     std::string texName = name.empty() ? "$sprite." + std::to_string(++s_unnamedCounter) : name;
-    m_texture = driver->addTexture(io::path(texName.c_str()), image);
+    // A DDS picture brings its own lower levels, which its texture keeps
+    // whether or not the driver makes mip-maps for other pictures.
+    std::vector<uint32_t> mipMaps = video::nativedds::TakeMipMapData(driver, image);
+    const bool mipMapsWere = driver->getTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS);
+    if (!mipMaps.empty())
+        driver->setTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS, true);
+    m_texture = driver->addTexture(io::path(texName.c_str()), image, mipMaps.empty() ? nullptr : mipMaps.data());
+    driver->setTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS, mipMapsWere);
     if (m_texture) {
         m_width = image->getDimension().Width;
         m_height = image->getDimension().Height;
