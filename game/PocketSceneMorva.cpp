@@ -2,7 +2,7 @@
 
 #include <boost/python.hpp>
 
-#include "Scenery/scene/WidgetSet.h"
+#include "Scenery/widget/WidgetSet.h"
 #include "Scenery/widget/Widget.h"
 #include "app/Application.h"
 #include "data/GameData.h"

@@ -12,7 +12,7 @@
 #include "AppTestSupport.h"
 #include "Scenery/scene/GameScene.h"
 #include "Scenery/scene/BaseScene.h"
-#include "Scenery/scene/WidgetSet.h"
+#include "Scenery/widget/WidgetSet.h"
 #include "Scenery/widget/Widget.h"
 
 using namespace apptest;

@@ -32,13 +32,13 @@
 #include "Scenery/scene/Dependency.h"
 #include "Scenery/scene/DragDropInfo.h"
 #include "Scenery/scene/IScene.h"
-#include "Scenery/scene/SceneHost.h"
+#include "Scenery/widget/SceneHost.h"
 #include "Scenery/scene/Scheduler.h"
 #include "Scenery/scene/ScriptMethod.h"
-#include "Scenery/scene/WidgetRef.h"
+#include "Scenery/widget/WidgetRef.h"
 #include "Scenery/widget/WidgetHost.h"
-#include "data/InfoStorage.h"
 #include "data/records/NavLink.h"
+#include "records/InfoStorage.h"
 
 namespace Orv {
 

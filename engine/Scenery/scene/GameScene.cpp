@@ -2,8 +2,8 @@
 
 #include <boost/python.hpp>
 
-#include "Scenery/scene/SceneHost.h"
-#include "Scenery/scene/WidgetSet.h"
+#include "Scenery/widget/SceneHost.h"
+#include "Scenery/widget/WidgetSet.h"
 #include "Scenery/widget/Widget.h"
 #include "data/GameData.h"
 #include "platform/Text.h"

@@ -4,8 +4,8 @@
 
 #include "Scenery/animator/EnvelopeAnimator.h"
 #include "Scenery/scene/GameScene.h"
-#include "Scenery/scene/SceneHost.h"
-#include "Scenery/scene/WidgetSet.h"
+#include "Scenery/widget/SceneHost.h"
+#include "Scenery/widget/WidgetSet.h"
 #include "Scenery/widget/Widget.h"
 #include "data/GameData.h"
 

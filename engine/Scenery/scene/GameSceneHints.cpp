@@ -5,8 +5,8 @@
 
 #include "Scenery/scene/GameScene.h"
 #include "Scenery/scene/PocketScene.h"
-#include "Scenery/scene/SceneHost.h"
-#include "Scenery/scene/WidgetSet.h"
+#include "Scenery/widget/SceneHost.h"
+#include "Scenery/widget/WidgetSet.h"
 #include "Scenery/widget/Widget.h"
 #include "data/GameData.h"
 

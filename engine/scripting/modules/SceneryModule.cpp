@@ -14,7 +14,7 @@
 #include "Scenery/scene/GameScene.h"
 #include "Scenery/scene/PocketScene.h"
 #include "Scenery/widget/Widget.h"
-#include "data/Guid.h"
+#include "records/Guid.h"
 #include "data/records/EffectBase.h"
 #include "data/records/Scene.h"
 #include "platform/IApplication.h"

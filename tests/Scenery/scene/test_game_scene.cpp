@@ -7,7 +7,7 @@
 #include "SceneTestSupport.h"
 #include "Scenery/scene/GameScene.h"
 #include "Scenery/scene/PocketScene.h"
-#include "Scenery/scene/WidgetSet.h"
+#include "Scenery/widget/WidgetSet.h"
 #include "data/RuntimeUid.h"
 
 using namespace OrvTest;
