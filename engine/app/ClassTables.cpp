@@ -4,6 +4,8 @@
 #include "app/Application.h"
 
 #include "Scenery/scene/BaseScene.h"
+#include "Scenery/widget/TextWidget.h"
+#include "app/TasklistWidget.h"
 
 namespace Orv {
 
@@ -20,6 +22,11 @@ void CApplication::AddEngineClasses() {
     // until the type has a row.
 
     // Widgets: a subclass without a row is a plain widget.
+    m_widgetClasses.Set("text", &MakeWidget<CTextWidget>);
+    m_widgetClasses.Set("tooltip", &MakeWidget<CTooltipWidget>);
+    m_widgetClasses.Set("line", &MakeWidget<CLineWidget>);
+    m_widgetClasses.Set("character", &MakeWidget<CCharacterWidget>);
+    m_widgetClasses.Set("tasklist", &MakeWidget<CTasklistWidget>);
 }
 
 } // namespace Orv
