@@ -13,6 +13,7 @@
 #include "app/AppTestSupport.h"
 #include "platform/Log.h"
 #include "scripting/ScriptEngine.h"
+#include "scripting/modules/ScriptModules.h"
 
 namespace bp = boost::python;
 using namespace OrvTest;
@@ -446,8 +447,8 @@ TEST(SceneryModule, QueryWidgetAndWidgetOperations) {
         {"(0 in scenery.ANIMATORFIELD.values, int(scenery.ANIMATORFIELD.BLUE))", "(False, 12)"},
         {"[n for n in scenery.__dict__ if not n.startswith('__')]",
          "['CWidget', 'ALIGN', 'Dependency', 'SCENETYPE', 'BLENDING', 'CScene', 'QueryWidget', 'ANIMATORFIELD', "
-         "'AddEnvelopeAnimator', 'AddPathAnimator', 'FollowPath', 'FollowPathAngleOffset', "
-         "'FollowPathAngleOffsetDir', 'CAnimatorBase', 'CBezierPath', 'CPathAnimator', 'CEnvelopeAnimator']"},
+         "'AddEnvelopeAnimator', 'AddDistortAnimator', 'AddPathAnimator', 'FollowPath', 'FollowPathAngleOffset', "
+         "'FollowPathAngleOffsetDir', 'CAnimatorBase', 'CBezierPath', 'CPathAnimator', 'CEnvelopeAnimator', 'CDistortAnimator']"},
     };
     ASSERT_EQ(0, RunInChild([&] {
         WithInterpreter(base.Path(), [&] {
@@ -486,7 +487,7 @@ namespace {
 void WithSampleGame(const std::string& logFolder, const std::function<void(CRecordingApplication&)>& body) {
     PrepareChild(logFolder);
     {
-        Orv::CScriptEngine engine(ORV_SOURCE_DIR);
+        Orv::CScriptEngine engine(ORV_SOURCE_DIR, Orv::Scripting::BuiltinModules());
         {
             CRecordingApplication app(ORV_SOURCE_DIR);
             CTestHost host;

@@ -19,8 +19,8 @@
 #include "platform/Log.h"
 #include "resources/Sprite.h"
 #include "resources/TextPrinter.h"
-#include "scripting/ScriptModules.h"
-#include "scripting/SceneryTables.h"
+#include "scripting/modules/ScriptModules.h"
+#include "scripting/modules/SceneryTables.h"
 
 namespace bp = boost::python;
 
@@ -218,6 +218,7 @@ void RegisterScene() {
         .def("SetDragStart", &CBaseScene::SetDragStart)
         .def("SetGripPosition", &CBaseScene::SetGripPosition)
         .def("GetStoryline", &CBaseScene::GetStoryline)
+        .def("AddAnimation", SceneAddAnimationFunction())
         .def("TryShowTooltipForWidget", &CBaseScene::TryShowTooltipForWidget)
         .def("SetDragDropMode", &CBaseScene::SetDragDropMode)
         .def("SetDragDropByPivotMode", &CBaseScene::SetDragDropByPivotMode)
