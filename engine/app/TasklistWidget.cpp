@@ -23,6 +23,13 @@ void StyleTaskPrinter(CWordWrapTextPrinter& p, const std::string& text) {
     p.SetText(text);
 }
 
+// The height of one task laid out alone.
+float TaskHeight(const std::string& task) {
+    CWordWrapTextPrinter printer("script");
+    StyleTaskPrinter(printer, task);
+    return printer.GetTextHeight();
+}
+
 CBaseScene* UiScene() {
     IScene* ui = g_Application ? g_Application->GetScene(UI) : nullptr;
     return IsUiScene(ui) ? AsBaseScene(ui) : nullptr;
@@ -97,9 +104,7 @@ float CTasklistWidget::GetScrolledHeight() {
     for (const std::string& task : Tasks()) {
         if (left-- <= 0)
             break;
-        CWordWrapTextPrinter printer("script");
-        StyleTaskPrinter(printer, task);
-        height += printer.GetTextHeight();
+        height += TaskHeight(task);
     }
     return height;
 }
@@ -114,9 +119,7 @@ bool CTasklistWidget::TaskBelowShown() {
             --skip;
             continue;
         }
-        CWordWrapTextPrinter printer("script");
-        StyleTaskPrinter(printer, task);
-        total += printer.GetTextHeight();
+        total += TaskHeight(task);
     }
     return false;
 }

@@ -181,19 +181,7 @@ protected:
 
     // A picture of one colour, w by h, in the scene texture list.
     Orv::GuidT<Orv::GUID_TEXTURE> AddTexture(uint32_t n, unsigned w, unsigned h, SColor c) {
-        irr::video::IImage* img = Driver()->createImage(irr::video::ECF_A8R8G8B8, irr::core::dimension2d<irr::u32>(w, h));
-        img->fill(c);
-        const std::string file = "t" + std::to_string(n) + ".png";
-        fs::create_directories(m_dir / "data/tex");
-        EXPECT_TRUE(Driver()->writeImageToFile(img, irr::io::path((m_dir / "data/tex" / file).c_str())));
-        img->drop();
-        boost::shared_ptr<Orv::CTextureInfo> info(new Orv::CTextureInfo(Orv::TPathTemplate("data/tex")));
-        info->uid = Orv::GuidT<Orv::GUID_TEXTURE>(0, 0, 0, n);
-        info->file = file;
-        info->rawsz = Generated::TSize(int(w), int(h));
-        info->format = Generated::Format_png;
-        app->gameData.m_sceneTextures.Set(info->uid, info);
-        return info->uid;
+        return AddPlainTexture(*app, m_dir, n, "t" + std::to_string(n) + ".png", w, h, c);
     }
     void Frame(Orv::IWidget* w) {
         OrvTest::Begin2DFrame(Driver(), SColor(255, 0, 0, 0));
