@@ -237,4 +237,6 @@ BOOST_PYTHON_MODULE(scenery) {
     bp::def("QueryWidget", &QueryWidget);
     RegisterAnimatorField();
     // Animators and paths.
+    RegisterAddParticleAnimator();
+    RegisterAddParticles();
 }

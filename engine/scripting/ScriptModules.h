@@ -27,4 +27,10 @@ enum class TDialogResult : int {
     NO = 2,
 };
 
+namespace Scripting {
+// Rows of the module "scenery" that live in files of their own.
+void RegisterAddParticleAnimator();
+void RegisterAddParticles();
+} // namespace Scripting
+
 } // namespace Orv

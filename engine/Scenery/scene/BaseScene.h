@@ -29,6 +29,7 @@
 #include <irrlicht.h>
 
 #include "Scenery/animator/WidgetAnimator.h"
+#include "Scenery/particles/SparkLoader.h"
 #include "Scenery/scene/DragDropInfo.h"
 #include "Scenery/scene/IScene.h"
 #include "Scenery/scene/Scheduler.h"
@@ -205,10 +206,10 @@ public:
     virtual void UpdateNavLinkWidgets() {}
     virtual void UpdateQuestWidgets() {}
     virtual void UpdateNavLinkParticles() {}
-    // Reads particles/particles.xml of the scene folder (when there is one).
+    // Reads particles/particles.xml of the scene folder (when there is one)
+    // into the scene's particle loader.
     virtual void LoadParticles();
-    // The text of particles/particles.xml read by LoadParticles ("" without one).
-    const std::string& GetParticleText() const { return m_particleText; }
+    Pfx::CSparkLoader* GetParticleLoader() override { return m_particleLoader.get(); }
 
     // --- members offered to other parts -----------------------------------------
     CScheduler& GetScheduler() { return m_scheduler; }
@@ -244,7 +245,7 @@ protected:
     boost::python::object m_scriptInstance;
     std::array<CScriptMethod, SE_COUNT> m_events;
     EApplicationSceneLayer m_layer = SCENE;
-    std::string m_particleText;
+    std::unique_ptr<Pfx::CSparkLoader> m_particleLoader;
     std::vector<std::string> m_inputFilter;
     CScheduler m_scheduler;
     std::shared_ptr<CWidgetSet> m_widgets;
