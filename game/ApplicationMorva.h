@@ -7,7 +7,10 @@ class CApplicationMorva : public Orv::CApplication {
 public:
     CApplicationMorva(const std::wstring& windowTitle, const std::string& productId,
                       const std::string& companyName, const char* commandLine)
-        : Orv::CApplication(windowTitle, productId, companyName, commandLine) {}
+        : Orv::CApplication(windowTitle, productId, companyName, commandLine) {
+        // The game's own classes join here, one row each: GetSceneClasses(),
+        // GetWidgetClasses() and Orv::AnimatorKinds().
+    }
     ~CApplicationMorva() override = default;
 
     // Loads the quest folder of "data/locations/KESTRA".

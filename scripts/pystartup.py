@@ -17,5 +17,5 @@ def _logo_time_ms(default=3000):
 
 
 # The scene the logo leads to, and how long the logo stays without a click.
-GAME_SCENE = "QUILLMOOR/HALL"
+GAME_SCENE = "KESTRA/HALL"
 LOGO_TIME_MS = _logo_time_ms()

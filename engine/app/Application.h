@@ -21,8 +21,10 @@
 #include <irrlicht.h>
 
 #include "Scenery/scene/IScene.h"
+#include "Scenery/scene/SceneClasses.h"
 #include "Scenery/scene/Scheduler.h"
 #include "Scenery/scene/WidgetRef.h"
+#include "Scenery/widget/Widget.h"
 #include "app/AppConfig.h"
 #include "app/AppHosts.h"
 #include "app/Crossfade.h"
@@ -102,7 +104,7 @@ public:
     virtual void LoadFonts();
     // Hook; nothing in the engine calls it.
     virtual void OnBeginDragEffect(IWidget* dragged) {}
-    // Scene factory by scene type; the game overrides it.
+    // A new scene of the class of the name's scene type (the scene class table).
     virtual boost::shared_ptr<IScene> CreateGameScene(const std::string& name, int layer);
     // Every key-down event before the scenes see it; nothing in the engine.
     virtual void OnKeyDown(const TInputEvent& event) {}
@@ -209,6 +211,12 @@ public:
     // The device layer (window states, multi-click, thumbnails); null before CreateDevice.
     CDevice* GetDeviceLayer() { return m_device.get(); }
 
+    // --- class tables -----------------------------------------------------------
+    // The classes of new scenes and widgets; the engine's rows are in at
+    // construction, the game adds its own in its constructor.
+    CSceneClasses& GetSceneClasses() { return m_sceneClasses; }
+    TWidgetClasses& GetWidgetClasses() { return m_widgetClasses; }
+
     // --- owned subsystems ---------------------------------------------------------
     CSoundEngine& GetSoundEngine() { return m_sound; }
     CScriptEngine* GetScriptEngine() { return m_scriptEngine.get(); }
@@ -223,6 +231,8 @@ protected:
     IScene* SceneForUpdate(int layer);
 
 private:
+    // The engine's rows of the class tables.
+    void AddEngineClasses();
     void ResetHoverRefs();
     // The frame's hover changes: OnMouseLeave for the widget the pointer
     // left, OnMouseEnter for the opaque widget it entered.
@@ -314,6 +324,8 @@ private:
     // The particles' texture atlases.
     std::unique_ptr<CTextureAtlasSet> m_particleAtlas;
     float m_lastClick[2] = {0.f, 0.f};
+    CSceneClasses m_sceneClasses;
+    TWidgetClasses m_widgetClasses;
 };
 
 } // namespace Orv

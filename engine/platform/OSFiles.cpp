@@ -86,31 +86,6 @@ bool PathExists(const std::string& path) {
     return stat(path.c_str(), &st) == 0;
 }
 
-// The real name of component inside folder: the exact name when it exists,
-// else the first entry (in byte order) equal to it when ASCII case is ignored.
-std::string MatchComponent(const std::string& folder, const std::string& component) {
-    const std::string exact = folder.empty() ? component : JoinPath(folder, component);
-    if (PathExists(exact))
-        return component;
-    DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
-    if (!dir)
-        return std::string();
-    const std::string wanted = AsciiLower(component);
-    std::string best;
-    bool found = false;
-    while (dirent* e = readdir(dir)) {
-        const std::string name = e->d_name;
-        if (name == "." || name == "..")
-            continue;
-        if (AsciiLower(name) == wanted && (!found || name < best)) {
-            best = name;
-            found = true;
-        }
-    }
-    closedir(dir);
-    return found ? best : std::string();
-}
-
 // Lists the entries of folder whose type is wanted (S_IFDIR or S_IFREG).
 bool ListEntries(const char* who, const std::string& folder, std::set<std::string>& names,
                  mode_t wanted) {
@@ -301,7 +276,7 @@ std::string FindLooseFile(const std::string& base, const std::string& relative) 
         }
         std::string current = base;
         for (const std::string& part : parts) {
-            const std::string real = MatchComponent(current, part);
+            const std::string real = Internal::MatchFolderEntry(current, part);
             if (real.empty())
                 return std::string();
             current = current.empty() ? real : JoinPath(current, real);
@@ -322,18 +297,30 @@ std::string LocalizeLooseFileName(const TPathTemplate& name) {
     const std::string ext = dot == std::string::npos ? std::string() : file.substr(dot);
     const std::string platform = GetPlatformName();
     const std::string lang = GetLang();
-    const std::string candidates[4] = {
-        folder + stem + "," + platform + "," + lang + ext,
-        folder + stem + ",std," + lang + ext,
-        folder + stem + ",std,-" + ext,
-        folder + stem + ",-," + lang + ext,
+    const std::string leaves[4] = {
+        stem + "," + platform + "," + lang + ext,
+        stem + ",std," + lang + ext,
+        stem + ",std,-" + ext,
+        stem + ",-," + lang + ext,
     };
+    if (!folder.empty() && folder[0] == '/') {
+        for (const std::string& leaf : leaves)
+            if (PathExists(folder + leaf))
+                return folder + leaf;
+        return text;
+    }
+    // The candidates share their folder: it is found once, then each name is
+    // looked for in its listing. A drive-style "x:" prefix is no folder here.
     const std::string cwd = GetCurrentFolder();
-    for (const std::string& c : candidates) {
-        const bool found = (!c.empty() && c[0] == '/') ? PathExists(c)
-                                                       : !FindLooseFile(cwd, c).empty();
+    const bool drive = cut != std::string::npos && text[cut] == ':';
+    const std::string real = drive ? std::string() : FindLooseFile(cwd, folder);
+    if (!drive && real.empty())
+        return text;
+    for (const std::string& leaf : leaves) {
+        const bool found = drive ? !FindLooseFile(cwd, folder + leaf).empty()
+                                 : !Internal::MatchFolderEntry(real, leaf).empty();
         if (found)
-            return c;
+            return folder + leaf;
     }
     return text;
 }

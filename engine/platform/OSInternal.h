@@ -31,6 +31,12 @@ bool SpawnProgram(const std::vector<std::string>& argv, bool wait, int* status, 
 // Throws std::filesystem::filesystem_error on failure.
 void CreateFolders(const std::string& path, mode_t mode);
 
+// The real name of one entry of folder ("" meaning the current folder): the
+// exact name when it is there, else the first entry in byte order that equals
+// it when ASCII case is ignored; empty when there is none or folder is not a
+// folder. Listings are cached per folder until the folder changes.
+std::string MatchFolderEntry(const std::string& folder, const std::string& component);
+
 } // namespace Internal
 } // namespace OS
 } // namespace Orv

@@ -19,6 +19,7 @@
 #include "resources/Sprite.h"
 #include "resources/TextPrinter.h"
 #include "scripting/ScriptModules.h"
+#include "scripting/SceneryTables.h"
 
 namespace bp = boost::python;
 
@@ -41,6 +42,9 @@ bp::list WidgetRenderBox(CWidget& w) {
         out.append(p);
     return out;
 }
+
+// Scripts hold animators as CAnimatorBase; the widget attaches a clone.
+void WidgetAddCustomAnimator(CWidget& w, CAnimatorBase* animator) { w.AddCustomAnimator(animator); }
 
 // A widget a script makes itself: plain, in no scene.
 CWidget* MakeWidget() { return new CWidget(nullptr, nullptr, std::string()); }
@@ -134,6 +138,7 @@ void RegisterWidget() {
         .def("InScreenArea", &CWidget::InScreenArea)
         .def("InScreenRect", &CWidget::InScreenRect)
         .def("AddAnimatorById", &CWidget::AddAnimatorById)
+        .def("AddCustomAnimator", &WidgetAddCustomAnimator)
         .def("GetAnimatorCount", &CWidget::GetAnimatorCount)
         .def("GetRenderAnimatorCount", &CWidget::GetRenderAnimatorCount)
         .def("ClearAnimators", &CWidget::ClearAnimators)
@@ -147,6 +152,8 @@ void RegisterWidget() {
         .def("GetId", &CWidget::GetId)
         .def("IsAnimated", &CWidget::IsAnimated)
         .def("GetUid", &CWidget::GetUid)
+        .def("PlayVideo", &CWidget::PlayVideo)
+        .def("PlayVideoEx", &CWidget::PlayVideoEx)
         .def("SetRenderAfterUi", &CWidget::SetRenderAfterUi)
         .def("SetBilinearFlag", &CWidget::SetBilinearFlag)
         .def("SetClipWidget", &CWidget::SetClipWidget)
@@ -236,7 +243,9 @@ BOOST_PYTHON_MODULE(scenery) {
     RegisterScene();
     bp::def("QueryWidget", &QueryWidget);
     RegisterAnimatorField();
+    RegisterAnimatorFactories();
     // Animators and paths.
     RegisterAddParticleAnimator();
     RegisterAddParticles();
+    RegisterAnimatorClasses();
 }

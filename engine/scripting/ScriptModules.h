@@ -27,10 +27,4 @@ enum class TDialogResult : int {
     NO = 2,
 };
 
-namespace Scripting {
-// Rows of the module "scenery" that live in files of their own.
-void RegisterAddParticleAnimator();
-void RegisterAddParticles();
-} // namespace Scripting
-
 } // namespace Orv

@@ -1,10 +1,12 @@
 #!/usr/bin/python3
 """Closes the game window the way a window manager does: waits for a
-top-level window named like the game (or offering WM_DELETE_WINDOW), then
-sends it a WM_DELETE_WINDOW client message.
+top-level window named like the game (or offering WM_DELETE_WINDOW) and, with
+--log, until the log file holds every --line text, then sends the window a
+WM_DELETE_WINDOW client message.
 
-usage: close_window.py [--title Quillmoor] [--wait 20] [--after 1]
-Exit code 0 when the message was sent, 3 when no window appeared."""
+usage: close_window.py [--title Quillmoor] [--wait 20] [--log FILE --line TEXT...]
+Exit code 0 when the message was sent, 3 when no window appeared, 4 when a
+line did not appear in time (the window is closed all the same)."""
 import argparse
 import sys
 import time
@@ -51,7 +53,8 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--title", default="Quillmoor")
     ap.add_argument("--wait", type=float, default=20.0)
-    ap.add_argument("--after", type=float, default=1.0)
+    ap.add_argument("--log", help="log file to watch")
+    ap.add_argument("--line", action="append", default=[], help="text the log must hold first")
     a = ap.parse_args()
     d = display.Display()
     delete_atom = d.intern_atom("WM_DELETE_WINDOW")
@@ -65,8 +68,20 @@ def main():
     if win is None:
         print("no game window", file=sys.stderr)
         return 3
-    time.sleep(a.after)  # let the game run its frames
+    missing = list(a.line)
+    while missing and time.time() < deadline:
+        try:
+            with open(a.log, encoding="utf-8", errors="replace") as f:
+                text = f.read()
+        except OSError:
+            text = ""
+        missing = [line for line in missing if line not in text]
+        if missing:
+            time.sleep(0.05)
     send_delete(d, win, delete_atom, protocols_atom)
+    if missing:
+        print("not in the log: %s" % missing, file=sys.stderr)
+        return 4
     return 0
 
 

@@ -9,7 +9,11 @@ of the scene change and a changed screenshot), clicks the lamp, waits for
 the script's answer in the log, then closes the window with a
 WM_DELETE_WINDOW message. Screenshots are kept in --out.
 
-usage: drive_game.py --log AppLog.html --out DIR
+With --band (X,Y,R,G,B, given once per point) the hall's mirror must show
+those colours (within 8 a channel) before the log has --video-end; with
+--last (X,Y,R,G,B) the mirror must hold that colour once the log has it.
+
+usage: drive_game.py --log AppLog.html --out DIR [--band ...] [--last ...] [--video-end LINE]
 Exit code 0 when every step was seen; otherwise the failed step's number,
 with a line on standard error."""
 import argparse
@@ -48,6 +52,10 @@ def log_has(log, text):
         return False
 
 
+def near(got, want, tol=8):
+    return all(abs(g - w) <= tol for g, w in zip(got, want))
+
+
 def wait_for(cond, timeout):
     deadline = time.time() + timeout
     while time.time() < deadline:
@@ -73,7 +81,12 @@ def main():
     ap.add_argument("--log", required=True)
     ap.add_argument("--out", required=True)
     ap.add_argument("--timeout", type=float, default=90.0)
+    ap.add_argument("--band", action="append", default=[])
+    ap.add_argument("--last")
+    ap.add_argument("--video-end", default="stop anim with name hall_mirror")
     a = ap.parse_args()
+    bands = [tuple(int(v) for v in b.split(",")) for b in a.band]
+    last = tuple(int(v) for v in a.last.split(",")) if a.last else None
     d = display.Display()
     delete_atom = d.intern_atom("WM_DELETE_WINDOW")
     protocols_atom = d.intern_atom("WM_PROTOCOLS")
@@ -104,8 +117,8 @@ def main():
     # not yet in front on a slow machine) is lost; click again until the
     # logo has asked for the hall. Once asked for, no further click is sent.
     def hall_requested():
-        return log_has(a.log, "Change scene misc/2logo -&gt; quillmoor/hall requested") or \
-            log_has(a.log, "Change scene misc/2logo -> quillmoor/hall requested")
+        return log_has(a.log, "Change scene misc/2logo -&gt; kestra/hall requested") or \
+            log_has(a.log, "Change scene misc/2logo -> kestra/hall requested")
     deadline = time.time() + a.timeout
     while True:
         click(*LOGO_CLICK)
@@ -116,16 +129,31 @@ def main():
     hall = os.path.join(a.out, "hall.png")
 
     def hall_shows():
-        if not log_has(a.log, "Change scene misc/2logo -&gt; quillmoor/hall") and \
-           not log_has(a.log, "Change scene misc/2logo -> quillmoor/hall"):
+        if not log_has(a.log, "Change scene misc/2logo -&gt; kestra/hall") and \
+           not log_has(a.log, "Change scene misc/2logo -> kestra/hall"):
             return False
         # The fade has ended when the picture stands still.
         p = pixel(shot(hall), *BACKGROUND_PIXEL)
         time.sleep(0.3)
         q = pixel(shot(hall), *BACKGROUND_PIXEL)
         return p == q and p != logo_bg and sum(p) > 30
+    # The clip plays while the hall fades in: the mirror must show its
+    # bands before the clip ends.
+    if bands:
+        mirror = os.path.join(a.out, "mirror.png")
+        seen = []
+
+        def bands_show():
+            shot(mirror)
+            seen[:] = [pixel(mirror, x, y) for x, y, _, _, _ in bands]
+            return all(near(p, b[2:]) for p, b in zip(seen, bands))
+        deadline = time.time() + a.timeout
+        while not bands_show():
+            if log_has(a.log, a.video_end) or time.time() >= deadline:
+                return fail(4, "the mirror did not show the clip's bands: %s" % (seen,))
+
     if not wait_for(hall_shows, a.timeout):
-        return fail(4, "the game scene did not show")
+        return fail(5, "the game scene did not show")
 
     # The lamp counts its clicks; a click sent again after a lost one still
     # makes the first "lamp clicked 1".
@@ -135,7 +163,15 @@ def main():
         if wait_for(lambda: log_has(a.log, "lamp clicked 1"), 3.0):
             break
         if time.time() >= deadline:
-            return fail(5, "the lamp did not answer the click")
+            return fail(6, "the lamp did not answer the click")
+
+    if last:
+        if not wait_for(lambda: log_has(a.log, a.video_end), a.timeout):
+            return fail(7, "the clip did not end")
+        end = os.path.join(a.out, "mirror_end.png")
+        got = pixel(shot(end), last[0], last[1])
+        if not near(got, last[2:]):
+            return fail(7, "the mirror does not hold the last picture: %s" % (got,))
 
     close_window.send_delete(d, win, delete_atom, protocols_atom)
     return 0

@@ -16,6 +16,7 @@
 
 #include "support/TempFolder.h"
 #include "support/VirtualDisplay.h"
+#include "tools/make-video/ClipPattern.h"
 
 namespace fs = std::filesystem;
 
@@ -99,11 +100,18 @@ protected:
     }
 
     // The game on a virtual display; closed by a WM_DELETE_WINDOW message once
-    // it has run for a second.
-    TResult RunClosed(const fs::path& cwd) {
-        const std::string script = std::string("\"") + ORV_GAME_BINARY + "\" & p=$!; /usr/bin/python3 \"" +
-                                   ORV_CLOSE_WINDOW + "\" --wait 120 --after 1 >&2; wait $p";
-        return RunOnDisplay(script, cwd, "1600x900x24");
+    // its application log holds every one of lines (however long the machine
+    // takes to get there, within a generous bound).
+    TResult RunClosed(const fs::path& cwd, const std::vector<std::string>& lines) {
+        std::string script = std::string("\"") + ORV_GAME_BINARY + "\" & p=$!; /usr/bin/python3 \"" +
+                             ORV_CLOSE_WINDOW + "\" --wait 120 --log \"" + (UserFolder() / "AppLog.html").string() +
+                             "\"";
+        for (const std::string& line : lines)
+            script += " --line '" + line + "'";
+        script += " >&2; echo $? > \"" + (root / "close.status").string() + "\"; wait $p";
+        TResult r = RunOnDisplay(script, cwd, "1600x900x24");
+        EXPECT_EQ(ReadWholeFile(root / "close.status"), "0\n") << "the window or a log line did not appear";
+        return r;
     }
 
     OrvTest::CTempDir m_tmp{"orv_game_test"};
@@ -115,7 +123,8 @@ protected:
 TEST_F(GameProcess, StartsRunsAndClosesThroughTheWindow) {
     if (!CopySampleGame())
         GTEST_SKIP() << "no sample game in data/locations";
-    TResult r = RunClosed(root / "run");
+    const std::string thumbnail = "DWM thumbnail created from texture data/locations/misc/2logo/tex/logo.png";
+    TResult r = RunClosed(root / "run", {"Change scene misc/2logo requested", thumbnail});
     EXPECT_TRUE(r.exited);
     EXPECT_EQ(r.code, 0);
 
@@ -127,8 +136,7 @@ TEST_F(GameProcess, StartsRunsAndClosesThroughTheWindow) {
     EXPECT_NE(appLog.find("Set base directory: " + (root / "run").string()), std::string::npos);
     EXPECT_NE(appLog.find("Change scene misc/2logo requested"), std::string::npos);
     // The game data's load hands the window-thumbnail picture to the device.
-    EXPECT_NE(appLog.find("DWM thumbnail created from texture data/locations/misc/2logo/tex/logo.png"),
-              std::string::npos);
+    EXPECT_NE(appLog.find(thumbnail), std::string::npos);
 
     const std::string ini = ReadWholeFile(UserFolder() / "QuillmoorGame.ini");
     EXPECT_NE(ini.find("<Config conf_version=\"10\""), std::string::npos) << ini;
@@ -142,7 +150,7 @@ TEST_F(GameProcess, WindowModeDrawsFramesAndKeepsTheSettings) {
         std::ofstream f(UserFolder() / "QuillmoorGame.ini");
         f << "<Config conf_version=\"10\" fullscreen=\"False\" music_vol=\"0.5\"/>";
     }
-    TResult r = RunClosed(root / "run");
+    TResult r = RunClosed(root / "run", {"viewport size: 1366; 768"});
     EXPECT_EQ(r.code, 0);
     const std::string appLog = ReadWholeFile(UserFolder() / "AppLog.html");
     EXPECT_NE(appLog.find("viewport size: 1366; 768"), std::string::npos);
@@ -183,9 +191,28 @@ TEST_F(GameProcess, WithoutScenesTheGameStopsWithAnErrorLine) {
     EXPECT_NE(appLog.find("Scene cache empty"), std::string::npos);
 }
 
+namespace {
+
+// The hall's mirror (data/locations/KESTRA/HALL/widgets.xml) and the clip's
+// pictures: the centres of the four bands, and the middle for the last frame.
+std::string MirrorArguments() {
+    const int x = 900, y = 120, w = 320, h = 176;
+    auto point = [](int px, int py, ClipPattern::TRgb c) {
+        return std::to_string(px) + "," + std::to_string(py) + "," + std::to_string(c.r) + "," +
+               std::to_string(c.g) + "," + std::to_string(c.b);
+    };
+    std::string args;
+    for (unsigned band = 0; band < 4; ++band)
+        args += " --band " + point(x + int(ClipPattern::BandCentreX(band, w)), y + int(ClipPattern::BandCentreY(h)),
+                                   ClipPattern::kBands[band]);
+    return args + " --last " + point(x + w / 2, y + h / 2, ClipPattern::kLastFrame);
+}
+
+} // namespace
+
 // The first stage of the sample game as a player sees it, in the default
-// full-screen mode: the logo, a click, the fade to the hall, a click on the
-// lamp, the window closed.
+// full-screen mode: the logo, a click, the fade to the hall with the clip in
+// its mirror, a click on the lamp, the clip's end, the window closed.
 TEST_F(GameProcess, PlaysTheFirstStageOfTheSampleGame) {
     if (!CopySampleGame())
         GTEST_SKIP() << "no sample game in data/locations";
@@ -193,8 +220,8 @@ TEST_F(GameProcess, PlaysTheFirstStageOfTheSampleGame) {
     fs::create_directories(out);
     const fs::path log = UserFolder() / "AppLog.html";
     const std::string script = std::string("\"") + ORV_GAME_BINARY + "\" & p=$!; /usr/bin/python3 \"" +
-                               ORV_DRIVE_GAME + "\" --log \"" + log.string() + "\" --out \"" + out.string() +
-                               "\" >&2; echo $? > \"" + (root / "drive.status").string() + "\"; wait $p";
+                               ORV_DRIVE_GAME + "\" --log \"" + log.string() + "\" --out \"" + out.string() + "\"" +
+                               MirrorArguments() + " >&2; echo $? > \"" + (root / "drive.status").string() + "\"; wait $p";
     // The logo waits for the click however slowly the machine draws (the
     // sample script reads the logo time from the environment).
     TResult r = RunOnDisplay(script, root / "run", "1366x768x24", false,
@@ -213,10 +240,19 @@ TEST_F(GameProcess, PlaysTheFirstStageOfTheSampleGame) {
         "Change scene ui/cursor",
         "Change scene ui/inv",
         "Change scene misc/2logo\n",
-        "Change scene misc/2logo -&gt; quillmoor/hall requested",
-        "Change scene misc/2logo -&gt; quillmoor/hall\n",
+        "Change scene misc/2logo -&gt; kestra/hall requested",
+        "Change scene misc/2logo -&gt; kestra/hall\n",
         "lamp clicked 1",
     };
+    // The clip's end reaches the script once.
+    auto count = [&](const std::string& text) {
+        size_t n = 0;
+        for (size_t p = appLog.find(text); p != std::string::npos; p = appLog.find(text, p + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(1u, count("stop anim with name hall_mirror"));
+    EXPECT_EQ(1u, count("KESTRA_HALL: hall_mirror finished"));
     size_t at = 0;
     for (const std::string& line : inOrder) {
         const size_t found = appLog.find(line, at);

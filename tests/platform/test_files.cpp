@@ -3,8 +3,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
+
+#include <ctime>
+#include <filesystem>
 
 #include "PlatformTestSupport.h"
 #include "platform/Log.h"
@@ -172,6 +175,104 @@ TEST_F(LooseFileTest, AnExactMatchWinsOverOtherCases) {
     EXPECT_EQ(Find("DATA/UI/Logo.png"), m_dir / "data/Ui/logo.png");
 }
 
+// Listings are kept per folder; these lookups run against listings that are
+// trusted (the folders look old) and check that changes are still seen.
+class LooseFileCacheTest : public LooseFileTest {
+protected:
+    // Moves the folder's modification time an hour back, as for data that
+    // was installed long ago.
+    void Age(const std::string& relative) {
+        struct timespec times[2];
+        clock_gettime(CLOCK_REALTIME, &times[0]);
+        times[0].tv_sec -= 3600;
+        times[1] = times[0];
+        ASSERT_EQ(utimensat(AT_FDCWD, (m_dir / relative).c_str(), times, 0), 0) << relative;
+    }
+};
+
+TEST_F(LooseFileCacheTest, AFileAddedBetweenTwoLookupsIsFound) {
+    Make("data/ui/a.png");
+    Age("data/ui");
+    EXPECT_EQ(Find("data/ui/a.png"), m_dir / "data/ui/a.png");
+    EXPECT_EQ(Find("data/ui/B.png"), "");
+    Make("data/ui/b.PNG");
+    EXPECT_EQ(Find("data/ui/B.png"), m_dir / "data/ui/b.PNG");
+}
+
+TEST_F(LooseFileCacheTest, AFileRenamedBetweenTwoLookupsIsFoundUnderItsNewName) {
+    struct TCase {
+        const char* what;
+        const char* from;
+        const char* to;
+        const char* toLower;
+        bool oldNameStillMatches;
+    } cases[] = {
+        {"another name", "old.png", "New.PNG", "new.png", false},
+        {"another case only", "logo.png", "LOGO.png", "logo.png", true},
+    };
+    for (const TCase& c : cases) {
+        const std::string folder = std::string("data/") + c.what;
+        Make(folder + "/" + c.from);
+        Age(folder);
+        EXPECT_EQ(Find(folder + "/" + c.from), m_dir / (folder + "/" + c.from)) << c.what;
+        std::filesystem::rename(m_dir / (folder + "/" + c.from), m_dir / (folder + "/" + c.to));
+        EXPECT_EQ(Find(folder + "/" + c.from), c.oldNameStillMatches ? m_dir / (folder + "/" + c.to) : "")
+            << c.what;
+        EXPECT_EQ(Find(folder + "/" + c.toLower), m_dir / (folder + "/" + c.to)) << c.what;
+    }
+}
+
+TEST_F(LooseFileCacheTest, AFolderReplacedByAnotherOfTheSameNameIsReadAgain) {
+    Make("data/sfx/one.ogg");
+    Age("data/sfx");
+    EXPECT_EQ(Find("data/SFX/ONE.ogg"), m_dir / "data/sfx/one.ogg");
+    std::filesystem::remove_all(m_dir / "data/sfx");
+    Make("data/sfx/two.ogg");
+    Age("data/sfx");
+    EXPECT_EQ(Find("data/SFX/ONE.ogg"), "");
+    EXPECT_EQ(Find("data/SFX/TWO.ogg"), m_dir / "data/sfx/two.ogg");
+}
+
+TEST_F(LooseFileCacheTest, MixedCaseTreesGiveTheSameAnswersFromAFreshOrAKeptListing) {
+    Make("Data/Scenes/Hall/Widgets.xml");
+    Make("data/scenes/hall/widgets.xml");
+    Make("data/scenes/hall/only-lower.xml");
+    Make("Data/scenes/HALL/Upper.XML");
+    struct TCase {
+        const char* relative;
+        const char* expected;  // "" for no match
+    } cases[] = {
+        {"data/scenes/hall/widgets.xml", "data/scenes/hall/widgets.xml"},
+        {"Data/Scenes/Hall/Widgets.xml", "Data/Scenes/Hall/Widgets.xml"},
+        // No exact folder name: the first spelling in byte order ("Data")
+        // is taken, one component at a time, and the walk stays there.
+        {"DATA/SCENES/HALL/WIDGETS.XML", "Data/Scenes/Hall/Widgets.xml"},
+        {"DATA/scenes/hall/only-lower.xml", ""},
+        {"data/SCENES/hall/only-LOWER.xml", "data/scenes/hall/only-lower.xml"},
+        {"Data/scenes/hall/upper.xml", "Data/scenes/HALL/Upper.XML"},
+    };
+    for (const char* round : {"fresh", "kept"}) {
+        for (const TCase& c : cases)
+            EXPECT_EQ(Find(c.relative), *c.expected ? m_dir / c.expected : std::string())
+                << round << ": " << c.relative;
+        for (const char* folder : {"Data", "data", "Data/Scenes", "Data/scenes", "data/scenes",
+                                   "Data/Scenes/Hall", "Data/scenes/HALL", "data/scenes/hall"})
+            Age(folder);
+        Age("");
+    }
+}
+
+TEST_F(LooseFileCacheTest, NoNameLeavesTheBaseFolder) {
+    // The base is a folder inside the temporary one; a file sits beside it.
+    WriteWholeFile(m_dir / "secret.txt", "x");
+    Make("base/data/a.txt");
+    const std::string base = m_dir / "base";
+    for (const char* name : {"../secret.txt", "..\\secret.txt", "data/../../secret.txt", "data/..",
+                             "./../SECRET.TXT", "/etc/passwd", "\\etc\\passwd", "data/a.txt/../../secret.txt"})
+        EXPECT_EQ(Orv::OS::FindLooseFile(base, name), "") << name;
+    EXPECT_EQ(Orv::OS::FindLooseFile(base, "DATA/A.TXT"), base + "/data/a.txt");
+}
+
 // Runs with the current folder inside a temporary folder.
 class LocalizeTest : public LooseFileTest {
 protected:
@@ -214,6 +315,18 @@ TEST_F(LocalizeTest, VariantsOfNamesWithoutExtensionOrInOtherCases) {
     };
     for (const TCase& c : cases)
         EXPECT_EQ(Orv::OS::LocalizeLooseFileName(Orv::TPathTemplate(c.name)), c.expected) << c.name;
+}
+
+TEST_F(LocalizeTest, AVariantAddedBetweenTwoLookupsIsTaken) {
+    Make("data/ui/logo.png");
+    struct timespec times[2];
+    clock_gettime(CLOCK_REALTIME, &times[0]);
+    times[0].tv_sec -= 3600;
+    times[1] = times[0];
+    ASSERT_EQ(utimensat(AT_FDCWD, (m_dir / "data/ui").c_str(), times, 0), 0);
+    EXPECT_EQ(Orv::OS::LocalizeLooseFileName(Orv::TPathTemplate("data/ui/logo.png")), "data/ui/logo.png");
+    Make("data/ui/Logo,STD,-.png");
+    EXPECT_EQ(Orv::OS::LocalizeLooseFileName(Orv::TPathTemplate("data/ui/logo.png")), "data/ui/logo,std,-.png");
 }
 
 TEST(SafeFileName, RefusesSeparatorsParentsAndControlCharacters) {

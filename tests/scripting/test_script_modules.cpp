@@ -219,13 +219,13 @@ TEST(OrvModule, SceneRequestsGoToTheApplication) {
                              "assert orv.GetScene(0) is None\n"));
 
             CRecordingApplication app(base.Path());
-            ASSERT_TRUE(Exec("orv.ChangeScene(orv.SCENELAYER.SCENE, 'QUILLMOOR/HALL')\n"
+            ASSERT_TRUE(Exec("orv.ChangeScene(orv.SCENELAYER.SCENE, 'KESTRA/HALL')\n"
                              "orv.ChangeScene(5, 'UI/INV')\n"
                              "orv.ChangeSceneByGuid(orv.SCENELAYER.POCKET, '5a3e0002-0000-4000-8000-000000000002')\n"
                              "orv.ChangeSceneByGuid(0, 'not a guid')\n"
                              "orv.DestroyScene(orv.SCENELAYER.SUBPOCKET)\n"));
             const std::vector<std::pair<int, std::string>> expected = {
-                {0, "QUILLMOOR/HALL"},
+                {0, "KESTRA/HALL"},
                 {5, "UI/INV"},
                 {2, "guid 5a3e0002-0000-4000-8000-000000000002"},
                 {0, "guid 00000000-0000-0000-0000-000000000000"},
@@ -432,7 +432,8 @@ TEST(SceneryModule, QueryWidgetAndWidgetOperations) {
         {"[int(v) for v in scenery.BLENDING.names.values()]", "[1, 2, 0]"},
         {"(0 in scenery.ANIMATORFIELD.values, int(scenery.ANIMATORFIELD.BLUE))", "(False, 12)"},
         {"[n for n in scenery.__dict__ if not n.startswith('__')]",
-         "['CWidget', 'ALIGN', 'SCENETYPE', 'BLENDING', 'CScene', 'QueryWidget', 'ANIMATORFIELD']"},
+         "['CWidget', 'ALIGN', 'SCENETYPE', 'BLENDING', 'CScene', 'QueryWidget', 'ANIMATORFIELD', "
+         "'AddEnvelopeAnimator', 'CAnimatorBase', 'CEnvelopeAnimator']"},
     };
     ASSERT_EQ(0, RunInChild([&] {
         WithInterpreter(base.Path(), [&] {
@@ -495,7 +496,7 @@ TEST(SampleGame, LogoLeavesForTheHallAfterThreeSecondsOrOnAClick) {
             logo.Update(2999);
             EXPECT_TRUE(app.changes.empty());
             logo.Update(1);
-            const std::vector<std::pair<int, std::string>> once = {{0, "QUILLMOOR/HALL"}};
+            const std::vector<std::pair<int, std::string>> once = {{0, "KESTRA/HALL"}};
             EXPECT_EQ(once, app.changes);
             // Once leaving, a click asks for nothing more.
             Orv::TInputEvent down;
@@ -523,7 +524,7 @@ TEST(SampleGame, LogoLeavesForTheHallAfterThreeSecondsOrOnAClick) {
     }));
     const auto log = ReadAppLog(logs.Path());
     EXPECT_GE(FindLine(log, "MISC_2LOGO: SCENE_SETUP"), 0) << DumpLog(log);
-    EXPECT_GE(FindLine(log, "MISC_2LOGO: leaving for QUILLMOOR/HALL"), 0) << DumpLog(log);
+    EXPECT_GE(FindLine(log, "MISC_2LOGO: leaving for KESTRA/HALL"), 0) << DumpLog(log);
     for (const TLogLine& l : log)
         EXPECT_EQ(std::string::npos, l.text.find("Script error")) << DumpLog(log);
 }
@@ -533,7 +534,7 @@ TEST(SampleGame, HallLampDimsAndBrightensOnClicks) {
     ASSERT_EQ(0, RunInChild([&] {
         WithSampleGame(logs.Path(), [](CRecordingApplication& app) {
             Orv::CBaseScene hall;
-            ASSERT_TRUE(hall.Init("QUILLMOOR/HALL", Orv::SCENE));
+            ASSERT_TRUE(hall.Init("KESTRA/HALL", Orv::SCENE));
             app.SetScene(Orv::SCENE, &hall);
             hall.OnSceneLoad();
             std::list<Orv::CWidget*> lamps;
@@ -561,9 +562,9 @@ TEST(SampleGame, HallLampDimsAndBrightensOnClicks) {
         });
     }));
     const auto log = ReadAppLog(logs.Path());
-    const int first = FindLine(log, "QUILLMOOR_HALL: lamp clicked 1");
+    const int first = FindLine(log, "KESTRA_HALL: lamp clicked 1");
     EXPECT_GE(first, 0) << DumpLog(log);
-    EXPECT_GT(FindLine(log, "QUILLMOOR_HALL: lamp clicked 2", first), first) << DumpLog(log);
+    EXPECT_GT(FindLine(log, "KESTRA_HALL: lamp clicked 2", first), first) << DumpLog(log);
     for (const TLogLine& l : log)
         EXPECT_EQ(std::string::npos, l.text.find("Script error")) << DumpLog(log);
 }

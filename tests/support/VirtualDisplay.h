@@ -11,12 +11,34 @@
 
 namespace OrvTest {
 
-// A virtual X server of its own for one test. The server picks a free
-// display number itself (-displayfd), so tests that run side by side never
-// race for the same display, as "xvfb-run -a" can.
+// A virtual X server of its own for one test. The first attempt lets the
+// server pick a free display number itself (-displayfd). Two servers started
+// at the same moment can still both go for the same number, and the loser
+// exits; the next attempts then ask for display numbers of their own, spread
+// by the process id so that the tests running side by side ask for
+// different ones.
 class CVirtualDisplay {
 public:
     explicit CVirtualDisplay(const std::string& screen) {
+        const int attempts = 8;
+        for (int attempt = 0; attempt < attempts && m_display.empty(); ++attempt) {
+            std::string number;
+            if (attempt > 0)
+                number = std::to_string(200 + (static_cast<int>(getpid()) * 7 + attempt * 131) % 3000);
+            Start(screen, number);
+        }
+    }
+    ~CVirtualDisplay() { Stop(); }
+    CVirtualDisplay(const CVirtualDisplay&) = delete;
+    CVirtualDisplay& operator=(const CVirtualDisplay&) = delete;
+
+    // ":N", or empty when no server started.
+    const std::string& Name() const { return m_display; }
+
+private:
+    // One server; number empty lets the server choose. m_display stays
+    // empty (and no process is left) when the server did not come up.
+    void Start(const std::string& screen, const std::string& number) {
         int fds[2];
         if (pipe(fds) != 0)
             return;
@@ -30,13 +52,19 @@ public:
                 dup2(null, 2);
             }
             const std::string fd = std::to_string(fds[1]);
-            execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
-                  "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
+            const std::string name = ":" + number;
+            if (number.empty())
+                execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
+                      "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
+            else
+                execl("/usr/bin/Xvfb", "Xvfb", name.c_str(), "-displayfd", fd.c_str(), "-screen", "0",
+                      screen.c_str(), "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
             _exit(127);
         }
         close(fds[1]);
-        // The server writes its display number once it accepts clients.
-        std::string number;
+        // The server writes its display number once it accepts clients; a
+        // server that fails closes the pipe without writing.
+        std::string got;
         pollfd p{fds[0], POLLIN, 0};
         while (m_pid > 0 && poll(&p, 1, 120000) > 0) {
             char c;
@@ -45,26 +73,23 @@ public:
                 continue;
             if (n <= 0 || c == '\n')
                 break;
-            number += c;
+            got += c;
         }
         close(fds[0]);
-        if (!number.empty())
-            m_display = ":" + number;
+        if (got.empty())
+            Stop();
+        else
+            m_display = ":" + got;
     }
-    ~CVirtualDisplay() {
+    void Stop() {
         if (m_pid > 0) {
             kill(m_pid, SIGTERM);
             int status = 0;
             waitpid(m_pid, &status, 0);
         }
+        m_pid = -1;
     }
-    CVirtualDisplay(const CVirtualDisplay&) = delete;
-    CVirtualDisplay& operator=(const CVirtualDisplay&) = delete;
 
-    // ":N", or empty when the server did not start.
-    const std::string& Name() const { return m_display; }
-
-private:
     pid_t m_pid = -1;
     std::string m_display;
 };

@@ -19,13 +19,6 @@ CAnimatorBase* FindAnimatorByName(const TAnimatorStorage& store, const std::stri
     return nullptr;
 }
 
-// The envelope animator joins this list when its class exists.
-IWidgetAnimator* CreateAnimator(const std::string& animatorType) {
-    if (animatorType == "script")
-        return new CScriptAnimator();
-    return nullptr;
-}
-
 void CScriptAnimator::Read(const pugi::xml_node& element) {
     CAnimatorBase::Read(element);
     m_script = element.child("ScriptEffect").text().as_string();

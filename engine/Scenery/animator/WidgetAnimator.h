@@ -18,6 +18,7 @@
 #include "data/FlatStorage.h"
 #include "data/Guid.h"
 #include "data/records/EffectBase.h"
+#include "platform/ClassTable.h"
 #include "platform/Exceptions.h"
 
 namespace Orv {
@@ -82,8 +83,13 @@ typedef CFlatStorage<GuidT<GUID_ANIMATOR>, TAnimatorPtr> TAnimatorStorage;
 // The first stored animator, in uid order, whose name equals the text, or null.
 CAnimatorBase* FindAnimatorByName(const TAnimatorStorage& store, const std::string& name);
 
-// A new animator for the "animatortype" text: "envelope" or "script" (exact,
-// case-sensitive); null for any other text. The caller owns the result.
+// The animator classes by "animatortype" text (exact, case-sensitive). It
+// holds the engine's kinds; the game adds its own rows at start-up.
+typedef CClassTable<std::string, IWidgetAnimator*()> TAnimatorKinds;
+TAnimatorKinds& AnimatorKinds();
+
+// A new animator of the kind's class; null for a kind without a row. The
+// caller owns the result.
 IWidgetAnimator* CreateAnimator(const std::string& animatorType);
 
 } // namespace Orv

@@ -2,9 +2,8 @@
 // The particle layer's basic types: a particle, the parameters a model gives
 // it, and the layer's random source.
 //
-// Randomness comes from one source that the application points at its
-// process-wide generator (SetRandomSource); until then, and in tools, the
-// layer uses a seeded generator of its own, so every run is repeatable.
+// Randomness comes from the process-wide generator (platform/Random.h), so
+// seeding it makes every run repeatable.
 #include <cstdint>
 
 #include <irrlicht.h>
@@ -51,15 +50,10 @@ struct TParticle {
     float curveBlend[PARAM_COUNT] = {};
 };
 
-// A value in [0, 1) from the layer's source.
+// A value in [0, 1) from the process-wide generator.
 float RandomFraction();
 // A value between a and b (either order).
 float RandomBetween(float a, float b);
-// Points the layer at a generator giving values in [0, 1); null restores the
-// layer's own one.
-void SetRandomSource(float (*source)());
-// Reseeds the layer's own generator.
-void SeedOwnRandom(uint32_t seed);
 
 } // namespace Particles
 } // namespace Orv

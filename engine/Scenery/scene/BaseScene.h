@@ -118,6 +118,9 @@ public:
     TAnimatorStorage& GetAnimatorStorage() override { return m_animators; }
     // FINISH_ANIMATION with the animator's name (when the script has it).
     void MethodFinishAnimation(const std::string& animatorName) override;
+    // A CVideoPlayerAnimator.
+    TAnimatorPtr CreateVideoPlayer(const std::string& animatorName, const TPathTemplate& path,
+                                   int loopCount) override;
     // Runs callable (with the list's elements as arguments) after delay ms of
     // scene time; lists of more than 5 elements are never called.
     virtual void CallLater(uint64_t delay, const boost::python::object& callable);

@@ -3,6 +3,7 @@
 // delayed script calls.
 #include <boost/python.hpp>
 
+#include "Scenery/animator/VideoPlayerAnimator.h"
 #include "Scenery/scene/BaseScene.h"
 #include "Scenery/scene/SceneWidgetOps.h"
 #include "platform/Log.h"
@@ -183,6 +184,11 @@ bool CBaseScene::MultiItemUsed(const std::string& widgetId, const std::string& i
         ReportScriptError("BaseScene.MultiItemUsed");
     }
     return true;
+}
+
+TAnimatorPtr CBaseScene::CreateVideoPlayer(const std::string& animatorName, const TPathTemplate& path,
+                                           int loopCount) {
+    return TAnimatorPtr(new CVideoPlayerAnimator(animatorName, path, loopCount));
 }
 
 void CBaseScene::MethodFinishAnimation(const std::string& animatorName) {

@@ -65,6 +65,11 @@ void CWidgetSet::Unregister(CWidget* widget) {
 }
 
 void CWidgetSet::AddTree(CWidget* widget) {
+    // A registered widget's subtree is registered too (children register as
+    // they are added), so a tree read bottom up costs one visit per widget
+    // rather than one per widget and ancestor.
+    if (IsRegistered(widget))
+        return;
     Add(widget);
     for (IWidget* c : widget->GetChildren())
         if (CWidget* cw = dynamic_cast<CWidget*>(c))
@@ -76,6 +81,11 @@ void CWidgetSet::UnregisterTree(CWidget* widget) {
     for (IWidget* c : widget->GetChildren())
         if (CWidget* cw = dynamic_cast<CWidget*>(c))
             UnregisterTree(cw);
+}
+
+bool CWidgetSet::IsRegistered(CWidget* widget) const {
+    auto it = m_uidMap.find(widget->uid);
+    return (it != m_uidMap.end() && it->second == widget) || m_unmapped.count(widget) != 0;
 }
 
 CWidget* CWidgetSet::Find(const GuidT<GUID_WIDGET>& uid) const {

@@ -43,9 +43,12 @@ public:
     // Drops the widget's registration (only when the uid entry is this widget).
     void Unregister(CWidget* widget);
     // Add / Unregister on the widget and every widget below it, parents first.
+    // AddTree stops at a widget that is already registered: its subtree is.
     void AddTree(CWidget* widget);
     void UnregisterTree(CWidget* widget);
     CWidget* Find(const GuidT<GUID_WIDGET>& uid) const;
+    // Whether the set holds the widget (under its uid or as a duplicate).
+    bool IsRegistered(CWidget* widget) const;
     // Depth first over the top-level trees in drawing order: every widget
     // whose id equals the text; answers the size of out.
     size_t CollectById(const std::string& id, std::list<CWidget*>& out) const;

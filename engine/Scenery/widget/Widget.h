@@ -20,6 +20,7 @@
 #include "Scenery/widget/Polygon.h"
 #include "Scenery/widget/ScriptHandler.h"
 #include "data/Guid.h"
+#include "platform/ClassTable.h"
 
 namespace Orv {
 
@@ -306,5 +307,10 @@ protected:
 
 // The widget factory's fallback: a plain CWidget of the scene under parent.
 IWidget* CreateBaseWidget(IScene* scene, IWidget* parent, const std::string& subclass);
+
+// The widget classes by "subclass" text (exact); a subclass without a row
+// is a plain CWidget. The application holds the table; the game adds rows.
+typedef CClassTable<std::string, IWidget*(IScene* scene, IWidget* parent, const std::string& subclass)>
+    TWidgetClasses;
 
 } // namespace Orv

@@ -4,7 +4,6 @@
 
 #include <boost/python.hpp>
 
-#include "Scenery/animator/ScriptAnimator.h"
 #include "Scenery/animator/WidgetAnimator.h"
 #include "Scenery/scene/IScene.h"
 #include "Scenery/widget/Widget.h"
@@ -195,12 +194,14 @@ void CWidget::PlayVideo(const std::string& name) { PlayVideoEx(std::string(), na
 
 void CWidget::PlayVideoEx(const std::string& animatorName, const std::string& name) {
     const TPathTemplate path = TPathTemplate("data/video") / (name + ".ogv");
-    // No video player in this build: the video ends at once (its name, when
-    // it has one, is reported to the scene at the next draw).
-    GetAppLog().BeginError() << "Video playback not available: " << path.GetString();
-    boost::shared_ptr<CScriptAnimator> ender(new CScriptAnimator());
-    ender->_name = animatorName;
-    AddRenderAnimator(ender);
+    IWidgetHost* host = GetHost();
+    const TAnimatorPtr player = host ? host->CreateVideoPlayer(animatorName, path, 1) : TAnimatorPtr();
+    if (!player) {
+        GetAppLog().BeginError() << "Video playback not available: " << path.GetString();
+        return;
+    }
+    // A clip with broken headers throws out of SetWidget: nothing is kept.
+    AddRenderAnimator(player);
 }
 
 // -------------------------------------------------------------- script events

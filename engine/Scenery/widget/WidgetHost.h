@@ -1,7 +1,8 @@
 #pragma once
 // What widgets need of their scene beyond Orv::IScene: the top-level offset,
 // the scene's animator store, its script class and instance, the report of
-// finished named animators and whether the scene is a message box. The
+// finished named animators, the video player and whether the scene is a
+// message box. The
 // engine's base scene implements it as a second base; widgets of a scene
 // without it get no offset, no script events and no animator look-ups.
 //
@@ -12,6 +13,7 @@
 
 #include "Scenery/animator/WidgetAnimator.h"
 #include "Scenery/widget/Geometry.h"
+#include "platform/PathTemplate.h"
 
 namespace Orv {
 
@@ -29,6 +31,12 @@ public:
     // A named widget animator of this scene finished: the script's
     // FINISH_ANIMATION event with the name.
     virtual void MethodFinishAnimation(const std::string& name) = 0;
+    // A video player (not yet attached) for the clip at path under the
+    // animator name; null where the scene plays no video.
+    virtual TAnimatorPtr CreateVideoPlayer(const std::string& animatorName, const TPathTemplate& path,
+                                           int loopCount) {
+        return TAnimatorPtr();
+    }
     // True for the message-box scenes (plain and yes/no boxes): while one of
     // another scene is on the pop-up layer, widgets show no rollover.
     virtual bool IsMessageBoxScene() { return false; }

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "Scenery/particles/Group.h"
+#include "platform/Random.h"
 
 namespace {
 
@@ -13,8 +14,7 @@ using namespace Orv::Particles;
 class ParticleLayer : public ::testing::Test {
 protected:
     void SetUp() override {
-        SetRandomSource(nullptr);
-        SeedOwnRandom(1234);
+        Orv::InitRandomWithSeed(1234);
         ResetStepSettings();
     }
     void TearDown() override { ResetStepSettings(); }
@@ -301,7 +301,7 @@ TEST_F(ParticleLayer, SphericEmittersThrowInsideTheirCone) {
 
 TEST_F(ParticleLayer, TheSameSeedGivesTheSameRun) {
     auto run = [](uint32_t seed) {
-        SeedOwnRandom(seed);
+        Orv::InitRandomWithSeed(seed);
         CGroup g(Model(100.f), 100);
         auto e = std::make_shared<CNormalEmitter>();
         e->SetZone(std::make_shared<CSphereZone>(TVec3(), 5.f), true);

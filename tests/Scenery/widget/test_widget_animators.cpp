@@ -250,15 +250,12 @@ TEST_F(WidgetAnimators, RenderAnimatorsRunInTheirPhaseDuringDraw) {
     EXPECT_EQ(w->GetRenderAnimatorCount(), 0u);
 }
 
-TEST_F(WidgetAnimators, VideoEndsAtOnceAndOnlyANamedOneIsReported) {
+TEST_F(WidgetAnimators, VideoNeedsAPlayerFromTheScene) {
+    // The test scene makes no video players: an error line, nothing attached.
     CWidget* w = scene->AddTop(Uid(1));
-    w->PlayVideo("intro");
-    w->Draw(1);
-    EXPECT_TRUE(scene->finished.empty());
-    EXPECT_TRUE(LogHas(true, "data/video/intro.ogv"));
     w->PlayVideoEx("movie_end", "intro");
-    w->Draw(2);
-    EXPECT_EQ(scene->finished, std::vector<std::string>{"movie_end"});
+    EXPECT_EQ(w->GetRenderAnimatorCount(), 0u);
+    EXPECT_TRUE(LogHas(true, "Video playback not available: data/video/intro.ogv"));
 }
 
 // ------------------------------------------------------- Draw without pixels

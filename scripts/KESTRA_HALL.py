@@ -1,5 +1,6 @@
 # The first game scene: a hall with a lamp that answers clicks. Each click
-# rings the lamp's bell and dims or brightens the lamp.
+# rings the lamp's bell and dims or brightens the lamp. The mirror plays a
+# short clip once when the hall opens.
 import orv
 import scenery
 
@@ -7,17 +8,23 @@ LAMP_BRIGHT = 255
 LAMP_DIM = 128
 
 
-class QUILLMOOR_HALL:
+class KESTRA_HALL:
     def __init__(self, layer):
         self.layer = layer
         self.lamp_clicks = 0
 
     def SCENE_SETUP(self):
-        print("QUILLMOOR_HALL: SCENE_SETUP")
+        print("KESTRA_HALL: SCENE_SETUP")
+        mirror = scenery.QueryWidget(self.layer, "mirror")
+        if mirror is not None:
+            mirror.PlayVideoEx("hall_mirror", "hall_mirror")
+
+    def FINISH_ANIMATION(self, name):
+        print("KESTRA_HALL: %s finished" % name)
 
     def LampClicked(self):
         self.lamp_clicks += 1
-        print("QUILLMOOR_HALL: lamp clicked %d" % self.lamp_clicks)
+        print("KESTRA_HALL: lamp clicked %d" % self.lamp_clicks)
         orv.SoundEvent("lamp_click")
         lamp = scenery.QueryWidget(self.layer, "lamp")
         if lamp is not None:
@@ -28,4 +35,4 @@ class QUILLMOOR_HALL:
         return False
 
     def SCENE_UNLOAD(self):
-        print("QUILLMOOR_HALL: SCENE_UNLOAD")
+        print("KESTRA_HALL: SCENE_UNLOAD")

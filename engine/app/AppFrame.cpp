@@ -1,0 +1,226 @@
+// The frame: the loop, the update of the layers, the draw and the hover
+// changes of the frame.
+#include "app/Application.h"
+
+#include "Scenery/widget/IWidget.h"
+#include "Scenery/scene/SceneHost.h"
+#include "app/SceneKinds.h"
+#include "platform/Log.h"
+#include "platform/OS.h"
+
+namespace Orv {
+
+void CApplication::SetWindowStates(bool active, bool focused, bool minimized, bool foreground) {
+    m_active = active;
+    m_focused = focused;
+    m_minimized = minimized;
+    m_foreground = foreground;
+}
+
+bool CApplication::IsUpdateAllowed() const {
+    return m_foreground && (m_active || m_focused || IsFadeRunning());
+}
+
+void CApplication::Run() {
+    if (m_device && m_device->run()) {
+        uint64_t prevTick = 0;
+        while (!m_quit) {
+            const bool wasMinimized = m_minimized;
+            m_minimized = m_device->isWindowMinimized();
+            m_active = m_device->isWindowActive();
+            m_focused = m_device->isWindowFocused();
+            m_foreground = m_device->isWindowForeground();
+            m_sound.SetWindowFocused(m_focused);
+            if (wasMinimized && !m_minimized)
+                prevTick = OS::GetTicks() - 1;
+
+            ++m_frameCounter;
+            const uint64_t now = OS::GetTicks();
+            uint64_t step = now - prevTick;
+            prevTick = now;
+
+            try {
+                FrameStep(step);
+            } catch (const std::exception& e) {
+                GetAppLog().BeginError() << "Frame failed: " << e.what();
+            }
+            OS::Sleep(5);
+            if (!m_device->run())
+                break;
+        }
+    }
+    // [saved game] Save here.
+}
+
+void CApplication::FrameStep(uint64_t step) {
+    if (!m_minimized) {
+        if ((step >> 32) != 0 || step > kMaxStep)
+            step = kMaxStep;
+        if (step != 0 && IsUpdateAllowed())
+            Update(step);
+    }
+    if (!m_config.fullscreen || (m_active && m_focused && m_foreground && !m_minimized))
+        Render();
+}
+
+IScene* CApplication::SceneForUpdate(int layer) {
+    IScene* s = GetScene(layer);
+    if (!s || s->IsPaused())
+        return nullptr;
+    return s;
+}
+
+void CApplication::Update(uint64_t step) {
+    m_scheduler.Advance(step);
+    m_sound.Update();
+    for (int layer = LAYER_COUNT - 1; layer >= 0; --layer) {
+        IScene* s = SceneForUpdate(layer);
+        if (!s)
+            continue;
+        bool goOn = true;
+        try {
+            goOn = s->Update(step);
+        } catch (const XAbstractMethodCall&) {
+            continue;  // a scene without an update of its own is skipped
+        }
+        if (!goOn)
+            break;
+    }
+    RunPeriodicChecks();
+}
+
+void CApplication::RunPeriodicChecks() {
+    const uint64_t t = GetTime();
+    // The first run only remembers the time; later runs call back once the
+    // period has passed since the last call.
+    auto run = [t](TPeriodicCheck& check, uint64_t period) {
+        if (check.last == 0)
+            check.last = t;
+        else if (t - check.last >= period && check.callback) {
+            check.last = t;
+            check.callback();
+        }
+    };
+    run(m_questCheck, kQuestCheckPeriod);
+    run(m_keepAwakeCheck, kKeepAwakePeriod);
+}
+
+void CApplication::CheckQuestsTimer() {
+    // [quests] the quest engine of the current saved game: CheckQuests().
+}
+
+void CApplication::Render() {
+    for (int layer = 0; layer < LAYER_COUNT; ++layer) {
+        if (m_pendingDestroy[layer]) {
+            DestroyLayer(layer);
+            m_pendingDestroy[layer] = false;
+        }
+    }
+    for (int layer = LAYER_COUNT - 1; layer >= 1; --layer) {
+        if (!m_pendingNames[layer].empty()) {
+            std::string name = m_pendingNames[layer];
+            ChangeSceneNow(layer, name);
+            m_pendingNames[layer].clear();
+        }
+    }
+    DrawFrame();
+}
+
+void CApplication::DrawFrame() {
+    if (m_driver) {
+        if (!m_driver->checkDriverReset()) {
+            SetupProjection();
+            m_driver->setViewPort(irr::core::rect<irr::s32>(0, 0, m_geometry.backBufferWidth,
+                                                             m_geometry.backBufferHeight));
+        }
+        if (!m_driver->beginScene(true, false, irr::video::SColor(0, 0, 0, 0)))
+            return;
+        SetupViewport();
+    }
+
+    m_cursorName = "arrow";
+    m_prevHovered = m_hovered;
+    m_hovered.Reset();
+
+    for (int layer = 0; layer < LAYER_COUNT; ++layer) {
+        IScene* s = GetScene(layer);
+        if (!s)
+            continue;
+        if (layer == POCKET || layer == SUBPOCKET)
+            m_cursorName = "arrow";
+        if (layer == CURSOR)
+            ApplyCursor();
+        s->Render();
+        if (layer == UI) {
+            // The widgets that asked to be drawn after the interface; time 0
+            // draws them for real. (Indexed: a widget may append while drawing.)
+            for (size_t i = 0; i < m_drawAfterUi.size(); ++i) {
+                const TWidgetRef ref = m_drawAfterUi[i];
+                if (IWidget* w = ref.Resolve())
+                    w->Draw(0);
+            }
+            m_drawAfterUi.clear();
+        }
+    }
+
+    UpdateHover();
+
+    if (m_fadeValue > 0.f) {
+        const uint32_t alpha = static_cast<uint32_t>(m_fadeValue * 255.f);
+        m_fadeQuad.SetColor(alpha << 24);
+        m_fadeQuad.Draw(m_driver);
+    }
+    m_stateHolder->RunFrame();
+
+    if (m_driver)
+        m_driver->endScene();
+}
+
+void CApplication::UpdateHover() {
+    // While a dialog of the game-scene family is open, only its widgets take
+    // part in hovering.
+    IScene* dialog = GetScene(DIALOG);
+    if (!IsGameScene(dialog))
+        dialog = nullptr;
+    auto inDialogRule = [dialog](IWidget* w) {
+        if (!dialog)
+            return true;
+        try {
+            return w->GetScene() == dialog;
+        } catch (const XAbstractMethodCall&) {
+            return false;
+        }
+    };
+
+    IWidget* left = m_prevHovered.Resolve();
+    if (left && m_prevHovered != m_hovered) {
+        if (m_prevHovered == m_tooltipOwner) {
+            if (IUiSceneServices* ui = dynamic_cast<IUiSceneServices*>(GetScene(UI)))
+                ui->HideTooltip("tooltip", 0);
+            m_tooltipOwner.Reset();
+        }
+        if (inDialogRule(left)) {
+            try {
+                left->OnMouseLeave();
+            } catch (const XAbstractMethodCall&) {
+            }
+        }
+    }
+
+    IWidget* entered = m_hovered.Resolve();
+    if (entered && m_hovered != m_prevHovered) {
+        float alpha = 0.f;
+        try {
+            alpha = entered->GetAlphaF();
+        } catch (const XAbstractMethodCall&) {
+        }
+        if (alpha >= 0.9999f && alpha <= 1.0001f && inDialogRule(entered)) {
+            try {
+                entered->OnMouseEnter();
+            } catch (const XAbstractMethodCall&) {
+            }
+        }
+    }
+}
+
+} // namespace Orv

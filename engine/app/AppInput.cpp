@@ -1,0 +1,125 @@
+// Input: the layers' share of an input event, top down, and the states
+// that block input.
+#include "app/Application.h"
+
+#include "Scenery/scene/BaseScene.h"
+#include "app/SceneKinds.h"
+#include "sound/SoundEvents.h"
+
+namespace Orv {
+
+namespace {
+
+bool IsPlayLayer(int layer) { return layer == SCENE || layer == POCKET || layer == SUBPOCKET; }
+
+} // namespace
+
+bool CApplication::IsInputBusy() {
+    if (m_draggedItem)
+        return true;
+    for (int layer = LAYER_COUNT - 1; layer >= 0; --layer) {
+        CBaseScene* s = AsBaseScene(GetScene(layer));
+        if (s && s->GetDraggedWidget())
+            return true;
+    }
+    return false;
+}
+
+void CApplication::CallClickEffects(bool processed) {
+    for (int layer = LAYER_COUNT - 1; layer >= 0; --layer) {
+        if (layer == COMMON_ANIM)
+            continue;
+        CBaseScene* s = AsBaseScene(GetScene(layer));
+        if (!s)
+            continue;
+        if (processed)
+            s->CallClickProcessedEffect();
+        else
+            s->CallClickNotProcessedEffect();
+    }
+}
+
+void CApplication::OnInput(const TInputEvent& event) {
+    if (GetTime() < m_inputBlockTime || !IsUpdateAllowed() || IsFadeRunning())
+        return;
+    if (event.type == KEY_DOWN)
+        OnKeyDown(event);
+    if (event.type == MOUSE_MOVE) {
+        m_mouse[0] = event.x;
+        m_mouse[1] = event.y;
+    }
+    if (event.type == LMOUSE_UP)
+        m_busy = IsInputBusy();
+
+    const bool press = event.type == LMOUSE_DOWN;
+    bool handled = false;
+    bool stop = false;
+    for (int layer = LAYER_COUNT - 1; layer >= 0 && !stop; --layer) {
+        if (layer == COMMON_ANIM)
+            continue;
+        // Held for the call: the scene may ask for its own replacement.
+        boost::shared_ptr<IScene> scene;
+        if (!m_layers.Get(layer, scene) || !scene)
+            continue;
+        const bool play = IsPlayLayer(layer);
+        if (press && !m_draggedItem && play && TryBeginItemDrag(scene.get())) {
+            stop = true;
+            break;
+        }
+        try {
+            handled = scene->OnInputEvent(event);
+        } catch (const XAbstractMethodCall&) {
+            handled = false;  // a scene without input handling of its own
+        }
+        if (m_draggedItem && play) {
+            if (press) {
+                if (!ClickKeepsItemDragged() && DropDraggedItem(scene.get(), true)) {
+                    stop = true;
+                    break;
+                }
+            } else if (event.type == RMOUSE_DOWN) {
+                CancelDrag(true);
+            }
+        } else if (press && !handled && play) {
+            SoundEvent("mouse_misclick");
+            CallClickEffects(false);
+        }
+        if (handled) {
+            if (!press)
+                return;
+            CallClickEffects(true);
+            break;
+        }
+        // Popups, dialogs and close-ups are modal.
+        if (layer == POPUPS || layer == DIALOG || layer == POCKET || layer == SUBPOCKET)
+            break;
+    }
+    if (press)
+        m_busy = IsInputBusy();
+}
+
+bool CApplication::IsItemUseExpected(const GuidT<GUID_INVENTORY_ITEM>& item,
+                                     const GuidT<GUID_SCENE>& scene) {
+    return false;  // [quests] the active quests of the saved game
+}
+
+bool CApplication::IsGameSceneFree() {
+    if (GetScene(POPUPS) || GetScene(DIALOG))
+        return false;
+    IScene* s = GetScene(SCENE);
+    if (!s)
+        return true;
+    switch (s->scenetype) {
+    case Generated::SceneType_none:
+    case Generated::SceneType_comics:
+    case Generated::SceneType_mg:
+    case Generated::SceneType_ho:
+    case Generated::SceneType_pair_ho:
+    case Generated::SceneType_cardinal_ho:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace Orv

@@ -1,0 +1,231 @@
+// The scene layers: scene changes (requested, then done at the next draw),
+// destruction, and the class each new scene gets.
+#include "app/Application.h"
+
+#include <boost/make_shared.hpp>
+
+#include "Scenery/scene/BaseScene.h"
+#include "app/SceneKinds.h"
+#include "platform/Log.h"
+#include "platform/Text.h"
+#include "resources/ResourcePack.h"
+
+namespace Orv {
+
+namespace {
+
+bool ValidLayer(int layer) { return layer >= 0 && layer < LAYER_COUNT; }
+
+} // namespace
+
+IScene* CApplication::GetScene(int layer) {
+    if (!ValidLayer(layer))
+        return nullptr;
+    boost::shared_ptr<IScene> s;
+    m_layers.Get(layer, s);
+    return s.get();
+}
+
+IScene* CApplication::FindSceneByGuid(const GuidT<GUID_SCENE>& uid) {
+    for (int layer = 0; layer < LAYER_COUNT; ++layer) {
+        IScene* s = GetScene(layer);
+        if (s && s->uid == uid)
+            return s;
+    }
+    return nullptr;
+}
+
+void CApplication::ResetHoverRefs() {
+    m_hovered.Reset();
+    m_prevHovered.Reset();
+    m_tooltipOwner.Reset();
+}
+
+void CApplication::ChangeScene(int layer, const std::string& name) {
+    if (!ValidLayer(layer))
+        return;
+    const std::string folded = AsciiLower(name);
+    if (folded.empty() || folded == m_pendingNames[layer])
+        return;
+    // Once the interface overlay exists it is never replaced by a request.
+    if (layer == UI && IsUiScene(GetScene(UI)))
+        return;
+    m_pendingNames[layer] = folded;
+    IScene* current = GetScene(layer);
+    if (current)
+        GetAppLog().SetColor(114) << "Change scene " << current->GetName() << " -> " << folded
+                                  << " requested";
+    else
+        GetAppLog().SetColor(114) << "Change scene " << folded << " requested";
+    if (layer == SCENE)
+        m_stateHolder->ChangeState(new Internal::CCrossfadeState_FADEOUT());
+}
+
+void CApplication::ChangeSceneByGuid(int layer, const GuidT<GUID_SCENE>& uid) {
+    boost::shared_ptr<TSceneInfoCacheItem> info;
+    if (!m_gameData.m_sceneInfoCache.Get(uid, info) || !info) {
+        GetAppLog().BeginError() << "ChangeSceneByGuid: Scene not found -- " << GuidToString(uid);
+        GetAppLog();
+        return;
+    }
+    if (m_draggedItem && info->scenetype != Generated::SceneType_pocket)
+        return;
+    // [UI] the draw-time animators of "hint_widget1", "hint_widget2",
+    // "hint_drop1" and "hint_drop2" are cleared here.
+    // [navigation] the pass sound of the last clicked widget's link plays here.
+    ChangeScene(layer, info->path);
+}
+
+void CApplication::DestroyScene(int layer) {
+    if (!ValidLayer(layer))
+        return;
+    m_pendingDestroy[layer] = true;
+    // [UI] the hint widgets' draw-time animators are cleared here.
+}
+
+void CApplication::DestroyLayer(int layer) {
+    if (!ValidLayer(layer) || layer == UI)
+        return;
+    boost::shared_ptr<IScene> s;
+    if (!m_layers.Get(layer, s) || !s)
+        return;
+    ResetHoverRefs();
+    s->OnSceneUnLoad();
+    m_layers.Remove(layer);
+    // [quests] POCKET / SUBPOCKET: RefreshQuestScenes here.
+    if (layer == SCENE) {
+        // Close-ups go with the main scene, in the same draw step.
+        if (IsPocketScene(GetScene(POCKET)))
+            DestroyScene(POCKET);
+        if (IsPocketScene(GetScene(SUBPOCKET)))
+            DestroyScene(SUBPOCKET);
+    }
+}
+
+bool CApplication::SceneFolderExists(const std::string& name) {
+    if (!m_resourcePack || name.find('*') != std::string::npos)
+        return true;
+    return m_resourcePack->DirectoryExists(TPathTemplate("data/locations") / name);
+}
+
+bool CApplication::ChangeSceneNow(int layer, const std::string& name) {
+    if (!ValidLayer(layer))
+        return false;
+    ResetHoverRefs();
+    IScene* old = GetScene(layer);
+    const bool keepUi = layer == UI && old && old->GetName() == name;
+    // A scene without its folder never becomes the live scene; the layer
+    // keeps what it holds.
+    if (!keepUi && !SceneFolderExists(name)) {
+        GetAppLog().BeginError() << "Change scene " << name << ": scene folder not found, request dropped";
+        GetAppLog();
+        return false;
+    }
+    std::string oldName;
+    bool hadOld = false;
+    if (old) {
+        hadOld = true;
+        oldName = old->GetName();
+        DestroyLayer(layer);
+    }
+    if (!keepUi) {
+        boost::shared_ptr<IScene> s = CreateScene(name, layer);
+        if (s)
+            m_layers.Set(layer, s);
+        else
+            m_layers.Remove(layer);
+    }
+    IScene* now = GetScene(layer);
+    if (now)
+        now->OnSceneLoad();
+    if (layer == POPUPS)
+        return true;
+    const std::string newName = now ? now->GetName() : std::string();
+    if (hadOld)
+        GetAppLog().SetColor(114) << "Change scene " << oldName << " -> " << newName;
+    else
+        GetAppLog().SetColor(114) << "Change scene " << newName;
+    return true;
+}
+
+void CApplication::FinishMainSceneChange() {
+    if (m_pendingDestroy[SCENE]) {
+        DestroyLayer(SCENE);
+        m_pendingDestroy[SCENE] = false;
+    }
+    std::string name = m_pendingNames[SCENE];
+    if (name.empty())
+        return;
+    m_pendingNames[SCENE].clear();
+    if (!ChangeSceneNow(SCENE, name)) {
+        // The request was dropped: the scene that stays comes back into view.
+        if (GetScene(SCENE) && m_fadeValue > 0.1f)
+            m_stateHolder->ChangeState(new Internal::CCrossfadeState_FADEIN());
+        return;
+    }
+    // [saved game] SetLastVisitedScene(name) here.
+
+    // The loading scene asked for the next main scene at once (a logo or a
+    // cut-scene that passes on): bring the interface along unless that scene
+    // is one of the menus, interface scenes or comics, and close the popups.
+    // Stored names are lower case, so the tests are too.
+    const std::string next = m_pendingNames[SCENE];
+    if (next.empty())
+        return;
+    const bool menu = StartsWith(next, "misc/") && next != "misc/map";
+    if (!IsUiScene(GetScene(UI)) && !menu && !StartsWith(next, "ui/") &&
+        next.find("/comics_") == std::string::npos)
+        ChangeScene(UI, "UI/INV");
+    DestroyScene(POPUPS);
+}
+
+void CApplication::StartFirstScene(const std::string& defaultName) {
+    if (!m_config._restartscene.empty()) {
+        ChangeScene(UI, "UI/INV");
+        ChangeScene(SCENE, m_config._restartscene);
+        m_config._restartscene.clear();
+        m_config.Save();
+    } else {
+        ChangeScene(SCENE, defaultName);
+    }
+}
+
+boost::shared_ptr<TSceneInfoCacheItem> CApplication::FindSceneInfoByName(const std::string& name) {
+    for (const auto& entry : m_gameData.m_sceneInfoCache.GetItems()) {
+        if (entry.second && entry.second->path == name)
+            return entry.second;
+    }
+    return {};
+}
+
+int32_t CApplication::GetSceneTypeByName(const std::string& name) {
+    boost::shared_ptr<TSceneInfoCacheItem> info = FindSceneInfoByName(name);
+    return info ? info->scenetype : 0;
+}
+
+boost::shared_ptr<IScene> CApplication::CreateScene(const std::string& name, int layer) {
+    if (!ValidLayer(layer))
+        return InitScene(boost::make_shared<CBaseScene>(), name, layer);
+    CSceneClasses::TFactory factory;
+    switch (m_sceneClasses.Choose(layer, name, factory)) {
+    case CSceneClasses::BY_NAME:
+        return InitScene(factory(), name, layer);
+    case CSceneClasses::BY_TYPE:
+        return CreateGameScene(name, layer);
+    case CSceneClasses::NO_SCENE:
+        break;
+    }
+    return {};
+}
+
+boost::shared_ptr<IScene> CApplication::InitScene(const boost::shared_ptr<CBaseScene>& scene,
+                                                  const std::string& name, int layer) {
+    scene->Init(name, static_cast<EApplicationSceneLayer>(layer));
+    return scene;
+}
+
+boost::shared_ptr<IScene> CApplication::CreateGameScene(const std::string& name, int layer) {
+    return InitScene(m_sceneClasses.CreateByType(GetSceneTypeByName(name)), name, layer);
+}
+
+} // namespace Orv

@@ -1,0 +1,21 @@
+// Services the scripts ask of the application.
+#include "app/Application.h"
+
+
+
+namespace Orv {
+
+void CApplication::ToggleFullScreen() {
+    // [restart] settings and game saved, device shut down, new process with
+    // "--restart", this one ends.
+}
+
+void CApplication::ShowResolutionMessage() {
+    // [message boxes] the resolution message, shown once.
+}
+
+void CApplication::ApplyCursor() {
+    // [cursor scene] the cursor shape of m_cursorName.
+}
+
+} // namespace Orv

@@ -1,0 +1,137 @@
+// The animator part of the module "scenery": the animator factories and
+// the animator classes. Factories never raise for a bad keyword value they
+// can check: they write "Bad animator, ..." to the application log and
+// attach nothing. A value of the wrong type is a Python exception.
+#include <string>
+
+#include <boost/python.hpp>
+#include <boost/python/raw_function.hpp>
+
+#include "Scenery/animator/EnvelopeAnimator.h"
+#include "Scenery/scene/IScene.h"
+#include "Scenery/widget/Widget.h"
+#include "platform/Log.h"
+#include "scripting/SceneryTables.h"
+
+namespace bp = boost::python;
+
+namespace Orv {
+namespace Scripting {
+
+namespace {
+
+bool Given(const bp::dict& kwargs, const char* name) { return kwargs.has_key(name); }
+
+template <class T>
+T Take(const bp::dict& kwargs, const char* name, T fallback) {
+    if (!Given(kwargs, name))
+        return fallback;
+    return bp::extract<T>(kwargs[name])();
+}
+
+void BadAnimator(const char* reason) { GetAppLog().BeginError() << "Bad animator, " << reason; }
+
+bp::object AddEnvelopeAnimator(bp::tuple args, bp::dict kwargs) {
+    if (bp::len(args) != 0) {
+        PyErr_SetString(PyExc_TypeError, "AddEnvelopeAnimator takes keyword arguments only");
+        bp::throw_error_already_set();
+    }
+    if (!Given(kwargs, "widget")) {
+        PyErr_SetString(PyExc_TypeError, "AddEnvelopeAnimator needs widget=");
+        bp::throw_error_already_set();
+    }
+    const bp::object widgetArg = kwargs["widget"];
+    if (widgetArg.is_none())
+        return bp::object();
+    bp::extract<CWidget*> asWidget(widgetArg);
+    if (!asWidget.check()) {
+        PyErr_SetString(PyExc_TypeError, "AddEnvelopeAnimator: widget= must be a CWidget or None");
+        bp::throw_error_already_set();
+    }
+    CWidget* widget = asWidget();
+
+    boost::shared_ptr<CEnvelopeAnimator> e(new CEnvelopeAnimator());
+    if (IScene* scene = widget->GetScene())
+        e->scene_uid = scene->uid;
+    // A field outside the table would bind no setter; refused like a missing one.
+    const int field = Take<int>(kwargs, "field", -1);
+    if (!Given(kwargs, "field") || field < 0 || field > Generated::AnimatorField_blue) {
+        BadAnimator("field=scenery.ANIMATORFIELD.* not set");
+        return bp::object();
+    }
+    e->animatorfield = static_cast<Generated::AnimatorField>(field);
+    e->a_start = Take<float>(kwargs, "from_", 0.f);
+    e->a_end = Take<float>(kwargs, "to", 0.f);
+    e->_name = Take<std::string>(kwargs, "name", e->_name);
+    e->attn = Take<float>(kwargs, "attn", e->attn);
+    if (Given(kwargs, "start_y")) {
+        float y = Take<float>(kwargs, "start_y", 0.f);
+        if (y < e->a_start)
+            y = e->a_start;
+        if (y > e->a_end)
+            y = e->a_end;
+        e->starty = y;
+    }
+    e->envelope = static_cast<Generated::EnvelopeType>(Take<int>(kwargs, "envelope", 0));
+    e->p_start = 0.f;
+    e->p_end = 1.f;
+    e->auto_p_s = false;
+    if (!Given(kwargs, "from_") || !Given(kwargs, "to")) {
+        BadAnimator("must have from_/to=, OR fromx/tox=, OR fromy/toy=");
+        return bp::object();
+    }
+
+    const int64_t start = Take<int64_t>(kwargs, "start", 0);
+    if (start >= 0) {
+        e->starttime = static_cast<uint64_t>(start);
+    } else {
+        e->starttime = 0;
+        e->SetRewind(static_cast<uint64_t>(-(start + 1)) + 1);
+    }
+    e->SetLoop(Take<bool>(kwargs, "loop", false));
+    const bool hasSpeed = Given(kwargs, "speed");
+    const bool hasDuration = Given(kwargs, "duration");
+    if (hasSpeed && hasDuration) {
+        e->speed = Take<float>(kwargs, "speed", 0.f);
+        e->duration = Take<uint64_t>(kwargs, "duration", 0);
+    } else if (hasDuration) {
+        e->duration = Take<uint64_t>(kwargs, "duration", 0);
+        if (e->duration == 0) {
+            BadAnimator("duration 0");
+            return bp::object();
+        }
+        e->speed = 1.f / static_cast<float>(e->duration);
+    } else if (hasSpeed) {
+        e->speed = Take<float>(kwargs, "speed", 0.f);
+        // A negative speed has no course either: refused like zero.
+        if (!(e->speed >= 0.000001f)) {
+            BadAnimator("speed too small or 0");
+            return bp::object();
+        }
+        e->duration = 0;
+    } else {
+        BadAnimator("must have duration= OR speed=");
+        return bp::object();
+    }
+    widget->AddAnimator(e);
+    return bp::object();
+}
+
+} // namespace
+
+void RegisterAnimatorFactories() {
+    bp::def("AddEnvelopeAnimator", bp::raw_function(&AddEnvelopeAnimator));
+}
+
+void RegisterAnimatorClasses() {
+    bp::class_<CAnimatorBase>("CAnimatorBase");
+    bp::class_<CEnvelopeAnimator, bp::bases<CAnimatorBase>>("CEnvelopeAnimator")
+        .def("SetAmplEnd", &CEnvelopeAnimator::SetAmplEnd)
+        .def("SetParamStart", &CEnvelopeAnimator::SetParamStart)
+        .def("SetParamEnd", &CEnvelopeAnimator::SetParamEnd)
+        .def("SetStart", &CEnvelopeAnimator::SetStart)
+        .def("SetDuration", &CEnvelopeAnimator::SetDuration);
+}
+
+} // namespace Scripting
+} // namespace Orv

@@ -1,0 +1,98 @@
+// The class tables: rows the game adds decide the class of new scenes,
+// widgets and animators; the engine's rows stay in force beside them.
+#include <gtest/gtest.h>
+
+#include <boost/make_shared.hpp>
+
+#include "AppTestSupport.h"
+#include "Scenery/animator/ScriptAnimator.h"
+#include "Scenery/scene/BaseScene.h"
+
+namespace {
+
+using namespace Orv;
+
+class CTypedScene : public CBaseScene {};
+class CBoxScene : public CBaseScene {};
+class CTooltipWidget : public CWidget {
+public:
+    using CWidget::CWidget;
+};
+
+// The game's way in: rows added in its constructor.
+class GameApp : public CApplication {
+public:
+    GameApp() : CApplication(L"Test", "QuillmoorGame", "Brackwater", "") {
+        GetSceneClasses().SetTypeClass(Generated::SceneType_ho, &MakeScene<CTypedScene>);
+        GetSceneClasses().SetNameClass(POPUPS, "yes_no_box", &MakeScene<CBoxScene>);
+        GetWidgetClasses().Set("tooltip", [](IScene* scene, IWidget* parent, const std::string& subclass) {
+            return new CTooltipWidget(scene, parent, subclass);
+        });
+        auto hall = boost::make_shared<TSceneInfoCacheItem>();
+        hall->path = "loc/hall";
+        hall->scenetype = Generated::SceneType_ho;
+        hall->uid = GuidT<GUID_SCENE>(1, 2, 3, 4);
+        GetGameData()->m_sceneInfoCache.Set(hall->uid, hall);
+    }
+};
+
+TEST(ClassTables, GameRowsPickTheSceneClass) {
+    apptest::TempHome home;
+    GameApp app;
+    struct Case {
+        const char* name;
+        int layer;
+        bool typed, box, none;
+    } cases[] = {
+        {"loc/hall", SCENE, true, false, false},         // by its scene type
+        {"loc/other", SCENE, false, false, false},       // a type without a row
+        {"x/yes_no_box", POPUPS, false, true, false},    // by its name
+        {"x/msgbox", POPUPS, false, false, false},       // the engine's row
+        {"x/picture", POPUPS, false, false, true},       // not a popup name
+        {"loc/hall", CHARACTER_DIALOG, true, false, false},
+    };
+    for (const Case& c : cases) {
+        boost::shared_ptr<IScene> s = app.CreateScene(c.name, c.layer);
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(s == nullptr, c.none);
+        if (c.none)
+            continue;
+        EXPECT_EQ(dynamic_cast<CTypedScene*>(s.get()) != nullptr, c.typed);
+        EXPECT_EQ(dynamic_cast<CBoxScene*>(s.get()) != nullptr, c.box);
+        EXPECT_TRUE(dynamic_cast<CBaseScene*>(s.get()));
+    }
+}
+
+TEST(ClassTables, LongestNameSuffixWins) {
+    CSceneClasses classes;
+    classes.SetNameClass(POPUPS, "box", &MakeScene<CBoxScene>);
+    classes.SetNameByType(POPUPS, "msg_box");
+    CSceneClasses::TFactory f;
+    EXPECT_EQ(classes.Choose(POPUPS, "x/item_msg_box", f), CSceneClasses::BY_TYPE);
+    EXPECT_EQ(classes.Choose(POPUPS, "x/yes_no_box", f), CSceneClasses::BY_NAME);
+    EXPECT_TRUE(dynamic_cast<CBoxScene*>(f().get()));
+    EXPECT_EQ(classes.Choose(SCENE, "x/yes_no_box", f), CSceneClasses::BY_TYPE);
+}
+
+TEST(ClassTables, GameRowsPickTheWidgetClass) {
+    apptest::TempHome home;
+    GameApp app;
+    std::unique_ptr<IWidget> tip(app.CreateWidget(nullptr, nullptr, "tooltip"));
+    std::unique_ptr<IWidget> plain(app.CreateWidget(nullptr, nullptr, "Tooltip"));
+    EXPECT_TRUE(dynamic_cast<CTooltipWidget*>(tip.get()));
+    EXPECT_FALSE(dynamic_cast<CTooltipWidget*>(plain.get()));
+    EXPECT_TRUE(dynamic_cast<CWidget*>(plain.get()));
+}
+
+TEST(ClassTables, AddedAnimatorKindJoinsTheEngineKinds) {
+    class CProbe : public CScriptAnimator {};
+    AnimatorKinds().Set("probe", [] { return new CProbe(); });
+    std::unique_ptr<IWidgetAnimator> probe(CreateAnimator("probe"));
+    std::unique_ptr<IWidgetAnimator> script(CreateAnimator("script"));
+    AnimatorKinds().Set("probe", nullptr);
+    EXPECT_TRUE(dynamic_cast<CProbe*>(probe.get()));
+    EXPECT_TRUE(dynamic_cast<CScriptAnimator*>(script.get()));
+    EXPECT_EQ(CreateAnimator("probe"), nullptr);
+}
+
+} // namespace

@@ -1,0 +1,172 @@
+// The animator factories and classes of the module "scenery" through a real
+// interpreter: the checks and log texts of AddEnvelopeAnimator in their
+// order, and what an accepted call attaches to a widget of a real scene.
+#include <boost/python.hpp>
+#include <gtest/gtest.h>
+
+#include <list>
+#include <string>
+#include <vector>
+
+#include "Scenery/scene/SceneTestSupport.h"
+#include "ScriptTestUtil.h"
+#include "platform/Log.h"
+#include "scripting/ScriptEngine.h"
+
+namespace bp = boost::python;
+using namespace OrvTest;
+using namespace SceneTest;
+
+namespace {
+
+// The value of the expression as text, or the name of the exception it raised.
+std::string Eval(const std::string& expression) {
+    bp::object ns = Orv::CScriptEngine::GetStartupModule().attr("__dict__");
+    try {
+        return bp::extract<std::string>(bp::str(bp::eval(expression.c_str(), ns, ns)))();
+    } catch (const bp::error_already_set&) {
+        PyObject *type = nullptr, *value = nullptr, *trace = nullptr;
+        PyErr_Fetch(&type, &value, &trace);
+        std::string name = type ? reinterpret_cast<PyTypeObject*>(type)->tp_name : "error";
+        Py_XDECREF(type);
+        Py_XDECREF(value);
+        Py_XDECREF(trace);
+        return name;
+    }
+}
+
+void Exec(const std::string& statements) {
+    bp::object ns = Orv::CScriptEngine::GetStartupModule().attr("__dict__");
+    try {
+        bp::exec(statements.c_str(), ns, ns);
+    } catch (const bp::error_already_set&) {
+        PyErr_Print();
+        ADD_FAILURE() << statements;
+    }
+}
+
+// LOC/ROOM with one widget, "lamp", whose script records finished animators.
+void WriteRoom(const TTempFolder& base) {
+    base.Write("scripts/pystartup.py", "import orv, scenery\n");
+    WriteSceneFile(base, "LOC/ROOM", "0000000a-0000-0000-0000-0000000000a1");
+    base.Write("data/locations/LOC/ROOM/widgets.xml",
+               "<Scene><Widget uid=\"00000000-0000-0000-0000-000000000b01\" id=\"lamp\" xy=\"10;20\""
+               " size=\"30;40\" scale=\"1;1\" rgba=\"255;255;255;255\" vis=\"True\"/></Scene>");
+    base.Write("scripts/LOC_ROOM.py", RecordingScript("LOC_ROOM",
+                                                      "    def FINISH_ANIMATION(self, name):\n"
+                                                      "        EVENTS.append('finished ' + name)\n"));
+}
+
+Orv::CWidget* Lamp(Orv::CBaseScene& scene) {
+    std::list<Orv::CWidget*> found;
+    scene.FindWidgetsById("lamp", found);
+    return found.empty() ? nullptr : found.front();
+}
+
+const char* const kCall = "scenery.AddEnvelopeAnimator(";
+
+struct TFactoryCase {
+    std::string arguments;
+    std::string result;    // text of the call's value or the exception's name
+    std::string logLine;   // the error line it writes, "" for none
+    unsigned attached;     // animators added to the lamp
+};
+
+} // namespace
+
+TEST(SceneryAnimators, EnvelopeFactoryChecksInOrder) {
+    TTempFolder base;
+    WriteRoom(base);
+    const std::string field = "Bad animator, field=scenery.ANIMATORFIELD.* not set";
+    const std::string fromTo = "Bad animator, must have from_/to=, OR fromx/tox=, OR fromy/toy=";
+    const std::string speed = "Bad animator, speed too small or 0";
+    const std::vector<TFactoryCase> cases = {
+        {"widget=None, field=1, from_=0, to=1, duration=5", "None", "", 0},
+        {"field=1, from_=0, to=1, duration=5", "TypeError", "", 0},
+        {"widget='lamp', field=1, from_=0, to=1, duration=5", "TypeError", "", 0},
+        {"lamp(), field=1, from_=0, to=1, duration=5", "TypeError", "", 0},
+        {"widget=lamp(), from_=0, to=1, duration=5", "None", field, 0},
+        {"widget=lamp(), field=13, from_=0, to=1, duration=5", "None", field, 0},
+        {"widget=lamp(), field=-1, from_=0, to=1, duration=5", "None", field, 0},
+        // The field is checked before the range.
+        {"widget=lamp(), to=1", "None", field, 0},
+        {"widget=lamp(), field=scenery.ANIMATORFIELD.X, from_=0, duration=5", "None", fromTo, 0},
+        {"widget=lamp(), field=1, from_=0, to=1, duration=0", "None", "Bad animator, duration 0", 0},
+        {"widget=lamp(), field=1, from_=0, to=1, speed=0", "None", speed, 0},
+        {"widget=lamp(), field=1, from_=0, to=1, speed=-0.5", "None", speed, 0},
+        {"widget=lamp(), field=1, from_=0, to=1, speed=1e-7", "None", speed, 0},
+        {"widget=lamp(), field=1, from_=0, to=1", "None", "Bad animator, must have duration= OR speed=", 0},
+        {"widget=lamp(), field=1, from_='a', to=1, duration=5", "TypeError", "", 0},
+        {"widget=lamp(), field=1, from_=0, to=1, duration=-5", "OverflowError", "", 0},
+        {"widget=lamp(), field=scenery.ANIMATORFIELD.ALPHA, from_=0, to=1, speed=0.001, loop=True", "None", "",
+         1},
+        {"widget=lamp(), field=0, from_=0, to=1, speed=0.001, duration=0, envelope=3, attn=2, start_y=7",
+         "None", "", 1},
+        {"widget=lamp(), field=2, from_=5, to=6, duration=100, name='drop', start=20", "None", "", 1},
+    };
+    ASSERT_EQ(0, RunSceneChild(base.Path(), true, [&](CTestApplication& app, CTestHost&) {
+        Orv::CBaseScene scene;
+        ASSERT_TRUE(scene.Init("LOC/ROOM", Orv::SCENE));
+        app.layers[Orv::SCENE] = &scene;
+        scene.OnSceneLoad();
+        Exec("def lamp(): return scenery.QueryWidget(0, 'lamp')\n");
+        Orv::CWidget* lamp = Lamp(scene);
+        ASSERT_NE(lamp, nullptr);
+        for (size_t i = 0; i < cases.size(); ++i) {
+            const unsigned before = lamp->GetAnimatorCount();
+            Orv::GetAppLog() << "case " << i;
+            EXPECT_EQ(Eval(kCall + cases[i].arguments + ")"), cases[i].result) << cases[i].arguments;
+            EXPECT_EQ(lamp->GetAnimatorCount() - before, cases[i].attached) << cases[i].arguments;
+        }
+        Orv::GetAppLog() << "case " << cases.size();
+        app.layers[Orv::SCENE] = nullptr;
+        scene.OnSceneUnLoad();
+    }));
+
+    const std::vector<TLogLine> log = ReadAppLog(base.Path());
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const int at = FindLine(log, "case " + std::to_string(i));
+        ASSERT_GE(at, 0) << DumpLog(log);
+        ASSERT_LT(size_t(at + 1), log.size());
+        const TLogLine& next = log[at + 1];
+        if (cases[i].logLine.empty()) {
+            EXPECT_EQ(next.text, "case " + std::to_string(i + 1)) << cases[i].arguments;
+        } else {
+            EXPECT_EQ(next.text, cases[i].logLine) << cases[i].arguments;
+            EXPECT_TRUE(next.error) << cases[i].arguments;
+        }
+    }
+}
+
+TEST(SceneryAnimators, AcceptedEnvelopeRunsOnTheSceneClockAndReportsItsEnd) {
+    TTempFolder base;
+    WriteRoom(base);
+    ASSERT_EQ(0, RunSceneChild(base.Path(), true, [&](CTestApplication& app, CTestHost&) {
+        Orv::CBaseScene scene;
+        ASSERT_TRUE(scene.Init("LOC/ROOM", Orv::SCENE));
+        app.layers[Orv::SCENE] = &scene;
+        scene.OnSceneLoad();
+        Orv::CWidget* lamp = Lamp(scene);
+        ASSERT_NE(lamp, nullptr);
+        scene.Update(2000);
+        // A negative start begins half way through the course.
+        Exec("scenery.AddEnvelopeAnimator(widget=scenery.QueryWidget(0, 'lamp'), field=scenery.ANIMATORFIELD.X,"
+             " from_=0, to=100, duration=1000, start=-500, name='slide')\n");
+        lamp->UpdateAnimators(scene.GetTime());
+        EXPECT_NEAR(lamp->GetX(), 50.f, 1e-3f);
+        scene.Update(1001);
+        lamp->UpdateAnimators(scene.GetTime());
+        EXPECT_NEAR(lamp->GetX(), 100.f, 1e-3f);
+        EXPECT_EQ(lamp->GetAnimatorCount(), 0u);
+        EXPECT_NE(Events(scene).find("finished slide"), std::string::npos) << Events(scene);
+
+        // A script-made envelope with its setters, attached as a clone.
+        Exec("e = scenery.CEnvelopeAnimator()\n"
+             "e.SetAmplEnd(3.0)\ne.SetParamStart(0.5)\ne.SetParamEnd(2.0)\ne.SetStart(10)\ne.SetDuration(20)\n"
+             "scenery.QueryWidget(0, 'lamp').AddCustomAnimator(e)\n");
+        EXPECT_EQ(lamp->GetAnimatorCount(), 1u);
+        EXPECT_EQ(Eval("isinstance(e, scenery.CAnimatorBase)"), "True");
+        app.layers[Orv::SCENE] = nullptr;
+        scene.OnSceneUnLoad();
+    }));
+}
