@@ -433,7 +433,7 @@ TEST(SceneryModule, QueryWidgetAndWidgetOperations) {
         {"(0 in scenery.ANIMATORFIELD.values, int(scenery.ANIMATORFIELD.BLUE))", "(False, 12)"},
         {"[n for n in scenery.__dict__ if not n.startswith('__')]",
          "['CWidget', 'ALIGN', 'SCENETYPE', 'BLENDING', 'CScene', 'QueryWidget', 'ANIMATORFIELD', "
-         "'AddEnvelopeAnimator', 'CAnimatorBase', 'CEnvelopeAnimator']"},
+         "'AddEnvelopeAnimator', 'AddParticleAnimator', 'AddParticles', 'CAnimatorBase', 'CEnvelopeAnimator']"},
     };
     ASSERT_EQ(0, RunInChild([&] {
         WithInterpreter(base.Path(), [&] {
