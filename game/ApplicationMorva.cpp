@@ -1,5 +1,5 @@
 #include "ApplicationMorva.h"
 
-void CApplicationMorva::LoadQuests() {
-    // [quests] Orv::Quest::LoadQuests("data/locations/KESTRA") here.
-}
+#include "data/Quest.h"
+
+void CApplicationMorva::LoadQuests() { Orv::Quest::LoadQuests("data/locations/KESTRA"); }

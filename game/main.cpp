@@ -1,11 +1,15 @@
 // The entry point of the game: builds the application, brings the system up
 // in its fixed order, runs the frame loop and tears everything down again.
 #include <exception>
+#include <stdexcept>
 #include <string>
+
+#include <boost/python/errors.hpp>
 
 #include "ApplicationMorva.h"
 #include "platform/Log.h"
 #include "platform/OS.h"
+#include "scripting/ScriptEngine.h"
 
 namespace {
 
@@ -15,6 +19,10 @@ const char* const kCompanyName = "Brackwater";
 
 // Ends the open error entry, gives up the restart lock and closes the logs;
 // answers the exit code.
+struct XUncaughtScriptError : std::runtime_error {
+    XUncaughtScriptError() : std::runtime_error("uncaught Python error") {}
+};
+
 int Halt(int exitCode) {
     Orv::GetAppLog();
     Orv::OS::ReleaseRestartMutex();
@@ -38,14 +46,21 @@ int main(int argc, char** argv) {
 
     try {
         CApplicationMorva app(kWindowTitle, kProductId, kCompanyName, commandLine.c_str());
-        app.CreateDevice(1366, 768, 1024, 768, 1);
-        Orv::GetAppLog() << "INITIAL PATH " << Orv::OS::GetCurrentFolder();
-        app.SetBaseDirectory(Orv::OS::GetCurrentFolder());
-        app.ChangeScene(Orv::UI, "UI/INV");
-        app.ChangeScene(Orv::SCENE, "MISC/2LOGO");
-        app.ChangeScene(Orv::CURSOR, "UI/CURSOR");
-        app.StartFirstScene("MISC/2LOGO");
-        app.Run();
+        try {
+            app.CreateDevice(1366, 768, 1024, 768, 1);
+            Orv::GetAppLog() << "INITIAL PATH " << Orv::OS::GetCurrentFolder();
+            app.SetBaseDirectory(Orv::OS::GetCurrentFolder());
+            app.ChangeScene(Orv::UI, "UI/INV");
+            app.ChangeScene(Orv::SCENE, "MISC/2LOGO");
+            app.ChangeScene(Orv::CURSOR, "UI/CURSOR");
+            app.StartFirstScene("MISC/2LOGO");
+            app.Run();
+        } catch (const boost::python::error_already_set&) {
+            // The Python error is reported while the interpreter still runs
+            // (the application's end finalises it), then the game halts.
+            Orv::CScriptEngine::ReportError("main");
+            throw XUncaughtScriptError();
+        }
         Orv::OS::ReleaseRestartMutex();
     } catch (const Orv::CApplication::XInitError&) {
         Orv::GetAppLog().BeginError()
@@ -55,6 +70,12 @@ int main(int argc, char** argv) {
         // Any other failure that reaches the entry point ends the process
         // with its line in the log rather than an abort.
         Orv::GetAppLog().BeginError() << "Fatal error: " << e.what() << ". HALTING.";
+        return Halt(3);
+    } catch (const boost::python::error_already_set&) {
+        Orv::GetAppLog().BeginError() << "Fatal error: " << XUncaughtScriptError().what() << ". HALTING.";
+        return Halt(3);
+    } catch (...) {
+        Orv::GetAppLog().BeginError() << "Fatal error: unknown exception. HALTING.";
         return Halt(3);
     }
     Orv::GetAppLog();

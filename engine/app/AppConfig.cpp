@@ -62,7 +62,13 @@ CAppConfig::~CAppConfig() {
 
 bool CAppConfig::Load() {
     struct stat st;
-    const bool exists = !m_path.empty() && ::stat(m_path.c_str(), &st) == 0;
+    bool exists = !m_path.empty() && ::stat(m_path.c_str(), &st) == 0;
+    // A FIFO would block the start for ever and a folder has no sensible
+    // length: anything but a regular file counts as no file at all.
+    if (exists && !S_ISREG(st.st_mode)) {
+        GetAppLog().BeginError() << "Settings file " << m_path << " is not a regular file; it is ignored";
+        exists = false;
+    }
 
     pugi::xml_document doc;
     pugi::xml_parse_result parsed;

@@ -2,11 +2,14 @@
 // changes of the frame.
 #include "app/Application.h"
 
+#include <boost/python/errors.hpp>
+
 #include "Scenery/widget/IWidget.h"
 #include "Scenery/scene/SceneHost.h"
 #include "app/SceneKinds.h"
 #include "platform/Log.h"
 #include "platform/OS.h"
+#include "scripting/ScriptEngine.h"
 
 namespace Orv {
 
@@ -39,11 +42,7 @@ void CApplication::Run() {
             uint64_t step = now - prevTick;
             prevTick = now;
 
-            try {
-                FrameStep(step);
-            } catch (const std::exception& e) {
-                GetAppLog().BeginError() << "Frame failed: " << e.what();
-            }
+            FrameStep(step);
             OS::Sleep(5);
             if (!m_device->run())
                 break;
@@ -53,14 +52,22 @@ void CApplication::Run() {
 }
 
 void CApplication::FrameStep(uint64_t step) {
-    if (!m_minimized) {
-        if ((step >> 32) != 0 || step > kMaxStep)
-            step = kMaxStep;
-        if (step != 0 && IsUpdateAllowed())
-            Update(step);
+    // No exception leaves a frame: the game goes on with the next one.
+    try {
+        if (!m_minimized) {
+            if ((step >> 32) != 0 || step > kMaxStep)
+                step = kMaxStep;
+            if (step != 0 && IsUpdateAllowed())
+                Update(step);
+        }
+        if (!m_config.fullscreen || (m_active && m_focused && m_foreground && !m_minimized))
+            Render();
+    } catch (const boost::python::error_already_set&) {
+        if (!CScriptEngine::ReportError("CApplication.FrameStep"))
+            GetAppLog().BeginError() << "Script error in CApplication.FrameStep";
+    } catch (const std::exception& e) {
+        GetAppLog().BeginError() << "Frame failed: " << e.what();
     }
-    if (!m_config.fullscreen || (m_active && m_focused && m_foreground && !m_minimized))
-        Render();
 }
 
 IScene* CApplication::SceneForUpdate(int layer) {

@@ -6,6 +6,7 @@
 #include "app/Application.h"
 #include "app/SceneKinds.h"
 #include "platform/Log.h"
+#include "platform/OS.h"
 #include "sound/SoundEngine.h"
 
 namespace Orv {
@@ -22,7 +23,11 @@ float OPT_GetMusicVolume() { return Cfg().music_vol; }
 float OPT_GetEffectsVolume() { return Cfg().fx_vol; }
 float OPT_GetEnvironmentVolume() { return Cfg().env_vol; }
 
-void OPT_SetCustomCursor(bool on) { Cfg().customcursor = on; }
+void OPT_SetCustomCursor(bool on) {
+    Cfg().customcursor = on;
+    // The platform layer keeps its own copy for the shape of an empty cursor name.
+    OS::SetCustomCursor(on);
+}
 
 void OPT_SetFullScreen(bool on) {
     Cfg().fullscreen = on;

@@ -19,6 +19,7 @@
 #include "data/FlatStorage.h"
 #include "data/Guid.h"
 #include "data/ItemTreeStorage.h"
+#include "data/Quest.h"
 #include "data/SceneInfoCache.h"
 #include "data/SceneScriptStorage.h"
 #include "resources/IntlString.h"
@@ -73,7 +74,8 @@ public:
     CSceneInfoCache m_sceneInfoCache;
     // 7.
     CItemTreeStorage m_items;
-    // 8. quests: Quest::CQuestGroupedStorage (comes with the quest store)
+    // 8. quest definitions by scene (filled by the application's quest step)
+    Quest::CQuestGroupedStorage m_quests;
     // 9. pair records: CPairHiddenStorage (comes with that store)
     // 10. counted-set records: CCardinalHiddenStorage (comes with that store)
     // 11. Bezier paths: CBezierPathsStorage (comes with that store)

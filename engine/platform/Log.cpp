@@ -3,9 +3,12 @@
 #include "platform/OSInternal.h"
 #include "platform/PathTemplate.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <iostream>
+#include <memory>
 #include <sstream>
 #include <unistd.h>
 
@@ -177,7 +180,7 @@ TLogStatement& TLogStatement::BeginError() {
     if (m_w)
         m_w->BeginError();
     else
-        std::cerr << "[ERR!] " << std::flush;
+        std::cout << "[ERR!] ";
     return *this;
 }
 
@@ -230,15 +233,24 @@ TLogStatement& TLogStatement::operator<<(unsigned long long v) { return WriteStr
 
 void CreateLogFiles(const std::string& folder, const std::string& appLogName,
                     const std::string& questLogName) {
-    auto join = [&](const std::string& name) { return JoinPath(folder, name); };
-    if (!g_appLog) {
-        g_appLog = new CLogWriter();
-        g_appLog->Open(join(appLogName), false);
-    }
-    if (!g_questLog) {
-        g_questLog = new CLogWriter_Quest();
-        g_questLog->Open(join(questLogName), true);
-    }
+    // A writer whose file cannot be made (a read-only per-user folder) is
+    // not published: its statements keep going to standard output instead
+    // of being dropped.
+    auto open = [&](CLogWriter*& global, CLogWriter* writer, const std::string& name, bool quest) {
+        std::unique_ptr<CLogWriter> owned(writer);
+        if (global)
+            return;
+        const std::string path = JoinPath(folder, name);
+        errno = 0;
+        if (owned->Open(path, quest)) {
+            global = owned.release();
+            return;
+        }
+        const int err = errno ? errno : EIO;
+        GetAppLog().BeginError() << "Cannot create the log file " << path << ": " << std::strerror(err);
+    };
+    open(g_appLog, new CLogWriter(), appLogName, false);
+    open(g_questLog, new CLogWriter_Quest(), questLogName, true);
 }
 
 TLogStatement GetAppLog() {

@@ -6,8 +6,9 @@
 //   Orv::GetQuestLog().SetColor(10) << "quest done";
 //
 // Fetching a writer ends the line the previous statement left open, so every
-// statement is one line. Before CreateLogFiles runs, items go to stdout and
-// the error prefix "[ERR!] " to stderr.
+// statement is one line. Before CreateLogFiles runs, and for a log whose
+// file cannot be created, statements go to stdout, errors with the prefix
+// "[ERR!] ".
 #include <cstdint>
 #include <fstream>
 #include <string>
@@ -88,7 +89,8 @@ private:
     CLogWriter* m_w;
 };
 
-// Creates both writers in folder (the per-user folder). Called once.
+// Creates both writers in folder (the per-user folder). Called once. A log
+// whose file cannot be created says so on stdout and stays there.
 void CreateLogFiles(const std::string& folder, const std::string& appLogName,
                     const std::string& questLogName);
 TLogStatement GetAppLog();

@@ -32,6 +32,7 @@ void SetCursorShape(const std::string& name);
 // The settings' custom-cursor option: with it on, an empty shape name hides
 // the system cursor; with it off, an empty name shows the arrow.
 void SetCustomCursor(bool on);
+bool GetCustomCursor();
 
 // --- window -------------------------------------------------------------
 // The X11 window of the application's OpenGL device, 0 when there is none.

@@ -327,6 +327,7 @@ void ReleaseCursorClip() {
 }
 
 void SetCustomCursor(bool on) { g_customCursor = on; }
+bool GetCustomCursor() { return g_customCursor; }
 
 void SetCursorShape(const std::string& name) {
     int shape = -1; // -1: no cursor, the game draws its own

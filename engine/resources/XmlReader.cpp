@@ -69,6 +69,7 @@ CXmlReader::CXmlReader(const TPathTemplate& path, const std::string& rootName) :
     std::string error;
     int32_t size = 0;
     if (!LoadText(path, m_data, size, error)) {
+        m_parseError = true;
         GetAppLog().BeginError() << "XML Error for " << path.GetString() << " -- " << error;
         return;
     }
@@ -90,6 +91,7 @@ CXmlReader::CXmlReader(const TPathTemplate& path, const std::string& rootName) :
     const pugi::xml_parse_result result =
         m_document.load_buffer_inplace(m_data.get(), length, pugi::parse_default, pugi::encoding_utf8);
     if (!result) {
+        m_parseError = true;
         GetAppLog().BeginError() << "XML Error for " << path.GetString() << " -- " << result.description();
         const size_t offset = result.offset < 0 ? 0 : static_cast<size_t>(result.offset);
         const size_t line = 1 + static_cast<size_t>(std::lower_bound(lineEnds.begin(), lineEnds.end(), offset) -

@@ -28,12 +28,16 @@ public:
 
     // The document's first child element named exactly like the root name; null if none.
     pugi::xml_node GetRoot() const;
+    // The text was there but did not parse (GetRoot may still answer the part
+    // read before the fault).
+    bool HasParseError() const { return m_parseError; }
     // Throws XXmlError carrying the message.
     [[noreturn]] virtual void RaiseError(const std::string& message);
 
 private:
     pugi::xml_document m_document;
     std::string m_rootName;
+    bool m_parseError = false;
     TResourceBuffer m_data; // the text the document was parsed in place from
 };
 

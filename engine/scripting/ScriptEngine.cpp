@@ -235,9 +235,9 @@ bp::object CScriptEngine::GenerateClassMember(const bp::object& classObject, con
     return bp::object();
 }
 
-void CScriptEngine::ReportError(const std::string& context) {
+bool CScriptEngine::ReportError(const std::string& context) {
     if (!g_running || !PyErr_Occurred())
-        return;
+        return false;
     GetAppLog().BeginError() << "Script error in " << context;
     // The interpreter's own printer writes the traceback to sys.stderr, which
     // is the log. PyErr_Print is not used: it would end the process on
@@ -255,6 +255,7 @@ void CScriptEngine::ReportError(const std::string& context) {
     Py_XDECREF(value);
     Py_XDECREF(traceback);
     PyErr_Clear();
+    return true;
 }
 
 void CScriptEngine::SetMessageBoxHandler(TMessageBoxHandler handler) {

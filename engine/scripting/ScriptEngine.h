@@ -75,8 +75,8 @@ public:
 
     // When a Python error is pending: the error entry "Script error in " +
     // context, the traceback through sys.stderr into the log, and the error
-    // is cleared. Nothing otherwise.
-    static void ReportError(const std::string& context);
+    // is cleared; answers true. Nothing otherwise (false).
+    static bool ReportError(const std::string& context);
 
     // Shown after a failed module import (text, caption), for example a
     // blocking window when the game runs interactively. None by default:

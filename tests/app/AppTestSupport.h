@@ -1,6 +1,7 @@
 #pragma once
 // A temporary per-user folder for the application under test, and a scene
 // that records what the application does with it.
+#include <functional>
 #include <algorithm>
 #include <map>
 #include <memory>
@@ -60,7 +61,11 @@ public:
         m_log->events.push_back("update " + m_name);
         return continueDescent;
     }
-    void Render() override { m_log->events.push_back("render " + m_name); }
+    void Render() override {
+        m_log->events.push_back("render " + m_name);
+        if (onRender)
+            onRender();
+    }
     void OnSceneLoad() override {
         m_log->events.push_back("load " + m_name);
         // Like the engine's scenes: a main scene that loads behind the black
@@ -83,6 +88,7 @@ public:
     bool handles = false;
     bool fadeInOnLoad = false;
     std::string requestOnLoad;
+    std::function<void()> onRender;  // runs after each draw is logged
 
 private:
     std::string m_name;

@@ -36,7 +36,7 @@ protected:
         return home.AppLogText();
     }
     TempHome home;
-    const std::vector<Orv::OS::TDisplayMode> noModes;
+    const std::vector<Orv::OS::TDisplayMode> noModes{};
 };
 
 } // namespace

@@ -2,7 +2,11 @@
 
 #include <algorithm>
 
+#include <Python.h>
+
 #include "AppTestSupport.h"
+#include "platform/Log.h"
+#include "support/ProcessInterpreter.h"
 
 using namespace apptest;
 using Orv::CApplication;
@@ -249,4 +253,31 @@ TEST_F(FrameLoop, DestructorUnloadsAndReleasesEveryScene) {
     // Layer 9 is unloaded; the UI overlay is released with the layer store.
     std::vector<std::string> expected = {"unload c", "delete c", "delete u"};
     EXPECT_EQ(log->events, expected);
+}
+
+// A Python error that reaches the frame (not a std::exception) is a script
+// error with its traceback, and the next frame runs as usual.
+TEST_F(FrameLoop, APythonErrorInAFrameIsReportedAsAScriptErrorAndTheGameGoesOn) {
+    OrvTest::CProcessInterpreter::Start();
+    Orv::DestroyLogFiles();
+    {
+        TestApp app;
+        app.GetConfig().fullscreen = false;  // every frame draws
+        app.ChangeScene(Orv::UI, "UI/INV");
+        app.FrameStep(16);
+        ASSERT_NE(app.Scene(Orv::UI), nullptr);
+        app.Scene(Orv::UI)->onRender = [] {
+            PyErr_SetString(PyExc_ValueError, "raised in a frame");
+            boost::python::throw_error_already_set();
+        };
+        EXPECT_NO_THROW(app.FrameStep(16));
+        app.Scene(Orv::UI)->onRender = nullptr;
+        app.FrameStep(16);
+        EXPECT_EQ(Count(app.log, "render ui/inv"), 3);
+        const std::string log = home.AppLogText();
+        EXPECT_NE(log.find("[ERROR] "), std::string::npos) << log;
+        EXPECT_NE(log.find("Script error in CApplication.FrameStep"), std::string::npos) << log;
+        EXPECT_NE(log.find("ValueError: raised in a frame"), std::string::npos) << log;
+    }
+    Orv::DestroyLogFiles();
 }

@@ -3,11 +3,20 @@
 #include <clocale>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iostream>
+#include <utility>
+#include <vector>
 #include <sstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "AppTestSupport.h"
 #include "app/AppConfig.h"
 #include "app/Options.h"
+#include "platform/OS.h"
+#include "support/LogCapture.h"
 
 namespace fs = std::filesystem;
 using Orv::CAppConfig;
@@ -123,6 +132,78 @@ TEST_F(Settings, BrokenFileGivesDefaultsAndTheErrorFlag) {
     }
 }
 
+// A FIFO would block the start for ever; a folder has no length.
+TEST_F(Settings, ASettingsFileThatIsNotARegularFileCountsAsMissing) {
+    const std::vector<std::pair<const char*, std::function<void(const std::string&)>>> cases = {
+        {"fifo", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }},
+        {"folder", [](const std::string& p) { fs::create_directory(p); }},
+    };
+    for (const auto& c : cases) {
+        c.second(File());
+        OrvTest::CStdoutLogCapture log;
+        CAppConfig config;
+        config.SetFilePath(File());
+        EXPECT_FALSE(config.Load()) << c.first;
+        ExpectDefaults(config);
+        config.SetFilePath("");
+        EXPECT_NE(log.Text().find("[ERR!] Settings file " + File() + " is not a regular file; it is ignored"),
+                  std::string::npos)
+            << c.first << ": " << log.Text();
+        fs::remove(File());
+    }
+}
+
+// A per-user folder without write rights: the logs and the report of the
+// failed save go to standard output. Root may write anywhere, so the body
+// runs in a child that has given its rights up.
+TEST_F(Settings, UnwritablePerUserFolderSendsTheLogsAndTheFailedSaveToStandardOutput) {
+    const std::string folder = home.path + "/locked";
+    fs::create_directory(folder);
+    chmod(home.path.c_str(), 0755);
+    chmod(folder.c_str(), 0555);
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(fds[0]);
+        dup2(fds[1], STDOUT_FILENO);
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(2);
+        Orv::DestroyLogFiles();
+        Orv::CreateLogFiles(folder, "AppLog.html", "QuestLog.html");
+        Orv::GetAppLog() << "app line";
+        Orv::GetQuestLog() << "quest line";
+        {
+            CAppConfig config;
+            config.SetFilePath(folder + "/QuillmoorGame.ini");
+            config.Save();
+            config.SetFilePath("");
+        }
+        Orv::GetAppLog();
+        std::cout.flush();
+        _exit(0);
+    }
+    close(fds[1]);
+    std::string out;
+    char buf[4096];
+    ssize_t n;
+    while ((n = read(fds[0], buf, sizeof buf)) > 0)
+        out.append(buf, static_cast<size_t>(n));
+    close(fds[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    chmod(folder.c_str(), 0755);
+    for (const std::string& line : {"[ERR!] Cannot create the log file " + folder + "/AppLog.html: Permission denied",
+                                    "[ERR!] Cannot create the log file " + folder + "/QuestLog.html: Permission denied",
+                                    std::string("app line"), std::string("quest line"),
+                                    "[ERR!] Could not write settings file " + folder + "/QuillmoorGame.ini"})
+        EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
+    EXPECT_FALSE(fs::exists(folder + "/AppLog.html"));
+}
+
 TEST_F(Settings, AttrChildrenGiveValuesAndAttributesWin) {
     WriteWholeFile(File(),
              "<Config conf_version=\"10\" widescreen=\"False\">"
@@ -182,6 +263,10 @@ TEST_F(Settings, ScriptFunctionsReadAndChangeTheSettings) {
     Orv::OPT_SetMusicVolume(0.2f);
     Orv::OPT_SetEffectsVolume(0.3f);
     Orv::OPT_SetEnvironmentVolume(0.1f);
+    Orv::OPT_SetCustomCursor(false);
+    EXPECT_FALSE(Orv::OS::GetCustomCursor());
+    Orv::OPT_SetCustomCursor(true);
+    EXPECT_TRUE(Orv::OS::GetCustomCursor());
     Orv::OPT_SetCustomCursor(false);
     EXPECT_FLOAT_EQ(Orv::OPT_GetMusicVolume(), 0.2f);
     EXPECT_FLOAT_EQ(Orv::OPT_GetEffectsVolume(), 0.3f);

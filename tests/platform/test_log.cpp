@@ -102,6 +102,7 @@ TEST_F(LogTest, ItemTextIsEscapedButTheLogMarkupIsNot) {
               "T:  &lt;script&gt;&amp;amp;");
 }
 
+// An error's prefix and its text stay together on one stream.
 TEST_F(LogTest, BeforeTheLogsExistStatementsGoToStandardOutput) {
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
@@ -110,8 +111,8 @@ TEST_F(LogTest, BeforeTheLogsExistStatementsGoToStandardOutput) {
     Orv::GetQuestLog().SetColor(10) << std::wstring(L"\u00e9");
     const std::string out = testing::internal::GetCapturedStdout();
     const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(out, "\na50.5\nbad <x>\n\xC3\xA9");
-    EXPECT_EQ(err, "[ERR!] ");
+    EXPECT_EQ(out, "\na50.5\n[ERR!] bad <x>\n\xC3\xA9");
+    EXPECT_EQ(err, "");
 }
 
 TEST_F(LogTest, AFolderThatCannotHoldTheLogsLeavesTheGameRunning) {

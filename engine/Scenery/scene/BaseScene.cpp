@@ -121,8 +121,12 @@ bool CBaseScene::Load(const std::string& name) {
     try {
         CXmlReader reader(folder / "widgets.xml", "Scene");
         pugi::xml_node root = reader.GetRoot();
+        CWidget::TakeRefusedTooDeep();
         if (root)
             SceneWidgets::LoadTopLevel(this, m_widgets.get(), root);
+        if (CWidget::TakeRefusedTooDeep())
+            Log().BeginError() << (folder / "widgets.xml").GetString() << ": \"Widget\" elements nested deeper than "
+                               << CWidget::kMaxReadDepth << " levels are left out";
     } catch (const XXmlError& e) {
         Log().BeginError() << "Scene:Widgets loading error:\n" << e.Message();
         return false;

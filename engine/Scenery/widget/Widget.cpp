@@ -21,6 +21,14 @@ namespace {
 int s_walkDepth = 0;
 std::vector<CWidget*>* s_graveyard = nullptr;
 
+// Nesting of the Read calls under way, and the elements left out for it.
+int s_readDepth = 0;
+bool s_refusedTooDeep = false;
+struct TReadLevel {
+    TReadLevel() { ++s_readDepth; }
+    ~TReadLevel() { --s_readDepth; }
+};
+
 } // namespace
 
 CWidget::TWalkGuard::TWalkGuard() { ++s_walkDepth; }
@@ -79,7 +87,14 @@ uint64_t CWidget::SceneTime() const { return m_scene ? m_scene->GetTime() : 0; }
 
 // ------------------------------------------------------------------- reading
 
+bool CWidget::TakeRefusedTooDeep() {
+    const bool refused = s_refusedTooDeep;
+    s_refusedTooDeep = false;
+    return refused;
+}
+
 void CWidget::Read(const pugi::xml_node& element) {
+    const TReadLevel level;
     Generated::MWidget::Read(element);
     if (std::sqrt(scale.X * scale.X + scale.Y * scale.Y) < 0.001f)
         scale.set(1.f, 1.f);
@@ -89,6 +104,10 @@ void CWidget::Read(const pugi::xml_node& element) {
     if (dynamic_cast<CApplication*>(g_Application))
         CApplication::UpdateSound();
     for (pugi::xml_node child = element.child("Widget"); child; child = child.next_sibling("Widget")) {
+        if (s_readDepth >= kMaxReadDepth) {
+            s_refusedTooDeep = true;
+            break;
+        }
         const std::string sub = Generated::ReadString(child, "subclass", std::string());
         IWidget* w = g_Application ? g_Application->CreateWidget(m_scene, nullptr, sub) : nullptr;
         if (!w)

@@ -38,8 +38,17 @@ public:
     ~CWidget() override;
 
     // Record, scale repair, images, then the nested "Widget" elements as
-    // children made by the application's CreateWidget.
+    // children made by the application's CreateWidget. Elements nested
+    // deeper than kMaxReadDepth (counted from the outermost widget read) are
+    // left out, and noted for TakeRefusedTooDeep.
     void Read(const pugi::xml_node& element) override;
+
+    // Every walk over a widget tree descends one level per nesting; a
+    // hostile widgets.xml must not exhaust the stack.
+    static constexpr int kMaxReadDepth = 1000;
+    // Whether Read left out "Widget" elements for their depth since the
+    // last call; the loader that knows the file reports it.
+    static bool TakeRefusedTooDeep();
 
     void SetRenderAfterUiTimer(uint64_t ms) override;
     void SetImage(const GuidT<GUID_TEXTURE>& guid) override;

@@ -177,3 +177,35 @@ TEST(SceneLoadFailures, WidgetThatFailsToReadStopsTheLoadAndIsNotKept) {
     EXPECT_EQ(0u, log[at].text.rfind("[SCN] ", 0)) << DumpLog(log);
     EXPECT_EQ(-1, FindLine(log, "Load animators/dragdrop/itemdrop from data/locations/L/WID")) << DumpLog(log);
 }
+
+// 30 000 nested widgets: the levels past the cap are refused with a line
+// naming the file, and the rest of the scene loads.
+TEST(SceneLoadFailures, WidgetsNestedTooDeepAreLeftOutAndTheRestLoads) {
+    TTempFolder base;
+    WriteSceneFile(base, "L/DEEP", "00000000-0000-0000-0000-000000000008");
+    std::string xml = "<Scene>";
+    const int levels = 30000;
+    for (int i = 1; i <= levels; ++i)
+        xml += (i == Orv::CWidget::kMaxReadDepth || i == Orv::CWidget::kMaxReadDepth + 1)
+                   ? "<Widget id=\"d" + std::to_string(i) + "\">"
+                   : std::string("<Widget>");
+    for (int i = 0; i < levels; ++i)
+        xml += "</Widget>";
+    xml += "<Widget id=\"after\"/></Scene>";
+    base.Write("data/locations/L/DEEP/widgets.xml", xml);
+    const std::string path = base.Path();
+    ASSERT_EQ(0, RunSceneChild(path, false, [&](CTestApplication& app, CTestHost& host) {
+        Orv::CBaseScene scene;
+        EXPECT_TRUE(scene.Init("L/DEEP", Orv::SCENE));
+        std::list<Orv::CWidget*> found;
+        EXPECT_EQ(1u, scene.FindWidgetsById("d1000", found).size());
+        found.clear();
+        EXPECT_TRUE(scene.FindWidgetsById("d1001", found).empty());
+        EXPECT_EQ(1u, scene.FindWidgetsById("after", found).size());
+        EXPECT_EQ(2u, scene.GetWidgets().GetDrawList().size());
+    }));
+    const auto log = ReadAppLog(path);
+    EXPECT_EQ(1, CountContaining(log, "data/locations/L/DEEP/widgets.xml: \"Widget\" elements nested deeper than "
+                                      "1000 levels are left out"))
+        << DumpLog(log);
+}

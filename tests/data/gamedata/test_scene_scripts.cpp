@@ -176,14 +176,11 @@ TEST_F(SceneScripts, MissingOrForeignGraphsGiveNoLinks) {
     }
     {
         CStdoutLogCapture log;
-        testing::internal::CaptureStderr();
         CSceneScriptStorage nowhere("nowhere");
-        const std::string err = testing::internal::GetCapturedStderr();
         const auto lines = log.Lines();
         EXPECT_TRUE(nowhere.GetNavLinks().empty());
-        EXPECT_NE(FindLine(lines, "Storyline resource not found: data/locations/nowhere/navigation.xml"), -1)
+        EXPECT_NE(FindLine(lines, "[ERR!] Storyline resource not found: data/locations/nowhere/navigation.xml"), -1)
             << log.Text();
-        EXPECT_NE(err.find("[ERR!]"), std::string::npos) << err;
         EXPECT_EQ(FindLine(lines, "Storyline.LoadNavLinks"), -1);
         // The scripts of every scene are still there.
         TSceneLoadScriptPtr open;

@@ -1,0 +1,65 @@
+#!/bin/sh
+# Builds everything with clang, AddressSanitizer (with LeakSanitizer) and
+# UBSan (float-cast-overflow included, every report fatal), then runs the
+# whole test suite and the game on the sample data. Not part of the CI test
+# run: it takes a good deal longer than the ordinary build.
+#
+#   tools/run-sanitized.sh [CTEST_ARGS...]
+#
+# The build goes to $ORV_SANITIZE_BUILD_DIR (default build-asan in the
+# repository). Extra arguments go to ctest (for example -R Sprite). Exit
+# code: 0 when the suite passed and the game ran and closed clean.
+#
+# tools/sanitizer-suppressions.txt lists what the interpreter and
+# Boost.Python keep for the life of the process; it is the only suppression
+# file, used by every test program and by the game.
+set -eu
+ROOT="$(cd "$(dirname "$0")/.." && pwd)"
+BUILD="${ORV_SANITIZE_BUILD_DIR:-$ROOT/build-asan}"
+JOBS="$(nproc)"
+
+mkdir -p "$BUILD"
+cmake -S "$ROOT" -B "$BUILD" -G Ninja \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DORV_SANITIZE=ON -DORV_BUILD_BENCH=OFF > "$BUILD/configure.log" 2>&1 ||
+    { cat "$BUILD/configure.log"; exit 1; }
+cmake --build "$BUILD" -j "$JOBS"
+
+# Python's own allocator hands out memory the leak checker cannot follow.
+export PYTHONMALLOC=malloc
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=0:strict_string_checks=0"
+export LSAN_OPTIONS="suppressions=$ROOT/tools/sanitizer-suppressions.txt:print_suppressions=0"
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+export LIBGL_ALWAYS_SOFTWARE=1
+
+status=0
+echo "== test suite"
+( cd "$BUILD" &&
+  xvfb-run -a -s "-screen 0 1600x900x24" ctest --output-on-failure -j "$JOBS" --timeout 1200 "$@" ) || status=1
+
+echo "== the game on the sample data"
+run="$(mktemp -d)"
+trap 'rm -rf "$run"' EXIT
+cp -r "$ROOT/data" "$ROOT/scripts" "$run/"
+log="$run/share/Brackwater/QuillmoorGame/AppLog.html"
+# The game runs until its first scene has been asked for and drawn, then its
+# window is closed the way a window manager closes it.
+if ( cd "$run" &&
+     HOME="$run" XDG_DATA_HOME="$run/share" XDG_CONFIG_HOME="$run/config" XDG_CACHE_HOME="$run/cache" \
+     xvfb-run -a -s "-screen 0 1600x900x24" sh -c '
+        "$1" > "$2/game.out" 2>&1 & p=$!
+        /usr/bin/python3 "$3" --wait 300 --log "$4" --line "Change scene misc/2logo requested" \
+            --line "viewport size: " || echo "closing the window failed" >&2
+        wait $p' sh "$BUILD/game/quillmoor" "$run" "$ROOT/tests/game/close_window.py" "$log" ); then
+    echo "game: exit code 0"
+else
+    echo "game: exit code non-zero"
+    status=1
+fi
+if grep -q -e "ERROR: AddressSanitizer" -e "ERROR: LeakSanitizer" -e "runtime error:" "$run/game.out"; then
+    status=1
+fi
+grep -e "Sanitizer" -e "runtime error:" -A 30 "$run/game.out" || true
+[ $status -eq 0 ] && echo "== clean" || echo "== NOT clean"
+exit $status
