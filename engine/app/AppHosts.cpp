@@ -63,5 +63,9 @@ void CAppSceneHost::SetLastClickedWidget(IWidget* widget) {
 
 void CAppSceneHost::UpdateSound() { CApplication::UpdateSound(); }
 
+void CAppSceneHost::LoadScenePaths(const GuidT<GUID_SCENE>& scene) {
+    m_app.GetGameData()->m_bezierPaths.LoadGroup(scene);
+}
+
 } // namespace Internal
 } // namespace Orv

@@ -36,6 +36,7 @@ public:
     void SetLastClickPosition(float x, float y) override;
     void SetLastClickedWidget(IWidget* widget) override;
     void UpdateSound() override;
+    void LoadScenePaths(const GuidT<GUID_SCENE>& scene) override;
 
 private:
     CApplication& m_app;

@@ -16,6 +16,7 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include "data/BezierPathsStorage.h"
 #include "data/FlatStorage.h"
 #include "data/Guid.h"
 #include "data/ItemTreeStorage.h"
@@ -78,7 +79,8 @@ public:
     Quest::CQuestGroupedStorage m_quests;
     // 9. pair records: CPairHiddenStorage (comes with that store)
     // 10. counted-set records: CCardinalHiddenStorage (comes with that store)
-    // 11. Bezier paths: CBezierPathsStorage (comes with that store)
+    // 11. Bezier paths of the scenes, read when a scene loads
+    CBezierPathsStorage m_bezierPaths;
 };
 
 } // namespace Orv

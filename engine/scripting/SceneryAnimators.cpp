@@ -8,6 +8,9 @@
 #include <boost/python/raw_function.hpp>
 
 #include "Scenery/animator/EnvelopeAnimator.h"
+#include "Scenery/animator/PathAnimator.h"
+#include "data/GameData.h"
+#include "platform/IApplication.h"
 #include "Scenery/scene/IScene.h"
 #include "Scenery/widget/Widget.h"
 #include "platform/Log.h"
@@ -117,14 +120,64 @@ bp::object AddEnvelopeAnimator(bp::tuple args, bp::dict kwargs) {
     return bp::object();
 }
 
+// --- paths ----------------------------------------------------------------------------
+
+typedef bp::return_value_policy<bp::reference_existing_object> TReference;
+
+// Attaches a path animator to the widget; the widget owns it.
+CPathAnimator* AttachPath(CWidget* widget, const CBezierPath* path, uint64_t start, uint64_t duration,
+                          bool followAngle, float offsetDegrees, bool forward) {
+    boost::shared_ptr<CPathAnimator> a(new CPathAnimator());
+    if (path)
+        a->SetPath(*path);
+    a->starttime = start;
+    a->duration = duration;
+    a->SetFollowAngle(followAngle);
+    a->SetAngleOffset(offsetDegrees * 0.0174532924f);
+    a->SetForward(forward);
+    widget->AddAnimator(a);
+    return a.get();
+}
+
+CPathAnimator* AddPathAnimator(CWidget* widget, uint64_t duration, uint64_t start) {
+    return widget ? AttachPath(widget, nullptr, start, duration, true, 0.f, true) : nullptr;
+}
+
+CPathAnimator* FollowPathAngleOffsetDir(CWidget* widget, const std::string& name, uint64_t start,
+                                        uint64_t duration, bool followAngle, float offsetDegrees, bool forward) {
+    CGameData* data = g_Application ? g_Application->GetGameData() : nullptr;
+    CBezierPath path;
+    if (!widget || !data || !data->m_bezierPaths.FindByName(name, path))
+        return nullptr;
+    return AttachPath(widget, &path, start, duration, followAngle, offsetDegrees, forward);
+}
+
+CPathAnimator* FollowPathAngleOffset(CWidget* widget, const std::string& name, uint64_t start, uint64_t duration,
+                                     bool followAngle, float offsetDegrees) {
+    return FollowPathAngleOffsetDir(widget, name, start, duration, followAngle, offsetDegrees, true);
+}
+
+CPathAnimator* FollowPath(CWidget* widget, const std::string& name, uint64_t start, uint64_t duration,
+                          bool followAngle) {
+    return FollowPathAngleOffsetDir(widget, name, start, duration, followAngle, 0.f, true);
+}
+
 } // namespace
 
 void RegisterAnimatorFactories() {
     bp::def("AddEnvelopeAnimator", bp::raw_function(&AddEnvelopeAnimator));
+    bp::def("AddPathAnimator", &AddPathAnimator, TReference());
+    bp::def("FollowPath", &FollowPath, TReference());
+    bp::def("FollowPathAngleOffset", &FollowPathAngleOffset, TReference());
+    bp::def("FollowPathAngleOffsetDir", &FollowPathAngleOffsetDir, TReference());
 }
 
 void RegisterAnimatorClasses() {
     bp::class_<CAnimatorBase>("CAnimatorBase");
+    bp::class_<CBezierPath>("CBezierPath")
+        .def("AddPointsV", &CBezierPath::AddPointsV)
+        .def("AddPointsF", &CBezierPath::AddPointsF);
+    bp::class_<CPathAnimator, bp::bases<CAnimatorBase, CBezierPath>>("CPathAnimator");
     bp::class_<CEnvelopeAnimator, bp::bases<CAnimatorBase>>("CEnvelopeAnimator")
         .def("SetAmplEnd", &CEnvelopeAnimator::SetAmplEnd)
         .def("SetParamStart", &CEnvelopeAnimator::SetParamStart)

@@ -10,6 +10,7 @@
 #include <boost/python.hpp>
 
 #include "Scenery/scene/BaseScene.h"
+#include "Scenery/scene/Dependency.h"
 #include "Scenery/widget/Widget.h"
 #include "data/Guid.h"
 #include "data/records/EffectBase.h"
@@ -55,6 +56,13 @@ int SceneTypeProperty(CBaseScene& s) { return static_cast<int>(s.scenetype); }
 std::string SceneGetId(CBaseScene& s) { return s.GetName(); }
 std::string SceneGetUid(CBaseScene& s) { return GuidToString(s.uid); }
 void SceneSchedulerClear(CBaseScene& s) { s.GetScheduler().Clear(); }
+
+bp::list SceneListWidgetId(CBaseScene& s) {
+    bp::list out;
+    for (const std::string& id : s.GetListWidgetId())
+        out.append(id);
+    return out;
+}
 
 // --- module functions ----------------------------------------------------------------------
 
@@ -165,6 +173,8 @@ void RegisterAlign() {
     bp::enum_<EAlignType>("ALIGN").value("LEFT", LEFT).value("CENTER", CENTER).value("RIGH", RIGH);
 }
 
+void RegisterDependency() { bp::class_<CDependency>("Dependency"); }
+
 void RegisterSceneType() {
     using namespace Generated;
     bp::enum_<SceneType>("SCENETYPE")
@@ -191,16 +201,30 @@ void RegisterScene() {
         .def("GetId", &SceneGetId)
         .def("GetUid", &SceneGetUid)
         .def("GetTime", &CBaseScene::GetTime)
+        .def("InsertWidget", &CBaseScene::InsertWidget)
+        .def("StartDragByWidgetId", &CBaseScene::StartDragByWidgetId)
         .def("SetFlag", &CBaseScene::SetFlag)
         .def("GetFlag", &CBaseScene::GetFlag)
         .def("SetString", &CBaseScene::SetString)
         .def("GetString", &CBaseScene::GetString)
         .def("CallLater", &CBaseScene::CallLater)
+        .def("ClearAnimatorsScene", &CBaseScene::ClearAnimatorsScene)
+        .def("ClearRenderAnimatorsScene", &CBaseScene::ClearRenderAnimatorsScene)
         .def("SchedulerClear", &SceneSchedulerClear)
         .def("CallLaterParam", &CBaseScene::CallLaterParam)
         .def("GetWidgetUnderCursor", &CBaseScene::GetWidgetUnderCursor, TReference())
+        .def("IsDragActive", &CBaseScene::IsDragActive)
+        .def("GetDragId", &CBaseScene::GetDragId)
+        .def("SetDragStart", &CBaseScene::SetDragStart)
+        .def("SetGripPosition", &CBaseScene::SetGripPosition)
         .def("GetStoryline", &CBaseScene::GetStoryline)
         .def("TryShowTooltipForWidget", &CBaseScene::TryShowTooltipForWidget)
+        .def("SetDragDropMode", &CBaseScene::SetDragDropMode)
+        .def("SetDragDropByPivotMode", &CBaseScene::SetDragDropByPivotMode)
+        .def("SetDragDropModeDistance", &CBaseScene::SetDragDropModeDistance)
+        .def("GetListWidgetId", &SceneListWidgetId)
+        .def("GetFirstWidget", &CBaseScene::GetFirstWidget, TReference())
+        .def("SetDragCorrection", &CBaseScene::SetDragCorrection)
         .def("OnVictory", &CBaseScene::OnVictory)
         .def("OnSkipDown", &CBaseScene::OnSkipDown)
         .def("SetTimeAutoComplete", &CBaseScene::SetTimeAutoComplete)
@@ -237,6 +261,7 @@ BOOST_PYTHON_MODULE(scenery) {
     // Widgets and their enumerations.
     RegisterWidget();
     RegisterAlign();
+    RegisterDependency();
     RegisterSceneType();
     RegisterBlending();
     // Scenes and the widget look-up.

@@ -170,3 +170,63 @@ TEST(SceneryAnimators, AcceptedEnvelopeRunsOnTheSceneClockAndReportsItsEnd) {
         scene.OnSceneUnLoad();
     }));
 }
+
+TEST(SceneryAnimators, PathFactoriesAndClasses) {
+    TTempFolder base;
+    WriteRoom(base);
+    // "flight": down the left edge, then across (straight segments).
+    base.Write("data/locations/LOC/ROOM/bezier_paths.xml",
+               "<BezierPaths><BezierPath uid=\"66666666-0000-0000-0000-000000000001\" name=\"flight\""
+               " points=\"0;0;0;100;100;100\" tangents=\"0;0;0;0;0;0\"/></BezierPaths>");
+    ASSERT_EQ(0, RunSceneChild(base.Path(), true, [&](CTestApplication& app, CTestHost&) {
+        app.Data().m_sceneInfoCache.LoadStorage(Orv::TPathTemplate());
+        Orv::CBaseScene scene;
+        ASSERT_TRUE(scene.Init("LOC/ROOM", Orv::SCENE));
+        app.layers[Orv::SCENE] = &scene;
+        scene.OnSceneLoad();
+        ASSERT_TRUE(app.Data().m_bezierPaths.LoadGroup(scene.uid));
+        Orv::CWidget* lamp = Lamp(scene);
+        ASSERT_NE(lamp, nullptr);
+        Exec("def lamp(): return scenery.QueryWidget(0, 'lamp')\n");
+
+        // Built point by point by the script; the duration comes before the start.
+        EXPECT_EQ(Eval("scenery.AddPathAnimator(None, 10, 0)"), "None");
+        Exec("a = scenery.AddPathAnimator(lamp(), 1000, 200)\n"
+             "a.AddPointsF(0, 0, 0, 0)\n"
+             "a.AddPointsV(orv.Vec2f(50, 0), orv.Vec2f(0, 0))\n");
+        EXPECT_EQ(Eval("(type(a).__name__, isinstance(a, scenery.CBezierPath), isinstance(a, scenery.CAnimatorBase))"),
+                  "('CPathAnimator', True, True)");
+        lamp->UpdateAnimators(700);
+        EXPECT_NEAR(lamp->GetX(), 25.f, 1e-3f);
+        lamp->ClearAnimators();
+
+        // The stored path by name; the start comes before the duration.
+        EXPECT_EQ(Eval("scenery.FollowPath(lamp(), 'nobody', 0, 100, True)"), "None");
+        EXPECT_EQ(lamp->GetAnimatorCount(), 0u);
+        EXPECT_EQ(Eval("type(scenery.FollowPath(lamp(), 'flight', 100, 1000, True)).__name__"), "CPathAnimator");
+        lamp->UpdateAnimators(350);  // t = 0.5: half way down
+        EXPECT_NEAR(lamp->GetX(), 0.f, 1e-3f);
+        EXPECT_NEAR(lamp->GetY(), 50.f, 1e-3f);
+        EXPECT_NEAR(lamp->GetRotation().GetRadians(), 1.5707964f, 1e-4f);
+        lamp->ClearAnimators();
+
+        Exec("scenery.FollowPathAngleOffset(lamp(), 'flight', 0, 1000, True, 90)\n");
+        lamp->UpdateAnimators(750);  // going right, turned by a quarter
+        EXPECT_NEAR(lamp->GetRotation().GetRadians(), 1.5707964f, 1e-4f);
+        lamp->ClearAnimators();
+
+        lamp->SetRotation(Orv::TAngle(0.f));
+        Exec("scenery.FollowPathAngleOffsetDir(lamp(), 'flight', 0, 1000, False, 0, False)\n");
+        lamp->UpdateAnimators(250);  // backward: three quarters along
+        EXPECT_NEAR(lamp->GetX(), 50.f, 1e-3f);
+        EXPECT_NEAR(lamp->GetY(), 100.f, 1e-3f);
+        EXPECT_EQ(lamp->GetRotation().GetRadians(), 0.f);
+        lamp->UpdateAnimators(1001);
+        EXPECT_NEAR(lamp->GetY(), 0.f, 1e-3f);
+        EXPECT_EQ(lamp->GetAnimatorCount(), 0u);
+
+        EXPECT_EQ(Eval("scenery.FollowPath(lamp(), 'flight', 0, 100)"), "ArgumentError");
+        app.layers[Orv::SCENE] = nullptr;
+        scene.OnSceneUnLoad();
+    }));
+}

@@ -423,6 +423,19 @@ TEST(SceneryModule, QueryWidgetAndWidgetOperations) {
         {"knob().SetAngle(90) or round(knob().GetAngle(), 3)", "90.0"},
         {"knob().SetWidth(70) or (knob().GetWidth(), knob().GetHeight())", "(70.0, 40.0)"},
         {"knob().GetId()", "knob"},
+        {"(type(scenery.Dependency()).__name__, [n for n in scenery.Dependency.__dict__ if n[0] != '_'])",
+         "('Dependency', [])"},
+        // Scene operations, in the order of the class's table.
+        {"[n for n in scenery.CScene.__dict__ if n[0] != '_'][5:8]", "['InsertWidget', 'StartDragByWidgetId', 'SetFlag']"},
+        {"orv.GetScene(0).GetListWidgetId()", "['frame', 'knob', 'twin', 'twin']"},
+        {"orv.GetScene(0).GetFirstWidget().GetId()", "frame"},
+        {"(orv.GetScene(0).IsDragActive(), orv.GetScene(0).GetDragId())", "(False, '')"},
+        {"orv.GetScene(0).SetDragDropMode(True) or orv.GetScene(0).SetDragDropModeDistance(7.5) or "
+         "orv.GetScene(0).SetDragDropByPivotMode(True) or orv.GetScene(0).SetDragCorrection(1, 2)", "None"},
+        {"orv.GetScene(0).StartDragByWidgetId('nothing') or orv.GetScene(0).IsDragActive()", "False"},
+        {"orv.GetScene(0).InsertWidget(knob(), None, frame()) or "
+         "(knob().GetParent(), orv.GetScene(0).GetFirstWidget().GetId())", "(None, 'knob')"},
+        {"orv.GetScene(0).ClearAnimatorsScene() or orv.GetScene(0).ClearRenderAnimatorsScene()", "None"},
         {"raises(lambda: knob().GetText())", "RuntimeError"},
         {"raises(lambda: knob().SetAlpha('x'))", "TypeError"},
         {"(scenery.CWidget().GetId(), scenery.CWidget().GetParent())", "('', None)"},
@@ -432,8 +445,9 @@ TEST(SceneryModule, QueryWidgetAndWidgetOperations) {
         {"[int(v) for v in scenery.BLENDING.names.values()]", "[1, 2, 0]"},
         {"(0 in scenery.ANIMATORFIELD.values, int(scenery.ANIMATORFIELD.BLUE))", "(False, 12)"},
         {"[n for n in scenery.__dict__ if not n.startswith('__')]",
-         "['CWidget', 'ALIGN', 'SCENETYPE', 'BLENDING', 'CScene', 'QueryWidget', 'ANIMATORFIELD', "
-         "'AddEnvelopeAnimator', 'AddParticleAnimator', 'AddParticles', 'CAnimatorBase', 'CEnvelopeAnimator']"},
+         "['CWidget', 'ALIGN', 'Dependency', 'SCENETYPE', 'BLENDING', 'CScene', 'QueryWidget', 'ANIMATORFIELD', "
+         "'AddEnvelopeAnimator', 'AddPathAnimator', 'FollowPath', 'FollowPathAngleOffset', "
+         "'FollowPathAngleOffsetDir', 'AddParticleAnimator', 'AddParticles', 'CAnimatorBase', 'CBezierPath', 'CPathAnimator', 'CEnvelopeAnimator']"},
     };
     ASSERT_EQ(0, RunInChild([&] {
         WithInterpreter(base.Path(), [&] {

@@ -51,7 +51,7 @@ CBaseScene::~CBaseScene() {
     // Members go in reverse order of declaration; the widgets before the
     // scheduler, the holders before the script objects. A drag does not
     // outlive the widgets.
-    m_dragged = nullptr;
+    m_dragged.Reset();
 }
 
 TLogStatement CBaseScene::Log() {
@@ -171,6 +171,7 @@ void CBaseScene::Read(const pugi::xml_node& element) {
     }
     Generated::MScene::Read(element);
     m_widgets->GetDrawList().clear();
+    m_widgets->NoteRemoval();
     Log() << "Loaded scene id=" << m_name;
 }
 
@@ -227,6 +228,13 @@ void CBaseScene::OnSceneLoad() {
     host.UpdateSound();
     m_questStarted.Bind(m_scriptInstance, "ON_QUEST_STARTED");
     CallEvent0(SE_AFTER_SCENE_SETUP, "Scene.AFTER_SCENE_SETUP");
+}
+
+void CBaseScene::LoadDependencies() {
+    Internal::CInfoStorage<CDependency> records;
+    m_dependencies.clear();
+    if (records.Load(m_path))
+        m_dependencies.assign(records.GetList().begin(), records.GetList().end());
 }
 
 void CBaseScene::NotifyUiGameSceneLoaded() {
@@ -348,9 +356,5 @@ void CBaseScene::OnQuestStarted(const GuidT<GUID_QUEST>& quest) {
     }
 }
 
-bool CBaseScene::CancelActiveDrag() {
-    // Widget drags are ended by widget drag and drop; nothing to cancel here.
-    return false;
-}
 
 } // namespace Orv

@@ -30,10 +30,12 @@
 
 #include "Scenery/animator/WidgetAnimator.h"
 #include "Scenery/particles/SparkLoader.h"
+#include "Scenery/scene/Dependency.h"
 #include "Scenery/scene/DragDropInfo.h"
 #include "Scenery/scene/IScene.h"
 #include "Scenery/scene/Scheduler.h"
 #include "Scenery/scene/ScriptMethod.h"
+#include "Scenery/scene/WidgetRef.h"
 #include "Scenery/widget/WidgetHost.h"
 #include "data/InfoStorage.h"
 
@@ -163,7 +165,6 @@ public:
     virtual bool OnWidgetClick(CWidget* widget);
     virtual void ApplyQuestStates() {}
     virtual void SetupWidgetCursors() {}
-    virtual void ShowDragParticle() {}
 
     // --- scripts ------------------------------------------------------------------
     // The lower-case name with every "/" as "_".
@@ -193,17 +194,61 @@ public:
     std::vector<std::string>& GetInputFilter() { return m_inputFilter; }
     bool IsAllowedByInputFilter(const std::string& id) const;
 
-    // --- drag and drop ---------------------------------------------------------
-    // Begins a drag of the widget when a drag-drop rule names it; the drop of
-    // the dragged widget at position. (Filled in with widget drag and drop.)
-    virtual bool StartDrag(CWidget* widget) { return false; }
-    virtual bool Drop(const irr::core::vector2df& position) { return false; }
-    CWidget* GetDraggedWidget() const { return m_dragged; }
+    // --- drag and drop of scene widgets -------------------------------------------
+    // Shows the widget's tooltips and, when a drag-drop record names it,
+    // begins its drag; true when a drag began.
+    virtual bool StartDrag(CWidget* widget);
+    // The press while a widget is dragged: a drop on a target of its records,
+    // else a bad drop. The press is consumed either way.
+    virtual bool Drop(const irr::core::vector2df& position);
+    // The dragged widget goes back to its drag start.
+    virtual bool BadDrop();
+    // The script event CANCEL_DRAG with the pointer position.
+    virtual bool CancelDrag();
+    // The input filter is empty or holds the id.
+    bool IsDropAllowed(const std::string& id) const { return IsAllowedByInputFilter(id); }
+    // The item-use tooltip of a useitem quest of the set whose item drops on the widget.
+    virtual bool ShowDragTooltip(CWidget* widget, const std::vector<GuidT<GUID_QUEST>>& quests);
+    // The dragged widget; null when none is dragged. A dragged widget that
+    // left the scene ends the drag quietly.
+    CWidget* GetDraggedWidget();
+    const TDragDropWidgetInfoPtr& GetDragRecord() const { return m_dragRecord; }
+    irr::core::vector2df GetDragStart() const { return m_dragStart; }
+    irr::core::vector2df GetGripPosition() const { return m_grip; }
+    // Script operations.
+    void SetDragDropMode(bool on) { dragdropmode = on; }
+    void SetDragDropModeDistance(float distance) { dragdropmodedistance = distance; }
+    void SetDragDropByPivotMode(bool on) { dragdropbypivotmode = on; }
+    void SetDragCorrection(float x, float y) { m_grip.set(x, y); }
+    bool IsDragActive() { return GetDraggedWidget() != nullptr; }
+    void SetDragStart(float x, float y);
+    void SetGripPosition(float x, float y);
+    std::string GetDragId();
+    void StartDragByWidgetId(const std::string& id);
+    // Where the hidden-object scenes show their effect after a bad drop.
+    virtual void ShowDragParticle() {}
 
-    // --- set-up steps of OnSceneLoad (filled in by navigation and dependencies) --
+    // --- operations offered to scripts ---------------------------------------------
+    // Moves W before `before` among the children of parent (or of the scene
+    // when parent is null) without moving it on the screen. A parent that is
+    // W or lies inside W is refused with a log line; a `before` that is not
+    // among the new siblings counts as none (the end).
+    void InsertWidget(CWidget* widget, CWidget* parent, CWidget* before);
+    // ClearAnimators on every top-level widget.
+    void ClearAnimatorsScene();
+    // ClearRenderAnimators on every widget of the scene, in uid order.
+    void ClearRenderAnimatorsScene();
+    // The id of every widget of the scene, in uid order.
+    std::vector<std::string> GetListWidgetId();
+    // The first top-level widget in drawing order, or null.
+    CWidget* GetFirstWidget();
+
+    // --- set-up steps of OnSceneLoad (filled in by navigation) -----------------
     virtual void SetupNavLinkClicks() {}
     virtual void UpdateWidgetsByQuestState() {}
-    virtual void LoadDependencies() {}
+    // Reads depends.xml of the scene folder into the dependency store; a
+    // broken file leaves the store empty.
+    virtual void LoadDependencies();
     virtual void NotifyUiGameSceneLoaded();
     virtual void RunSceneLoadScripts();
     virtual void UpdateNavLinkWidgets() {}
@@ -219,6 +264,7 @@ public:
     TAnimatorStorage& GetAnimators() { return m_animators; }
     TDragDropList& GetDragDropRecords() { return m_dragDrops; }
     TItemDropList& GetItemDropRecords() { return m_itemDrops; }
+    TDependencyStorage& GetDependencies() { return m_dependencies; }
     // The location: the first "/"-separated piece of the lower-case name.
     std::string GetStoryline() const;
     void SetPaused(bool on) { m_paused = on; }
@@ -249,12 +295,14 @@ protected:
     std::array<CScriptMethod, SE_COUNT> m_events;
     EApplicationSceneLayer m_layer = SCENE;
     std::unique_ptr<Pfx::CSparkLoader> m_particleLoader;
+    TDependencyStorage m_dependencies;
     std::vector<std::string> m_inputFilter;
     CScheduler m_scheduler;
     std::shared_ptr<CWidgetSet> m_widgets;
     TItemDropList m_itemDrops;
     TDragDropList m_dragDrops;
-    CWidget* m_dragged = nullptr;
+    // The dragged widget by layer and uid: a script may remove it.
+    TWidgetRef m_dragged;
     irr::core::vector2df m_dragStart{0.f, 0.f};
     irr::core::vector2df m_grip{0.f, 0.f};
     TDragDropWidgetInfoPtr m_dragRecord;

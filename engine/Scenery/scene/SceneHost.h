@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "data/Guid.h"
 
@@ -17,6 +18,42 @@ namespace Orv {
 
 class CBaseScene;
 class IWidget;
+
+// Quest objectives, by their number in the quest files.
+enum EQuestObjective {
+    QUEST_OBJ_NONE = 0,
+    QUEST_OBJ_MG = 1,
+    QUEST_OBJ_VISIT = 2,
+    QUEST_OBJ_FINDITEM = 3,
+    QUEST_OBJ_CLICK = 4,
+    QUEST_OBJ_SCRIPT = 5,
+    QUEST_OBJ_TIMER = 6,
+    QUEST_OBJ_USEITEM = 7,
+    QUEST_OBJ_MSGBOX = 8,
+    QUEST_OBJ_YESNO = 9,
+    QUEST_OBJ_DRAGDROP = 10,
+    QUEST_OBJ_CONDITIONAL = 11,
+};
+
+// One quest definition as the scenes read it (a copy; the quest engine
+// keeps the quest itself).
+struct TSceneQuest {
+    GuidT<GUID_QUEST> uid;
+    std::string id;
+    GuidT<GUID_SCENE> scene;
+    bool showHint = false;
+    // The quest's award item is set.
+    bool hasAward = false;
+    int objective = QUEST_OBJ_NONE;
+    // A GUID text for click, useitem and visit.
+    std::string objparam;
+    // The quest-state scripts d_before, d_inprogress, d_after.
+    std::string before;
+    std::string inProgress;
+    std::string after;
+    std::vector<GuidT<GUID_QUEST>> startAfter;
+    std::vector<GuidT<GUID_QUEST>> finishAfter;
+};
 
 class ISceneHost {
 public:
@@ -54,6 +91,47 @@ public:
     // layer is then destroyed at unload).
     virtual bool HasOpenAwardMessageQuest(const GuidT<GUID_SCENE>& scene) { return false; }
 
+    // --- the quest view (quests of the current saved game) ----------------------
+    // Without a quest engine there are no quests and the difficulty is NORMAL.
+    // The quests whose scene or end scene is the scene, in deporder.
+    virtual std::vector<TSceneQuest> GetSceneQuests(const GuidT<GUID_SCENE>& scene) { return {}; }
+    // The quest of that uid; false when there is none.
+    virtual bool GetQuest(const GuidT<GUID_QUEST>& quest, TSceneQuest& out) { return false; }
+    // In the completed set; in the active or the completed set; in the active set.
+    virtual bool IsQuestCompleted(const GuidT<GUID_QUEST>& quest) { return false; }
+    virtual bool IsQuestStarted(const GuidT<GUID_QUEST>& quest) { return false; }
+    virtual bool IsQuestActive(const GuidT<GUID_QUEST>& quest) { return false; }
+    // The active and the pending quest sets, in set order.
+    virtual std::vector<GuidT<GUID_QUEST>> GetActiveQuests() { return {}; }
+    virtual std::vector<GuidT<GUID_QUEST>> GetPendingQuests() { return {}; }
+    virtual void CompleteQuest(const GuidT<GUID_QUEST>& quest) {}
+    // The item is in the found-items set and all its parts are found.
+    virtual bool IsItemFoundWithParts(const GuidT<GUID_INVENTORY_ITEM>& item) { return false; }
+    // The player has visited the scene.
+    virtual bool IsSceneVisited(const GuidT<GUID_SCENE>& scene) { return false; }
+    // The saved game's difficulty: 0 NORMAL, 1 CHALLENGE, 2 EXTREME.
+    virtual int GetDifficulty() { return 0; }
+
+    // --- input, cursor and drags of the application ----------------------------
+    // No input reaches the scenes before the game clock reaches the time.
+    virtual void SetInputBlockTime(uint64_t gameTime) {}
+    // The application draws its own cursor (custom cursor on, system cursor off).
+    virtual bool DrawsOwnCursor() { return false; }
+    // Confines the pointer to the window / releases it again.
+    virtual void ClipCursorToWindow() {}
+    virtual void ReleaseCursorClip() {}
+    // The external-drag flag of the scripts.
+    virtual bool IsExternalDragActive() { return false; }
+    virtual void ClearExternalDrag() {}
+    // The inventory item being dragged, or null.
+    virtual IWidget* GetDraggedItem() { return nullptr; }
+    // Ends the current drag as cancelled (the application's CancelDrag).
+    virtual void CancelDrag() {}
+    // Begins the drag of the dragged item again over the scene.
+    virtual void BeginItemDrag(CBaseScene* scene) {}
+    // The application's tooltip-owner reference (null resets it).
+    virtual void SetTooltipOwner(IWidget* widget) {}
+
     // Per-scene flags and texts of the current saved game; an empty value
     // erases the key.
     virtual void SetSceneFlag(const GuidT<GUID_SCENE>& scene, const std::string& name, bool on);
@@ -85,6 +163,8 @@ public:
     virtual void HideTooltip(const std::string& id, uint64_t delay) = 0;
     // Shows the text in the named tooltip widget.
     virtual void ShowTooltip(const std::string& id, bool autoWidth, bool autoHeight, const std::string& text) = 0;
+    // Sets its buttons by the interface modes of the SCENE-layer scene.
+    virtual void UpdateButtons() {}
 };
 
 } // namespace Orv

@@ -42,5 +42,10 @@ bool CInfoStorage<CDragDropInventoryInfo>::Load(const TPathTemplate& folder) {
     return LoadInfoRecords(*this, folder, "info_itemdrop.xml", "ItemDrop");
 }
 
+template <>
+bool CInfoStorage<CDependency>::Load(const TPathTemplate& folder) {
+    return LoadInfoRecords(*this, folder, "depends.xml", "Depend");
+}
+
 } // namespace Internal
 } // namespace Orv

@@ -3,6 +3,7 @@
 //   animators.xml      root "Scene", elements "Animator"  -> an animator store by uid
 //   info_dragdrop.xml  root "Scene", elements "DragDrop"  -> CDragDropWidgetInfo list
 //   info_itemdrop.xml  root "Scene", elements "ItemDrop"  -> CDragDropInventoryInfo list
+//   depends.xml        root "Scene", elements "Depend"    -> CDependency list
 // Each takes the scene folder, logs what it read into the application log
 // ("CInfoStorage: <file> - Loaded N records") and never throws: a missing file
 // is logged as "CInfoStorage: Resource not found- <file>", a bad record as
@@ -18,6 +19,7 @@
 #include <boost/shared_ptr.hpp>
 #include <pugixml.hpp>
 
+#include "Scenery/scene/Dependency.h"
 #include "Scenery/scene/DragDropInfo.h"
 #include "data/FlatStorage.h"
 #include "data/Guid.h"
@@ -53,6 +55,8 @@ template <>
 bool CInfoStorage<CDragDropWidgetInfo>::Load(const TPathTemplate& folder);
 template <>
 bool CInfoStorage<CDragDropInventoryInfo>::Load(const TPathTemplate& folder);
+template <>
+bool CInfoStorage<CDependency>::Load(const TPathTemplate& folder);
 
 } // namespace Internal
 

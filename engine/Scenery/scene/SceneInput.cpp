@@ -51,7 +51,7 @@ bool CBaseScene::LMouseDown(const irr::core::vector2df& position) {
     GetSceneHost().SetLastClickPosition(position.X, position.Y);
     if (CallEventBoolPosition(SE_LMOUSE_DOWN, position, "BaseScene.LMouseDown"))
         return true;
-    if (m_dragged)
+    if (GetDraggedWidget())
         return Drop(position);
     // A click script may remove widgets the click is still to be offered
     // to: they stay allocated until the walk is over, and are passed over.
@@ -108,8 +108,8 @@ bool CBaseScene::RMouseDown(const irr::core::vector2df& position) {
 }
 
 bool CBaseScene::OnSceneMouseMove(const irr::core::vector2df& position) {
-    if (m_dragged)
-        m_dragged->SetPosition(position - m_grip);
+    if (CWidget* dragged = GetDraggedWidget())
+        dragged->SetPosition(position - m_grip);
     if (m_inputFilter.empty())
         CallEventPosition(SE_MOUSE_MOVE, position, "BaseScene.OnSceneMouseMove");
     return false;

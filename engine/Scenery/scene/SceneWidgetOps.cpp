@@ -61,21 +61,13 @@ void UpdateAnimatorsAndDraw(CWidgetSet* set, uint64_t now) {
     if (!set)
         return;
     // A script run from an animator or a draw (FINISH_ANIMATION) may change
-    // the list or remove a widget further on: the walks go over copies, and
-    // the removed widgets stay allocated until both walks are over.
+    // the list or remove a widget further on: each walk goes over the list
+    // as it stood when the walk began, passing over the widgets gone, and the
+    // removed widgets stay allocated until both walks are over.
     CWidget::TWalkGuard walk;
-    auto listed = [set](CWidget* w) {
-        const CWidgetSet::TDrawList& current = set->GetDrawList();
-        return std::find(current.begin(), current.end(), w) != current.end();
-    };
-    const std::list<CWidget*> list = set->GetDrawList();
-    for (CWidget* w : list)
-        if (listed(w))
-            w->UpdateAnimators(now);
-    const std::list<CWidget*> list2 = set->GetDrawList();
-    for (CWidget* w : list2)
-        if (listed(w))
-            w->Draw(now);
+    const CWidgetSet::TDrawList& list = set->GetDrawList();
+    CWidget::WalkListed(list, set->GetRemovalCount(), [now](IWidget* w) { w->UpdateAnimators(now); });
+    CWidget::WalkListed(list, set->GetRemovalCount(), [now](IWidget* w) { w->Draw(now); });
 }
 
 void PickTopLevel(CWidgetSet* set, IWidget*& out, bool ignoreVisibility) {

@@ -45,6 +45,7 @@ void CWidgetSet::Remove(CWidget* widget, bool destroy) {
     if (it == m_drawList.end())
         return;
     m_drawList.erase(it);
+    ++m_removals;
     if (!destroy) {
         UnregisterTree(widget);
         return;
@@ -108,6 +109,7 @@ size_t CWidgetSet::CollectById(const std::string& id, std::list<CWidget*>& out) 
 
 void CWidgetSet::Clear() {
     m_drawList.clear();
+    ++m_removals;
     std::vector<CWidget*> doomed;
     doomed.reserve(m_uidMap.size() + m_unmapped.size());
     for (auto& kv : m_uidMap)

@@ -6,6 +6,7 @@
 //   set.GetDrawList().push_back(w); set.Add(w);   // the loader's way in
 //   CWidget* w = set.Find(uid);
 //   set.Remove(w, true);                          // unlinks and deletes
+#include <cstdint>
 #include <list>
 #include <map>
 #include <set>
@@ -55,11 +56,16 @@ public:
     // Empties the draw list, then deletes every widget the set holds.
     void Clear();
 
+    // Code that takes widgets out of the list through this reference calls
+    // NoteRemoval, so walks under way see it (CWidget::WalkListed).
     TDrawList& GetDrawList() { return m_drawList; }
+    const uint32_t& GetRemovalCount() const { return m_removals; }
+    void NoteRemoval() { ++m_removals; }
     const TUidMap& GetUidMap() const { return m_uidMap; }
 
 private:
     TDrawList m_drawList;
+    uint32_t m_removals = 0;
     TUidMap m_uidMap;
     // Widgets whose uid was already taken: owned here all the same.
     std::set<CWidget*> m_unmapped;

@@ -45,6 +45,11 @@ CWidget::TWalkGuard::~TWalkGuard() {
         delete w;
 }
 
+std::vector<IWidget*>& CWidget::WalkStack() {
+    static std::vector<IWidget*> stack;
+    return stack;
+}
+
 void CWidget::DestroyWidget(CWidget* widget) {
     if (!widget)
         return;
@@ -141,6 +146,7 @@ void CWidget::RemoveChild(IWidget* child, bool destroy) {
     if (it == m_children.end())
         return;
     m_children.erase(it);
+    ++m_childRemovals;
     CWidgetSet* set = GetWidgetSet();
     CWidget* w = dynamic_cast<CWidget*>(child);
     if (!destroy) {

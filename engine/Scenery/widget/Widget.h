@@ -10,6 +10,7 @@
 //
 // The scene's widget set owns the widgets; a widget's destructor does not
 // delete its children.
+#include <algorithm>
 #include <list>
 #include <string>
 #include <vector>
@@ -261,6 +262,15 @@ public:
     // run from there may remove the widget it runs on).
     static void DestroyWidget(CWidget* widget);
 
+    // Calls visit on each widget of list in order, as the list stood when
+    // the walk began, passing over the ones that left it on the way (a
+    // script run from an earlier one may remove them). removals counts the
+    // removals from the list: while it stays the same nothing is searched.
+    // The walk's snapshot lives on one stack shared by nested walks, so a
+    // frame allocates nothing once the stack has grown.
+    template <class TList, class TVisit>
+    static void WalkListed(const TList& list, const uint32_t& removals, TVisit&& visit);
+
     // Held while widgets run scripts; a loop over several widgets (the
     // scene's update and draw of its top-level widgets) holds one across the
     // whole loop, so a script that removes another widget of the loop
@@ -275,6 +285,11 @@ public:
     };
 
 protected:
+    // The snapshot stack of WalkListed.
+    static std::vector<IWidget*>& WalkStack();
+    // Removals from this widget's child list (see WalkListed).
+    uint32_t m_childRemovals = 0;
+
     // The scene as the base scene's widget services, or null.
     IWidgetHost* GetHost() const;
     // The scene's widget set, or null.
@@ -313,6 +328,26 @@ protected:
     TAnimatorList m_animators;
     TAnimatorList m_renderAnimators;
 };
+
+template <class TList, class TVisit>
+void CWidget::WalkListed(const TList& list, const uint32_t& removals, TVisit&& visit) {
+    std::vector<IWidget*>& stack = WalkStack();
+    const size_t base = stack.size();
+    struct TPop {
+        std::vector<IWidget*>& stack;
+        size_t base;
+        ~TPop() { stack.resize(base); }
+    } pop{stack, base};
+    stack.insert(stack.end(), list.begin(), list.end());
+    const size_t end = stack.size();
+    const uint32_t seen = removals;
+    for (size_t i = base; i < end; ++i) {
+        IWidget* w = stack[i];
+        if (removals != seen && std::find(list.begin(), list.end(), w) == list.end())
+            continue;
+        visit(w);
+    }
+}
 
 // The widget factory's fallback: a plain CWidget of the scene under parent.
 IWidget* CreateBaseWidget(IScene* scene, IWidget* parent, const std::string& subclass);

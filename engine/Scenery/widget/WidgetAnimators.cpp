@@ -164,10 +164,7 @@ void CWidget::UpdateAnimators(uint64_t now) {
             OnAnimationsFinished();
     }
 
-    const TChildList children = m_children;
-    for (IWidget* c : children)
-        if (HasChild(c))
-            c->UpdateAnimators(now);
+    WalkListed(m_children, m_childRemovals, [now](IWidget* c) { c->UpdateAnimators(now); });
     m_updatingAnimators = false;
 }
 

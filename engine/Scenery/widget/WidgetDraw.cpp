@@ -171,11 +171,8 @@ void CWidget::Draw(uint64_t now) {
     if (!visible)
         return;
     // A child may leave the tree while its siblings draw (a finished render
-    // animator's script); walk a copy and skip the ones gone.
-    const TChildList children = m_children;
-    for (IWidget* c : children)
-        if (HasChild(c))
-            c->Draw(now);
+    // animator's script): the ones gone are passed over.
+    WalkListed(m_children, m_childRemovals, [now](IWidget* c) { c->Draw(now); });
 }
 
 } // namespace Orv

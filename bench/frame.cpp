@@ -1,0 +1,145 @@
+// One frame of N textured widgets: the engine's update and draw of a loaded
+// scene, against Irrlicht's draw2DImage of the same N pictures at the same
+// places, in the same window. Both paths must give the same pixels.
+//
+//   xvfb-run -a -s "-screen 0 1600x900x24" bench_frame [--benchmark_filter=...]
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "BenchSupport.h"
+#include "Scenery/scene/BaseScene.h"
+#include "resources/Sprite.h"
+
+namespace {
+
+using OrvBench::CBenchWorld;
+
+constexpr unsigned kWidth = 1024, kHeight = 768;
+const irr::video::SColor kBlack(255, 0, 0, 0);
+
+std::unique_ptr<CBenchWorld> g_world;
+
+CBenchWorld& World() {
+    if (!g_world)
+        g_world.reset(new CBenchWorld("orv-bench-frame", kWidth, kHeight));
+    return *g_world;
+}
+
+// A loaded scene of n widgets, made once per n.
+struct TFrameScene {
+    std::unique_ptr<Orv::CBaseScene> scene;
+    struct TQuad {
+        irr::video::ITexture* texture;
+        irr::core::position2d<irr::s32> at;
+    };
+    std::vector<TQuad> quads;  // the same pictures for the library's path
+};
+
+std::map<int, std::unique_ptr<TFrameScene>> g_scenes;
+
+TFrameScene* Scene(int n) {
+    auto& slot = g_scenes[n];
+    if (slot)
+        return slot.get();
+    CBenchWorld& w = World();
+    if (!w.app->device)
+        return nullptr;
+    OrvBench::TSceneFiles spec;
+    spec.name = "F" + std::to_string(n);
+    spec.widgets = n;
+    spec.pictures = 64;
+    spec.width = kWidth;
+    spec.height = kHeight;
+    const std::string name = OrvBench::WriteSceneFiles(w.Folder(), w.Driver(), spec);
+    w.app->gameData.m_sceneTextures.LoadTextures();
+    slot.reset(new TFrameScene());
+    slot->scene.reset(new Orv::CBaseScene());
+    if (!slot->scene->Init(name, Orv::SCENE))
+        return nullptr;
+    for (Orv::CWidget* widget : slot->scene->GetWidgets().GetDrawList()) {
+        Orv::ISprite* sprite = widget->GetSprite().get();
+        const Orv::TVec2f p = widget->GetPosition();
+        slot->quads.push_back({sprite ? sprite->GetTexture() : nullptr,
+                               irr::core::position2d<irr::s32>(int(p.X), int(p.Y))});
+    }
+    return slot.get();
+}
+
+void EngineFrame(TFrameScene& s, OrvTest::TFrame* capture) {
+    irr::video::IVideoDriver* d = World().Driver();
+    OrvTest::Begin2DFrame(d, kBlack);
+    s.scene->Render();
+    if (capture)
+        *capture = OrvTest::ReadBackBuffer(d);
+    d->endScene();
+}
+
+void LibraryFrame(TFrameScene& s, OrvTest::TFrame* capture) {
+    irr::video::IVideoDriver* d = World().Driver();
+    OrvTest::Begin2DFrame(d, kBlack);
+    for (const auto& q : s.quads) {
+        if (!q.texture)
+            continue;
+        const irr::core::dimension2d<irr::u32> size = q.texture->getOriginalSize();
+        d->draw2DImage(q.texture, q.at, irr::core::rect<irr::s32>(0, 0, irr::s32(size.Width), irr::s32(size.Height)),
+                       nullptr, irr::video::SColor(255, 255, 255, 255), true);
+    }
+    if (capture)
+        *capture = OrvTest::ReadBackBuffer(d);
+    d->endScene();
+}
+
+// The scene of the benchmark's size, checked once: both paths, same pixels.
+TFrameScene* Checked(benchmark::State& state) {
+    TFrameScene* s = Scene(int(state.range(0)));
+    if (!s) {
+        state.SkipWithError("no OpenGL window or the scene did not load (run under xvfb-run)");
+        return nullptr;
+    }
+    static std::map<int, bool> same;
+    if (!same.count(int(state.range(0)))) {
+        OrvTest::TFrame engine, library;
+        EngineFrame(*s, &engine);
+        LibraryFrame(*s, &library);
+        same[int(state.range(0))] = OrvBench::SamePixels(engine, library);
+    }
+    if (!same[int(state.range(0))]) {
+        state.SkipWithError("the engine's frame and the library's frame differ");
+        return nullptr;
+    }
+    return s;
+}
+
+void BM_FrameEngine(benchmark::State& state) {
+    TFrameScene* s = Checked(state);
+    if (!s)
+        return;
+    for (auto _ : state)
+        EngineFrame(*s, nullptr);
+    state.counters["widgets"] = double(state.range(0));
+}
+
+void BM_FrameLibrary(benchmark::State& state) {
+    TFrameScene* s = Checked(state);
+    if (!s)
+        return;
+    for (auto _ : state)
+        LibraryFrame(*s, nullptr);
+    state.counters["widgets"] = double(state.range(0));
+}
+
+BENCHMARK(BM_FrameEngine)->Arg(50)->Arg(300)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameLibrary)->Arg(50)->Arg(300)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    // The scenes (and their sprites) go before the window and the textures.
+    g_scenes.clear();
+    g_world.reset();
+    benchmark::Shutdown();
+    return 0;
+}
