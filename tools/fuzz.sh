@@ -19,7 +19,7 @@ WORK="${ORV_FUZZ_DIR:-$BUILD/fuzz}"
 SECONDS_PER_TARGET="${1:-60}"
 [ $# -gt 0 ] && shift
 
-TARGETS="fuzz_archive_index fuzz_archive fuzz_xml_reader fuzz_dds fuzz_fnt"
+TARGETS="fuzz_archive_index fuzz_archive fuzz_xml_reader fuzz_dds fuzz_fnt fuzz_video"
 
 # --- seeds -------------------------------------------------------------------
 seed_tree() {
@@ -57,6 +57,16 @@ seeds_fuzz_dds() {
 seeds_fuzz_fnt() {
     cp "$ROOT/data/fonts/arial16_en.fnt" "$1/"
     printf 'info size=10\npage id=0 file="a_0.png"\nchar id=65 x=0 y=0 xadvance=9\nkerning first=65 second=65 amount=-1\n' > "$1/small.fnt"
+}
+seeds_fuzz_video() {
+    # Clips from our own encoder (built in the fuzz tree), and a sound-only Ogg.
+    cmake --build "$BUILD" --target make-video > /dev/null
+    tool="$BUILD/tools/make-video/make-video"
+    "$tool" --width 64 --height 32 --frames 12 "$1/small.ogv"
+    "$tool" --width 50 --height 30 --frames 6 --rate 30000/1001 "$1/odd.ogv"
+    "$tool" --width 64 --height 32 --frames 12 --cut 4000 "$1/cut.ogv"
+    "$tool" --width 64 --height 32 --frames 12 --damage-frame 3 "$1/damaged.ogv"
+    sox -q -n -r 8000 -c 1 -t ogg "$1/sound.ogg" synth 0.1 sine 440
 }
 
 # --- build -------------------------------------------------------------------

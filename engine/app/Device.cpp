@@ -61,11 +61,26 @@ namespace {
 // a focus change the server refuses) leave the device usable: they are
 // ignored instead of letting Xlib end the process.
 int IgnoreXError(Display*, XErrorEvent*) { return 0; }
+
+// Irrlicht looks the close-request atom up without creating it. On a server
+// where no client has named it yet (a bare server), the window would offer
+// atom 0 in WM_PROTOCOLS and a window manager could never ask it to close.
+// Atoms live as long as the server, so naming it once from a connection of
+// our own is enough.
+void InternDeleteWindowAtom() {
+    Display* dpy = XOpenDisplay(nullptr);
+    if (!dpy)
+        return;
+    XInternAtom(dpy, "WM_DELETE_WINDOW", False);
+    XCloseDisplay(dpy);
+}
 } // namespace
 
 CDevice* CDevice::Create(irr::SIrrlichtCreationParameters params, irr::IEventReceiver* receiver) {
     CDevice* self = new CDevice(receiver);
     params.EventReceiver = self;
+    if (params.DriverType == irr::video::EDT_OPENGL)
+        InternDeleteWindowAtom();
     XErrorHandler previous = XSetErrorHandler(IgnoreXError);
     self->m_device = irr::createDeviceEx(params);
     if (self->m_device && self->m_device->getVideoDriver() &&

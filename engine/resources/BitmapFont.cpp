@@ -244,7 +244,9 @@ void CFontManager::LoadFont(const std::string& name) {
         font->Load(path);
         table[name] = font;
     } catch (const XFontLoadingError& e) {
-        GetAppLog().BeginError() << "CFontManager::LoadFont" << ": " << path.GetString() << ": " << e.what();
+        // The entry is the bare operation name; what failed, and why, follows.
+        GetAppLog().BeginError() << "CFontManager::LoadFont";
+        GetAppLog() << path.GetString() << ": " << e.what();
     }
 }
 

@@ -164,8 +164,9 @@ void CSpriteBase::DrawQuadUV(video::SColor color, const core::vector3df& c0, con
                              const core::vector2df& uv1, const core::vector2df& uv2,
                              const core::vector2df& uv3) {
     video::IVideoDriver* driver = GetSpriteDriver();
-    // A sprite without a texture draws nothing.
-    if (!driver || !GetTexture())
+    // A sprite whose picture did not load still draws its quad, untextured
+    // (an atlas sprite without its atlas has stopped before this).
+    if (!driver)
         return;
     const core::vector3df* corners[4] = {&c0, &c1, &c2, &c3};
     const core::vector2df* uvs[4] = {&uv0, &uv1, &uv2, &uv3};

@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+
+#include <X11/Xlib.h>
 #include <vector>
 
 #include "app/Device.h"
+#include "support/EnvGuard.h"
+#include "support/Process.h"
+#include "support/VirtualDisplay.h"
 
 using Orv::CDevice;
 using Orv::CMultiClick;
@@ -142,4 +148,35 @@ TEST(Thumbnail, StretchedOpaqueBitmapFromTheSource) {
     ASSERT_TRUE(dev->createThumbnailBitmap(1024, 768, full));
     EXPECT_EQ(full.pixels[(767 * 1024 + 1023) * 4 + 0], 255);
     EXPECT_EQ(full.pixels[(767 * 1024 + 1023) * 4 + 3], 255);
+}
+
+// On a server where no client has named WM_DELETE_WINDOW yet, the window
+// still offers it, so a window manager can ask the game to close.
+TEST(Device, TheWindowOffersWmDeleteWindowOnABareServer) {
+    OrvTest::CVirtualDisplay server("640x480x24");
+    ASSERT_FALSE(server.Name().empty()) << "Xvfb did not start";
+    OrvTest::CEnvGuard env;
+    env.Set("DISPLAY", server.Name());
+    Recorder r;
+    irr::SIrrlichtCreationParameters p;
+    p.DriverType = irr::video::EDT_OPENGL;
+    p.WindowSize = irr::core::dimension2d<irr::u32>(64, 48);
+    p.LoggingLevel = irr::ELL_NONE;
+    std::unique_ptr<CDevice> dev(CDevice::Create(p, &r));
+    if (!dev)
+        GTEST_SKIP() << "no OpenGL window could be made";
+    const unsigned long window =
+        dev->GetIrrDevice()->getVideoDriver()->getExposedVideoData().OpenGLLinux.X11Window;
+    XSync(static_cast<Display*>(dev->GetIrrDevice()->getVideoDriver()->getExposedVideoData().OpenGLLinux.X11Display),
+          False);
+    const std::string script =
+        "import sys\n"
+        "from Xlib import X, display\n"
+        "d = display.Display()\n"
+        "w = d.create_resource_object('window', int(sys.argv[1]))\n"
+        "p = w.get_full_property(d.intern_atom('WM_PROTOCOLS'), X.AnyPropertyType)\n"
+        "print(' '.join(d.get_atom_name(a) if a else '0' for a in (p.value if p else [])))\n";
+    std::string out;
+    EXPECT_EQ(OrvTest::RunProgram({"/usr/bin/python3", "-c", script, std::to_string(window)}, &out), 0) << out;
+    EXPECT_EQ(out, "WM_DELETE_WINDOW\n");
 }

@@ -47,23 +47,43 @@ uint32_t LargestFrameSide() {
 
 } // namespace
 
+namespace {
+
+// One pixel from its luma term and the three chroma terms (rounding included).
+inline void PutPixel(uint8_t* out, int c, int blue, int green, int red) {
+    out[0] = ClampByte((c + blue) >> 8);
+    out[1] = ClampByte((c + green) >> 8);
+    out[2] = ClampByte((c + red) >> 8);
+    out[3] = 255;
+}
+
+} // namespace
+
 void ConvertYuvToBgra(const TYuvPlane& y, const TYuvPlane& u, const TYuvPlane& v, uint32_t picX, uint32_t picY,
                       uint32_t width, uint32_t height, uint8_t* dest, uint32_t pitch) {
+    // Two neighbours share a chroma sample when both chroma planes are
+    // halved across: its terms are worked out once for the pair.
+    const bool pairs = u.xShift == 1 && v.xShift == 1;
     for (uint32_t i = 0; i < height; ++i) {
         const uint32_t row = picY + i;
         const uint8_t* ys = y.data + ptrdiff_t(row) * y.stride + picX;
         const uint8_t* us = u.data + ptrdiff_t(row >> u.yShift) * u.stride;
         const uint8_t* vs = v.data + ptrdiff_t(row >> v.yShift) * v.stride;
         uint8_t* out = dest + size_t(i) * pitch;
-        for (uint32_t j = 0; j < width; ++j) {
+        uint32_t j = 0;
+        while (j < width) {
             const uint32_t col = picX + j;
-            const int C = 298 * (int(ys[j]) - 16);
             const int D = int(us[col >> u.xShift]) - 128;
             const int E = int(vs[col >> v.xShift]) - 128;
-            out[4 * j + 0] = ClampByte((C + 516 * D + 128) >> 8);
-            out[4 * j + 1] = ClampByte((C - 100 * D - 208 * E + 128) >> 8);
-            out[4 * j + 2] = ClampByte((C + 409 * E + 128) >> 8);
-            out[4 * j + 3] = 255;
+            const int blue = 516 * D + 128;
+            const int green = -100 * D - 208 * E + 128;
+            const int red = 409 * E + 128;
+            PutPixel(out + 4 * j, 298 * (int(ys[j]) - 16), blue, green, red);
+            ++j;
+            if (pairs && (col & 1) == 0 && j < width) {
+                PutPixel(out + 4 * j, 298 * (int(ys[j]) - 16), blue, green, red);
+                ++j;
+            }
         }
     }
 }
@@ -240,14 +260,6 @@ void CVideoPlayerAnimator::CreateFrameSprite() {
     CSpriteStandalone* sprite = new CSpriteStandalone("VideoPlayer_Frame", textureName, m_frameWidth, m_frameHeight);
     m_frameSprite.reset(sprite);
     sprite->SetSourceRect(0, 0, int32_t(m_frameWidth), int32_t(m_frameHeight));
-    // Transparent until the first picture arrives.
-    irr::video::ITexture* t = sprite->GetTexture();
-    if (t) {
-        if (void* p = t->lock(irr::video::ETLM_WRITE_ONLY)) {
-            std::memset(p, 0, size_t(t->getPitch()) * t->getSize().Height);
-            t->unlock();
-        }
-    }
 }
 
 bool CVideoPlayerAnimator::Update(uint64_t now) {
@@ -257,7 +269,8 @@ bool CVideoPlayerAnimator::Update(uint64_t now) {
         m_lastFrameTime = now;
         DecodeNextFrame();
     }
-    if (!m_widget || !m_frameSprite)
+    // Nothing shows before the first picture.
+    if (!m_widget || !m_frameSprite || !m_pictureShown)
         return true;
     const uint8_t alpha = m_widget->GetAlpha();
     if (alpha <= 4)
@@ -322,6 +335,7 @@ void CVideoPlayerAnimator::CopyFrame() {
             ConvertYuvToBgra(plane(0), plane(1), plane(2), m_codec->info.pic_x, m_codec->info.pic_y, w, h,
                              static_cast<uint8_t*>(p), t->getPitch());
             t->unlock();
+            m_pictureShown = true;
         }
     }
     m_framePending = false;

@@ -100,6 +100,7 @@ private:
     uint32_t m_frameWidth = 0;
     uint32_t m_frameHeight = 0;
     bool m_framePending = false;
+    bool m_pictureShown = false;
     int64_t m_lastGranule = -1;
     double m_lastTime = 0.0;
     uint64_t m_framePeriod = 0;

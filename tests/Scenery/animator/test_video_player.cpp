@@ -68,6 +68,22 @@ TEST(VideoConversion, StudioRangeToBgraWithClampingAtThePictureOffset) {
     }
 }
 
+TEST(VideoConversion, APictureAtAnOddColumnTakesEachPixelsOwnChromaSample) {
+    // Columns 1, 2 and 3 of white luma: column 1 lies under chroma sample 0
+    // (neutral), columns 2 and 3 under sample 1 (strong blue).
+    const uint8_t y[2 * 4] = {235, 235, 235, 235, 235, 235, 235, 235};
+    const uint8_t u[2] = {128, 255}, v[2] = {128, 128};
+    const Orv::TYuvPlane py{y, 4, 0, 0}, pu{u, 2, 1, 1}, pv{v, 2, 1, 1};
+    uint8_t out[2 * 12];
+    Orv::ConvertYuvToBgra(py, pu, pv, 1, 0, 3, 2, out, 12);
+    for (int row = 0; row < 2; ++row) {
+        const uint8_t* p = out + row * 12;
+        EXPECT_EQ((std::vector<int>{255, 255, 255, 255, 255, 205, 255, 255, 255, 205, 255, 255}),
+                  std::vector<int>(p, p + 12))
+            << row;
+    }
+}
+
 // ------------------------------------------------------------ on a widget
 
 class VideoPlayer : public CWidgetTest {

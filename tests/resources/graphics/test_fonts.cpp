@@ -114,8 +114,17 @@ TEST_F(FontTest, TableLoadsOnceAndRefusesBadPages) {
     WriteBytes(m_dir / "data/fonts/tga.fnt", "info size=10\npage id=0 file=\"font_0.tga\"\n");
     CFontManager::LoadFont("tga");
     EXPECT_EQ(CFontManager::GetFont("tga"), nullptr);
-    EXPECT_TRUE(LogHas(true, "CFontManager::LoadFont"));
-    EXPECT_TRUE(LogHas(true, "Font texture must be in PNG format"));
+    {
+        // The entry is exactly the operation; the file and the reason follow on the next line.
+        const auto entries = LogEntries();
+        auto it = std::find_if(entries.begin(), entries.end(),
+                               [](const OrvTest::TLogEntry& e) { return e.error; });
+        ASSERT_NE(it, entries.end());
+        EXPECT_EQ(it->text, "CFontManager::LoadFont");
+        ASSERT_NE(it + 1, entries.end());
+        EXPECT_FALSE((it + 1)->error);
+        EXPECT_EQ((it + 1)->text, "data/fonts/tga.fnt: Font texture must be in PNG format");
+    }
 
     // A page that does not load fails the font instead of shifting later pages.
     WriteBytes(m_dir / "data/fonts/gap.fnt", "info size=10\npage id=0 file=\"missing_0.png\"\npage id=1 file=\"late_0.png\"\n"

@@ -9,6 +9,7 @@
 using namespace OrvGfxTest;
 using Orv::CSpriteStandalone;
 using irr::core::vector2df;
+using irr::core::vector3df;
 
 class SpriteTest : public CGraphicsTest {};
 
@@ -146,7 +147,7 @@ TEST_F(SpriteTest, SpritesOfOneNameShareATexture) {
     EXPECT_TRUE(Near(Pixel(40, 40), SColor(255, 0, 255, 0)));
 }
 
-TEST_F(SpriteTest, InvalidSpriteDrawsNothing) {
+TEST_F(SpriteTest, InvalidSpriteDrawsItsQuadWithoutATexture) {
     OpenDevice();
     CSpriteStandalone sprite("CreateStandalone_Spr", Orv::TPathTemplate("data/missing"));
     EXPECT_FALSE(sprite.IsValid());
@@ -155,9 +156,12 @@ TEST_F(SpriteTest, InvalidSpriteDrawsNothing) {
     EXPECT_FLOAT_EQ(sprite.GetUWidth(), 0.f);
     EXPECT_FALSE(sprite.CreateBlurred(3));
     BeginFrame(SColor(255, 10, 20, 30));
-    sprite.Draw(vector2df(0.f, 0.f), SColor(0xFFFFFFFF));
+    sprite.DrawQuad(SColor(255, 200, 100, 50), vector3df(0.f, 0.f, 500.f), vector3df(20.f, 0.f, 500.f),
+                    vector3df(20.f, 20.f, 500.f), vector3df(0.f, 20.f, 500.f));
     EndFrame();
-    EXPECT_TRUE(Near(Pixel(5, 5), SColor(255, 10, 20, 30), 1));
+    // The quad in its vertex colour; outside it the cleared frame.
+    EXPECT_TRUE(Near(Pixel(5, 5), SColor(255, 200, 100, 50), 2));
+    EXPECT_TRUE(Near(Pixel(30, 30), SColor(255, 10, 20, 30), 1));
     EXPECT_TRUE(LogHas(true, "_LoadImage: PNG and JPG versions not found: data/missing"));
 }
 
