@@ -113,7 +113,8 @@ void CApplication::RunPeriodicChecks() {
 }
 
 void CApplication::CheckQuestsTimer() {
-    // [quests] the quest engine of the current saved game: CheckQuests().
+    if (m_savedGame)
+        m_savedGame->GetQuestEngine().CheckQuests();
 }
 
 void CApplication::Render() {

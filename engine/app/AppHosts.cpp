@@ -5,6 +5,10 @@
 #include "app/Application.h"
 #include "app/Crossfade.h"
 #include "app/SceneKinds.h"
+#include "data/Quest.h"
+#include "quest/SavedGame.h"
+#include "scripting/ScriptEngine.h"
+#include "sound/SoundEvents.h"
 
 namespace Orv {
 namespace Internal {
@@ -62,6 +66,65 @@ void CAppSceneHost::SetLastClickedWidget(IWidget* widget) {
 }
 
 void CAppSceneHost::UpdateSound() { CApplication::UpdateSound(); }
+
+namespace {
+Quest::CQuestEngine* Engine(CApplication& app) {
+    CSavedGame* game = app.GetSavedGame();
+    return game ? &game->GetQuestEngine() : nullptr;
+}
+} // namespace
+
+void CAppSceneHost::OnSceneVisited(const GuidT<GUID_SCENE>& scene) {
+    if (Quest::CQuestEngine* e = Engine(m_app))
+        e->OnSceneVisited(scene);
+}
+
+void CAppSceneHost::RestartSceneQuests(CBaseScene* scene) {
+    if (Quest::CQuestEngine* e = Engine(m_app); e && scene)
+        e->RestartSceneQuests(scene->uid);
+}
+
+void CAppSceneHost::CheckQuests() {
+    if (Quest::CQuestEngine* e = Engine(m_app))
+        e->CheckQuests();
+}
+
+bool CAppSceneHost::OnObjectClicked(const GuidT<GUID_SCENE>& scene, const GuidT<GUID_WIDGET>& widget) {
+    Quest::CQuestEngine* e = Engine(m_app);
+    return e && e->OnObjectClicked(scene, widget);
+}
+
+bool CAppSceneHost::HasOpenAwardMessageQuest(const GuidT<GUID_SCENE>& scene) {
+    Quest::CQuestEngine* e = Engine(m_app);
+    if (!e)
+        return false;
+    for (Quest::CQuest* q : Quest::GetSceneQuests(scene))
+        if (q->obj == Quest::OBJ_MSGBOX && !q->award.IsNull() && e->IsQuestActive(q->uid))
+            return true;
+    return false;
+}
+
+uint64_t CAppQuestHost::GetGameTime() { return m_app.GetTime(); }
+IScene* CAppQuestHost::GetScene(int layer) { return m_app.GetScene(layer); }
+bool CAppQuestHost::IsGameSceneFree() { return m_app.IsGameSceneFree(); }
+bool CAppQuestHost::IsPocketScene(IScene* scene) { return Orv::IsPocketScene(scene); }
+bool CAppQuestHost::IsCharacterDialogScene(IScene* scene) { return Orv::IsCharacterDialogScene(scene); }
+bool CAppQuestHost::IsGameScene(IScene* scene) { return Orv::IsGameScene(scene); }
+
+void CAppQuestHost::ScheduleOnApplication(uint64_t delay, const std::function<void()>& call) {
+    m_app.GetScheduler().Schedule(delay, call);
+}
+
+void CAppQuestHost::CloseDialogLayer() { m_app.DestroyScene(DIALOG); }
+
+void CAppQuestHost::RunScript(const std::string& statements, const std::string& context) {
+    CScriptEngine::ExecStartupScript(statements);
+}
+
+bool CAppQuestHost::HasUiScene() { return IsUiScene(m_app.GetScene(UI)); }
+
+void CAppQuestHost::PlaySound(const std::string& code) { SoundEvent(code); }
+
 
 void CAppSceneHost::LoadScenePaths(const GuidT<GUID_SCENE>& scene) {
     m_app.GetGameData()->m_bezierPaths.LoadGroup(scene);

@@ -3,6 +3,7 @@
 // the application that owns them (installed at device creation and removed
 // before the application goes away).
 #include "Scenery/scene/SceneHost.h"
+#include "quest/QuestHost.h"
 #include "sound/SoundEngine.h"
 
 namespace Orv {
@@ -37,6 +38,32 @@ public:
     void SetLastClickedWidget(IWidget* widget) override;
     void UpdateSound() override;
     void LoadScenePaths(const GuidT<GUID_SCENE>& scene) override;
+    void OnSceneVisited(const GuidT<GUID_SCENE>& scene) override;
+    void RestartSceneQuests(CBaseScene* scene) override;
+    void CheckQuests() override;
+    bool OnObjectClicked(const GuidT<GUID_SCENE>& scene, const GuidT<GUID_WIDGET>& widget) override;
+    bool HasOpenAwardMessageQuest(const GuidT<GUID_SCENE>& scene) override;
+
+private:
+    CApplication& m_app;
+};
+
+// The quest engine's effects. What belongs to parts of the game that are not
+// there yet stays with the base host, which logs it as skipped.
+class CAppQuestHost : public Quest::IQuestHost {
+public:
+    explicit CAppQuestHost(CApplication& app) : m_app(app) {}
+    uint64_t GetGameTime() override;
+    IScene* GetScene(int layer) override;
+    bool IsGameSceneFree() override;
+    bool IsPocketScene(IScene* scene) override;
+    bool IsCharacterDialogScene(IScene* scene) override;
+    bool IsGameScene(IScene* scene) override;
+    void ScheduleOnApplication(uint64_t delay, const std::function<void()>& call) override;
+    void CloseDialogLayer() override;
+    void RunScript(const std::string& statements, const std::string& context) override;
+    bool HasUiScene() override;
+    void PlaySound(const std::string& code) override;
 
 private:
     CApplication& m_app;

@@ -100,7 +100,15 @@ void CApplication::OnInput(const TInputEvent& event) {
 
 bool CApplication::IsItemUseExpected(const GuidT<GUID_INVENTORY_ITEM>& item,
                                      const GuidT<GUID_SCENE>& scene) {
-    return false;  // [quests] the active quests of the saved game
+    if (!m_savedGame)
+        return false;
+    const std::string text = GuidToString(item);
+    for (const auto& uid : m_savedGame->GetQuestEngine().GetActive()) {
+        const Quest::CQuest* q = Quest::FindQuest(uid);
+        if (q && q->scene == scene && q->obj == Quest::OBJ_USEITEM && q->objparam == text)
+            return true;
+    }
+    return false;
 }
 
 bool CApplication::IsGameSceneFree() {

@@ -92,7 +92,8 @@ void CApplication::DestroyLayer(int layer) {
     ResetHoverRefs();
     s->OnSceneUnLoad();
     m_layers.Remove(layer);
-    // [quests] POCKET / SUBPOCKET: RefreshQuestScenes here.
+    if ((layer == POCKET || layer == SUBPOCKET) && m_savedGame)
+        m_savedGame->GetQuestEngine().RefreshQuestScenes();
     if (layer == SCENE) {
         // Close-ups go with the main scene, in the same draw step.
         if (IsPocketScene(GetScene(POCKET)))

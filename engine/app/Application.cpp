@@ -55,6 +55,7 @@ CApplication::CApplication(const std::wstring& windowTitle, const std::string& p
     // (the pending scene names start as ten empty entries)
     m_stateHolder.reset(new Internal::CStateHolder(this));
     SetSceneHost(&m_sceneHost);
+    Quest::SetQuestHost(&m_questHost);
     AddEngineClasses();
 
     const std::string cmd = commandLine ? commandLine : "";
@@ -110,6 +111,7 @@ CApplication::~CApplication() {
     if (m_device)
         ReleaseAllTextures();
     SetSceneHost(nullptr);
+    Quest::SetQuestHost(nullptr);
     m_sound.SetHost(nullptr);
 
     if (m_device) {
@@ -283,7 +285,9 @@ void CApplication::SetBaseDirectory(const std::string& folder) {
             GetAppLog().BeginError() << "Script host not started: " << e.what();
         }
     }
-    // [saved game] LoadOrCreate(m_config.last_player) here, replacing the old one.
+    // A new game for the last player; reading the player's save file comes
+    // with the save file.
+    m_savedGame.reset(new CSavedGame(m_config.last_player));
     // [inventories] SyncItemWidgets, MergeGroupItems, magic SyncItemWidgets here.
     LoadFonts();
 }
@@ -312,7 +316,7 @@ irr::IrrlichtDevice* CApplication::GetDevice() {
     return m_device ? m_device->GetIrrDevice() : nullptr;
 }
 
-CSavedGame* CApplication::GetSavedGame() { return nullptr; /* [saved game] */ }
+CSavedGame* CApplication::GetSavedGame() { return m_savedGame.get(); }
 
 IWidget* CApplication::CreateWidget(IScene* scene, IWidget* parent, const std::string& subclass) {
     if (IWidget* widget = m_widgetClasses.Create(subclass, scene, parent, subclass))

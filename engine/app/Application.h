@@ -35,6 +35,7 @@
 #include "data/GameData.h"
 #include "data/SceneInfoCache.h"
 #include "platform/IApplication.h"
+#include "quest/SavedGame.h"
 #include "sound/SoundEngine.h"
 
 namespace Orv {
@@ -292,7 +293,8 @@ private:
     uint64_t m_inputBlockTime = 0;
     // 18.
     std::array<std::string, LAYER_COUNT> m_pendingNames;
-    // 19. saved game: comes with the saved game
+    // 19. the current player's game
+    std::unique_ptr<CSavedGame> m_savedGame;
     // 20.
     TScreenGeometry m_geometry;
     // 21.
@@ -321,6 +323,7 @@ private:
     // What the sound engine and the scenes ask of the application.
     Internal::CAppSoundHost m_soundHost{*this};
     Internal::CAppSceneHost m_sceneHost{*this};
+    Internal::CAppQuestHost m_questHost{*this};
     // The particles' texture atlases.
     std::unique_ptr<CTextureAtlasSet> m_particleAtlas;
     float m_lastClick[2] = {0.f, 0.f};

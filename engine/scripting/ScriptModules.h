@@ -4,20 +4,14 @@
 // starts; importing the module runs its body once.
 #include <Python.h>
 
+#include "quest/SavedGame.h"  // EDifficulty (script enumeration DIFFICULTY)
+
 extern "C" {
 PyObject* PyInit_orv();
 PyObject* PyInit_scenery();
 }
 
 namespace Orv {
-
-// Difficulty of a player's game (script enumeration DIFFICULTY).
-// Kept here until the saved game owns it; the values are stored in save files.
-enum class EDifficulty : int {
-    NORMAL = 0,
-    CHALLENGE = 1,
-    EXTREME = 2,
-};
 
 // Result of a yes/no box (script enumeration DIALOGRESULT). Kept here until
 // the message boxes own it.

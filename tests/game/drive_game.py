@@ -22,7 +22,7 @@ import subprocess
 import sys
 import time
 
-from Xlib import display
+from Xlib import X, display
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import close_window  # noqa: E402
@@ -37,6 +37,12 @@ def pixel(png, x, y):
     out = subprocess.run(["convert", png, "-format", "%%[fx:int(255*p{%d,%d}.r)],%%[fx:int(255*p{%d,%d}.g)],%%[fx:int(255*p{%d,%d}.b)]" % (x, y, x, y, x, y), "info:"],
                          capture_output=True, text=True, check=True).stdout
     return tuple(int(v) for v in out.strip().split(","))
+
+
+def screen_pixel(d, x, y):
+    # Straight from the X server: fast enough to poll a playing clip.
+    raw = d.screen().root.get_image(x, y, 1, 1, X.ZPixmap, 0xffffffff).data
+    return (raw[2], raw[1], raw[0])
 
 
 def shot(path):
@@ -144,13 +150,15 @@ def main():
         seen = []
 
         def bands_show():
-            shot(mirror)
-            seen[:] = [pixel(mirror, x, y) for x, y, _, _, _ in bands]
+            seen[:] = [screen_pixel(d, x, y) for x, y, _, _, _ in bands]
             return all(near(p, b[2:]) for p, b in zip(seen, bands))
         deadline = time.time() + a.timeout
         while not bands_show():
             if log_has(a.log, a.video_end) or time.time() >= deadline:
+                shot(mirror)
                 return fail(4, "the mirror did not show the clip's bands: %s" % (seen,))
+            time.sleep(0.02)
+        shot(mirror)
 
     if not wait_for(hall_shows, a.timeout):
         return fail(5, "the game scene did not show")

@@ -1,5 +1,7 @@
 #include "Scenery/scene/BaseScene.h"
 
+#include "data/Quest.h"
+
 #include <algorithm>
 
 #include <boost/python.hpp>
@@ -347,8 +349,9 @@ CWidget* CBaseScene::GetWidgetUnderCursor(bool ignoreVisibility) {
     return dynamic_cast<CWidget*>(found);
 }
 
-void CBaseScene::OnQuestStarted(const GuidT<GUID_QUEST>& quest) {
-    // The task-list check belongs to the quest highlights; the script hears of it.
+void CBaseScene::OnQuestStarted(const Quest::CQuest& quest) {
+    if (!quest.IsTaskVisible())
+        return;
     try {
         m_questStarted.Call0(m_scriptInstance);
     } catch (const bp::error_already_set&) {
@@ -356,5 +359,10 @@ void CBaseScene::OnQuestStarted(const GuidT<GUID_QUEST>& quest) {
     }
 }
 
+void CBaseScene::RefreshQuestState() {
+    UpdateNavLinkWidgets();
+    UpdateQuestWidgets();
+    UpdateNavLinkParticles();
+}
 
 } // namespace Orv

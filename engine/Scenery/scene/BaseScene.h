@@ -42,6 +42,9 @@
 namespace Orv {
 
 class CWidget;
+namespace Quest {
+class CQuest;
+}
 
 // The event holders of a scene script, by their number in the event table.
 enum EScriptEvent {
@@ -157,7 +160,8 @@ public:
     // its descendants; out is left alone when nothing is hit.
     virtual void FindWidgetUnderCursor(IWidget*& out, bool ignoreVisibility);
     virtual CWidget* GetWidgetUnderCursor(bool ignoreVisibility);
-    virtual void OnQuestStarted(const GuidT<GUID_QUEST>& quest);
+    // ON_QUEST_STARTED for a quest that shows in the task list.
+    virtual void OnQuestStarted(const Quest::CQuest& quest);
     virtual bool Load(const std::string& name);
     virtual void OnWidgetsLoaded() {}
     virtual bool LMouseDown(const irr::core::vector2df& position);
@@ -254,6 +258,8 @@ public:
     virtual void UpdateNavLinkWidgets() {}
     virtual void UpdateQuestWidgets() {}
     virtual void UpdateNavLinkParticles() {}
+    // The three updates above, in that order (after quest changes).
+    void RefreshQuestState();
     // Reads particles/particles.xml of the scene folder (when there is one)
     // into the scene's particle loader.
     virtual void LoadParticles();

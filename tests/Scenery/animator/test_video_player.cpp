@@ -116,6 +116,9 @@ TEST_F(VideoPlayer, DecodesOncePerFramePeriodOnTheSceneClockWithoutCatchingUp) {
         TPlayerPtr p = Player("", "rate");
         Screen()->AddRenderAnimator(p);
         EXPECT_EQ(r.period, p->GetFramePeriod()) << r.rate;
+        EXPECT_THROW(p->Clone(), Orv::XAbstractMethodCall);
+        EXPECT_EQ(0, p->GetAnimatorType());
+        EXPECT_EQ(-1, p->GetAnimatedField());
         // Draw passes every 16 ms: a decode on the first pass at or after a
         // whole period since the last one.
         std::vector<uint64_t> decodedAt;
@@ -179,20 +182,26 @@ TEST_F(VideoPlayer, AClipWithoutPicturesEndsAtItsFirstUpdate) {
     MakeClip(ClipFile("noheader"), {"--frames", "3", "--width", "32", "--height", "16", "--damage-header", "1"});
     // libtheora itself refuses a first header with a rate numerator of 0.
     MakeClip(ClipFile("norate"), {"--frames", "3", "--width", "32", "--height", "16", "--zero-rate"});
-    for (const char* name : {"missing", "empty", "sound", "noheader", "norate"}) {
+    // A real clip beside the base folder is out of reach of a name with "..".
+    const std::string outside = m_dir.filename().string() + "-outside";
+    MakeClip(m_dir.parent_path() / (outside + ".ogv"), {"--frames", "3", "--width", "32", "--height", "16"});
+    const std::string escape = "../../../" + outside;
+    for (const std::string& name : {std::string("missing"), std::string("empty"), std::string("sound"),
+                                    std::string("noheader"), std::string("norate"), escape}) {
         scene->finished.clear();
         CWidget* w = Screen();
-        TPlayerPtr p = Player(std::string("end_") + name, name);
+        TPlayerPtr p = Player("end_" + name, name);
         w->AddRenderAnimator(p);
-        EXPECT_TRUE(LogHas(true, std::string("data/video/") + name + ".ogv")) << name;
+        EXPECT_TRUE(LogHas(true, "data/video/" + name + ".ogv")) << name;
         EXPECT_FALSE(p->HasVideo()) << name;
         EXPECT_FALSE(p->GetFrameSprite()) << name;
         EXPECT_EQ(0u, p->GetFramePeriod()) << name;
         scene->clock = 1000;
         w->Draw(1000);
         EXPECT_EQ(0u, w->GetRenderAnimatorCount()) << name;
-        EXPECT_EQ(std::vector<std::string>{std::string("end_") + name}, scene->finished) << name;
+        EXPECT_EQ(std::vector<std::string>{"end_" + name}, scene->finished) << name;
     }
+    std::filesystem::remove(m_dir.parent_path() / (outside + ".ogv"));
 }
 
 TEST_F(VideoPlayer, TheEndIsReportedOnceForANamedPlayerAndTheLastPictureStays) {

@@ -1,0 +1,134 @@
+#pragma once
+// Orv::Quest::CQuestEngine: the quest progress of one player (it lives in the
+// saved game) and the rules that move quests from not started through pending
+// (waiting for their StartAfter quests) and active to completed.
+//
+// Play events come in (OnSceneVisited, OnObjectClicked, OnItemFound, ...),
+// are recorded in the sets and, except OnItemFound, followed by CheckQuests,
+// which completes the active quests whose objective is met, retries the
+// pending ones and starts the quests of the scenes on screen. The application
+// runs CheckQuests again every 500 ms of game time.
+//
+// Effects (message boxes, scripts, award items, scene notifications) go
+// through the installed IQuestHost, so the engine runs with stand-in scenes
+// and a recording host in tests. Effects may call back into the engine, so
+// every walk over a set works on a copy.
+#include <cstdint>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "data/Guid.h"
+#include "data/Quest.h"
+
+namespace Orv {
+
+class IScene;
+
+namespace Quest {
+
+class IQuestHost;
+
+// "Quest=", "Scene=", "Item=", "Widget=" and the first four hex digits of the uid.
+std::string QuestTag(const GuidT<GUID_QUEST>& uid);
+std::string SceneTag(const GuidT<GUID_SCENE>& uid);
+std::string ItemTag(const GuidT<GUID_INVENTORY_ITEM>& uid);
+std::string WidgetTag(const GuidT<GUID_WIDGET>& uid);
+template <class Tag>
+std::string FormatGuid(const GuidT<Tag>& uid) {
+    return GuidToString(uid);
+}
+
+class CQuestEngine {
+public:
+    typedef std::set<GuidT<GUID_QUEST>> TQuestSet;
+    typedef std::set<GuidT<GUID_SCENE>> TSceneSet;
+    typedef std::set<GuidT<GUID_INVENTORY_ITEM>> TItemSet;
+    typedef std::set<std::pair<GuidT<GUID_INVENTORY_ITEM>, GuidT<GUID_WIDGET>>> TMultiUseSet;
+
+    CQuestEngine() = default;
+
+    // --- queries --------------------------------------------------------------
+    bool IsQuestActive(const GuidT<GUID_QUEST>& q) const { return m_active.count(q) != 0; }
+    bool IsQuestPending(const GuidT<GUID_QUEST>& q) const { return m_pending.count(q) != 0; }
+    bool IsQuestCompleted(const GuidT<GUID_QUEST>& q) const { return m_completed.count(q) != 0; }
+    bool IsQuestStarted(const GuidT<GUID_QUEST>& q) const { return IsQuestActive(q) || IsQuestCompleted(q); }
+    bool IsSceneCompleted(const GuidT<GUID_SCENE>& s) const { return m_completedScenes.count(s) != 0; }
+    bool IsSceneVisited(const GuidT<GUID_SCENE>& s) const { return m_visited.count(s) != 0; }
+    bool IsItemFound(const GuidT<GUID_INVENTORY_ITEM>& i) const { return m_foundItems.count(i) != 0; }
+    bool IsItemUsed(const GuidT<GUID_INVENTORY_ITEM>& i) const { return m_usedItems.count(i) != 0; }
+    bool IsObjectiveReached(const std::string& text) const { return m_objectives.count(text) != 0; }
+    // A non-empty FinishAfter list whose quests are all completed.
+    bool AreFinishQuestsCompleted(const CQuest& quest) const;
+
+    // --- events ------------------------------------------------------------------
+    void OnSceneVisited(const GuidT<GUID_SCENE>& scene);
+    void OnSceneCompleted(const GuidT<GUID_SCENE>& scene);
+    void OnItemUsed(const GuidT<GUID_INVENTORY_ITEM>& item);
+    void OnMultiUseItemUsed(const GuidT<GUID_INVENTORY_ITEM>& item, const GuidT<GUID_WIDGET>& widget);
+    // True when a click quest completed (the scene then hides the widget).
+    bool OnObjectClicked(const GuidT<GUID_SCENE>& scene, const GuidT<GUID_WIDGET>& widget);
+    void OnScriptObjectiveReached(const std::string& text);
+    // Records the item; no quest check.
+    void OnItemFound(const GuidT<GUID_INVENTORY_ITEM>& item, bool playSound);
+
+    // --- quest operations -----------------------------------------------------
+    void StartQuest(const GuidT<GUID_QUEST>& quest);
+    void CompleteQuest(const GuidT<GUID_QUEST>& quest);
+    void CheckQuests();
+    // Starts again the active "restart" quests of the scene.
+    void RestartSceneQuests(const GuidT<GUID_SCENE>& scene);
+    // CompleteQuest when the quest is active.
+    void CompleteStartedQuest(const GuidT<GUID_QUEST>& quest);
+    // Active quests of the type move to completed without effects (with
+    // needsFinish only those whose FinishAfter list is empty or completed).
+    void CompleteActiveQuestsOfType(EObjectiveType type, bool needsFinish);
+    // Active quests of the type that are no visible task leave the active set.
+    void DropHiddenActiveQuestsOfType(EObjectiveType type);
+    // After a saved game was read: open message boxes and hidden timers go.
+    void OnLoaded();
+    void CompleteUseItemQuests(const GuidT<GUID_INVENTORY_ITEM>& item);
+    bool IsItemUsedUp(const GuidT<GUID_INVENTORY_ITEM>& item);
+    CQuest* GetQuest(const GuidT<GUID_QUEST>& quest) const { return FindQuest(quest); }
+    void RefreshTaskList();
+    void UpdateAllCharacterMarkers();
+    void RefreshQuestScenes();
+
+    // --- state (for the saved game, scripts and scenes) ------------------------------
+    const TQuestSet& GetActive() const { return m_active; }
+    const TQuestSet& GetPending() const { return m_pending; }
+    const TQuestSet& GetCompleted() const { return m_completed; }
+    const TSceneSet& GetCompletedScenes() const { return m_completedScenes; }
+    const std::vector<std::string>& GetTaskList() const { return m_taskList; }
+    const TSceneSet& GetVisited() const { return m_visited; }
+    const TItemSet& GetUsedItems() const { return m_usedItems; }
+    const TMultiUseSet& GetMultiUsePairs() const { return m_multiUse; }
+    const std::set<std::string>& GetObjectives() const { return m_objectives; }
+    const GuidT<GUID_QUEST>& GetHintQuest() const { return m_hintQuest; }
+    const TItemSet& GetFoundItems() const { return m_foundItems; }
+
+private:
+    // The character-dialog scene of layer 4, else the pocket of layer 3, else
+    // of layer 2, else the game scene of layer 0; the second form leaves the dialog out.
+    IScene* CurrentScene(bool withDialog = true) const;
+    void OnStart(CQuest& quest);
+    void OnComplete(CQuest& quest);
+    void ShowAwardMessage(const CQuest& quest);
+    void StartSceneGroup(IScene* scene);
+
+    TQuestSet m_active;
+    TQuestSet m_pending;
+    TQuestSet m_completed;
+    TSceneSet m_completedScenes;
+    std::vector<std::string> m_taskList;
+    TSceneSet m_visited;
+    TItemSet m_usedItems;
+    TMultiUseSet m_multiUse;
+    std::set<std::string> m_objectives;
+    GuidT<GUID_QUEST> m_hintQuest;
+    TItemSet m_foundItems;
+};
+
+} // namespace Quest
+} // namespace Orv
