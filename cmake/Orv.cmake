@@ -1,10 +1,27 @@
 # orv_add_library(NAME [DEPS targets...])
 # One static library per subsystem folder, made of every .cpp below the
-# folder's CMakeLists.txt. A folder without sources gives an interface target.
+# folder's CMakeLists.txt except those of a sub-folder with a CMakeLists.txt
+# of its own (a library of its own). A folder without sources gives an
+# interface target. DEPS are libraries below this one only.
 function(orv_add_library name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
+  file(GLOB_RECURSE all_srcs CONFIGURE_DEPENDS
        "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.c")
+  set(srcs "")
+  foreach(src ${all_srcs})
+    get_filename_component(dir "${src}" DIRECTORY)
+    set(own TRUE)
+    while(NOT dir STREQUAL CMAKE_CURRENT_SOURCE_DIR)
+      if(EXISTS "${dir}/CMakeLists.txt")
+        set(own FALSE)
+        break()
+      endif()
+      get_filename_component(dir "${dir}" DIRECTORY)
+    endwhile()
+    if(own)
+      list(APPEND srcs "${src}")
+    endif()
+  endforeach()
   if(srcs)
     add_library(${name} STATIC ${srcs})
     target_include_directories(${name} PUBLIC

@@ -279,7 +279,7 @@ void CApplication::SetBaseDirectory(const std::string& folder) {
             CScriptEngine::SetMessageBoxHandler(
                 [](const std::string& text, const std::string& caption) { Scripting::ShowMessageBox(text, caption); });
         try {
-            m_scriptEngine.reset(new CScriptEngine());
+            m_scriptEngine.reset(new CScriptEngine(m_scriptModules));
         } catch (const std::exception& e) {
             // The interpreter runs once per process; a second start is refused.
             GetAppLog().BeginError() << "Script host not started: " << e.what();

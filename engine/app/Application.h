@@ -36,12 +36,12 @@
 #include "data/SceneInfoCache.h"
 #include "platform/IApplication.h"
 #include "quest/SavedGame.h"
+#include "scripting/ScriptEngine.h"
 #include "sound/SoundEngine.h"
 
 namespace Orv {
 
 class CBaseScene;
-class CScriptEngine;
 class CTextureAtlasSet;
 
 // A check that runs every period of game time, on the game clock.
@@ -221,6 +221,9 @@ public:
     // --- owned subsystems ---------------------------------------------------------
     CSoundEngine& GetSoundEngine() { return m_sound; }
     CScriptEngine* GetScriptEngine() { return m_scriptEngine.get(); }
+    // The built-in modules the script host registers when it starts (in
+    // SetBaseDirectory); the game hands them over before.
+    void SetScriptModules(const TScriptModules& modules) { m_scriptModules = modules; }
     // The atlas set "$PARTICLES" (1024 by 512 atlases).
     CTextureAtlasSet& GetParticleAtlasSet() { return *m_particleAtlas; }
 
@@ -280,6 +283,7 @@ private:
     CFlatStorage<int, boost::shared_ptr<IScene>> m_layers;
     // 13.
     std::unique_ptr<CScriptEngine> m_scriptEngine;
+    TScriptModules m_scriptModules;
     // 14.
     TPeriodicCheck m_questCheck;
     TPeriodicCheck m_keepAwakeCheck;

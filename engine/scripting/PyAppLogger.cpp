@@ -1,16 +1,69 @@
 #include "scripting/PyAppLogger.h"
 
+#include <boost/python.hpp>
+
 #include "platform/Log.h"
+
+namespace bp = boost::python;
 
 namespace Orv {
 namespace Scripting {
 
 namespace {
+
 bool IsBlank(char c) {
     // ASCII white space, as the "C" locale classifies it.
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
+
+// On the heap, so the handle never outlives the interpreter.
+bp::object* g_loggerClass = nullptr;
+
+// Text as the bytes it stands for: file names that are not UTF-8 come back
+// as they were (surrogate escapes), any other lone surrogate as an escape
+// sequence, so nothing a script prints (nor its traceback) is refused.
+void LoggerWrite(CPyAppLogger& logger, const bp::object& text) {
+    if (!PyUnicode_Check(text.ptr())) {
+        logger.write(bp::extract<std::string>(text)());
+        return;
+    }
+    PyObject* bytes = PyUnicode_AsEncodedString(text.ptr(), "utf-8", "surrogateescape");
+    if (!bytes) {
+        PyErr_Clear();
+        bytes = PyUnicode_AsEncodedString(text.ptr(), "utf-8", "backslashreplace");
+    }
+    bp::handle<> owned(bytes);
+    logger.write(std::string(PyBytes_AS_STRING(bytes), static_cast<size_t>(PyBytes_GET_SIZE(bytes))));
+}
+
 } // namespace
+
+void BindPyAppLogger() {
+    if (g_loggerClass) {
+        bp::scope().attr("PyAppLogger") = *g_loggerClass;
+        return;
+    }
+    bp::object cls = bp::class_<CPyAppLogger>("PyAppLogger")
+                         .def("write", &LoggerWrite)
+                         .def("flush", &CPyAppLogger::flush);
+    g_loggerClass = new bp::object(cls);
+}
+
+bp::object PyAppLoggerClass() {
+    if (!g_loggerClass) {
+        // A module object of its own, never imported: the class is reached
+        // through sys.stdout only.
+        bp::object own(bp::handle<>(PyModule_New("orv")));
+        bp::scope within(own);
+        BindPyAppLogger();
+    }
+    return *g_loggerClass;
+}
+
+void ReleasePyAppLoggerClass() {
+    delete g_loggerClass;
+    g_loggerClass = nullptr;
+}
 
 void CPyAppLogger::write(const std::string& text) {
     m_buffer += text;

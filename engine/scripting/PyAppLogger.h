@@ -3,6 +3,8 @@
 // prints (and every traceback) goes line by line into the application log.
 #include <string>
 
+#include <boost/python/object.hpp>
+
 namespace Orv {
 namespace Scripting {
 
@@ -22,6 +24,15 @@ public:
 private:
     std::string m_buffer;
 };
+
+// Binds the class "PyAppLogger" in the module being initialised: made the
+// first time, the same class object after that.
+void BindPyAppLogger();
+// The class; made in a module of the host's own when no built-in module has
+// bound it yet.
+boost::python::object PyAppLoggerClass();
+// Drops the host's handle on the class (before the interpreter ends).
+void ReleasePyAppLoggerClass();
 
 } // namespace Scripting
 } // namespace Orv

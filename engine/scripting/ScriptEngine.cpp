@@ -9,7 +9,7 @@
 #include "platform/Log.h"
 #include "platform/OS.h"
 #include "platform/PathTemplate.h"
-#include "scripting/ScriptModules.h"
+#include "scripting/PyAppLogger.h"
 
 #ifndef ORV_PYTHON_HOME
 #define ORV_PYTHON_HOME "/usr"
@@ -60,11 +60,11 @@ bp::object FolderText(const std::string& folder) {
     std::exit(1);
 }
 
-void StartInterpreter() {
-    if (PyImport_AppendInittab("orv", &PyInit_orv) == -1)
-        FatalStartupError("ScriptEngine: Module 'Orv' registration failed");
-    if (PyImport_AppendInittab("scenery", &PyInit_scenery) == -1)
-        FatalStartupError("ScriptEngine: Module 'scenery' registration failed");
+void StartInterpreter(const TScriptModules& modules) {
+    for (const TScriptModule& m : modules) {
+        if (PyImport_AppendInittab(m.name, m.init) == -1)
+            FatalStartupError(std::string("ScriptEngine: Module '") + m.title + "' registration failed");
+    }
 
     // Debian's interpreter, whatever PYTHONHOME, PYTHONPATH or PATH say:
     // the isolated configuration ignores the environment and the user's
@@ -89,13 +89,13 @@ void StartInterpreter() {
 
 } // namespace
 
-CScriptEngine::CScriptEngine() { Start(OS::GetCurrentFolder()); }
+CScriptEngine::CScriptEngine(const TScriptModules& modules) { Start(OS::GetCurrentFolder(), modules); }
 
-CScriptEngine::CScriptEngine(const std::string& folder) { Start(folder); }
+CScriptEngine::CScriptEngine(const std::string& folder, const TScriptModules& modules) { Start(folder, modules); }
 
 CScriptEngine::~CScriptEngine() { Finalize(); }
 
-void CScriptEngine::Start(const std::string& folder) {
+void CScriptEngine::Start(const std::string& folder, const TScriptModules& modules) {
     GetAppLog() << "Starting Python...";
     if (g_everStarted) {
         // Built-in modules can only be registered before the first start.
@@ -103,12 +103,16 @@ void CScriptEngine::Start(const std::string& folder) {
         throw std::logic_error("Python cannot be started twice in one process");
     }
     g_everStarted = true;
-    StartInterpreter();
+    StartInterpreter(modules);
     g_running = true;
     m_owner = true;
 
     try {
-        bp::object loggerClass = bp::import("orv").attr("PyAppLogger");
+        for (const TScriptModule& m : modules) {
+            if (m.importAtStart)
+                bp::import(m.name);
+        }
+        bp::object loggerClass = Scripting::PyAppLoggerClass();
 
         bp::object sys = bp::import("sys");
         bp::list path(sys.attr("path"));
@@ -139,6 +143,7 @@ void CScriptEngine::Finalize() {
     g_startupModule = nullptr;
     delete g_makeClassNamespace;
     g_makeClassNamespace = nullptr;
+    Scripting::ReleasePyAppLoggerClass();
     Py_FinalizeEx();
     g_running = false;
     m_owner = false;

@@ -2,9 +2,10 @@
 // The Python host: the embedded interpreter that runs the game's scripts.
 //
 // The application makes one engine while it sets its base folder and
-// finalises it when it shuts down:
+// finalises it when it shuts down. The built-in modules come from above
+// (the game hands them to the application):
 //
-//   m_scriptEngine.reset(new Orv::CScriptEngine());   // after chdir to the base folder
+//   m_scriptEngine.reset(new Orv::CScriptEngine(modules));  // after chdir to the base folder
 //   ...                                               // release every Python object
 //   m_scriptEngine->Finalize();                       // then nothing touches Python
 //
@@ -13,6 +14,9 @@
 // be started a second time in the same process.
 #include <functional>
 #include <string>
+#include <vector>
+
+#include <Python.h>
 
 #include <boost/python/object.hpp>
 
@@ -21,16 +25,27 @@
 
 namespace Orv {
 
+// A module built into the interpreter: "import name" runs init once.
+struct TScriptModule {
+    const char* name;
+    PyObject* (*init)();
+    // Its name in the registration failure line.
+    const char* title;
+    // Imported as soon as the interpreter runs, before the search path is set.
+    bool importAtStart;
+};
+typedef std::vector<TScriptModule> TScriptModules;
+
 class CScriptEngine {
 public:
-    // Registers the modules "orv" and "scenery", starts the interpreter,
-    // appends folder, folder/lib and folder/scripts to sys.path, routes
-    // sys.stdout and sys.stderr into the application log and imports
-    // scripts.pystartup. The first form uses the current folder.
-    // A failure to register the modules or to start the interpreter ends
-    // the process with an error line and exit code 1.
-    CScriptEngine();
-    explicit CScriptEngine(const std::string& folder);
+    // Registers the built-in modules, starts the interpreter, imports the
+    // modules marked for it, appends folder, folder/lib and folder/scripts
+    // to sys.path, routes sys.stdout and sys.stderr into the application
+    // log and imports scripts.pystartup. The first form uses the current
+    // folder. A failure to register a module or to start the interpreter
+    // ends the process with an error line and exit code 1.
+    explicit CScriptEngine(const TScriptModules& modules = TScriptModules());
+    CScriptEngine(const std::string& folder, const TScriptModules& modules = TScriptModules());
     // Finalises the interpreter when Finalize has not run yet.
     ~CScriptEngine();
 
@@ -85,7 +100,7 @@ public:
     static void SetMessageBoxHandler(TMessageBoxHandler handler);
 
 private:
-    void Start(const std::string& folder);
+    void Start(const std::string& folder, const TScriptModules& modules);
     bool m_owner = false;
 };
 

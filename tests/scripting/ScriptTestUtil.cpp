@@ -56,18 +56,6 @@ void PrepareChild(const std::string& folder) {
         ADD_FAILURE() << "chdir " << folder;
 }
 
-void WithEngine(const std::string& folder, const std::function<void()>& body) {
-    PrepareChild(folder);
-    {
-        Orv::CScriptEngine engine;
-        ASSERT_TRUE(Orv::CScriptEngine::IsRunning());
-        body();
-        engine.Finalize();
-        EXPECT_FALSE(Orv::CScriptEngine::IsRunning());
-    }
-    Orv::DestroyLogFiles();
-}
-
 std::vector<TLogLine> ReadAppLog(const std::string& folder) {
     return ParseAppLog(ReadWholeFile(folder + "/AppLog.html"));
 }

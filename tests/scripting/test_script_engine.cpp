@@ -11,6 +11,7 @@
 #include "ScriptTestUtil.h"
 #include "platform/Log.h"
 #include "scripting/ScriptEngine.h"
+#include "scripting/modules/ScriptModules.h"
 
 namespace bp = boost::python;
 using Orv::CScriptEngine;
@@ -327,6 +328,24 @@ TEST(ScriptEngine, BuiltInModulesFromAScript) {
     EXPECT_GE(FindLine(ReadAppLog(base.Path()), "direct write"), 0);
 }
 
+TEST(ScriptEngine, HostWithoutModulesStillLogsWhatScriptsPrint) {
+    // The host alone, as the libraries below the modules run it: no "orv",
+    // and the log streams still work.
+    TTempFolder base;
+    base.Write("scripts/pystartup.py", "import sys\nprint('host alone')\n");
+    ASSERT_EQ(0, RunInChild([&] {
+        PrepareChild(base.Path());
+        {
+            CScriptEngine engine;
+            EXPECT_TRUE(Orv::EvalBool("type(sys.stdout).__name__ == 'PyAppLogger'"));
+            EXPECT_TRUE(Orv::EvalBool("'orv' not in sys.modules"));
+            engine.Finalize();
+        }
+        Orv::DestroyLogFiles();
+    }));
+    EXPECT_GE(FindLine(ReadAppLog(base.Path()), "host alone"), 0);
+}
+
 TEST(ScriptEngine, ShutDownReleasesScriptObjectsCleanly) {
     // Scripts keep objects (instances, closures, cycles, a finaliser that
     // prints); the host holds generated functions and modules; then the
@@ -347,7 +366,7 @@ TEST(ScriptEngine, ShutDownReleasesScriptObjectsCleanly) {
     ASSERT_EQ(0, RunInChild([&] {
         PrepareChild(base.Path());
         {
-            CScriptEngine engine;
+            CScriptEngine engine(Orv::Scripting::BuiltinModules());
             bp::object module = CScriptEngine::ImportModule("SCENE_B");
             bp::object instance = module.attr("SCENE_B")(0);
             bp::object method = CScriptEngine::GenerateClassMember(module.attr("SCENE_B"), "OnX", "", "return self");
@@ -381,7 +400,7 @@ TEST(ScriptEngine, CannotStartTwiceInOneProcess) {
     ASSERT_EQ(0, RunInChild([&] {
         WithEngine(base.Path(), [] {});
         Orv::CreateLogFiles(base.Path() + "/", "Second.html", "SecondQuest.html");
-        EXPECT_THROW(CScriptEngine engine, std::logic_error);
+        EXPECT_THROW(CScriptEngine engine(Orv::Scripting::BuiltinModules()), std::logic_error);
         EXPECT_FALSE(CScriptEngine::IsRunning());
         Orv::DestroyLogFiles();
     }));

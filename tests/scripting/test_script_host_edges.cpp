@@ -12,6 +12,7 @@
 #include "ScriptTestUtil.h"
 #include "platform/Log.h"
 #include "scripting/ScriptEngine.h"
+#include "scripting/modules/ScriptModules.h"
 
 namespace bp = boost::python;
 using Orv::CScriptEngine;
@@ -113,7 +114,7 @@ TEST(ScriptHostEdges, GameFolderWhoseNameIsNotUtf8) {
         Orv::CreateLogFiles(logs.Path(), "AppLog.html", "QuestLog.html");
         ASSERT_EQ(0, chdir(folder.c_str()));
         {
-            CScriptEngine engine;
+            CScriptEngine engine(Orv::Scripting::BuiltinModules());
             ASSERT_FALSE(CScriptEngine::GetStartupModule().is_none());
             EXPECT_TRUE(Orv::EvalBool("os.fsencode(here) == os.fsencode(os.getcwd())"));
             {

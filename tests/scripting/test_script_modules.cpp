@@ -13,6 +13,7 @@
 #include "app/AppTestSupport.h"
 #include "platform/Log.h"
 #include "scripting/ScriptEngine.h"
+#include "scripting/modules/ScriptModules.h"
 
 namespace bp = boost::python;
 using namespace OrvTest;
@@ -486,7 +487,7 @@ namespace {
 void WithSampleGame(const std::string& logFolder, const std::function<void(CRecordingApplication&)>& body) {
     PrepareChild(logFolder);
     {
-        Orv::CScriptEngine engine(ORV_SOURCE_DIR);
+        Orv::CScriptEngine engine(ORV_SOURCE_DIR, Orv::Scripting::BuiltinModules());
         {
             CRecordingApplication app(ORV_SOURCE_DIR);
             CTestHost host;

@@ -15,6 +15,7 @@
 #include "Scenery/widget/Widget.h"
 #include "data/GameData.h"
 #include "scripting/ScriptEngine.h"
+#include "scripting/modules/ScriptModules.h"
 #include "scripting/ScriptTestUtil.h"
 #include "support/GameDataApplication.h"
 
@@ -84,12 +85,13 @@ inline std::string Events(Orv::CBaseScene& scene) {
     return bp::extract<std::string>(bp::str(",").attr("join")(events))();
 }
 
-// In a forked child: logs in folder, the interpreter started there, body,
-// then everything released and the interpreter finalised.
+// In a forked child: logs in folder, the interpreter started there (with
+// the game's built-in modules), body, then everything released and the
+// interpreter finalised.
 inline void WithInterpreter(const std::string& folder, const std::function<void()>& body) {
     OrvTest::PrepareChild(folder);
     {
-        Orv::CScriptEngine engine;
+        Orv::CScriptEngine engine(Orv::Scripting::BuiltinModules());
         body();
         engine.Finalize();
     }

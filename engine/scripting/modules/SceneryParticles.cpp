@@ -10,7 +10,7 @@
 #include "Scenery/scene/BaseScene.h"
 #include "Scenery/widget/Widget.h"
 #include "platform/Log.h"
-#include "scripting/SceneryTables.h"
+#include "scripting/modules/SceneryTables.h"
 
 namespace bp = boost::python;
 

@@ -19,8 +19,8 @@
 #include "platform/Log.h"
 #include "resources/Sprite.h"
 #include "resources/TextPrinter.h"
-#include "scripting/ScriptModules.h"
-#include "scripting/SceneryTables.h"
+#include "scripting/modules/ScriptModules.h"
+#include "scripting/modules/SceneryTables.h"
 
 namespace bp = boost::python;
 

@@ -15,7 +15,7 @@
 #include "platform/IApplication.h"
 #include "platform/Log.h"
 #include "scripting/PyAppLogger.h"
-#include "scripting/ScriptModules.h"
+#include "scripting/modules/ScriptModules.h"
 #include "sound/SoundEngine.h"
 
 namespace bp = boost::python;
@@ -169,33 +169,6 @@ void RegisterSceneLayers() {
         .value("CURSOR", CURSOR);
 }
 
-namespace {
-
-// Text as the bytes it stands for: file names that are not UTF-8 come back
-// as they were (surrogate escapes), any other lone surrogate as an escape
-// sequence, so nothing a script prints (nor its traceback) is refused.
-void LoggerWrite(CPyAppLogger& logger, const bp::object& text) {
-    if (!PyUnicode_Check(text.ptr())) {
-        logger.write(bp::extract<std::string>(text)());
-        return;
-    }
-    PyObject* bytes = PyUnicode_AsEncodedString(text.ptr(), "utf-8", "surrogateescape");
-    if (!bytes) {
-        PyErr_Clear();
-        bytes = PyUnicode_AsEncodedString(text.ptr(), "utf-8", "backslashreplace");
-    }
-    bp::handle<> owned(bytes);
-    logger.write(std::string(PyBytes_AS_STRING(bytes), static_cast<size_t>(PyBytes_GET_SIZE(bytes))));
-}
-
-} // namespace
-
-void RegisterAppLogger() {
-    bp::class_<CPyAppLogger>("PyAppLogger")
-        .def("write", &LoggerWrite)
-        .def("flush", &CPyAppLogger::flush);
-}
-
 void RegisterAngle() {
     bp::class_<TAngle>("Angle")
         .def("GetDegrees", &TAngle::GetDegrees)
@@ -284,7 +257,7 @@ BOOST_PYTHON_MODULE(orv) {
     bp::def("StopSound", &StopSound);
     bp::def("SoundEventBySceneUid", &SoundEventBySceneUid);
     bp::def("StopSoundBySceneUid", &StopSoundBySceneUid);
-    RegisterAppLogger();
+    BindPyAppLogger();
     // Value types, quests, message boxes, options, platform extras.
     RegisterAngle();
     RegisterVec2f();

@@ -14,7 +14,7 @@
 #include "Scenery/scene/IScene.h"
 #include "Scenery/widget/Widget.h"
 #include "platform/Log.h"
-#include "scripting/SceneryTables.h"
+#include "scripting/modules/SceneryTables.h"
 
 namespace bp = boost::python;
 

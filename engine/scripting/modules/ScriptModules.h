@@ -1,10 +1,11 @@
 #pragma once
-// The two built-in script modules, "orv" and "scenery". Their init
-// functions are registered as built-in modules before the interpreter
-// starts; importing the module runs its body once.
+// The two built-in script modules, "orv" and "scenery". The game hands
+// them to the script host, which registers them before the interpreter
+// starts; importing a module runs its body once.
 #include <Python.h>
 
 #include "quest/SavedGame.h"  // EDifficulty (script enumeration DIFFICULTY)
+#include "scripting/ScriptEngine.h"
 
 extern "C" {
 PyObject* PyInit_orv();
@@ -12,6 +13,11 @@ PyObject* PyInit_scenery();
 }
 
 namespace Orv {
+
+namespace Scripting {
+// The modules for the script host.
+TScriptModules BuiltinModules();
+} // namespace Scripting
 
 // Result of a yes/no box (script enumeration DIALOGRESULT). Kept here until
 // the message boxes own it.
