@@ -3,10 +3,13 @@
 # each for a bounded time (not part of the CI test run).
 #
 #   tools/fuzz.sh [SECONDS_PER_TARGET] [TARGET...]
+#   tools/fuzz.sh 600 fuzz_xml_reader     # one target for ten minutes
 #
 # SECONDS_PER_TARGET defaults to 60; without TARGET names every target of the
-# list below runs. Corpora and crash files go to $ORV_FUZZ_DIR (default
-# build-fuzz/fuzz in the repository). Exit code: 0 when every target ran
+# list below runs. Each target takes inputs up to its own maximum length
+# (max_len below), large enough for deep nesting and large counts. Corpora
+# and crash files go to $ORV_FUZZ_DIR (default build-fuzz/fuzz in the
+# repository). Exit code: 0 when every target ran
 # clean, 1 otherwise.
 #
 # Adding a target: put fuzz_NAME.cpp into a tests/**/fuzz/ folder whose
@@ -69,6 +72,19 @@ seeds_fuzz_video() {
     sox -q -n -r 8000 -c 1 -t ogg "$1/sound.ogg" synth 0.1 sine 440
 }
 
+# --- input sizes -------------------------------------------------------------
+# libFuzzer would otherwise stay near the size of the largest seed: too small
+# for 30 000 nested elements or an index of thousands of entries.
+max_len() {
+    case "$1" in
+        fuzz_archive|fuzz_archive_index) echo 1048576 ;;
+        fuzz_xml_reader) echo 524288 ;;
+        fuzz_dds) echo 1048576 ;;
+        fuzz_fnt) echo 262144 ;;
+        *) echo 262144 ;;
+    esac
+}
+
 # --- build -------------------------------------------------------------------
 mkdir -p "$BUILD"
 cmake -S "$ROOT" -B "$BUILD" -G Ninja \
@@ -93,11 +109,11 @@ for t in $TARGETS; do
     fi
     bin="$(find "$BUILD/tests" -type f -name "$t" -perm -u+x | head -n 1)"
     [ -n "$bin" ] || { echo "== $t: not built"; status=1; continue; }
-    echo "== $t: ${SECONDS_PER_TARGET}s"
+    echo "== $t: ${SECONDS_PER_TARGET}s, inputs up to $(max_len "$t") bytes"
     # The engine's log goes to standard output: keep it out of the report.
     if ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=1" \
        UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
-       "$bin" -max_total_time="$SECONDS_PER_TARGET" -rss_limit_mb=2048 \
+       "$bin" -max_total_time="$SECONDS_PER_TARGET" -rss_limit_mb=2048 -max_len="$(max_len "$t")" \
            -artifact_prefix="$crashes/" "$corpus" > /dev/null 2> "$WORK/$t/run.log"; then
         tail -n 2 "$WORK/$t/run.log"
     else

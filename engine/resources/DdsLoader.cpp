@@ -104,28 +104,126 @@ bool ReadDdsHeader(const uint8_t* data, size_t size, TDdsHeader& header, std::st
     return true;
 }
 
+namespace {
+
+int SquishFlags(int format) {
+    switch (format) {
+    case DDS_FORMAT_DXT1: return squish::kDxt1;
+    case DDS_FORMAT_DXT2:
+    case DDS_FORMAT_DXT3: return squish::kDxt3;
+    default: return squish::kDxt5;
+    }
+}
+
+// One level's blocks into A8R8G8B8 pixels appended to argb.
+void DecodeLevel(const uint8_t* blocks, int format, uint32_t w, uint32_t h, std::vector<uint32_t>& argb) {
+    std::vector<uint8_t> rgba(size_t(w) * h * 4);
+    squish::DecompressImage(rgba.data(), int(w), int(h), blocks, SquishFlags(format));
+    const size_t start = argb.size();
+    argb.resize(start + size_t(w) * h);
+    for (size_t i = 0; i < size_t(w) * h; ++i) {
+        const uint8_t* p = &rgba[i * 4];
+        argb[start + i] = (uint32_t(p[3]) << 24) | (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
+    }
+}
+
+// The level below one of w by h pixels starting at argb[from]: each pixel the
+// average of the (up to) 2x2 pixels above it.
+void AppendHalvedLevel(std::vector<uint32_t>& argb, size_t from, uint32_t w, uint32_t h) {
+    const uint32_t nw = w > 1 ? w / 2 : 1, nh = h > 1 ? h / 2 : 1;
+    const size_t start = argb.size();
+    argb.resize(start + size_t(nw) * nh);
+    for (uint32_t y = 0; y < nh; ++y)
+        for (uint32_t x = 0; x < nw; ++x) {
+            uint32_t sum[4] = {0, 0, 0, 0};
+            uint32_t n = 0;
+            for (uint32_t dy = 0; dy < 2 && y * 2 + dy < h; ++dy)
+                for (uint32_t dx = 0; dx < 2 && x * 2 + dx < w; ++dx) {
+                    const uint32_t p = argb[from + size_t(y * 2 + dy) * w + (x * 2 + dx)];
+                    for (int c = 0; c < 4; ++c)
+                        sum[c] += (p >> (8 * c)) & 0xFF;
+                    ++n;
+                }
+            uint32_t out = 0;
+            for (int c = 0; c < 4; ++c)
+                out |= ((sum[c] + n / 2) / n) << (8 * c);
+            argb[start + size_t(y) * nw + x] = out;
+        }
+}
+
+bool IsPowerOfTwo(uint32_t v) { return v && !(v & (v - 1)); }
+
+// What the loader made last: the image (one reference held) and its levels.
+struct TPendingMipMaps {
+    IImage* image = nullptr;
+    std::vector<uint32_t> data;
+    void Set(IImage* i, std::vector<uint32_t> d) {
+        if (image)
+            image->drop();
+        image = i;
+        if (image)
+            image->grab();
+        data = std::move(d);
+    }
+};
+TPendingMipMaps& Pending() {
+    static TPendingMipMaps pending;
+    return pending;
+}
+
+} // namespace
+
 bool DecodeDDS(const uint8_t* data, size_t size, uint32_t& width, uint32_t& height,
                std::vector<uint32_t>& argb, std::string& error) {
     TDdsHeader header;
     if (!ReadDdsHeader(data, size, header, error))
         return false;
-    int flags;
-    switch (header.format) {
-    case DDS_FORMAT_DXT1: flags = squish::kDxt1; break;
-    case DDS_FORMAT_DXT2:
-    case DDS_FORMAT_DXT3: flags = squish::kDxt3; break;
-    default: flags = squish::kDxt5; break;
-    }
     width = header.width;
     height = header.height;
-    std::vector<uint8_t> rgba(size_t(width) * height * 4);
-    squish::DecompressImage(rgba.data(), int(width), int(height), data + DDS_DATA_OFFSET, flags);
-    argb.resize(size_t(width) * height);
-    for (size_t i = 0; i < argb.size(); ++i) {
-        const uint8_t* p = &rgba[i * 4];
-        argb[i] = (uint32_t(p[3]) << 24) | (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
-    }
+    argb.clear();
+    DecodeLevel(data + DDS_DATA_OFFSET, header.format, width, height, argb);
     return true;
+}
+
+std::vector<uint32_t> DecodeDDSMipChain(const uint8_t* data, size_t size) {
+    std::vector<uint32_t> chain;
+    TDdsHeader header;
+    std::string error;
+    if (!ReadDdsHeader(data, size, header, error) || header.mipCount <= 1)
+        return chain;
+    uint32_t w = header.width, h = header.height;
+    uint64_t offset = DDS_DATA_OFFSET + GetLevelSize(header.format, w, h);
+    // Level 1 is stored (the count is above 1); each later level is stored
+    // or averaged from the one above it.
+    size_t previous = 0;
+    for (uint32_t level = 1; w > 1 || h > 1; ++level) {
+        const uint32_t nw = w > 1 ? w / 2 : 1, nh = h > 1 ? h / 2 : 1;
+        const size_t start = chain.size();
+        if (level < header.mipCount) {
+            // ReadDdsHeader has checked that every announced level lies in the file.
+            DecodeLevel(data + offset, header.format, nw, nh, chain);
+            offset += GetLevelSize(header.format, nw, nh);
+        } else {
+            AppendHalvedLevel(chain, previous, w, h);
+        }
+        previous = start;
+        w = nw;
+        h = nh;
+    }
+    return chain;
+}
+
+std::vector<uint32_t> TakeMipMapData(IVideoDriver* driver, IImage* image) {
+    TPendingMipMaps& pending = Pending();
+    std::vector<uint32_t> data;
+    if (!image || pending.image != image)
+        return data;
+    const core::dimension2d<u32> size = image->getDimension();
+    if (driver && !driver->getTextureCreationFlag(ETCF_ALWAYS_16_BIT) && IsPowerOfTwo(size.Width) &&
+        IsPowerOfTwo(size.Height))
+        data.swap(pending.data);
+    pending.Set(nullptr, {});
+    return data;
 }
 
 bool CImageLoaderNativeDDS::isALoadableFileExtension(const io::path& filename) const {
@@ -174,6 +272,7 @@ IImage* CImageLoaderNativeDDS::loadImage(io::IReadFile* file) const {
     for (u32 y = 0; y < h; ++y)
         std::memcpy(target + size_t(y) * pitch, &argb[size_t(y) * w], size_t(w) * 4);
     image->unlock();
+    Pending().Set(image, DecodeDDSMipChain(bytes.data(), bytes.size()));
     return image;
 }
 

@@ -59,6 +59,21 @@ bool ReadDdsHeader(const uint8_t* data, size_t size, TDdsHeader& header, std::st
 bool DecodeDDS(const uint8_t* data, size_t size, uint32_t& width, uint32_t& height,
                std::vector<uint32_t>& argb, std::string& error);
 
+// Decodes the levels below level 0 that a texture of the picture needs, as
+// one run of A8R8G8B8 pixels from level 1 down to 1x1 (the layout the
+// renderer's addTexture takes as mip-map data). Levels the file stores are
+// decoded; levels it lacks are averaged from the level above. Empty when the
+// file stores level 0 only. The header must have been checked.
+std::vector<uint32_t> DecodeDDSMipChain(const uint8_t* data, size_t size);
+
+// The mip-map data of the DDS picture the loader made last, handed over
+// once: the texture made from image takes the file's own levels instead of
+// levels the renderer would compute from level 0. Empty for any other image,
+// or when the texture could not use them (a side that is not a power of
+// two, which the renderer may rescale; 16-bit textures). The texture is to
+// be made with mip-maps whatever the driver's setting, as the file has them.
+std::vector<uint32_t> TakeMipMapData(IVideoDriver* driver, IImage* image);
+
 // The renderer-side loader. It creates its images through the driver it was
 // made for (not grabbed: the driver owns the loader).
 class CImageLoaderNativeDDS : public IImageLoader {

@@ -308,7 +308,14 @@ void CSpriteStandalone::SetImage(const std::string& name, video::IImage* image) 
     }
     // The renderer refuses nameless textures.
     std::string texName = name.empty() ? "$sprite." + std::to_string(++s_unnamedCounter) : name;
-    m_texture = driver->addTexture(io::path(texName.c_str()), image);
+    // A DDS picture brings its own lower levels, which its texture keeps
+    // whether or not the driver makes mip-maps for other pictures.
+    std::vector<uint32_t> mipMaps = video::nativedds::TakeMipMapData(driver, image);
+    const bool mipMapsWere = driver->getTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS);
+    if (!mipMaps.empty())
+        driver->setTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS, true);
+    m_texture = driver->addTexture(io::path(texName.c_str()), image, mipMaps.empty() ? nullptr : mipMaps.data());
+    driver->setTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS, mipMapsWere);
     if (m_texture) {
         m_width = image->getDimension().Width;
         m_height = image->getDimension().Height;

@@ -4,6 +4,7 @@
 #include <boost/python.hpp>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <list>
 #include <string>
 #include <vector>
@@ -63,6 +64,26 @@ Orv::CWidget* Lamp(Orv::CBaseScene& scene) {
     return found.empty() ? nullptr : found.front();
 }
 
+// In a forked child with the interpreter: LOC/ROOM loaded on layer SCENE
+// (with the scene cache, and lamp() defined for the scripts), body run with
+// its lamp, then the scene unloaded. Answers the child's exit status.
+int InRoom(const TTempFolder& base,
+           const std::function<void(CTestApplication&, Orv::CBaseScene&, Orv::CWidget*)>& body) {
+    return RunSceneChild(base.Path(), true, [&](CTestApplication& app, CTestHost&) {
+        app.Data().m_sceneInfoCache.LoadStorage(Orv::TPathTemplate());
+        Orv::CBaseScene scene;
+        ASSERT_TRUE(scene.Init("LOC/ROOM", Orv::SCENE));
+        app.layers[Orv::SCENE] = &scene;
+        scene.OnSceneLoad();
+        Exec("def lamp(): return scenery.QueryWidget(0, 'lamp')\n");
+        Orv::CWidget* lamp = Lamp(scene);
+        ASSERT_NE(lamp, nullptr);
+        body(app, scene, lamp);
+        app.layers[Orv::SCENE] = nullptr;
+        scene.OnSceneUnLoad();
+    });
+}
+
 const char* const kCall = "scenery.AddEnvelopeAnimator(";
 
 struct TFactoryCase {
@@ -104,14 +125,7 @@ TEST(SceneryAnimators, EnvelopeFactoryChecksInOrder) {
          "None", "", 1},
         {"widget=lamp(), field=2, from_=5, to=6, duration=100, name='drop', start=20", "None", "", 1},
     };
-    ASSERT_EQ(0, RunSceneChild(base.Path(), true, [&](CTestApplication& app, CTestHost&) {
-        Orv::CBaseScene scene;
-        ASSERT_TRUE(scene.Init("LOC/ROOM", Orv::SCENE));
-        app.layers[Orv::SCENE] = &scene;
-        scene.OnSceneLoad();
-        Exec("def lamp(): return scenery.QueryWidget(0, 'lamp')\n");
-        Orv::CWidget* lamp = Lamp(scene);
-        ASSERT_NE(lamp, nullptr);
+    ASSERT_EQ(0, InRoom(base, [&](CTestApplication& app, Orv::CBaseScene& scene, Orv::CWidget* lamp) {
         for (size_t i = 0; i < cases.size(); ++i) {
             const unsigned before = lamp->GetAnimatorCount();
             Orv::GetAppLog() << "case " << i;
@@ -119,8 +133,6 @@ TEST(SceneryAnimators, EnvelopeFactoryChecksInOrder) {
             EXPECT_EQ(lamp->GetAnimatorCount() - before, cases[i].attached) << cases[i].arguments;
         }
         Orv::GetAppLog() << "case " << cases.size();
-        app.layers[Orv::SCENE] = nullptr;
-        scene.OnSceneUnLoad();
     }));
 
     const std::vector<TLogLine> log = ReadAppLog(base.Path());
@@ -141,13 +153,7 @@ TEST(SceneryAnimators, EnvelopeFactoryChecksInOrder) {
 TEST(SceneryAnimators, AcceptedEnvelopeRunsOnTheSceneClockAndReportsItsEnd) {
     TTempFolder base;
     WriteRoom(base);
-    ASSERT_EQ(0, RunSceneChild(base.Path(), true, [&](CTestApplication& app, CTestHost&) {
-        Orv::CBaseScene scene;
-        ASSERT_TRUE(scene.Init("LOC/ROOM", Orv::SCENE));
-        app.layers[Orv::SCENE] = &scene;
-        scene.OnSceneLoad();
-        Orv::CWidget* lamp = Lamp(scene);
-        ASSERT_NE(lamp, nullptr);
+    ASSERT_EQ(0, InRoom(base, [&](CTestApplication& app, Orv::CBaseScene& scene, Orv::CWidget* lamp) {
         scene.Update(2000);
         // A negative start begins half way through the course.
         Exec("scenery.AddEnvelopeAnimator(widget=scenery.QueryWidget(0, 'lamp'), field=scenery.ANIMATORFIELD.X,"
@@ -166,8 +172,6 @@ TEST(SceneryAnimators, AcceptedEnvelopeRunsOnTheSceneClockAndReportsItsEnd) {
              "scenery.QueryWidget(0, 'lamp').AddCustomAnimator(e)\n");
         EXPECT_EQ(lamp->GetAnimatorCount(), 1u);
         EXPECT_EQ(Eval("isinstance(e, scenery.CAnimatorBase)"), "True");
-        app.layers[Orv::SCENE] = nullptr;
-        scene.OnSceneUnLoad();
     }));
 }
 
@@ -178,16 +182,8 @@ TEST(SceneryAnimators, PathFactoriesAndClasses) {
     base.Write("data/locations/LOC/ROOM/bezier_paths.xml",
                "<BezierPaths><BezierPath uid=\"66666666-0000-0000-0000-000000000001\" name=\"flight\""
                " points=\"0;0;0;100;100;100\" tangents=\"0;0;0;0;0;0\"/></BezierPaths>");
-    ASSERT_EQ(0, RunSceneChild(base.Path(), true, [&](CTestApplication& app, CTestHost&) {
-        app.Data().m_sceneInfoCache.LoadStorage(Orv::TPathTemplate());
-        Orv::CBaseScene scene;
-        ASSERT_TRUE(scene.Init("LOC/ROOM", Orv::SCENE));
-        app.layers[Orv::SCENE] = &scene;
-        scene.OnSceneLoad();
+    ASSERT_EQ(0, InRoom(base, [&](CTestApplication& app, Orv::CBaseScene& scene, Orv::CWidget* lamp) {
         ASSERT_TRUE(app.Data().m_bezierPaths.LoadGroup(scene.uid));
-        Orv::CWidget* lamp = Lamp(scene);
-        ASSERT_NE(lamp, nullptr);
-        Exec("def lamp(): return scenery.QueryWidget(0, 'lamp')\n");
 
         // Built point by point by the script; the duration comes before the start.
         EXPECT_EQ(Eval("scenery.AddPathAnimator(None, 10, 0)"), "None");
@@ -226,7 +222,55 @@ TEST(SceneryAnimators, PathFactoriesAndClasses) {
         EXPECT_EQ(lamp->GetAnimatorCount(), 0u);
 
         EXPECT_EQ(Eval("scenery.FollowPath(lamp(), 'flight', 0, 100)"), "ArgumentError");
-        app.layers[Orv::SCENE] = nullptr;
-        scene.OnSceneUnLoad();
+    }));
+}
+
+TEST(SceneryAnimators, SceneAddAnimationNeedsAllFourteenKeywords) {
+    TTempFolder base;
+    WriteRoom(base);
+    for (int i = 1; i <= 3; ++i)
+        base.Write("data/locations/LOC/ROOM/tex/glow" + std::to_string(i) + ".png", "not read here");
+    ASSERT_EQ(0, InRoom(base, [&](CTestApplication& app, Orv::CBaseScene& scene, Orv::CWidget* lamp) {
+        scene.Update(500);
+        const std::vector<std::string> keywords = {
+            "path='data/locations/LOC/ROOM/tex/glow'", "delays=0", "loop=False", "forward=True",
+            "pingpong=False", "start=0", "smooth=False", "smooth_part=0.9", "leave_last=True", "name='glow'",
+            "framerate=10", "starttime=100", "duration=0", "widget='lamp'"};
+        auto call = [&](size_t without, const std::string& widget) {
+            std::string args;
+            for (size_t k = 0; k < keywords.size(); ++k) {
+                if (k == without)
+                    continue;
+                args += (args.empty() ? "" : ", ") + (k == 13 && !widget.empty() ? widget : keywords[k]);
+            }
+            return Eval("orv.GetScene(0).AddAnimation(" + args + ")");
+        };
+        for (size_t k = 0; k < keywords.size(); ++k)
+            EXPECT_EQ(call(k, ""), "TypeError") << keywords[k];
+        EXPECT_EQ(lamp->GetRenderAnimatorCount(), 0u);
+        EXPECT_EQ(call(keywords.size(), "widget='nobody'"), "None");
+        EXPECT_EQ(lamp->GetRenderAnimatorCount(), 0u);
+        EXPECT_EQ(Eval("orv.GetScene(0).AddAnimation(orv.GetScene(0), path='x')"), "TypeError");
+
+        EXPECT_EQ(call(keywords.size(), ""), "None");
+        ASSERT_EQ(lamp->GetRenderAnimatorCount(), 1u);
+        // Widgets draw on the scene clock: three frames of 100 ms from 600.
+        lamp->Draw(0);
+        EXPECT_EQ(lamp->GetRenderAnimatorCount(), 1u);
+        scene.Update(400);
+        lamp->Draw(0);  // past the computed end: leave_last keeps it
+        EXPECT_EQ(lamp->GetRenderAnimatorCount(), 1u);
+        lamp->ClearRenderAnimators();
+
+        // A given duration ends it: start 900 + 100, end 150 later.
+        Exec("orv.GetScene(0).AddAnimation(path='data/locations/LOC/ROOM/tex/glow', delays=0, loop=False,"
+             " forward=True, pingpong=False, start=0, smooth=True, smooth_part=0.5, leave_last=False,"
+             " name='', framerate=10, starttime=100, duration=150, widget='lamp')\n");
+        scene.Update(249);
+        lamp->Draw(0);
+        EXPECT_EQ(lamp->GetRenderAnimatorCount(), 1u);
+        scene.Update(1);
+        lamp->Draw(0);
+        EXPECT_EQ(lamp->GetRenderAnimatorCount(), 0u);
     }));
 }

@@ -1,6 +1,7 @@
 #include "Scenery/animator/ScriptAnimator.h"
 #include "Scenery/scene/IScene.h"
 #include "Scenery/widget/IWidget.h"
+#include "resources/Sprite.h"
 
 namespace Orv {
 
@@ -9,6 +10,13 @@ void CAnimatorBase::SetWidget(IWidget* widget) {
     IScene* scene = widget ? widget->GetScene() : nullptr;
     if (scene)
         starttime += scene->GetTime();
+}
+
+void DrawSpriteOverWidget(ISprite& sprite, IWidget& widget, uint8_t alpha) {
+    // Corners come as (0,0), (w,0), (0,h), (w,h); the quad goes round.
+    const TScreenCorners c = widget.GetScreenCorners();
+    auto at = [](const TVec2f& p) { return irr::core::vector3df(p.X, p.Y, 500.f); };
+    sprite.DrawQuad(irr::video::SColor(alpha, 255, 255, 255), at(c[0]), at(c[1]), at(c[3]), at(c[2]));
 }
 
 CAnimatorBase* FindAnimatorByName(const TAnimatorStorage& store, const std::string& name) {

@@ -24,6 +24,7 @@
 namespace Orv {
 
 class IWidget;
+class ISprite;
 class CAnimatorBase;
 
 class IWidgetAnimator : public Generated::MEffectBase {
@@ -79,6 +80,10 @@ protected:
 // A store of animators by uid: a scene's animators.xml, the game's global
 // animators.
 typedef CFlatStorage<GuidT<GUID_ANIMATOR>, TAnimatorPtr> TAnimatorStorage;
+
+// Draws the sprite over the widget's screen quad at depth 500, white with
+// that alpha (the picture of a frame-drawing render animator).
+void DrawSpriteOverWidget(ISprite& sprite, IWidget& widget, uint8_t alpha);
 
 // The first stored animator, in uid order, whose name equals the text, or null.
 CAnimatorBase* FindAnimatorByName(const TAnimatorStorage& store, const std::string& name);

@@ -2,13 +2,17 @@
 // the animator classes. Factories never raise for a bad keyword value they
 // can check: they write "Bad animator, ..." to the application log and
 // attach nothing. A value of the wrong type is a Python exception.
+#include <list>
 #include <string>
 
 #include <boost/python.hpp>
 #include <boost/python/raw_function.hpp>
 
+#include "Scenery/animator/DistortAnimator.h"
 #include "Scenery/animator/EnvelopeAnimator.h"
 #include "Scenery/animator/PathAnimator.h"
+#include "Scenery/animator/TextureSequencer.h"
+#include "Scenery/scene/BaseScene.h"
 #include "data/GameData.h"
 #include "platform/IApplication.h"
 #include "Scenery/scene/IScene.h"
@@ -162,10 +166,73 @@ CPathAnimator* FollowPath(CWidget* widget, const std::string& name, uint64_t sta
     return FollowPathAngleOffsetDir(widget, name, start, duration, followAngle, 0.f, true);
 }
 
+// --- distortion ---------------------------------------------------------------------
+
+CDistortAnimator* AddDistortAnimator(CWidget* widget, unsigned rows, unsigned columns) {
+    if (!widget)
+        return nullptr;
+    if (uint64_t(rows) * columns > 65536) {
+        BadAnimator("distort grid above 65536 points");
+        return nullptr;
+    }
+    boost::shared_ptr<CDistortAnimator> d(new CDistortAnimator(rows, columns));
+    if (IScene* scene = widget->GetScene())
+        d->scene_uid = scene->uid;
+    widget->AddRenderAnimator(d);
+    widget->tex_filter = Generated::TextureFilteringMode_true;
+    widget->i_tex_filter = false;
+    widget->i_alpha = false;
+    return d.get();
+}
+
+// --- flip-books -----------------------------------------------------------------------
+
+// The keyword's value; a missing one is a script error at the call.
+bp::object Required(const bp::dict& kwargs, const char* name) {
+    if (!kwargs.has_key(name)) {
+        PyErr_Format(PyExc_TypeError, "AddAnimation needs %s=", name);
+        bp::throw_error_already_set();
+    }
+    return kwargs[name];
+}
+
+bp::object SceneAddAnimation(bp::tuple args, bp::dict kwargs) {
+    CBaseScene& scene = bp::extract<CBaseScene&>(args[0])();
+    if (bp::len(args) != 1) {
+        PyErr_SetString(PyExc_TypeError, "AddAnimation takes keyword arguments only");
+        bp::throw_error_already_set();
+    }
+    TSequenceRecord r;
+    r.path = TPathTemplate(bp::extract<std::string>(Required(kwargs, "path"))());
+    r.delays = bp::extract<uint64_t>(Required(kwargs, "delays"))();
+    r.loop = bp::extract<bool>(Required(kwargs, "loop"))();
+    r.forward = bp::extract<bool>(Required(kwargs, "forward"))();
+    r.pingpong = bp::extract<bool>(Required(kwargs, "pingpong"))();
+    r.start = bp::extract<int>(Required(kwargs, "start"))();
+    r.smooth = bp::extract<bool>(Required(kwargs, "smooth"))();
+    r.smooth_part = bp::extract<float>(Required(kwargs, "smooth_part"))();
+    r.leave_last = bp::extract<bool>(Required(kwargs, "leave_last"))();
+    r.name = bp::extract<std::string>(Required(kwargs, "name"))();
+    r.framerate = bp::extract<float>(Required(kwargs, "framerate"))();
+    r.startTime = scene.GetTime() + bp::extract<uint64_t>(Required(kwargs, "starttime"))();
+    const uint64_t duration = bp::extract<uint64_t>(Required(kwargs, "duration"))();
+    r.endTime = duration != 0 ? r.startTime + duration : 0;
+    const std::string id = bp::extract<std::string>(Required(kwargs, "widget"))();
+    std::list<CWidget*> found;
+    scene.FindWidgetsById(id, found);
+    // An id no widget has: nothing to play it on.
+    if (!found.empty() && found.front())
+        found.front()->AddRenderAnimator(TAnimatorPtr(new CTextureSequencer(r)));
+    return bp::object();
+}
+
 } // namespace
+
+bp::object SceneAddAnimationFunction() { return bp::raw_function(&SceneAddAnimation, 1); }
 
 void RegisterAnimatorFactories() {
     bp::def("AddEnvelopeAnimator", bp::raw_function(&AddEnvelopeAnimator));
+    bp::def("AddDistortAnimator", &AddDistortAnimator, TReference());
     bp::def("AddPathAnimator", &AddPathAnimator, TReference());
     bp::def("FollowPath", &FollowPath, TReference());
     bp::def("FollowPathAngleOffset", &FollowPathAngleOffset, TReference());
@@ -184,6 +251,8 @@ void RegisterAnimatorClasses() {
         .def("SetParamEnd", &CEnvelopeAnimator::SetParamEnd)
         .def("SetStart", &CEnvelopeAnimator::SetStart)
         .def("SetDuration", &CEnvelopeAnimator::SetDuration);
+    bp::class_<CDistortAnimator, bp::bases<CAnimatorBase>>("CDistortAnimator")
+        .def("AddEmitter", &CDistortAnimator::AddEmitter);
 }
 
 } // namespace Scripting

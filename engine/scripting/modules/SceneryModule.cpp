@@ -218,6 +218,7 @@ void RegisterScene() {
         .def("SetDragStart", &CBaseScene::SetDragStart)
         .def("SetGripPosition", &CBaseScene::SetGripPosition)
         .def("GetStoryline", &CBaseScene::GetStoryline)
+        .def("AddAnimation", SceneAddAnimationFunction())
         .def("TryShowTooltipForWidget", &CBaseScene::TryShowTooltipForWidget)
         .def("SetDragDropMode", &CBaseScene::SetDragDropMode)
         .def("SetDragDropByPivotMode", &CBaseScene::SetDragDropByPivotMode)

@@ -209,10 +209,14 @@ TEST(Polygon, IntersectTable) {
 }
 
 TEST(Polygon, CrossingsNearAVertexAreNotInserted) {
-    // The clip's corner (10.005, 5) lies within 0.01 of the subject's edge
-    // x = 10: the crossings there fall near that corner and are ignored.
-    CPolygon r = CPolygon::Intersect(Square(0, 0, 10, 10), Square(10.005f, 5, 20, 20));
-    EXPECT_TRUE(r.vertices.empty() || r.GetArea() < 1.f);
+    // The clip's left edge x = 9.995 lies within 0.01 of the subject's edge
+    // x = 10, so both crossings fall near a vertex and are ignored: with no
+    // crossing left, the clip's corner inside the subject brings the clip
+    // back whole. Without the tolerance the result would be the 0.005-wide
+    // sliver between the two edges.
+    CPolygon r = CPolygon::Intersect(Square(0, 0, 10, 10), Square(9.995f, 5, 20, 20));
+    EXPECT_TRUE(SameRing(Points(r), {{9.995f, 5}, {20, 5}, {20, 20}, {9.995f, 20}}));
+    EXPECT_NEAR(r.GetArea(), 10.005f * 15, 0.01f);
 }
 
 TEST(Polygon, IntersectResultTriangulates) {

@@ -6,6 +6,7 @@
 #include "resources/DdsLoader.h"
 #include "resources/ImageLoader.h"
 #include "resources/MemoryStream.h"
+#include "resources/Sprite.h"
 
 using namespace OrvGfxTest;
 using namespace irr::video::nativedds;
@@ -217,4 +218,31 @@ TEST_F(DdsLoaderTest, TruncatedFileIsLoggedAndPngIsNotTried) {
     EXPECT_EQ(Orv::_LoadImage("data/x"), nullptr);
     EXPECT_TRUE(LogHas(true, "DDS: data/x.dds: "));
     EXPECT_TRUE(LogHas(true, "Font texture page found but not loaded: data/x.dds"));
+}
+
+// A texture made from a DDS picture keeps the levels the file stores (here
+// red, green, blue); the level the file lacks (1x1) is averaged from the
+// one above it.
+TEST_F(DdsLoaderTest, TexturesKeepTheStoredLevelsOfTheFile) {
+    OpenDevice(64, 64);
+    std::string f = DdsHeader(8, 8, 3, "DXT1");
+    for (int i = 0; i < 4; ++i)
+        f += ColourBlock(RED);
+    f += ColourBlock(GREEN) + ColourBlock(BLUE);
+    WriteBytes(m_dir / "data/mips.dds", f);
+    Orv::CSpriteStandalone sprite("CreateStandalone_Spr", Orv::TPathTemplate("data/mips"));
+    ASSERT_TRUE(sprite.IsValid());
+    irr::video::ITexture* texture = sprite.GetTexture();
+    ASSERT_NE(texture, nullptr);
+    ASSERT_TRUE(texture->hasMipMaps());
+    const struct {
+        uint32_t level;
+        uint32_t argb;
+    } levels[] = {{1, 0xFF00FF00u}, {2, 0xFF0000FFu}, {3, 0xFF0000FFu}};
+    for (const auto& l : levels) {
+        const auto* texels = static_cast<const uint32_t*>(texture->lock(irr::video::ETLM_READ_ONLY, l.level));
+        ASSERT_NE(texels, nullptr) << "level " << l.level;
+        EXPECT_EQ(texels[0], l.argb) << "level " << l.level;
+        texture->unlock();
+    }
 }

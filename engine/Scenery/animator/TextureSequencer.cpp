@@ -1,0 +1,209 @@
+#include "Scenery/animator/TextureSequencer.h"
+
+#include <algorithm>
+
+#include "Scenery/scene/SceneHost.h"
+#include "Scenery/widget/IWidget.h"
+#include "platform/IApplication.h"
+#include "platform/Log.h"
+#include "resources/ResourcePack.h"
+#include "resources/ImageLoader.h"
+#include "resources/Sprite.h"
+
+namespace Orv {
+
+namespace {
+
+const char* const kExtensions[] = {".dds", ".png", ".j"};
+
+std::string Padded(int n, int digits) {
+    std::string text = std::to_string(n);
+    if (static_cast<int>(text.size()) < digits)
+        text.insert(0, static_cast<size_t>(digits) - text.size(), '0');
+    return text;
+}
+
+bool PackHas(const TPathTemplate& path) {
+    IResourcePack* pack = g_Application ? g_Application->GetResourcePack() : nullptr;
+    return pack && pack->FileExists(path);
+}
+
+} // namespace
+
+CTextureSequencer::CTextureSequencer(const TSequenceRecord& record) : m_record(record) {
+    std::string base = m_record.path.GetString();
+    base.erase(std::remove(base.begin(), base.end(), '#'), base.end());
+    m_record.path = TPathTemplate(base);
+    // A rate of 0 or less has no period; one above 1000 frames a second
+    // would give a period of 0 ms.
+    float rate = m_record.framerate;
+    if (!(rate > 0.f))
+        rate = 15.f;
+    if (rate > 1000.f)
+        rate = 1000.f;
+    m_record.framerate = rate;
+    m_period = static_cast<uint64_t>(1000.f / rate);
+    m_current = m_next = m_record.start;
+    m_startedForward = m_record.forward;
+    starttime = m_record.startTime;
+    _name = m_record.name;
+}
+
+CTextureSequencer::~CTextureSequencer() = default;
+
+void CTextureSequencer::SetWidget(IWidget* widget) {
+    // The record's times are absolute already.
+    m_widget = widget;
+    PrepareFrames();
+    m_sprite = LoadFrame(m_current);
+}
+
+bool CTextureSequencer::FindFrameFiles() {
+    for (const char* extension : kExtensions) {
+        for (int digits = 1; digits <= 3; ++digits) {
+            if (PackHas(TPathTemplate(m_record.path.GetString() + Padded(1, digits) + extension))) {
+                m_extension = extension;
+                m_digits = digits;
+                return true;
+            }
+        }
+    }
+    m_extension.clear();
+    return false;
+}
+
+void CTextureSequencer::PrepareFrames() {
+    m_frameCount = 0;
+    if (FindFrameFiles()) {
+        m_frameCount = 1;
+        while (PackHas(TPathTemplate(FramePath(m_frameCount + 1).GetString() + m_extension))) {
+            ++m_frameCount;
+            GetSceneHost().UpdateSound();
+        }
+        if (m_record.endTime == 0) {
+            const uint64_t run = static_cast<uint64_t>(m_frameCount) * m_period;
+            m_record.endTime = m_record.startTime + (m_record.pingpong ? 2 * run : run);
+            m_endComputed = true;
+        }
+    }
+    if (m_record.start == 0) {
+        m_current = m_record.forward ? 1 : m_frameCount;
+        m_next = m_record.forward ? 2 : m_frameCount - 1;
+    }
+}
+
+TPathTemplate CTextureSequencer::FramePath(int n) const {
+    return TPathTemplate(m_record.path.GetString() + Padded(n, m_digits));
+}
+
+boost::shared_ptr<ISprite> CTextureSequencer::LoadFrame(int n) {
+    if (m_extension.empty())
+        return boost::shared_ptr<ISprite>();
+    const TPathTemplate file(FramePath(n).GetString() + m_extension);
+    boost::shared_ptr<ISprite> sprite = CreateSpriteByPath(file);
+    if (!sprite && m_reported.insert(n).second)
+        GetAppLog().BeginError() << "Sequence frame not in the texture list: " << file.GetString();
+    return sprite;
+}
+
+void CTextureSequencer::NextFrame() {
+    if (!m_record.active)
+        return;
+    ++m_step;
+    m_current = m_next;
+    if (m_record.forward) {
+        m_next = m_current + 1;
+        if (m_next > m_frameCount) {
+            if (m_record.pingpong) {
+                m_next = m_frameCount - 1;
+                m_record.forward = false;
+                m_turned = true;
+            } else {
+                m_next = 1;
+            }
+        }
+    } else {
+        m_next = m_current - 1;
+        if (m_next < 1) {
+            if (m_record.pingpong) {
+                m_next = 2;
+                m_record.forward = true;
+                m_turned = true;
+            } else {
+                m_next = m_frameCount;
+            }
+        }
+    }
+}
+
+uint64_t CTextureSequencer::GetFrameDelay() const {
+    if (!m_record.loop || m_record.delays == 0)
+        return m_period;
+    const bool forward = m_record.forward;
+    if (!m_record.pingpong) {
+        const bool turning = forward ? m_current == m_frameCount : m_current == 1;
+        return turning ? m_period + m_record.delays : m_period;
+    }
+    // The frame at which the direction last turned (never the very first one).
+    const bool turning = forward ? m_current == 1 : m_current == m_frameCount;
+    return turning && m_turned ? m_period + m_record.delays : m_period;
+}
+
+bool CTextureSequencer::Update(uint64_t now) {
+    if ((now < m_record.endTime || m_record.loop) && m_record.active) {
+        if (now < m_record.startTime)
+            return true;
+        if (!m_changed) {
+            m_changed = true;
+            m_lastChange = now;
+        }
+        uint64_t delay = GetFrameDelay();
+        if (now - m_lastChange >= delay) {
+            NextFrame();
+            if (!m_record.loop && m_endComputed && m_period > 0) {
+                // Catch up with the clock after a long step: straight to the
+                // frame it calls for, counted in frame changes from the start
+                // so that a pingpong run's way back is folded in too.
+                const uint64_t q = (now - m_record.startTime) / m_period;
+                const uint64_t target = m_startedForward ? (q > 0 ? q - 1 : 0) : q;
+                const uint64_t bound = 2 * static_cast<uint64_t>(m_frameCount) + 2;
+                for (uint64_t i = 0; m_step < target && i < bound; ++i)
+                    NextFrame();
+            }
+            m_sprite = LoadFrame(m_current);
+            m_lastChange = now;
+            delay = GetFrameDelay();
+        }
+        if (!m_record.smooth) {
+            DrawCurrent();
+            return true;
+        }
+        float f = 1.f;
+        if (delay > 15 && m_current != m_next)
+            f = std::min(static_cast<float>(now - m_lastChange) / static_cast<float>(delay), 1.f);
+        int alpha = 255;
+        if (f > m_record.smooth_part)
+            alpha = static_cast<int>(255.f - (f - m_record.smooth_part) * 255.f / (1.f - m_record.smooth_part));
+        const uint8_t widgetAlpha = m_widget ? m_widget->GetAlpha() : 0;
+        const uint32_t drawn = (static_cast<uint32_t>(alpha) * widgetAlpha) >> 8;
+        if (drawn > 5 && widgetAlpha > 4)
+            DrawFrame(static_cast<uint8_t>(drawn));
+        return true;
+    }
+    DrawCurrent();
+    return m_record.leave_last;
+}
+
+bool CTextureSequencer::DrawCurrent() {
+    const uint8_t alpha = m_widget ? m_widget->GetAlpha() : 0;
+    if (alpha > 4)
+        DrawFrame(alpha);
+    return true;
+}
+
+void CTextureSequencer::DrawFrame(uint8_t alpha) {
+    if (m_sprite && m_widget)
+        DrawSpriteOverWidget(*m_sprite, *m_widget, alpha);
+}
+
+} // namespace Orv
