@@ -88,6 +88,21 @@ private:
     std::unique_ptr<OrvTest::CTestDevice> m_device;
 };
 
+// The benchmark program's world, made on first use. ReleaseWorld ends it at
+// the end of main, before the engine's static registries go.
+inline std::unique_ptr<CBenchWorld>& WorldSlot() {
+    static std::unique_ptr<CBenchWorld> world;
+    return world;
+}
+// The world, or null when no OpenGL window could be made.
+inline CBenchWorld* World(const char* prefix, unsigned width, unsigned height) {
+    std::unique_ptr<CBenchWorld>& w = WorldSlot();
+    if (!w)
+        w.reset(new CBenchWorld(prefix, width, height));
+    return w->app->device ? w.get() : nullptr;
+}
+inline void ReleaseWorld() { WorldSlot().reset(); }
+
 // One scene folder data/locations/BENCH/<name> of the benchmark's tree:
 // scene.xml, widgets.xml with widgets top-level widgets (or, deep, each the
 // child of the one before) and, with textures, a picture of side by side

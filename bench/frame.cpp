@@ -18,13 +18,7 @@ using OrvBench::CBenchWorld;
 constexpr unsigned kWidth = 1024, kHeight = 768;
 const irr::video::SColor kBlack(255, 0, 0, 0);
 
-std::unique_ptr<CBenchWorld> g_world;
-
-CBenchWorld& World() {
-    if (!g_world)
-        g_world.reset(new CBenchWorld("orv-bench-frame", kWidth, kHeight));
-    return *g_world;
-}
+CBenchWorld& World() { return *OrvBench::World("orv-bench-frame", kWidth, kHeight); }
 
 // A loaded scene of n widgets, made once per n.
 struct TFrameScene {
@@ -42,9 +36,9 @@ TFrameScene* Scene(int n) {
     auto& slot = g_scenes[n];
     if (slot)
         return slot.get();
-    CBenchWorld& w = World();
-    if (!w.app->device)
+    if (!OrvBench::World("orv-bench-frame", kWidth, kHeight))
         return nullptr;
+    CBenchWorld& w = World();
     OrvBench::TSceneFiles spec;
     spec.name = "F" + std::to_string(n);
     spec.widgets = n;
@@ -139,7 +133,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     // The scenes (and their sprites) go before the window and the textures.
     g_scenes.clear();
-    g_world.reset();
+    OrvBench::ReleaseWorld();
     benchmark::Shutdown();
     return 0;
 }

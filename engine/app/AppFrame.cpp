@@ -180,8 +180,14 @@ void CApplication::DrawFrame() {
     }
     m_stateHolder->RunFrame();
 
-    if (m_driver)
+    if (m_driver) {
         m_driver->endScene();
+        // Marks the end of start-up in the log, for whoever times it.
+        if (!m_firstFrameDrawn) {
+            m_firstFrameDrawn = true;
+            GetAppLog() << "First frame drawn";
+        }
+    }
 }
 
 void CApplication::UpdateHover() {

@@ -307,6 +307,7 @@ private:
     std::wstring m_windowTitle;
     // 23.
     bool m_quit = false;
+    bool m_firstFrameDrawn = false;
     // 24.
     std::vector<TWidgetRef> m_drawAfterUi;
     // 25. the game clock

@@ -10,6 +10,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdlib>
+#include <sys/socket.h>
+#include <string>
 #include <ctime>
 
 #include <irrlicht.h>
@@ -51,22 +54,59 @@ struct TCursorLock {
     Window box = 0;
 } g_cursorLock;
 
-// A display connection for display-wide queries: the game window's, else a
-// connection of our own for the duration of the query.
+// The queries made before the game window exists (desktop size, modes,
+// orientation) share one connection: a new connection can cost over 100 ms
+// on a freshly started server. It is closed once the window's own connection
+// serves the queries, and opened again when DISPLAY names another server.
+struct TEarlyConnection {
+    Display* display = nullptr;
+    std::string name;
+} g_early;
+
+void CloseEarlyConnection() {
+    if (g_early.display)
+        XCloseDisplay(g_early.display);
+    g_early.display = nullptr;
+    g_early.name.clear();
+}
+
+// Whether the server end of the connection is still there (a server that
+// went away, and a new one that took its name, would fail every request).
+bool ConnectionAlive(Display* display) {
+    char byte = 0;
+    const ssize_t n = recv(ConnectionNumber(display), &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+    return n > 0 || (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR));
+}
+
+Display* EarlyConnection() {
+    const char* env = std::getenv("DISPLAY");
+    const std::string name = env ? env : "";
+    if (g_early.display && g_early.name == name && ConnectionAlive(g_early.display))
+        return g_early.display;
+    if (g_early.display && !ConnectionAlive(g_early.display)) {
+        // Closing would write to the dead socket; the connection is dropped.
+        g_early.display = nullptr;
+        g_early.name.clear();
+    }
+    CloseEarlyConnection();
+    g_early.display = XOpenDisplay(nullptr);
+    if (g_early.display)
+        g_early.name = name;
+    return g_early.display;
+}
+
+// A display connection for display-wide queries: the game window's, else the
+// shared one of the queries made before the window.
 class CDisplayConnection {
 public:
     CDisplayConnection() {
         TGameWindow w = FindGameWindow();
         if (w.display) {
             m_display = static_cast<Display*>(w.display);
+            CloseEarlyConnection();
         } else {
-            m_display = XOpenDisplay(nullptr);
-            m_own = m_display != nullptr;
+            m_display = EarlyConnection();
         }
-    }
-    ~CDisplayConnection() {
-        if (m_own)
-            XCloseDisplay(m_display);
     }
     CDisplayConnection(const CDisplayConnection&) = delete;
     CDisplayConnection& operator=(const CDisplayConnection&) = delete;
@@ -74,7 +114,6 @@ public:
 
 private:
     Display* m_display = nullptr;
-    bool m_own = false;
 };
 
 uint32_t RefreshRate(const XRRModeInfo& m) {

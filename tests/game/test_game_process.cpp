@@ -150,10 +150,14 @@ TEST_F(GameProcess, WindowModeDrawsFramesAndKeepsTheSettings) {
         std::ofstream f(UserFolder() / "QuillmoorGame.ini");
         f << "<Config conf_version=\"10\" fullscreen=\"False\" music_vol=\"0.5\"/>";
     }
-    TResult r = RunClosed(root / "run", {"viewport size: 1366; 768"});
+    TResult r = RunClosed(root / "run", {"viewport size: 1366; 768", "First frame drawn"});
     EXPECT_EQ(r.code, 0);
     const std::string appLog = ReadWholeFile(UserFolder() / "AppLog.html");
     EXPECT_NE(appLog.find("viewport size: 1366; 768"), std::string::npos);
+    // Start-up ends with the first frame, marked once.
+    const size_t first = appLog.find("First frame drawn");
+    EXPECT_NE(first, std::string::npos);
+    EXPECT_EQ(appLog.find("First frame drawn", first + 1), std::string::npos);
     EXPECT_EQ(appLog.find("Window deactivated"), std::string::npos);
     const std::string ini = ReadWholeFile(UserFolder() / "QuillmoorGame.ini");
     EXPECT_NE(ini.find("fullscreen=\"False\""), std::string::npos) << ini;

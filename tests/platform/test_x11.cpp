@@ -4,6 +4,8 @@
 #include <X11/Xlib.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 
 #include "support/EnvGuard.h"
 #include "support/FakeApplication.h"
@@ -140,6 +142,43 @@ TEST_F(X11Test, DesktopSizeAndDisplayModesComeFromTheServer) {
     const auto largest = Orv::OS::GetCurrentDisplayMode();
     EXPECT_GE(largest.first, static_cast<unsigned>(root.width));
     EXPECT_FALSE(Orv::OS::LogSupportedResolutions().empty());
+}
+
+// The sockets this process has open (X connections among them).
+int SocketCount() {
+    int n = 0;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator("/proc/self/fd", ec)) {
+        std::error_code linkError;
+        const std::string target = std::filesystem::read_symlink(e.path(), linkError).string();
+        if (!linkError && target.rfind("socket:", 0) == 0)
+            ++n;
+    }
+    return n;
+}
+
+TEST(EarlyDisplayQueries, ShareOneConnectionUntilTheWindowExists) {
+    OrvTest::CVirtualDisplay server("1280x800x24");
+    ASSERT_FALSE(server.Name().empty()) << "Xvfb did not start";
+    OrvTest::CEnvGuard env;
+    env.Set("DISPLAY", server.Name());
+    const int before = SocketCount();
+    EXPECT_EQ(Orv::OS::GetDesktopSize(), (std::pair<int, int>(1280, 800)));
+    const int early = SocketCount();
+    EXPECT_EQ(early, before + 1);
+    Orv::OS::GetCurrentDisplayMode();
+    Orv::OS::IsPortraitDisplay();
+    Orv::OS::LogSupportedResolutions();
+    EXPECT_EQ(Orv::OS::GetDesktopSize(), (std::pair<int, int>(1280, 800)));
+    EXPECT_EQ(SocketCount(), early);
+
+    // Once the window is there its connection answers, and the early one goes.
+    OrvTest::CFakeApplication app(irr::video::EDT_OPENGL);
+    if (!app.HasDevice())
+        GTEST_SKIP() << "no OpenGL window could be made";
+    const int withWindow = SocketCount();
+    EXPECT_EQ(Orv::OS::GetDesktopSize(), (std::pair<int, int>(1280, 800)));
+    EXPECT_EQ(SocketCount(), withWindow - 1);
 }
 
 TEST(WithoutApplication, WindowServicesDoNothing) {

@@ -1,0 +1,171 @@
+#!/bin/sh
+# Runs every benchmark and prints one table of ratios, each the engine's
+# figure over the raw libraries doing the same work (median of several runs):
+#   - bench_archive, bench_frame, bench_scene_load (Google Benchmark, bench/);
+#   - start-up to the first drawn frame and peak memory of the real game on
+#     the sample data, against bench_minimal_start (an Irrlicht OpenGL window
+#     and a started Python, nothing else), with a breakdown of the game's
+#     memory at its peak.
+#
+# usage: sh tools/bench.sh [build-folder]      (default: build)
+# Needs an X display; without DISPLAY it runs itself under xvfb-run.
+set -e
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "${1:-$root/build}" && pwd)
+if [ -z "$DISPLAY" ]; then
+    exec xvfb-run -a -s "-screen 0 1600x900x24" sh "$0" "$build"
+fi
+cmake --build "$build" --target bench_archive bench_frame bench_scene_load bench_minimal_start quillmoor >&2
+out=$(mktemp -d /tmp/orv-bench-XXXXXX)
+trap 'rm -rf "$out"' EXIT
+for name in archive frame scene_load; do
+    echo "running bench_$name ..." >&2
+    ORV_SOURCE_DIR="$root" "$build/bench/bench_$name" --benchmark_repetitions=5 \
+        --benchmark_enable_random_interleaving=true \
+        --benchmark_report_aggregates_only=true --benchmark_out="$out/$name.json" \
+        --benchmark_out_format=json >&2
+done
+echo "timing start-up and memory ..." >&2
+exec /usr/bin/python3 - "$root" "$build" "$out" <<'PY'
+import json, os, shutil, statistics, subprocess, sys, time
+
+root, build, out = sys.argv[1:4]
+runs = 5
+
+
+def medians(name):
+    with open(os.path.join(out, name + ".json")) as f:
+        data = json.load(f)
+    m = {}
+    for b in data["benchmarks"]:
+        if b.get("aggregate_name") == "median":
+            m[b["run_name"]] = b
+    return m
+
+
+rows = []
+
+
+def row(figure, engine, raw, target):
+    ratio = engine / raw if raw else float("nan")
+    rows.append((figure, ratio, target, "ok" if ratio <= target else "OVER"))
+
+
+a = medians("archive")
+row("archive: read every entry", a["BM_ArchiveReadAll"]["real_time"], a["BM_LzmaDirectReadAll"]["real_time"], 1.10)
+f = medians("frame")
+for n in (50, 300, 1000, 5000):
+    row("frame: %d widgets" % n, f["BM_FrameEngine/%d" % n]["real_time"], f["BM_FrameLibrary/%d" % n]["real_time"], 1.10)
+s = medians("scene_load")
+for n in (50, 200, 1000):
+    row("scene load: %d widgets" % n, s["BM_SceneLoadEngine/%d" % n]["real_time"],
+        s["BM_SceneLoadLibrary/%d" % n]["real_time"], 1.5)
+row("scene load: deep chain, time per widget 1000 vs 250 levels",
+    s["BM_SceneLoadDeep/1000"]["real_time"] / 1000, s["BM_SceneLoadDeep/250"]["real_time"] / 250, 1.5)
+
+# --- start-up and memory on the real binary ---------------------------------
+work = os.path.join(out, "game")
+run = os.path.join(work, "run")
+os.makedirs(run)
+shutil.copytree(os.path.join(root, "data"), os.path.join(run, "data"))
+shutil.copytree(os.path.join(root, "scripts"), os.path.join(run, "scripts"))
+env = dict(os.environ, HOME=work, XDG_DATA_HOME=os.path.join(work, "share"),
+           XDG_CONFIG_HOME=os.path.join(work, "config"), XDG_CACHE_HOME=os.path.join(work, "cache"))
+applog = os.path.join(work, "share", "Brackwater", "QuillmoorGame", "AppLog.html")
+close = os.path.join(root, "tests", "game", "close_window.py")
+
+
+def status(pid, key):
+    with open("/proc/%d/status" % pid) as f:
+        for line in f:
+            if line.startswith(key + ":"):
+                return int(line.split()[1]) * 1024
+    return 0
+
+
+def breakdown(pid):
+    groups = {}
+    name = None
+    with open("/proc/%d/smaps" % pid) as f:
+        for line in f:
+            parts = line.split()
+            if "-" in parts[0] and len(parts) >= 5 and not parts[0].endswith(":"):
+                path = parts[5] if len(parts) > 5 else ""
+                if path.startswith("/"):
+                    name = os.path.basename(path).split(".so")[0]
+                else:
+                    name = path or "anonymous (malloc arenas, driver buffers)"
+            elif parts[0] == "Rss:":
+                groups[name] = groups.get(name, 0) + int(parts[1]) * 1024
+    return groups
+
+
+def measure(argv, cwd, title, first_seen, settle=2.0):
+    """Seconds to the first frame, peak resident bytes and the memory groups."""
+    start = time.monotonic()
+    p = subprocess.Popen(argv, cwd=cwd, env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    elapsed = None
+    while time.monotonic() - start < 120:
+        if first_seen(p):
+            elapsed = time.monotonic() - start
+            break
+        if p.poll() is not None:
+            break
+        time.sleep(0.002)
+    time.sleep(settle)
+    peak = status(p.pid, "VmHWM") if p.poll() is None else 0
+    groups = breakdown(p.pid) if p.poll() is None else {}
+    subprocess.run(["/usr/bin/python3", close, "--title", title, "--wait", "20"], env=env, stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL)
+    try:
+        p.wait(30)
+    except subprocess.TimeoutExpired:
+        p.kill()
+        p.wait()
+    return elapsed, peak, groups
+
+
+def game_first(p):
+    try:
+        with open(applog, errors="replace") as f:
+            return "First frame drawn" in f.read()
+    except OSError:
+        return False
+
+
+def minimal_first(p):
+    line = p.stdout.readline()
+    return "First frame drawn" in line
+
+
+game, minimal = [], []
+for i in range(runs):
+    if os.path.exists(applog):
+        os.remove(applog)
+    game.append(measure([os.path.join(build, "game", "quillmoor")], run, "Quillmoor", game_first))
+    minimal.append(measure([os.path.join(build, "bench", "bench_minimal_start")], work, "Minimal", minimal_first))
+
+gt = [g[0] for g in game if g[0]]
+mt = [m[0] for m in minimal if m[0]]
+gm = [g[1] for g in game if g[1]]
+mm = [m[1] for m in minimal if m[1]]
+if gt and mt:
+    row("start-up to the first frame (%.0f vs %.0f ms)" % (statistics.median(gt) * 1000, statistics.median(mt) * 1000),
+        statistics.median(gt), statistics.median(mt), 1.5)
+if gm and mm:
+    row("peak memory (%.0f vs %.0f MiB)" % (statistics.median(gm) / 2**20, statistics.median(mm) / 2**20),
+        statistics.median(gm), statistics.median(mm), 1.3)
+
+print()
+print("%-62s %8s %8s  %s" % ("figure (engine / raw)", "ratio", "target", ""))
+for figure, ratio, target, verdict in rows:
+    print("%-62s %7.2fx %7.2fx  %s" % (figure, ratio, target, verdict))
+
+if game and game[-1][2] and minimal[-1][2]:
+    g, m = game[-1][2], minimal[-1][2]
+    print()
+    print("resident memory at the game's peak, by mapping (MiB): game, minimal program")
+    for name in sorted(set(g) | set(m), key=lambda k: -(g.get(k, 0) - m.get(k, 0)))[:14]:
+        print("  %-48s %8.1f %8.1f" % (name[:48], g.get(name, 0) / 2**20, m.get(name, 0) / 2**20))
+    print("  %-48s %8.1f %8.1f" % ("total", sum(g.values()) / 2**20, sum(m.values()) / 2**20))
+PY
