@@ -5,7 +5,7 @@
 #include <boost/python/errors.hpp>
 
 #include "Scenery/widget/IWidget.h"
-#include "Scenery/scene/SceneHost.h"
+#include "Scenery/widget/SceneHost.h"
 #include "app/SceneKinds.h"
 #include "platform/Log.h"
 #include "platform/OS.h"

@@ -67,6 +67,21 @@ void CAppSceneHost::SetLastClickedWidget(IWidget* widget) {
 
 void CAppSceneHost::UpdateSound() { CApplication::UpdateSound(); }
 
+bool CAppSceneHost::DrawAfterUi(IWidget* widget) {
+    TWidgetRef ref;
+    ref.Assign(widget);
+    m_app.GetDrawAfterUiList().push_back(ref);
+    return true;
+}
+
+bool CAppSceneHost::IsScreenScaled() { return m_app.GetGeometry().scaled; }
+
+bool CAppSceneHost::IsFullScreen() { return m_app.GetConfig().fullscreen; }
+
+void CAppSceneHost::SetCursor(const std::string& name) { m_app.SetCursor(name); }
+
+void CAppSceneHost::SetHoveredWidget(IWidget* widget) { m_app.GetHoveredWidget().Assign(widget); }
+
 namespace {
 Quest::CQuestEngine* Engine(CApplication& app) {
     CSavedGame* game = app.GetSavedGame();

@@ -2,7 +2,7 @@
 // What the sound engine and the scenes ask of the application, answered by
 // the application that owns them (installed at device creation and removed
 // before the application goes away).
-#include "Scenery/scene/SceneHost.h"
+#include "Scenery/widget/SceneHost.h"
 #include "quest/QuestHost.h"
 #include "sound/SoundEngine.h"
 
@@ -37,6 +37,11 @@ public:
     void SetLastClickPosition(float x, float y) override;
     void SetLastClickedWidget(IWidget* widget) override;
     void UpdateSound() override;
+    bool DrawAfterUi(IWidget* widget) override;
+    bool IsScreenScaled() override;
+    bool IsFullScreen() override;
+    void SetCursor(const std::string& name) override;
+    void SetHoveredWidget(IWidget* widget) override;
     void LoadScenePaths(const GuidT<GUID_SCENE>& scene) override;
     void OnSceneVisited(const GuidT<GUID_SCENE>& scene) override;
     void RestartSceneQuests(CBaseScene* scene) override;

@@ -10,7 +10,7 @@
 
 #include "Scenery/animator/WidgetAnimator.h"
 #include "Scenery/scene/SceneInfoFiles.h"
-#include "Scenery/scene/SceneHost.h"
+#include "Scenery/widget/SceneHost.h"
 #include "Scenery/widget/Widget.h"
 #include "platform/Log.h"
 #include "platform/OS.h"
@@ -217,8 +217,10 @@ void CApplication::ShutdownDevice() {
         m_device->closeDevice();
 }
 
+CApplication* GetEngineApplication() { return dynamic_cast<CApplication*>(g_Application); }
+
 void CApplication::UpdateSound() {
-    if (CApplication* app = dynamic_cast<CApplication*>(g_Application))
+    if (CApplication* app = GetEngineApplication())
         app->m_sound.Update();
 }
 

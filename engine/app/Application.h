@@ -23,7 +23,7 @@
 #include "Scenery/scene/IScene.h"
 #include "Scenery/scene/SceneClasses.h"
 #include "Scenery/scene/Scheduler.h"
-#include "Scenery/scene/WidgetRef.h"
+#include "Scenery/widget/WidgetRef.h"
 #include "Scenery/widget/Widget.h"
 #include "app/AppConfig.h"
 #include "app/AppHosts.h"
@@ -31,7 +31,7 @@
 #include "app/Device.h"
 #include "app/InputReceiver.h"
 #include "app/ScreenGeometry.h"
-#include "data/FlatStorage.h"
+#include "records/FlatStorage.h"
 #include "data/GameData.h"
 #include "data/SceneInfoCache.h"
 #include "platform/IApplication.h"
@@ -337,5 +337,9 @@ private:
     CSceneClasses m_sceneClasses;
     TWidgetClasses m_widgetClasses;
 };
+
+// The running application as the engine's class; null when g_Application is
+// some other IApplication (or none).
+CApplication* GetEngineApplication();
 
 } // namespace Orv

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "data/HiddenObjectTemplate.h"
+#include "data/SceneInfoCache.h"
 #include "platform/IApplication.h"
 #include "platform/Log.h"
 #include "resources/ResourcePack.h"
@@ -41,7 +42,10 @@ void CGameData::SetAnimatorFileLoader(TAnimatorFileLoader loader) { AnimatorFile
 void CGameData::SetQuestLoader(TGameDataLoadStep step) { QuestLoader() = std::move(step); }
 void CGameData::SetThumbnailCreator(TGameDataLoadStep step) { ThumbnailCreator() = std::move(step); }
 
-CGameData::CGameData() { CHiddenObjectTemplate::SetTitleLookup(&LookupTitle); }
+CGameData::CGameData() {
+    CHiddenObjectTemplate::SetTitleLookup(&LookupTitle);
+    m_sceneTextures.SetSceneFolderTest(&IsSceneFolder);
+}
 
 CGameData::~CGameData() {
     // The storages were built from the scene-info cache: they go first.

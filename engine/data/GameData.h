@@ -17,8 +17,8 @@
 #include <boost/shared_ptr.hpp>
 
 #include "data/BezierPathsStorage.h"
-#include "data/FlatStorage.h"
-#include "data/Guid.h"
+#include "records/FlatStorage.h"
+#include "records/Guid.h"
 #include "data/ItemTreeStorage.h"
 #include "data/Quest.h"
 #include "data/SceneInfoCache.h"

@@ -83,7 +83,9 @@ std::string LocalizeLooseFileName(const TPathTemplate& name);
 // matches or the relative path would leave base ("..", absolute paths).
 std::string FindLooseFile(const std::string& base, const std::string& relative);
 
-void SetWallpaper(const TPathTemplate& texture);
+// Writes the JPEG picture (the bytes of the resource j) as the wallpaper
+// bitmap in the per-user folder and asks the desktop to show it.
+void SetWallpaper(const TPathTemplate& j, const std::string& picture);
 void ShellOpen(const std::string& file);
 // Opens the http(s) address written in a file through xdg-open (argument vector, no shell).
 void OpenUrl(const std::string& fileWithAddress);

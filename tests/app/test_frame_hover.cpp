@@ -11,7 +11,7 @@
 
 #include "AppTestSupport.h"
 #include "Scenery/scene/BaseScene.h"
-#include "Scenery/scene/WidgetSet.h"
+#include "Scenery/widget/WidgetSet.h"
 #include "Scenery/widget/Widget.h"
 
 using namespace apptest;

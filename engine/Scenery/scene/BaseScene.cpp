@@ -6,13 +6,13 @@
 
 #include <boost/python.hpp>
 
-#include "Scenery/scene/SceneHost.h"
+#include "Scenery/widget/SceneHost.h"
 #include "Scenery/scene/SceneInfoFiles.h"
 #include "Scenery/scene/SceneWidgetOps.h"
-#include "Scenery/scene/WidgetSet.h"
+#include "Scenery/widget/WidgetSet.h"
 #include "Scenery/widget/Widget.h"
 #include "data/GameData.h"
-#include "data/XmlError.h"
+#include "records/XmlError.h"
 #include "platform/Log.h"
 #include "resources/ResourcePack.h"
 #include "resources/XmlReader.h"

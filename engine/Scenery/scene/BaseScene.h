@@ -35,10 +35,10 @@
 #include "Scenery/scene/IScene.h"
 #include "Scenery/scene/Scheduler.h"
 #include "Scenery/scene/ScriptMethod.h"
-#include "Scenery/scene/WidgetRef.h"
+#include "Scenery/widget/WidgetRef.h"
 #include "Scenery/widget/WidgetHost.h"
-#include "data/InfoStorage.h"
 #include "data/records/NavLink.h"
+#include "records/InfoStorage.h"
 
 namespace Orv {
 

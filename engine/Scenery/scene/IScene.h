@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "data/Guid.h"
+#include "records/Guid.h"
 #include "data/records/Scene.h"
 #include "platform/Exceptions.h"
 #include "platform/IApplication.h"

@@ -8,8 +8,8 @@
 #include <boost/shared_ptr.hpp>
 
 #include "Scenery/scene/BaseScene.h"
-#include "Scenery/scene/SceneHost.h"
-#include "Scenery/scene/WidgetSet.h"
+#include "Scenery/widget/SceneHost.h"
+#include "Scenery/widget/WidgetSet.h"
 #include "Scenery/widget/Widget.h"
 #include "data/GameData.h"
 #include "data/Quest.h"

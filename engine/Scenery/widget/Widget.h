@@ -20,7 +20,7 @@
 #include "Scenery/widget/IWidget.h"
 #include "Scenery/widget/Polygon.h"
 #include "Scenery/widget/ScriptHandler.h"
-#include "data/Guid.h"
+#include "records/Guid.h"
 #include "platform/ClassTable.h"
 
 namespace Orv {

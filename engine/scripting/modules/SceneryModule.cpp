@@ -12,7 +12,7 @@
 #include "Scenery/scene/BaseScene.h"
 #include "Scenery/scene/Dependency.h"
 #include "Scenery/widget/Widget.h"
-#include "data/Guid.h"
+#include "records/Guid.h"
 #include "data/records/EffectBase.h"
 #include "data/records/Scene.h"
 #include "platform/IApplication.h"

@@ -21,7 +21,7 @@
 
 #include "Scenery/animator/WidgetAnimator.h"
 #include "Scenery/scene/IScene.h"
-#include "Scenery/scene/WidgetSet.h"
+#include "Scenery/widget/WidgetSet.h"
 #include "Scenery/widget/Widget.h"
 #include "Scenery/widget/WidgetHost.h"
 #include "app/Application.h"
