@@ -4,7 +4,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "data/Generated.h"
+#include "records/Generated.h"
 
 namespace Pfx {
 
