@@ -67,6 +67,29 @@ void CAppSceneHost::SetLastClickedWidget(IWidget* widget) {
 
 void CAppSceneHost::UpdateSound() { CApplication::UpdateSound(); }
 
+void CAppSceneHost::SetInputBlockTime(uint64_t gameTime) { m_app.SetInputBlockTime(gameTime); }
+
+bool CAppSceneHost::DrawsOwnCursor() { return m_app.GetConfig().customcursor; }
+
+void CAppSceneHost::ClipCursorToWindow() { m_app.ClipCursor(); }
+
+void CAppSceneHost::ReleaseCursorClip() { m_app.ReleaseCursorClip(); }
+
+bool CAppSceneHost::IsExternalDragActive() { return m_app.IsExternalDragActive(); }
+
+void CAppSceneHost::ClearExternalDrag() { m_app.SetExternalDragActive(false); }
+
+IWidget* CAppSceneHost::GetDraggedItem() { return m_app.GetDraggedItem(); }
+
+void CAppSceneHost::SetTooltipOwner(IWidget* widget) {
+    TWidgetRef& ref = m_app.GetTooltipOwner();
+    IScene* scene = widget ? widget->GetScene() : nullptr;
+    if (!scene)
+        ref.Reset();
+    else
+        ref = TWidgetRef(scene->GetLayer(), widget->uid);
+}
+
 bool CAppSceneHost::DrawAfterUi(IWidget* widget) {
     TWidgetRef ref;
     ref.Assign(widget);

@@ -43,6 +43,14 @@ public:
     void SetCursor(const std::string& name) override;
     void SetHoveredWidget(IWidget* widget) override;
     void LoadScenePaths(const GuidT<GUID_SCENE>& scene) override;
+    void SetInputBlockTime(uint64_t gameTime) override;
+    bool DrawsOwnCursor() override;
+    void ClipCursorToWindow() override;
+    void ReleaseCursorClip() override;
+    bool IsExternalDragActive() override;
+    void ClearExternalDrag() override;
+    IWidget* GetDraggedItem() override;
+    void SetTooltipOwner(IWidget* widget) override;
     void OnSceneVisited(const GuidT<GUID_SCENE>& scene) override;
     void RestartSceneQuests(CBaseScene* scene) override;
     void CheckQuests() override;

@@ -105,6 +105,9 @@ public:
     virtual void LoadFonts();
     // Hook; nothing in the engine calls it.
     virtual void OnBeginDragEffect(IWidget* dragged) {}
+    // Begins the drag of an inventory item widget grabbed at (x, y).
+    // [item drag] the drag itself comes with item drag and drop.
+    virtual void BeginDrag(IWidget* widget, float x, float y) {}
     // A new scene of the class of the name's scene type (the scene class table).
     virtual boost::shared_ptr<IScene> CreateGameScene(const std::string& name, int layer);
     // Every key-down event before the scenes see it; nothing in the engine.
@@ -158,6 +161,16 @@ public:
     TWidgetRef& GetLastClickedWidget() { return m_lastClicked; }
     TWidgetRef& GetTooltipOwner() { return m_tooltipOwner; }
     uint64_t GetInputBlockTime() const { return m_inputBlockTime; }
+    // The pointer confined to the window (the misclick punishment); released
+    // again by the scene, or at the latest by the first frame after the input
+    // block ends or the window loses the focus.
+    void ClipCursor();
+    void ReleaseCursorClip();
+    void ReleaseCursorClipWhenDue();
+    bool IsCursorClipped() const { return m_cursorClipped; }
+    // The scripts' external-drag flag.
+    bool IsExternalDragActive() const { return m_externalDrag; }
+    void SetExternalDragActive(bool on) { m_externalDrag = on; }
     void SetInputBlockTime(uint64_t t) { m_inputBlockTime = t; }
     // Window states read by the frame loop: active, focused, minimised, foreground.
     void SetWindowStates(bool active, bool focused, bool minimized, bool foreground);
@@ -293,6 +306,7 @@ private:
     bool m_active = true, m_focused = true, m_minimized = false, m_foreground = true;
     bool m_busy = false, m_windowImpossible = false, m_resolutionMessageShown = false;
     bool m_externalDrag = false;
+    bool m_cursorClipped = false;
     // 16.
     bool m_loadedFromExtraContent = false;
     // 17.

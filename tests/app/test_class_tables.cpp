@@ -7,6 +7,8 @@
 #include "AppTestSupport.h"
 #include "Scenery/animator/ScriptAnimator.h"
 #include "Scenery/scene/BaseScene.h"
+#include "Scenery/scene/PocketScene.h"
+#include "app/SceneKinds.h"
 
 namespace {
 
@@ -82,6 +84,38 @@ TEST(ClassTables, GameRowsPickTheWidgetClass) {
     EXPECT_TRUE(dynamic_cast<CTooltipWidget*>(tip.get()));
     EXPECT_FALSE(dynamic_cast<CTooltipWidget*>(plain.get()));
     EXPECT_TRUE(dynamic_cast<CWidget*>(plain.get()));
+}
+
+// The engine's own table by scene type: close-ups, game scenes for every
+// type of play and the unknown ones, plain scenes for the interface and the
+// message boxes.
+TEST(ClassTables, EngineSceneClassesByType) {
+    apptest::TempHome home;
+    CApplication app(L"Test", "QuillmoorGame", "Brackwater", "");
+    struct Case {
+        Generated::SceneType type;
+        const char* kind;  // "pocket", "game", "plain"
+    } cases[] = {
+        {Generated::SceneType_pocket, "pocket"},    {Generated::SceneType_none, "game"},
+        {Generated::SceneType_comics, "game"},      {Generated::SceneType_cursor, "game"},
+        {Generated::SceneType_notype, "game"},      {Generated::SceneType_mg, "game"},
+        {Generated::SceneType_ho, "game"},          {Generated::SceneType_character_dialog, "game"},
+        {Generated::SceneType_interface, "plain"},  {Generated::SceneType_tutorial, "plain"},
+        {Generated::SceneType_msg, "plain"},        {Generated::SceneType_item_msg, "plain"},
+        {Generated::SceneType_yes_no, "plain"},
+    };
+    for (const Case& c : cases) {
+        boost::shared_ptr<CBaseScene> s = app.GetSceneClasses().CreateByType(c.type);
+        SCOPED_TRACE(c.type);
+        const std::string kind = dynamic_cast<CPocketScene*>(s.get())     ? "pocket"
+                                 : dynamic_cast<CBaseGameScene*>(s.get()) ? "game"
+                                                                          : "plain";
+        EXPECT_EQ(c.kind, kind);
+        EXPECT_EQ(std::string(c.kind) == "pocket", IsPocketScene(s.get()));
+        EXPECT_EQ(std::string(c.kind) != "plain", IsGameScene(s.get()));
+    }
+    // A name the scene-info cache does not know is a game scene.
+    EXPECT_TRUE(dynamic_cast<CBaseGameScene*>(app.CreateGameScene("loc/unknown", SCENE).get()));
 }
 
 TEST(ClassTables, AddedAnimatorKindJoinsTheEngineKinds) {

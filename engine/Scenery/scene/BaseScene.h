@@ -33,6 +33,7 @@
 #include "Scenery/scene/Dependency.h"
 #include "Scenery/scene/DragDropInfo.h"
 #include "Scenery/scene/IScene.h"
+#include "Scenery/widget/SceneHost.h"
 #include "Scenery/scene/Scheduler.h"
 #include "Scenery/scene/ScriptMethod.h"
 #include "Scenery/widget/WidgetRef.h"
@@ -247,6 +248,10 @@ public:
     std::vector<std::string> GetListWidgetId();
     // The first top-level widget in drawing order, or null.
     CWidget* GetFirstWidget();
+
+    // --- navigation links of the scene's location ---------------------------------
+    // The links of the location, in file order (null without game data).
+    const std::vector<Generated::MNavLink>* GetLocationLinks();
 
     // --- set-up steps of OnSceneLoad (filled in by navigation) -----------------
     virtual void SetupNavLinkClicks();

@@ -46,6 +46,14 @@ static const std::vector<Generated::MNavLink>& LinksOf(CBaseScene& scene) {
     return data->GetSceneScriptStorage(scene.GetStoryline())->GetNavLinks();
 }
 
+const std::vector<Generated::MNavLink>* CBaseScene::GetLocationLinks() {
+    CGameData* data = GetApplication().GetGameData();
+    if (!data)
+        return nullptr;
+    CSceneScriptStorage* storage = data->GetSceneScriptStorage(GetStoryline());
+    return storage ? &storage->GetNavLinks() : nullptr;
+}
+
 bool CBaseScene::IsNavLinkOpen(IWidget* widget, const GuidT<GUID_SCENE>& endScene) {
     ISceneHost& host = GetSceneHost();
     if (host.IsSceneCompleted(endScene))
