@@ -20,6 +20,7 @@
 #include "resources/Sprite.h"
 #include "resources/TextureAtlas.h"
 #include "resources/TextureInfo.h"
+#include "Scenery/particles/Group.h"
 #include "scripting/MessageBox.h"
 #include "scripting/ScriptEngine.h"
 
@@ -198,7 +199,8 @@ void CApplication::CreateDevice(int32_t wideWidth, int32_t wideHeight, int32_t n
     SetSoundRandomSource(&RandomUInt, &RandomFloat);
     m_sound.Init();
     CSpriteBase::InitStatics(m_driver);
-    // [particles] step settings here: clamp 0.15 s, adaptive 0.01 s to 0.1 s.
+    Particles::SetClampStep(true, 0.15f);
+    Particles::SetAdaptiveStep(0.01f, 0.1f);
     m_fadeQuad.SetSize(std::max(m_geometry.deviceWidth, m_geometry.logicalWidth),
                        std::max(m_geometry.deviceHeight, m_geometry.logicalHeight));
 }
