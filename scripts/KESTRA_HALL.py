@@ -24,9 +24,9 @@ class KESTRA_HALL:
     def StartAnimators(self):
         scene = orv.GetScene(self.layer)
         # The lamp's flame burns up once and stays at its last picture.
-        scene.AddAnimation(path="data/locations/KESTRA/HALL/tex/flame", delays=0, loop=False, forward=True,
+        scene.AddAnimation(path="data/locations/KESTRA/HALL/tex/lampflame", delays=0, loop=False, forward=True,
                            pingpong=False, start=0, smooth=False, smooth_part=0.9, leave_last=True,
-                           name="flame", framerate=4, starttime=0, duration=0, widget="flame")
+                           name="lamp_flame", framerate=4, starttime=0, duration=0, widget="lamp_flame")
         moth = scenery.QueryWidget(self.layer, "moth")
         if moth is not None:
             scenery.FollowPath(moth, "moth_flight", 500, 5000, True)
@@ -62,6 +62,21 @@ class KESTRA_HALL:
         if lamp is not None:
             lamp.SetAlpha(LAMP_DIM if lamp.GetAlpha() == LAMP_BRIGHT else LAMP_BRIGHT)
         return True
+
+    # The quests mark the door while it leads somewhere new.
+    def SET_SYSTEM_PARTICLE(self, widget_id):
+        self._mark(widget_id, 255)
+
+    def CLEAR_SYSTEM_PARTICLE(self, widget_id):
+        self._mark(widget_id, 0)
+
+    def _mark(self, widget_id, alpha):
+        if widget_id != "door":
+            return
+        marker = scenery.QueryWidget(self.layer, "door_marker")
+        if marker is not None:
+            marker.SetAlpha(alpha)
+        print("KESTRA_HALL: door marker %s" % ("on" if alpha else "off"))
 
     def CLICK_NOT_PROCESSED(self):
         return False

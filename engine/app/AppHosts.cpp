@@ -1,6 +1,8 @@
 #include "app/AppHosts.h"
 
+#include "Scenery/animator/WidgetAnimator.h"
 #include "Scenery/scene/BaseScene.h"
+#include "Scenery/scene/SceneInfoFiles.h"
 #include "Scenery/widget/IWidget.h"
 #include "app/Application.h"
 #include "app/Crossfade.h"
@@ -12,6 +14,14 @@
 
 namespace Orv {
 namespace Internal {
+
+void CAppGameDataHost::LoadAnimatorFile(TGlobalAnimatorStorage& store, const TPathTemplate& folder) {
+    Orv::LoadAnimatorFile<IWidgetAnimator>(store, folder, [](const std::string& type) {
+        return boost::shared_ptr<IWidgetAnimator>(CreateAnimator(type));
+    });
+}
+void CAppGameDataHost::LoadQuests() { m_app.LoadQuests(); }
+void CAppGameDataHost::CreateThumbnail() { m_app.CreateDwmThumbnail(); }
 
 float CAppSoundHost::GetEffectsVolume() { return m_app.GetConfig().fx_vol; }
 float CAppSoundHost::GetEnvironmentVolume() { return m_app.GetConfig().env_vol; }
@@ -67,6 +77,44 @@ void CAppSceneHost::SetLastClickedWidget(IWidget* widget) {
 
 void CAppSceneHost::UpdateSound() { CApplication::UpdateSound(); }
 
+void CAppSceneHost::SetInputBlockTime(uint64_t gameTime) { m_app.SetInputBlockTime(gameTime); }
+
+bool CAppSceneHost::DrawsOwnCursor() { return m_app.GetConfig().customcursor; }
+
+void CAppSceneHost::ClipCursorToWindow() { m_app.ClipCursor(); }
+
+void CAppSceneHost::ReleaseCursorClip() { m_app.ReleaseCursorClip(); }
+
+bool CAppSceneHost::IsExternalDragActive() { return m_app.IsExternalDragActive(); }
+
+void CAppSceneHost::ClearExternalDrag() { m_app.SetExternalDragActive(false); }
+
+IWidget* CAppSceneHost::GetDraggedItem() { return m_app.GetDraggedItem(); }
+
+void CAppSceneHost::SetTooltipOwner(IWidget* widget) {
+    TWidgetRef& ref = m_app.GetTooltipOwner();
+    IScene* scene = widget ? widget->GetScene() : nullptr;
+    if (!scene)
+        ref.Reset();
+    else
+        ref = TWidgetRef(scene->GetLayer(), widget->uid);
+}
+
+bool CAppSceneHost::DrawAfterUi(IWidget* widget) {
+    TWidgetRef ref;
+    ref.Assign(widget);
+    m_app.GetDrawAfterUiList().push_back(ref);
+    return true;
+}
+
+bool CAppSceneHost::IsScreenScaled() { return m_app.GetGeometry().scaled; }
+
+bool CAppSceneHost::IsFullScreen() { return m_app.GetConfig().fullscreen; }
+
+void CAppSceneHost::SetCursor(const std::string& name) { m_app.SetCursor(name); }
+
+void CAppSceneHost::SetHoveredWidget(IWidget* widget) { m_app.GetHoveredWidget().Assign(widget); }
+
 namespace {
 Quest::CQuestEngine* Engine(CApplication& app) {
     CSavedGame* game = app.GetSavedGame();
@@ -102,6 +150,100 @@ bool CAppSceneHost::HasOpenAwardMessageQuest(const GuidT<GUID_SCENE>& scene) {
         if (q->obj == Quest::OBJ_MSGBOX && !q->award.IsNull() && e->IsQuestActive(q->uid))
             return true;
     return false;
+}
+
+namespace {
+TSceneQuest ToSceneQuest(const Quest::CQuest& q) {
+    TSceneQuest out;
+    out.uid = q.uid;
+    out.id = q.id;
+    out.scene = q.scene;
+    out.showHint = q.show_hint;
+    out.hasAward = !q.award.IsNull();
+    out.objective = q.obj;
+    out.objparam = q.objparam;
+    out.before = q.d_before;
+    out.inProgress = q.d_inprogress;
+    out.after = q.d_after;
+    out.startAfter = q.StartAfter;
+    out.finishAfter = q.FinishAfter;
+    return out;
+}
+
+template <class Set>
+std::vector<typename Set::value_type> AsVector(const Set& set) {
+    return std::vector<typename Set::value_type>(set.begin(), set.end());
+}
+} // namespace
+
+std::vector<TSceneQuest> CAppSceneHost::GetSceneQuests(const GuidT<GUID_SCENE>& scene) {
+    std::vector<TSceneQuest> out;
+    for (const Quest::CQuest* q : Quest::GetSceneQuests(scene))
+        out.push_back(ToSceneQuest(*q));
+    return out;
+}
+
+bool CAppSceneHost::GetQuest(const GuidT<GUID_QUEST>& quest, TSceneQuest& out) {
+    const Quest::CQuest* q = Quest::FindQuest(quest);
+    if (q)
+        out = ToSceneQuest(*q);
+    return q != nullptr;
+}
+
+bool CAppSceneHost::IsQuestCompleted(const GuidT<GUID_QUEST>& quest) {
+    Quest::CQuestEngine* e = Engine(m_app);
+    return e && e->IsQuestCompleted(quest);
+}
+
+bool CAppSceneHost::IsQuestStarted(const GuidT<GUID_QUEST>& quest) {
+    Quest::CQuestEngine* e = Engine(m_app);
+    return e && e->IsQuestStarted(quest);
+}
+
+bool CAppSceneHost::IsQuestActive(const GuidT<GUID_QUEST>& quest) {
+    Quest::CQuestEngine* e = Engine(m_app);
+    return e && e->IsQuestActive(quest);
+}
+
+std::vector<GuidT<GUID_QUEST>> CAppSceneHost::GetActiveQuests() {
+    Quest::CQuestEngine* e = Engine(m_app);
+    return e ? AsVector(e->GetActive()) : std::vector<GuidT<GUID_QUEST>>();
+}
+
+std::vector<GuidT<GUID_QUEST>> CAppSceneHost::GetPendingQuests() {
+    Quest::CQuestEngine* e = Engine(m_app);
+    return e ? AsVector(e->GetPending()) : std::vector<GuidT<GUID_QUEST>>();
+}
+
+std::vector<GuidT<GUID_QUEST>> CAppSceneHost::GetCompletedQuests() {
+    Quest::CQuestEngine* e = Engine(m_app);
+    return e ? AsVector(e->GetCompleted()) : std::vector<GuidT<GUID_QUEST>>();
+}
+
+bool CAppSceneHost::IsSceneCompleted(const GuidT<GUID_SCENE>& scene) {
+    Quest::CQuestEngine* e = Engine(m_app);
+    return e && e->IsSceneCompleted(scene);
+}
+
+void CAppSceneHost::CompleteQuest(const GuidT<GUID_QUEST>& quest) {
+    if (Quest::CQuestEngine* e = Engine(m_app))
+        e->CompleteQuest(quest);
+}
+
+bool CAppSceneHost::IsItemFoundWithParts(const GuidT<GUID_INVENTORY_ITEM>& item) {
+    // Item parts come with the inventory; until then the item alone counts.
+    Quest::CQuestEngine* e = Engine(m_app);
+    return e && e->IsItemFound(item);
+}
+
+bool CAppSceneHost::IsSceneVisited(const GuidT<GUID_SCENE>& scene) {
+    Quest::CQuestEngine* e = Engine(m_app);
+    return e && e->IsSceneVisited(scene);
+}
+
+int CAppSceneHost::GetDifficulty() {
+    CSavedGame* game = m_app.GetSavedGame();
+    return game ? static_cast<int>(game->GetFlagDifficulty()) : 0;
 }
 
 uint64_t CAppQuestHost::GetGameTime() { return m_app.GetTime(); }

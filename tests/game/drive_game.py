@@ -63,12 +63,7 @@ def near(got, want, tol=8):
 
 
 def wait_for(cond, timeout):
-    deadline = time.time() + timeout
-    while time.time() < deadline:
-        if cond():
-            return True
-        time.sleep(0.1)
-    return False
+    return close_window.wait_until(cond, timeout, 0.1)
 
 
 def click(x, y):
@@ -82,7 +77,7 @@ def fail(step, text):
     return step
 
 
-def main():
+def parse_args():
     ap = argparse.ArgumentParser()
     ap.add_argument("--log", required=True)
     ap.add_argument("--out", required=True)
@@ -99,18 +94,20 @@ def main():
     ap.add_argument("--ripple-click")
     ap.add_argument("--ripple")
     ap.add_argument("--still")
-    a = ap.parse_args()
+    return ap.parse_args()
+
+
+def play(a, d, game):
     bands = [tuple(int(v) for v in b.split(",")) for b in a.band]
     last = tuple(int(v) for v in a.last.split(",")) if a.last else None
-    d = display.Display()
     delete_atom = d.intern_atom("WM_DELETE_WINDOW")
     protocols_atom = d.intern_atom("WM_PROTOCOLS")
 
-    win = None
     if not wait_for(lambda: close_window.find_window(d, "Quillmoor", delete_atom, protocols_atom) is not None,
                     a.timeout):
         return fail(1, "no game window")
-    win = close_window.find_window(d, "Quillmoor", delete_atom, protocols_atom)
+    game["window"] = (close_window.find_window(d, "Quillmoor", delete_atom, protocols_atom),
+                      delete_atom, protocols_atom)
 
     logo = os.path.join(a.out, "logo.png")
 
@@ -161,12 +158,16 @@ def main():
         def bands_show():
             seen[:] = [screen_pixel(d, x, y) for x, y, _, _, _ in bands]
             return all(near(p, b[2:]) for p, b in zip(seen, bands))
-        deadline = time.time() + a.timeout
-        while not bands_show():
-            if log_has(a.log, a.video_end) or time.time() >= deadline:
-                shot(mirror)
-                return fail(4, "the mirror did not show the clip's bands: %s" % (seen,))
-            time.sleep(0.02)
+        ended = []
+
+        def bands_or_end():
+            if bands_show():
+                return True
+            ended[:] = [log_has(a.log, a.video_end)]
+            return ended[0]
+        if not close_window.wait_until(bands_or_end, a.timeout, 0.02) or (ended and ended[0]):
+            shot(mirror)
+            return fail(4, "the mirror did not show the clip's bands: %s" % (seen,))
         shot(mirror)
 
     if not wait_for(hall_shows, a.timeout):
@@ -193,13 +194,20 @@ def main():
     if a.moth:
         if not wait_for(lambda: log_has(a.log, "moth_flight finished"), a.timeout):
             return fail(8, "the moth's flight did not end")
-        time.sleep(0.3)
+        # The frame that shows the flight's end may come a little after the
+        # log line on a loaded machine: look until both stand where they end.
+        points = [(name, tuple(int(v) for v in spec.split(","))) for name, spec in
+                  (("moth", a.moth), ("flame", a.flame))]
+        seen = {}
+
+        def animators_ended():
+            for name, (x, y, r, g, b) in points:
+                seen[name] = screen_pixel(d, x, y)
+            return all(near(seen[name], p[2:], 12) for name, p in points)
+        ended = wait_for(animators_ended, a.timeout)
         shot(os.path.join(a.out, "animators.png"))
-        for name, spec in (("moth", a.moth), ("flame", a.flame)):
-            x, y, r, g, b = (int(v) for v in spec.split(","))
-            got = screen_pixel(d, x, y)
-            if not near(got, (r, g, b), 12):
-                return fail(8, "the %s is not where it should be: %s" % (name, got))
+        if not ended:
+            return fail(8, "the moth or the flame is not where it should be: %s" % (seen,))
 
     if a.ripple:
         cx, cy = (int(v) for v in a.ripple_click.split(","))
@@ -212,22 +220,44 @@ def main():
                 return fail(9, "the window did not answer the click")
         # Away from the picture, so the pointer stands in neither region.
         subprocess.run(["xdotool", "mousemove", "700", "700"], check=True)
-        time.sleep(0.5)
 
         def region(spec):
             x0, y0, x1, y1 = (int(v) for v in spec.split(","))
             return d.screen().root.get_image(x0, y0, x1 - x0, y1 - y0, X.ZPixmap, 0xffffffff).data
+        # The ripple has to move the window's pixels while the wall beside it
+        # keeps every pixel, however many frames the machine manages.
         first = (region(a.ripple), region(a.still))
-        time.sleep(0.3)
-        second = (region(a.ripple), region(a.still))
-        shot(os.path.join(a.out, "ripple.png"))
-        if first[0] == second[0]:
-            return fail(9, "the rippled window stands still")
-        if first[1] != second[1]:
-            return fail(9, "the still region beside the window changed")
+        still_changed = []
 
-    close_window.send_delete(d, win, delete_atom, protocols_atom)
+        def window_moves():
+            now = (region(a.ripple), region(a.still))
+            if now[1] != first[1]:
+                still_changed.append(True)
+                return True
+            return now[0] != first[0]
+        moved = wait_for(window_moves, a.timeout)
+        shot(os.path.join(a.out, "ripple.png"))
+        if still_changed:
+            return fail(9, "the still region beside the window changed")
+        if not moved:
+            return fail(9, "the rippled window stands still")
+
     return 0
+
+
+def main():
+    a = parse_args()
+    d = display.Display()
+    game = {}
+    try:
+        return play(a, d, game)
+    finally:
+        # Whatever step ended the run, the game is asked to close, so that
+        # nothing waits on a game left running.
+        if game.get("window"):
+            win, delete_atom, protocols_atom = game["window"]
+            if win is not None:
+                close_window.send_delete(d, win, delete_atom, protocols_atom)
 
 
 if __name__ == "__main__":
