@@ -31,6 +31,21 @@ class KESTRA_HALL:
             lamp.SetAlpha(LAMP_DIM if lamp.GetAlpha() == LAMP_BRIGHT else LAMP_BRIGHT)
         return True
 
+    # The quests mark the door while it leads somewhere new.
+    def SET_SYSTEM_PARTICLE(self, widget_id):
+        self._mark(widget_id, 255)
+
+    def CLEAR_SYSTEM_PARTICLE(self, widget_id):
+        self._mark(widget_id, 0)
+
+    def _mark(self, widget_id, alpha):
+        if widget_id != "door":
+            return
+        marker = scenery.QueryWidget(self.layer, "door_marker")
+        if marker is not None:
+            marker.SetAlpha(alpha)
+        print("KESTRA_HALL: door marker %s" % ("on" if alpha else "off"))
+
     def CLICK_NOT_PROCESSED(self):
         return False
 

@@ -4,6 +4,8 @@ import os
 
 import orv
 import scenery
+# Click expressions of the data (navigation links) use these names bare.
+from orv import SCENELAYER, ChangeSceneByGuid, DestroyScene
 
 
 def _logo_time_ms(default=3000):

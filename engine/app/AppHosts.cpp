@@ -104,6 +104,100 @@ bool CAppSceneHost::HasOpenAwardMessageQuest(const GuidT<GUID_SCENE>& scene) {
     return false;
 }
 
+namespace {
+TSceneQuest ToSceneQuest(const Quest::CQuest& q) {
+    TSceneQuest out;
+    out.uid = q.uid;
+    out.id = q.id;
+    out.scene = q.scene;
+    out.showHint = q.show_hint;
+    out.hasAward = !q.award.IsNull();
+    out.objective = q.obj;
+    out.objparam = q.objparam;
+    out.before = q.d_before;
+    out.inProgress = q.d_inprogress;
+    out.after = q.d_after;
+    out.startAfter = q.StartAfter;
+    out.finishAfter = q.FinishAfter;
+    return out;
+}
+
+template <class Set>
+std::vector<typename Set::value_type> AsVector(const Set& set) {
+    return std::vector<typename Set::value_type>(set.begin(), set.end());
+}
+} // namespace
+
+std::vector<TSceneQuest> CAppSceneHost::GetSceneQuests(const GuidT<GUID_SCENE>& scene) {
+    std::vector<TSceneQuest> out;
+    for (const Quest::CQuest* q : Quest::GetSceneQuests(scene))
+        out.push_back(ToSceneQuest(*q));
+    return out;
+}
+
+bool CAppSceneHost::GetQuest(const GuidT<GUID_QUEST>& quest, TSceneQuest& out) {
+    const Quest::CQuest* q = Quest::FindQuest(quest);
+    if (q)
+        out = ToSceneQuest(*q);
+    return q != nullptr;
+}
+
+bool CAppSceneHost::IsQuestCompleted(const GuidT<GUID_QUEST>& quest) {
+    Quest::CQuestEngine* e = Engine(m_app);
+    return e && e->IsQuestCompleted(quest);
+}
+
+bool CAppSceneHost::IsQuestStarted(const GuidT<GUID_QUEST>& quest) {
+    Quest::CQuestEngine* e = Engine(m_app);
+    return e && e->IsQuestStarted(quest);
+}
+
+bool CAppSceneHost::IsQuestActive(const GuidT<GUID_QUEST>& quest) {
+    Quest::CQuestEngine* e = Engine(m_app);
+    return e && e->IsQuestActive(quest);
+}
+
+std::vector<GuidT<GUID_QUEST>> CAppSceneHost::GetActiveQuests() {
+    Quest::CQuestEngine* e = Engine(m_app);
+    return e ? AsVector(e->GetActive()) : std::vector<GuidT<GUID_QUEST>>();
+}
+
+std::vector<GuidT<GUID_QUEST>> CAppSceneHost::GetPendingQuests() {
+    Quest::CQuestEngine* e = Engine(m_app);
+    return e ? AsVector(e->GetPending()) : std::vector<GuidT<GUID_QUEST>>();
+}
+
+std::vector<GuidT<GUID_QUEST>> CAppSceneHost::GetCompletedQuests() {
+    Quest::CQuestEngine* e = Engine(m_app);
+    return e ? AsVector(e->GetCompleted()) : std::vector<GuidT<GUID_QUEST>>();
+}
+
+bool CAppSceneHost::IsSceneCompleted(const GuidT<GUID_SCENE>& scene) {
+    Quest::CQuestEngine* e = Engine(m_app);
+    return e && e->IsSceneCompleted(scene);
+}
+
+void CAppSceneHost::CompleteQuest(const GuidT<GUID_QUEST>& quest) {
+    if (Quest::CQuestEngine* e = Engine(m_app))
+        e->CompleteQuest(quest);
+}
+
+bool CAppSceneHost::IsItemFoundWithParts(const GuidT<GUID_INVENTORY_ITEM>& item) {
+    // Item parts come with the inventory; until then the item alone counts.
+    Quest::CQuestEngine* e = Engine(m_app);
+    return e && e->IsItemFound(item);
+}
+
+bool CAppSceneHost::IsSceneVisited(const GuidT<GUID_SCENE>& scene) {
+    Quest::CQuestEngine* e = Engine(m_app);
+    return e && e->IsSceneVisited(scene);
+}
+
+int CAppSceneHost::GetDifficulty() {
+    CSavedGame* game = m_app.GetSavedGame();
+    return game ? static_cast<int>(game->GetFlagDifficulty()) : 0;
+}
+
 uint64_t CAppQuestHost::GetGameTime() { return m_app.GetTime(); }
 IScene* CAppQuestHost::GetScene(int layer) { return m_app.GetScene(layer); }
 bool CAppQuestHost::IsGameSceneFree() { return m_app.IsGameSceneFree(); }

@@ -43,6 +43,19 @@ public:
     void CheckQuests() override;
     bool OnObjectClicked(const GuidT<GUID_SCENE>& scene, const GuidT<GUID_WIDGET>& widget) override;
     bool HasOpenAwardMessageQuest(const GuidT<GUID_SCENE>& scene) override;
+    std::vector<TSceneQuest> GetSceneQuests(const GuidT<GUID_SCENE>& scene) override;
+    bool GetQuest(const GuidT<GUID_QUEST>& quest, TSceneQuest& out) override;
+    bool IsQuestCompleted(const GuidT<GUID_QUEST>& quest) override;
+    bool IsQuestStarted(const GuidT<GUID_QUEST>& quest) override;
+    bool IsQuestActive(const GuidT<GUID_QUEST>& quest) override;
+    std::vector<GuidT<GUID_QUEST>> GetActiveQuests() override;
+    std::vector<GuidT<GUID_QUEST>> GetPendingQuests() override;
+    std::vector<GuidT<GUID_QUEST>> GetCompletedQuests() override;
+    bool IsSceneCompleted(const GuidT<GUID_SCENE>& scene) override;
+    void CompleteQuest(const GuidT<GUID_QUEST>& quest) override;
+    bool IsItemFoundWithParts(const GuidT<GUID_INVENTORY_ITEM>& item) override;
+    bool IsSceneVisited(const GuidT<GUID_SCENE>& scene) override;
+    int GetDifficulty() override;
 
 private:
     CApplication& m_app;

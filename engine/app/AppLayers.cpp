@@ -72,8 +72,32 @@ void CApplication::ChangeSceneByGuid(int layer, const GuidT<GUID_SCENE>& uid) {
         return;
     // [UI] the draw-time animators of "hint_widget1", "hint_widget2",
     // "hint_drop1" and "hint_drop2" are cleared here.
-    // [navigation] the pass sound of the last clicked widget's link plays here.
+    PlayPassSound();
     ChangeScene(layer, info->path);
+}
+
+void CApplication::PlayPassSound() {
+    IScene* current = nullptr;
+    if (IsPocketScene(GetScene(SUBPOCKET)))
+        current = GetScene(SUBPOCKET);
+    else if (IsPocketScene(GetScene(POCKET)))
+        current = GetScene(POCKET);
+    else if (IsGameScene(GetScene(SCENE)))
+        current = GetScene(SCENE);
+    CBaseScene* scene = AsBaseScene(current);
+    IWidget* widget = m_lastClicked.Resolve();
+    Generated::MNavLink link;
+    if (!scene || !widget || !scene->FindNavLink(widget, link))
+        return;
+    std::string code;
+    if (widget->uid == link.startw && !link.pass_sound_forward.empty())
+        code = link.pass_sound_forward;
+    else if (widget->uid == link.endw && !link.pass_sound_backward.empty())
+        code = link.pass_sound_backward;
+    if (code.empty())
+        return;
+    StopSoundBySceneUid(code, GuidToString(scene->uid));
+    SoundEvent(code);
 }
 
 void CApplication::DestroyScene(int layer) {

@@ -142,6 +142,8 @@ public:
     void FrameStep(uint64_t step);
     bool IsUpdateAllowed() const;
     void CheckQuestsTimer();
+    // The pass sound of the navigation link of the last clicked widget.
+    void PlayPassSound();
     // Runs the due periodic checks on the game clock (the end of Update).
     void RunPeriodicChecks();
     TPeriodicCheck& GetQuestCheck() { return m_questCheck; }

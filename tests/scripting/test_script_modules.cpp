@@ -101,7 +101,10 @@ TEST(OrvModule, RowsInRegistrationOrderAndFixedAnswers) {
                       "'GetEditionCode', 'GetLanguage', 'GetPlatform', 'DIFFICULTY', 'GetScene', 'SCENELAYER', "
                       "'ChangeSceneByGuid', 'ChangeScene', 'DestroyScene', 'IsSoundEnabled', 'SoundEvent', "
                       "'StopSound', 'SoundEventBySceneUid', 'StopSoundBySceneUid', 'PyAppLogger', 'Angle', "
-                      "'Vec2f', 'Vec2I32', 'TColor', 'DIALOGRESULT']",
+                      "'Vec2f', 'Vec2I32', 'TColor', 'IsQuestStarted', 'IsQuestInProgress', 'IsQuestCompleted', "
+              "'IsSceneCompleted', 'EventSceneCompleted', 'EventScriptObjectiveReached', 'IsSceneVisited', "
+              "'IsItemFound', 'IsItemUsed', 'IsObjectiveReached', 'RefreshTaskList', 'DragQuestComplete', "
+              "'ShowHintForQuest', 'DIALOGRESULT']",
                       Str("[n for n in orv.__dict__ if not n.startswith('__')]"));
             // The same answers on every call.
             EXPECT_EQ("[('std', 'EN', 'win32', 'EN', False, False, False)] * 2",

@@ -37,6 +37,7 @@
 #include "Scenery/scene/WidgetRef.h"
 #include "Scenery/widget/WidgetHost.h"
 #include "data/InfoStorage.h"
+#include "data/records/NavLink.h"
 
 namespace Orv {
 
@@ -247,18 +248,26 @@ public:
     CWidget* GetFirstWidget();
 
     // --- set-up steps of OnSceneLoad (filled in by navigation) -----------------
-    virtual void SetupNavLinkClicks() {}
-    virtual void UpdateWidgetsByQuestState() {}
+    virtual void SetupNavLinkClicks();
+    virtual void UpdateWidgetsByQuestState();
     // Reads depends.xml of the scene folder into the dependency store; a
     // broken file leaves the store empty.
     virtual void LoadDependencies();
     virtual void NotifyUiGameSceneLoaded();
     virtual void RunSceneLoadScripts();
-    virtual void UpdateNavLinkWidgets() {}
-    virtual void UpdateQuestWidgets() {}
-    virtual void UpdateNavLinkParticles() {}
+    virtual void UpdateNavLinkWidgets();
+    virtual void UpdateQuestWidgets();
+    virtual void UpdateNavLinkParticles();
     // The three updates above, in that order (after quest changes).
     void RefreshQuestState();
+
+    // --- navigation links (the location's navigation.xml) -----------------------
+    // Closed while the end scene is completed; open while an active, else a
+    // completed, visit quest names the end scene.
+    bool IsNavLinkOpen(IWidget* widget, const GuidT<GUID_SCENE>& endScene);
+    // The first link of the location whose end or start widget is the widget.
+    bool FindNavLink(IWidget* widget, Generated::MNavLink& out);
+    bool FindNavLinkBetween(const GuidT<GUID_SCENE>& start, const GuidT<GUID_SCENE>& end, Generated::MNavLink& out);
     // Reads particles/particles.xml of the scene folder (when there is one).
     virtual void LoadParticles();
     // The text of particles/particles.xml read by LoadParticles ("" without one).

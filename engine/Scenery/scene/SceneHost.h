@@ -104,6 +104,9 @@ public:
     // The active and the pending quest sets, in set order.
     virtual std::vector<GuidT<GUID_QUEST>> GetActiveQuests() { return {}; }
     virtual std::vector<GuidT<GUID_QUEST>> GetPendingQuests() { return {}; }
+    virtual std::vector<GuidT<GUID_QUEST>> GetCompletedQuests() { return {}; }
+    // The scene (or mini-game) was reported completed.
+    virtual bool IsSceneCompleted(const GuidT<GUID_SCENE>& scene) { return false; }
     virtual void CompleteQuest(const GuidT<GUID_QUEST>& quest) {}
     // The item is in the found-items set and all its parts are found.
     virtual bool IsItemFoundWithParts(const GuidT<GUID_INVENTORY_ITEM>& item) { return false; }

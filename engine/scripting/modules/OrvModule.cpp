@@ -263,5 +263,6 @@ BOOST_PYTHON_MODULE(orv) {
     RegisterVec2f();
     RegisterVec2I32();
     RegisterColor();
+    RegisterQuests();
     RegisterDialogResult();
 }

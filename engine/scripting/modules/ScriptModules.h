@@ -17,6 +17,8 @@ namespace Orv {
 namespace Scripting {
 // The modules for the script host.
 TScriptModules BuiltinModules();
+// The quest rows of "orv", in their table order.
+void RegisterQuests();
 } // namespace Scripting
 
 // Result of a yes/no box (script enumeration DIALOGRESULT). Kept here until
