@@ -16,7 +16,7 @@
 #include <irrlicht.h>
 
 #include "Scenery/scene/IScene.h"
-#include "Scenery/scene/WidgetSet.h"
+#include "Scenery/widget/WidgetSet.h"
 #include "Scenery/widget/Widget.h"
 #include "Scenery/widget/WidgetHost.h"
 #include "app/Application.h"

@@ -10,11 +10,18 @@ public:
                       const std::string& companyName, const char* commandLine)
         : Orv::CApplication(windowTitle, productId, companyName, commandLine) {
         SetScriptModules(Orv::Scripting::BuiltinModules());
-        // The game's own classes join here, one row each: GetSceneClasses(),
-        // GetWidgetClasses() and Orv::AnimatorKinds().
+        AddGameClasses();
     }
     ~CApplicationMorva() override = default;
 
     // Loads the quest folder of "data/locations/KESTRA".
     void LoadQuests() override;
+    // The halo effects over an item widget.
+    void OnBeginDragEffect(Orv::IWidget* widget) override;
+    // The item's own effect, then the engine's drag.
+    void BeginDrag(Orv::IWidget* widget, float x, float y) override;
+
+private:
+    // The game's rows of the class tables.
+    void AddGameClasses();
 };

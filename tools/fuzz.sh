@@ -22,7 +22,7 @@ WORK="${ORV_FUZZ_DIR:-$BUILD/fuzz}"
 SECONDS_PER_TARGET="${1:-60}"
 [ $# -gt 0 ] && shift
 
-TARGETS="fuzz_archive_index fuzz_archive fuzz_xml_reader fuzz_dds fuzz_fnt fuzz_video"
+TARGETS="fuzz_archive_index fuzz_archive fuzz_xml_reader fuzz_dds fuzz_fnt fuzz_video fuzz_quest_file"
 
 # --- seeds -------------------------------------------------------------------
 seed_tree() {
@@ -52,6 +52,13 @@ seeds_fuzz_xml_reader() {
     printf '<?xml version="1.0"?>\n<!-- c -->\n<Scene a="1\n2" b="&amp;"><W><![CDATA[x]]></W></Scene>\n' > "$1/utf8.xml"
     printf '\357\273\277<Strings><S id="1" text="t"/></Strings>' > "$1/bom.xml"
     /usr/bin/python3 -c 'import sys; open(sys.argv[1], "wb").write(b"\xff\xfe" + "<Scene a=\"\u20ac\"/>".encode("utf-16-le"))' "$1/utf16.xml"
+}
+seeds_fuzz_quest_file() {
+    # Every quest file of the sample game, a UTF-16 one, and a quest with the
+    # lists, an out-of-table objective and a broken GUID.
+    cp "$ROOT"/data/locations/*/quests/*.xml "$1/" 2>/dev/null || true
+    /usr/bin/python3 -c 'import sys; open(sys.argv[1], "wb").write(b"\xff\xfe" + "<Quest uid=\"00000001-0000-0000-0000-000000000001\" id=\"\u20ac\" obj=\"visit\" vis=\"True\"/>".encode("utf-16-le"))' "$1/utf16.xml"
+    printf '<Quest uid="1-2" obj="useitem" objparam="00000002-0000-0000-0000-000000000002"><StartAfter><Data>00000003-0000-0000-0000-000000000003</Data><Data>x</Data></StartAfter><FinishAfter><Data/></FinishAfter><Attr name="obj" value="nothing"/></Quest>' > "$1/lists.xml"
 }
 seeds_fuzz_dds() {
     convert -size 8x8 xc:red -define dds:compression=dxt1 "$1/dxt1.dds"

@@ -26,9 +26,7 @@ cmake -S "$ROOT" -B "$BUILD" -G Ninja \
     { cat "$BUILD/configure.log"; exit 1; }
 cmake --build "$BUILD" -j "$JOBS"
 
-# Python's own allocator hands out memory the leak checker cannot follow.
-export PYTHONMALLOC=malloc
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=0:strict_string_checks=0"
+export ASAN_OPTIONS="detect_leaks=1:fast_unwind_on_malloc=0"
 export LSAN_OPTIONS="suppressions=$ROOT/tools/sanitizer-suppressions.txt:print_suppressions=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 export LIBGL_ALWAYS_SOFTWARE=1

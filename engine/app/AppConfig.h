@@ -11,7 +11,7 @@
 
 #include <pugixml.hpp>
 
-#include "data/Generated.h"
+#include "records/Generated.h"
 
 namespace Generated {
 

@@ -5,7 +5,7 @@
 #include <boost/python/errors.hpp>
 
 #include "Scenery/widget/IWidget.h"
-#include "Scenery/scene/SceneHost.h"
+#include "Scenery/widget/SceneHost.h"
 #include "app/SceneKinds.h"
 #include "platform/Log.h"
 #include "platform/OS.h"
@@ -54,6 +54,7 @@ void CApplication::Run() {
 void CApplication::FrameStep(uint64_t step) {
     // No exception leaves a frame: the game goes on with the next one.
     try {
+        ReleaseCursorClipWhenDue();
         if (!m_minimized) {
             if ((step >> 32) != 0 || step > kMaxStep)
                 step = kMaxStep;
@@ -68,6 +69,26 @@ void CApplication::FrameStep(uint64_t step) {
     } catch (const std::exception& e) {
         GetAppLog().BeginError() << "Frame failed: " << e.what();
     }
+}
+
+void CApplication::ClipCursor() {
+    OS::ClipCursorToWindow();
+    m_cursorClipped = true;
+}
+
+void CApplication::ReleaseCursorClip() {
+    if (!m_cursorClipped)
+        return;
+    OS::ReleaseCursorClip();
+    m_cursorClipped = false;
+}
+
+void CApplication::ReleaseCursorClipWhenDue() {
+    // The scene that clipped the pointer releases it from its own delayed
+    // call, which does not run while scene updates are held (a dialog, a
+    // pause, an inactive window): the pointer is freed here as well.
+    if (m_cursorClipped && (!m_focused || GetTime() >= m_inputBlockTime))
+        ReleaseCursorClip();
 }
 
 IScene* CApplication::SceneForUpdate(int layer) {

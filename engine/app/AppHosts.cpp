@@ -1,6 +1,8 @@
 #include "app/AppHosts.h"
 
+#include "Scenery/animator/WidgetAnimator.h"
 #include "Scenery/scene/BaseScene.h"
+#include "Scenery/scene/SceneInfoFiles.h"
 #include "Scenery/widget/IWidget.h"
 #include "app/Application.h"
 #include "app/Crossfade.h"
@@ -12,6 +14,14 @@
 
 namespace Orv {
 namespace Internal {
+
+void CAppGameDataHost::LoadAnimatorFile(TGlobalAnimatorStorage& store, const TPathTemplate& folder) {
+    Orv::LoadAnimatorFile<IWidgetAnimator>(store, folder, [](const std::string& type) {
+        return boost::shared_ptr<IWidgetAnimator>(CreateAnimator(type));
+    });
+}
+void CAppGameDataHost::LoadQuests() { m_app.LoadQuests(); }
+void CAppGameDataHost::CreateThumbnail() { m_app.CreateDwmThumbnail(); }
 
 float CAppSoundHost::GetEffectsVolume() { return m_app.GetConfig().fx_vol; }
 float CAppSoundHost::GetEnvironmentVolume() { return m_app.GetConfig().env_vol; }
@@ -66,6 +76,44 @@ void CAppSceneHost::SetLastClickedWidget(IWidget* widget) {
 }
 
 void CAppSceneHost::UpdateSound() { CApplication::UpdateSound(); }
+
+void CAppSceneHost::SetInputBlockTime(uint64_t gameTime) { m_app.SetInputBlockTime(gameTime); }
+
+bool CAppSceneHost::DrawsOwnCursor() { return m_app.GetConfig().customcursor; }
+
+void CAppSceneHost::ClipCursorToWindow() { m_app.ClipCursor(); }
+
+void CAppSceneHost::ReleaseCursorClip() { m_app.ReleaseCursorClip(); }
+
+bool CAppSceneHost::IsExternalDragActive() { return m_app.IsExternalDragActive(); }
+
+void CAppSceneHost::ClearExternalDrag() { m_app.SetExternalDragActive(false); }
+
+IWidget* CAppSceneHost::GetDraggedItem() { return m_app.GetDraggedItem(); }
+
+void CAppSceneHost::SetTooltipOwner(IWidget* widget) {
+    TWidgetRef& ref = m_app.GetTooltipOwner();
+    IScene* scene = widget ? widget->GetScene() : nullptr;
+    if (!scene)
+        ref.Reset();
+    else
+        ref = TWidgetRef(scene->GetLayer(), widget->uid);
+}
+
+bool CAppSceneHost::DrawAfterUi(IWidget* widget) {
+    TWidgetRef ref;
+    ref.Assign(widget);
+    m_app.GetDrawAfterUiList().push_back(ref);
+    return true;
+}
+
+bool CAppSceneHost::IsScreenScaled() { return m_app.GetGeometry().scaled; }
+
+bool CAppSceneHost::IsFullScreen() { return m_app.GetConfig().fullscreen; }
+
+void CAppSceneHost::SetCursor(const std::string& name) { m_app.SetCursor(name); }
+
+void CAppSceneHost::SetHoveredWidget(IWidget* widget) { m_app.GetHoveredWidget().Assign(widget); }
 
 namespace {
 Quest::CQuestEngine* Engine(CApplication& app) {

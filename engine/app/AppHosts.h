@@ -1,8 +1,9 @@
 #pragma once
-// What the sound engine and the scenes ask of the application, answered by
+// What the game data, the sound engine and the scenes ask of the application, answered by
 // the application that owns them (installed at device creation and removed
 // before the application goes away).
-#include "Scenery/scene/SceneHost.h"
+#include "Scenery/widget/SceneHost.h"
+#include "data/GameData.h"
 #include "quest/QuestHost.h"
 #include "sound/SoundEngine.h"
 
@@ -11,6 +12,17 @@ namespace Orv {
 class CApplication;
 
 namespace Internal {
+
+class CAppGameDataHost : public IGameDataHost {
+public:
+    explicit CAppGameDataHost(CApplication& app) : m_app(app) {}
+    void LoadAnimatorFile(TGlobalAnimatorStorage& store, const TPathTemplate& folder) override;
+    void LoadQuests() override;
+    void CreateThumbnail() override;
+
+private:
+    CApplication& m_app;
+};
 
 class CAppSoundHost : public ISoundHost {
 public:
@@ -37,7 +49,20 @@ public:
     void SetLastClickPosition(float x, float y) override;
     void SetLastClickedWidget(IWidget* widget) override;
     void UpdateSound() override;
+    bool DrawAfterUi(IWidget* widget) override;
+    bool IsScreenScaled() override;
+    bool IsFullScreen() override;
+    void SetCursor(const std::string& name) override;
+    void SetHoveredWidget(IWidget* widget) override;
     void LoadScenePaths(const GuidT<GUID_SCENE>& scene) override;
+    void SetInputBlockTime(uint64_t gameTime) override;
+    bool DrawsOwnCursor() override;
+    void ClipCursorToWindow() override;
+    void ReleaseCursorClip() override;
+    bool IsExternalDragActive() override;
+    void ClearExternalDrag() override;
+    IWidget* GetDraggedItem() override;
+    void SetTooltipOwner(IWidget* widget) override;
     void OnSceneVisited(const GuidT<GUID_SCENE>& scene) override;
     void RestartSceneQuests(CBaseScene* scene) override;
     void CheckQuests() override;

@@ -16,14 +16,14 @@
 #include <string>
 #include <vector>
 
-#include <boost/function.hpp>
+#include <functional>
 #include <boost/shared_ptr.hpp>
 #include <irrlicht.h>
 
 #include "Scenery/scene/IScene.h"
 #include "Scenery/scene/SceneClasses.h"
 #include "Scenery/scene/Scheduler.h"
-#include "Scenery/scene/WidgetRef.h"
+#include "Scenery/widget/WidgetRef.h"
 #include "Scenery/widget/Widget.h"
 #include "app/AppConfig.h"
 #include "app/AppHosts.h"
@@ -31,7 +31,7 @@
 #include "app/Device.h"
 #include "app/InputReceiver.h"
 #include "app/ScreenGeometry.h"
-#include "data/FlatStorage.h"
+#include "records/FlatStorage.h"
 #include "data/GameData.h"
 #include "data/SceneInfoCache.h"
 #include "platform/IApplication.h"
@@ -47,7 +47,7 @@ class CTextureAtlasSet;
 // A check that runs every period of game time, on the game clock.
 struct TPeriodicCheck {
     uint64_t last = 0;
-    boost::function<void()> callback;
+    std::function<void()> callback;
 };
 
 class CApplication : public IApplication {
@@ -105,6 +105,9 @@ public:
     virtual void LoadFonts();
     // Hook; nothing in the engine calls it.
     virtual void OnBeginDragEffect(IWidget* dragged) {}
+    // Begins the drag of an inventory item widget grabbed at (x, y).
+    // [item drag] the drag itself comes with item drag and drop.
+    virtual void BeginDrag(IWidget* widget, float x, float y) {}
     // A new scene of the class of the name's scene type (the scene class table).
     virtual boost::shared_ptr<IScene> CreateGameScene(const std::string& name, int layer);
     // Every key-down event before the scenes see it; nothing in the engine.
@@ -158,6 +161,16 @@ public:
     TWidgetRef& GetLastClickedWidget() { return m_lastClicked; }
     TWidgetRef& GetTooltipOwner() { return m_tooltipOwner; }
     uint64_t GetInputBlockTime() const { return m_inputBlockTime; }
+    // The pointer confined to the window (the misclick punishment); released
+    // again by the scene, or at the latest by the first frame after the input
+    // block ends or the window loses the focus.
+    void ClipCursor();
+    void ReleaseCursorClip();
+    void ReleaseCursorClipWhenDue();
+    bool IsCursorClipped() const { return m_cursorClipped; }
+    // The scripts' external-drag flag.
+    bool IsExternalDragActive() const { return m_externalDrag; }
+    void SetExternalDragActive(bool on) { m_externalDrag = on; }
     void SetInputBlockTime(uint64_t t) { m_inputBlockTime = t; }
     // Window states read by the frame loop: active, focused, minimised, foreground.
     void SetWindowStates(bool active, bool focused, bool minimized, bool foreground);
@@ -293,6 +306,7 @@ private:
     bool m_active = true, m_focused = true, m_minimized = false, m_foreground = true;
     bool m_busy = false, m_windowImpossible = false, m_resolutionMessageShown = false;
     bool m_externalDrag = false;
+    bool m_cursorClipped = false;
     // 16.
     bool m_loadedFromExtraContent = false;
     // 17.
@@ -328,6 +342,7 @@ private:
     bool m_configError = false;
 
     // What the sound engine and the scenes ask of the application.
+    Internal::CAppGameDataHost m_gameDataHost{*this};
     Internal::CAppSoundHost m_soundHost{*this};
     Internal::CAppSceneHost m_sceneHost{*this};
     Internal::CAppQuestHost m_questHost{*this};
@@ -337,5 +352,9 @@ private:
     CSceneClasses m_sceneClasses;
     TWidgetClasses m_widgetClasses;
 };
+
+// The running application as the engine's class; null when g_Application is
+// some other IApplication (or none).
+CApplication* GetEngineApplication();
 
 } // namespace Orv

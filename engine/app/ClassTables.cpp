@@ -4,6 +4,10 @@
 #include "app/Application.h"
 
 #include "Scenery/scene/BaseScene.h"
+#include "Scenery/widget/TextWidget.h"
+#include "app/TasklistWidget.h"
+#include "Scenery/scene/GameScene.h"
+#include "Scenery/scene/PocketScene.h"
 
 namespace Orv {
 
@@ -16,10 +20,22 @@ void CApplication::AddEngineClasses() {
     for (const char* box : {"msgbox", "item_msg_box", "yes_no_box", "tutorial_msg_box"})
         m_sceneClasses.SetNameClass(POPUPS, box, &MakeScene<CBaseScene>);
     m_sceneClasses.SetListedNamesOnly(POPUPS);
-    // Every other scene: the class of its scene type, a plain engine scene
-    // until the type has a row.
+    // Every other scene: the class of its scene type. The interface and the
+    // message boxes stay plain engine scenes until their own classes come;
+    // every type of play (and the unknown ones) is a game scene.
+    m_sceneClasses.SetDefaultClass(&MakeScene<CBaseGameScene>);
+    for (Generated::SceneType type : {Generated::SceneType_interface, Generated::SceneType_tutorial,
+                                      Generated::SceneType_msg, Generated::SceneType_item_msg,
+                                      Generated::SceneType_yes_no})
+        m_sceneClasses.SetTypeClass(type, &MakeScene<CBaseScene>);
+    m_sceneClasses.SetTypeClass(Generated::SceneType_pocket, &MakeScene<CPocketScene>);
 
     // Widgets: a subclass without a row is a plain widget.
+    m_widgetClasses.Set("text", &MakeWidget<CTextWidget>);
+    m_widgetClasses.Set("tooltip", &MakeWidget<CTooltipWidget>);
+    m_widgetClasses.Set("line", &MakeWidget<CLineWidget>);
+    m_widgetClasses.Set("character", &MakeWidget<CCharacterWidget>);
+    m_widgetClasses.Set("tasklist", &MakeWidget<CTasklistWidget>);
 }
 
 } // namespace Orv

@@ -1,7 +1,7 @@
 #include "app/Options.h"
 
 #include "Scenery/scene/BaseScene.h"
-#include "Scenery/scene/WidgetSet.h"
+#include "Scenery/widget/WidgetSet.h"
 #include "Scenery/widget/Widget.h"
 #include "app/Application.h"
 #include "app/SceneKinds.h"

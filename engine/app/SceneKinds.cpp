@@ -1,6 +1,8 @@
 #include "app/SceneKinds.h"
 
 #include "Scenery/scene/BaseScene.h"
+#include "Scenery/scene/GameScene.h"
+#include "Scenery/scene/PocketScene.h"
 
 namespace Orv {
 
@@ -10,28 +12,12 @@ bool IsUiScene(IScene* scene) {
     return scene && scene->scenetype == Generated::SceneType_interface;
 }
 
-bool IsPocketScene(IScene* scene) {
-    return scene && scene->scenetype == Generated::SceneType_pocket;
-}
+bool IsPocketScene(IScene* scene) { return dynamic_cast<CPocketScene*>(scene) != nullptr; }
 
 bool IsCharacterDialogScene(IScene* scene) {
     return scene && scene->scenetype == Generated::SceneType_character_dialog;
 }
 
-bool IsGameScene(IScene* scene) {
-    if (!scene)
-        return false;
-    switch (scene->scenetype) {
-    case Generated::SceneType_character_dialog:
-    case Generated::SceneType_interface:
-    case Generated::SceneType_tutorial:
-    case Generated::SceneType_msg:
-    case Generated::SceneType_item_msg:
-    case Generated::SceneType_yes_no:
-        return false;
-    default:
-        return true;
-    }
-}
+bool IsGameScene(IScene* scene) { return dynamic_cast<CBaseGameScene*>(scene) != nullptr; }
 
 } // namespace Orv

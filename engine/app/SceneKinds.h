@@ -1,9 +1,7 @@
 #pragma once
-// Which kind of scene a layer holds. The interface, pocket and game scene
-// classes are told apart by their scene type until those classes exist:
-// the scene factory gives a scene of type interface (7) the interface-scene
-// class, pocket (5) the pocket class, and the game-scene family every type
-// that is neither a dialog nor a message box.
+// Which kind of scene a layer holds: close-ups and game scenes by their
+// class; the interface and character dialogs by their scene type until their
+// own classes come.
 #include "Scenery/scene/IScene.h"
 
 namespace Orv {

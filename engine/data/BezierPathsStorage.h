@@ -13,8 +13,8 @@
 #include <string>
 
 #include "data/BezierPath.h"
-#include "data/GroupedStorage.h"
-#include "data/Guid.h"
+#include "records/GroupedStorage.h"
+#include "records/Guid.h"
 
 namespace Orv {
 

@@ -4,9 +4,9 @@
 //   CItemTreeStorage items;
 //   items.Load("data/locations/forest/items.xml");   // appends below the root
 //   CItemTreeStorage::TNode* n = items.Find(uid);     // pre-order, first match
-#include "data/Guid.h"
+#include "records/Guid.h"
 #include "data/InventoryItem.h"
-#include "data/TreeStorage.h"
+#include "records/TreeStorage.h"
 
 namespace Orv {
 

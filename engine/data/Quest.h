@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "data/GroupedStorage.h"
+#include "records/GroupedStorage.h"
 #include "data/records/Quest.h"
 #include "resources/IntlString.h"
 

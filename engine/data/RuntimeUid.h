@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "data/Guid.h"
+#include "records/Guid.h"
 
 namespace Orv {
 

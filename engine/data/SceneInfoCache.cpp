@@ -16,6 +16,26 @@ bool IsLocationDataFolder(const std::string& name) {
     return name == "items" || name == "quests" || name == "strings";
 }
 
+bool IsSceneFolder(const TPathTemplate& folder, const std::string& name) {
+    IResourcePack* pack = GetApplicationPack();
+    if (!pack || IsLocationDataFolder(name))
+        return false;
+    const TPathTemplate sceneFile = folder / "scene.xml";
+    if (!pack->FileExists(sceneFile))
+        return false;
+    try {
+        CXmlReader reader(sceneFile, "Scene");
+        pugi::xml_node root = reader.GetRoot();
+        if (!root)
+            return false;
+        Generated::MScene scene;
+        scene.Read(root);
+        return true;
+    } catch (const XXmlError&) {
+        return false;
+    }
+}
+
 bool CSceneInfoCache::LoadStorage(const TPathTemplate&) {
     IResourcePack* pack = GetApplicationPack();
     const TPathTemplate root("data/locations");

@@ -11,8 +11,8 @@
 
 #include <boost/shared_ptr.hpp>
 
-#include "data/FlatStorage.h"
-#include "data/Guid.h"
+#include "records/FlatStorage.h"
+#include "records/Guid.h"
 
 namespace Orv {
 
@@ -26,6 +26,9 @@ struct TSceneInfoCacheItem {
 // A folder directly in a location that holds data ("items", "quests",
 // "strings"), never a scene.
 bool IsLocationDataFolder(const std::string& name);
+// A folder of a location that holds a scene: not a data folder, and its
+// scene.xml has a readable "Scene" root.
+bool IsSceneFolder(const TPathTemplate& folder, const std::string& name);
 
 class CSceneInfoCache : public CFlatStorage<GuidT<GUID_SCENE>, boost::shared_ptr<TSceneInfoCacheItem>> {
 public:

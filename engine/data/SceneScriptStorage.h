@@ -17,9 +17,9 @@
 
 #include <boost/shared_ptr.hpp>
 
-#include "data/Generated.h"
-#include "data/GroupedStorage.h"
-#include "data/Guid.h"
+#include "records/Generated.h"
+#include "records/GroupedStorage.h"
+#include "records/Guid.h"
 #include "data/records/NavLink.h"
 #include "platform/PathTemplate.h"
 

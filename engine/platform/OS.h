@@ -72,7 +72,7 @@ void SetProductNames(const std::string& company, const std::string& product);
 std::string GetCurrentFolder();
 // Loads a whole file; buffer gets size + 16 bytes. Missing/unreadable/folder: error line, empty.
 bool LoadFile(const std::string& path, std::unique_ptr<char[]>& buffer, int32_t& size);
-// Names kept exactly as the original: ListFiles lists sub-FOLDERS, ListFolders lists FILES.
+// Mind the names: ListFiles lists sub-FOLDERS, ListFolders lists FILES (scripts rely on them).
 bool ListFiles(const std::string& folder, std::set<std::string>& names);
 bool ListFolders(const std::string& folder, std::set<std::string>& names);
 std::string LocalizeLooseFileName(const TPathTemplate& name);
@@ -83,7 +83,9 @@ std::string LocalizeLooseFileName(const TPathTemplate& name);
 // matches or the relative path would leave base ("..", absolute paths).
 std::string FindLooseFile(const std::string& base, const std::string& relative);
 
-void SetWallpaper(const TPathTemplate& texture);
+// Writes the JPEG picture (the bytes of the resource j) as the wallpaper
+// bitmap in the per-user folder and asks the desktop to show it.
+void SetWallpaper(const TPathTemplate& j, const std::string& picture);
 void ShellOpen(const std::string& file);
 // Opens the http(s) address written in a file through xdg-open (argument vector, no shell).
 void OpenUrl(const std::string& fileWithAddress);

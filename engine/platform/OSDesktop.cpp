@@ -10,7 +10,6 @@
 #include "platform/IApplication.h"
 #include "platform/Log.h"
 #include "platform/OSInternal.h"
-#include "resources/ResourcePack.h"
 
 namespace Orv {
 namespace OS {
@@ -73,25 +72,22 @@ bool RunGsettings(const std::string& key, const std::string& value) {
     return started && status == 0;
 }
 
-// Writes the picture j of the resource pack to target through the video driver.
-bool WritePicture(IResourcePack& pack, const TPathTemplate& j, const std::string& target) {
+// Writes the JPEG picture to target through the video driver.
+bool WritePicture(const std::string& picture, const std::string& target) {
     if (!g_Application)
         return false;
     irr::IrrlichtDevice* device = g_Application->GetDevice();
     irr::video::IVideoDriver* driver = g_Application->GetVideoDriver();
     if (!device || !driver || !device->getFileSystem())
         return false;
-    TResourceBuffer buffer;
-    int32_t size = 0;
-    pack.GetResource(j, buffer, size);
     // Only a JPEG stream goes to the loaders; Irrlicht's format probes also
     // read before the start of memory files shorter than a TGA footer.
-    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(buffer.get());
-    if (!buffer || size < 64 || bytes[0] != 0xFF || bytes[1] != 0xD8 || bytes[2] != 0xFF)
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(picture.data());
+    if (picture.size() < 64 || bytes[0] != 0xFF || bytes[1] != 0xD8 || bytes[2] != 0xFF)
         return false;
-    // The ".j" picture is a JPEG stream; the name tells the loaders so.
-    irr::io::IReadFile* file =
-        device->getFileSystem()->createMemoryReadFile(buffer.get(), size, "wallpaper.jpg", false);
+    // The picture is a JPEG stream; the name tells the loaders so.
+    irr::io::IReadFile* file = device->getFileSystem()->createMemoryReadFile(
+        const_cast<char*>(picture.data()), static_cast<irr::s32>(picture.size()), "wallpaper.jpg", false);
     if (!file)
         return false;
     irr::video::IImage* image = driver->createImageFromFile(file);
@@ -144,13 +140,7 @@ void WaitForStartedPrograms() {
     g_startedPrograms.clear();
 }
 
-void SetWallpaper(const TPathTemplate& texture) {
-    const TPathTemplate j = texture + ".j";
-    IResourcePack* pack = GetApplicationPack();
-    if (!pack || !pack->FileExists(j)) {
-        GetAppLog() << "Set wallpaper. Can't find texture " << j.GetString();
-        return;
-    }
+void SetWallpaper(const TPathTemplate& j, const std::string& picture) {
     std::string target;
     try {
         target = JoinPath(GetUserDataFolder(), "wallpaper.bmp");
@@ -158,7 +148,7 @@ void SetWallpaper(const TPathTemplate& texture) {
         GetAppLog().BeginError() << "Set wallpaper. No user folder: " << e.what();
         return;
     }
-    if (!WritePicture(*pack, j, target)) {
+    if (!WritePicture(picture, target)) {
         GetAppLog().BeginError() << "Set wallpaper. Can't write " << target << " from "
                                  << j.GetString();
         return;
@@ -168,7 +158,7 @@ void SetWallpaper(const TPathTemplate& texture) {
         GetAppLog().BeginError() << "I can not change desktop settings.";
         return;
     }
-    // Stretched, like the desktop object of the original; the dark-style key
+    // The picture is stretched over the whole desktop; the dark-style key
     // exists only on newer desktops, so its failure is not one.
     RunGsettings("picture-options", "stretched");
     RunGsettings("picture-uri-dark", uri);

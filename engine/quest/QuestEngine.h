@@ -19,7 +19,7 @@
 #include <utility>
 #include <vector>
 
-#include "data/Guid.h"
+#include "records/Guid.h"
 #include "data/Quest.h"
 
 namespace Orv {

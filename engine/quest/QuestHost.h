@@ -12,7 +12,7 @@
 #include <functional>
 #include <string>
 
-#include "data/Guid.h"
+#include "records/Guid.h"
 #include "data/Quest.h"
 
 namespace Orv {

@@ -11,6 +11,8 @@
 
 namespace Orv {
 
+class CTextureStorageBase;
+
 class ISprite;
 
 irr::video::IImage* _LoadImage(const TPathTemplate& path);
@@ -19,9 +21,8 @@ irr::video::IImage* _LoadImageFile(const TPathTemplate& path);
 // path + ".j" with the optional alpha picture path + ".aj".
 irr::video::IImage* _LoadImageJpegPair(const TPathTemplate& path);
 
-// A standalone sprite for the scene (item) texture listed under the path,
-// looked up lower-cased in the texture list's path index; empty when unlisted.
-boost::shared_ptr<ISprite> CreateSpriteByPath(const TPathTemplate& path);
-boost::shared_ptr<ISprite> CreateItemSpriteByPath(const TPathTemplate& path);
+// A standalone sprite for the texture the list holds under the path,
+// looked up lower-cased in the list's path index; empty when unlisted.
+boost::shared_ptr<ISprite> CreateSpriteByPath(const CTextureStorageBase& list, const TPathTemplate& path);
 
 } // namespace Orv

@@ -14,8 +14,8 @@
 
 #include <pugixml.hpp>
 
-#include "data/Generated.h"
-#include "data/Guid.h"
+#include "records/Generated.h"
+#include "records/Guid.h"
 #include "platform/PathTemplate.h"
 
 namespace Generated {

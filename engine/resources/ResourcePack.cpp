@@ -185,4 +185,14 @@ bool CSmartResourcePack::ListFiles(const TPathTemplate& folder, std::set<std::st
 }
 
 } // namespace Internal
+void SetWallpaper(const TPathTemplate& texture) {
+    const TPathTemplate j = texture + ".j";
+    IResourcePack* pack = GetApplicationPack();
+    if (!pack || !pack->FileExists(j)) {
+        GetAppLog() << "Set wallpaper. Can't find texture " << j.GetString();
+        return;
+    }
+    OS::SetWallpaper(j, pack->GetResourceAsString(j));
+}
+
 } // namespace Orv

@@ -121,4 +121,8 @@ TLocalizedCandidates MakeLocalizedCandidates(const std::string& name, const std:
                                              const std::string& lang);
 
 } // namespace Internal
+// The picture texture + ".j" of the application's pack as the desktop
+// wallpaper (only a log line when the pack lacks it).
+void SetWallpaper(const TPathTemplate& texture);
+
 } // namespace Orv

@@ -3,8 +3,6 @@
 #include <set>
 #include <sstream>
 
-#include "data/SceneInfoCache.h"
-#include "data/records/Scene.h"
 #include "platform/IApplication.h"
 #include "platform/Log.h"
 #include "resources/ResourcePack.h"
@@ -85,24 +83,6 @@ namespace {
 
 const TPathTemplate kLocations("data/locations");
 
-// Whether folder holds a scene.xml with a readable "Scene" root.
-bool IsSceneFolder(IResourcePack* pack, const TPathTemplate& folder) {
-    const TPathTemplate sceneFile = folder / "scene.xml";
-    if (!pack->FileExists(sceneFile))
-        return false;
-    try {
-        CXmlReader reader(sceneFile, "Scene");
-        pugi::xml_node root = reader.GetRoot();
-        if (!root)
-            return false;
-        Generated::MScene scene;
-        scene.Read(root);
-        return true;
-    } catch (const XXmlError&) {
-        return false;
-    }
-}
-
 } // namespace
 
 boost::shared_ptr<ISprite> CTextureInfo::CreateStandalone() const {
@@ -162,10 +142,8 @@ bool CTextureStorage::LoadTextures() {
         if (!pack->ListFolders(locationPath, folders))
             continue;
         for (const std::string& folder : folders) {
-            if (IsLocationDataFolder(folder))
-                continue;
             const TPathTemplate scenePath = locationPath / folder;
-            if (!IsSceneFolder(pack, scenePath))
+            if (m_isSceneFolder && !m_isSceneFolder(scenePath, folder))
                 continue;
             const TPathTemplate list = scenePath / "tex" / "textures.xml";
             if (!pack->FileExists(list))

@@ -10,6 +10,7 @@
 // item lists the "items/tex/textures.xml" of every location (root
 // "ItemTextures"); each "Texture" element is one record. Both stores also
 // index their records by full path, lower-cased.
+#include <functional>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -18,9 +19,9 @@
 #include <irrlicht.h>
 #include <pugixml.hpp>
 
-#include "data/FlatStorage.h"
-#include "data/Generated.h"
-#include "data/Guid.h"
+#include "records/FlatStorage.h"
+#include "records/Generated.h"
+#include "records/Guid.h"
 #include "platform/PathTemplate.h"
 
 namespace Orv {
@@ -129,11 +130,20 @@ protected:
 // The scene texture lists.
 class CTextureStorage : public CTextureStorageBase {
 public:
+    // Whether a folder of a location (its path in the pack and its name) is
+    // a scene folder; the game data hands its own test over.
+    typedef std::function<bool(const TPathTemplate& folder, const std::string& name)> TSceneFolderTest;
+
     ~CTextureStorage() override = default;
+    // Without a test, every folder of a location counts.
+    void SetSceneFolderTest(TSceneFolderTest test) { m_isSceneFolder = std::move(test); }
     // The path is not used: LoadTextures.
     bool LoadStorage(const TPathTemplate& path) override;
     // Every scene's "tex/textures.xml"; false when a list failed (the others still load).
     bool LoadTextures();
+
+private:
+    TSceneFolderTest m_isSceneFolder;
 };
 
 // The item texture lists.

@@ -15,7 +15,7 @@
 
 #include "platform/PathTemplate.h"
 #include "resources/ResourcePack.h"
-#include "data/XmlError.h"
+#include "records/XmlError.h"
 
 namespace Orv {
 

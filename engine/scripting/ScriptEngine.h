@@ -21,7 +21,7 @@
 #include <boost/python/object.hpp>
 
 // The host reads animator references with StringToGuid<GUID_ANIMATOR>.
-#include "data/Guid.h"
+#include "records/Guid.h"
 
 namespace Orv {
 

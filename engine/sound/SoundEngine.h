@@ -17,7 +17,7 @@
 #include <map>
 #include <string>
 
-#include "data/Guid.h"
+#include "records/Guid.h"
 #include "sound/FileFactory.h"
 #include "sound/SoundEvents.h"
 #include "sound/kit/AudioKit.h"

@@ -14,9 +14,9 @@
 #include <boost/shared_ptr.hpp>
 #include <pugixml.hpp>
 
-#include "data/Generated.h"
-#include "data/GroupedStorage.h"
-#include "data/Guid.h"
+#include "records/Generated.h"
+#include "records/GroupedStorage.h"
+#include "records/Guid.h"
 #include "platform/PathTemplate.h"
 
 namespace Generated {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,8 @@
 #include <filesystem>
 
 #include "Scenery/scene/IScene.h"
+#include "Scenery/scene/PocketScene.h"
+#include "Scenery/scene/PocketScene.h"
 #include "app/Application.h"
 #include "support/EnvGuard.h"
 #include "support/TempFolder.h"
@@ -96,6 +99,22 @@ private:
     std::shared_ptr<SceneLog> m_log;
 };
 
+// A close-up that only logs its load and unload.
+class FakePocketScene : public Orv::CPocketScene {
+public:
+    FakePocketScene(const std::string& name, int layer, std::shared_ptr<SceneLog> log) : m_log(log) {
+        m_name = name;
+        m_layer = static_cast<Orv::EApplicationSceneLayer>(layer);
+    }
+    void OnSceneLoad() override { m_log->events.push_back("load " + m_name); }
+    void OnSceneUnLoad() override { m_log->events.push_back("unload " + m_name); }
+    bool Update(uint64_t) override { return true; }
+    void Render() override {}
+
+private:
+    std::shared_ptr<SceneLog> m_log;
+};
+
 // The engine application with a scene factory that makes fake scenes.
 class TestApp : public Orv::CApplication {
 public:
@@ -106,6 +125,8 @@ public:
           m_log(shared ? shared : std::make_shared<SceneLog>()), log(*m_log) {}
 
     boost::shared_ptr<Orv::IScene> CreateGameScene(const std::string& name, int layer) override {
+        if (pocketNames.count(name))
+            return boost::make_shared<FakePocketScene>(name, layer, m_log);
         auto s = boost::make_shared<FakeScene>(name, layer, m_log);
         s->fadeInOnLoad = layer == Orv::SCENE && fadeInScenes;
         auto next = requestOnLoad.find(name);
@@ -122,6 +143,8 @@ private:
 public:
     SceneLog& log;
     std::vector<FakeScene*> made;
+    // Names made as close-ups.
+    std::set<std::string> pocketNames;
     // Main scenes start the fade-in when they load.
     bool fadeInScenes = false;
     // Scenes that ask for the next main scene while they load.

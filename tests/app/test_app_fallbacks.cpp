@@ -12,7 +12,7 @@
 #include "AppTestSupport.h"
 #include "support/EnvGuard.h"
 #include "Scenery/scene/BaseScene.h"
-#include "Scenery/scene/WidgetSet.h"
+#include "Scenery/widget/WidgetSet.h"
 #include "Scenery/widget/Widget.h"
 #include "app/Options.h"
 #include "platform/Log.h"

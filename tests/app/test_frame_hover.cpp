@@ -10,8 +10,9 @@
 #include <boost/make_shared.hpp>
 
 #include "AppTestSupport.h"
+#include "Scenery/scene/GameScene.h"
 #include "Scenery/scene/BaseScene.h"
-#include "Scenery/scene/WidgetSet.h"
+#include "Scenery/widget/WidgetSet.h"
 #include "Scenery/widget/Widget.h"
 
 using namespace apptest;
@@ -51,16 +52,15 @@ private:
     std::vector<std::string>& m_log;
 };
 
-// Engine scenes, each with one probe widget named after its scene. A scene
-// named ".../dialog" gets the scene type of the game-scene family, one named
-// ".../box" a message-box type.
+// Engine scenes, each with one probe widget named after its scene: game
+// scenes, except that one named ".../box" is a plain scene (a message box).
 class CProbeApp : public TestApp {
 public:
     boost::shared_ptr<Orv::IScene> CreateGameScene(const std::string& name, int layer) override {
-        auto scene = boost::make_shared<Orv::CBaseScene>();
+        const bool box = name.find("box") != std::string::npos;
+        boost::shared_ptr<Orv::CBaseScene> scene =
+            box ? boost::make_shared<Orv::CBaseScene>() : boost::make_shared<Orv::CBaseGameScene>();
         InitScene(scene, name, layer);
-        if (name.find("box") != std::string::npos)
-            scene->scenetype = Generated::SceneType_msg;
         auto* w = new CProbeWidget(scene.get(), name, draws);
         scene->GetWidgets().GetDrawList().push_back(w);
         scene->GetWidgets().Add(w);

@@ -188,14 +188,13 @@ TEST_F(SceneLayers, SameInterfaceNameKeepsTheSceneAndLoadsItAgain) {
 
 TEST_F(SceneLayers, DestroyingTheMainSceneClosesThePocketsInTheSameDraw) {
     TestApp app;
+    app.pocketNames = {"loc/pocket", "loc/sub"};
     app.ChangeScene(Orv::SCENE, "loc/main");
     Frame(app, 0);
     app.ChangeScene(Orv::POCKET, "loc/pocket");
     app.ChangeScene(Orv::SUBPOCKET, "loc/sub");
     app.ChangeScene(Orv::DIALOG, "loc/dialog");
     app.Render();
-    app.Scene(Orv::POCKET)->scenetype = Generated::SceneType_pocket;
-    app.Scene(Orv::SUBPOCKET)->scenetype = Generated::SceneType_pocket;
     app.log.events.clear();
 
     app.DestroyScene(Orv::SCENE);

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "data/Generated.h"
+#include "records/Generated.h"
 
 using namespace Generated;
 

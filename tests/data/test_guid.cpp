@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "data/Guid.h"
+#include "records/Guid.h"
 
 using namespace Orv;
 typedef GuidT<GUID_SCENE> TSceneGuid;

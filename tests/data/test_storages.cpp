@@ -4,10 +4,10 @@
 #include <boost/shared_ptr.hpp>
 #include <gtest/gtest.h>
 
-#include "data/FlatStorage.h"
-#include "data/GroupedStorage.h"
-#include "data/InfoStorage.h"
-#include "data/TreeStorage.h"
+#include "records/FlatStorage.h"
+#include "records/GroupedStorage.h"
+#include "records/InfoStorage.h"
+#include "records/TreeStorage.h"
 #include "data/records/DragDrop.h"
 #include "data/records/NavLink.h"
 

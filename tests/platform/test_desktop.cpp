@@ -147,7 +147,7 @@ protected:
 };
 
 TEST_F(WallpaperTest, WritesTheBitmapAndAsksTheDesktopToShowIt) {
-    Orv::OS::SetWallpaper(Orv::TPathTemplate("tex/sky"));
+    Orv::SetWallpaper(Orv::TPathTemplate("tex/sky"));
     const std::string bmp = ReadWholeFile(Target());
     ASSERT_GT(bmp.size(), 54u);
     EXPECT_EQ(bmp.substr(0, 2), "BM");
@@ -160,7 +160,7 @@ TEST_F(WallpaperTest, WritesTheBitmapAndAsksTheDesktopToShowIt) {
 }
 
 TEST_F(WallpaperTest, AMissingTextureOnlyLogs) {
-    Orv::OS::SetWallpaper(Orv::TPathTemplate("tex/none"));
+    Orv::SetWallpaper(Orv::TPathTemplate("tex/none"));
     EXPECT_NE(AppLog().find("Set wallpaper. Can't find texture tex/none.j"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(Target()));
     EXPECT_TRUE(Calls().empty());
@@ -168,7 +168,7 @@ TEST_F(WallpaperTest, AMissingTextureOnlyLogs) {
 
 TEST_F(WallpaperTest, AFailedStepIsReportedAsAFailure) {
     m_env.Set("ORV_TEST_EXIT", "1");
-    Orv::OS::SetWallpaper(Orv::TPathTemplate("tex/sky"));
+    Orv::SetWallpaper(Orv::TPathTemplate("tex/sky"));
     EXPECT_NE(AppLog().find("[ERROR] "), std::string::npos);
     EXPECT_NE(AppLog().find("I can not change desktop settings."), std::string::npos);
     EXPECT_EQ(AppLog().find("Successfull"), std::string::npos);
@@ -178,7 +178,7 @@ TEST_F(WallpaperTest, AFailedStepIsReportedAsAFailure) {
     std::filesystem::remove(m_dir / "record");
     std::filesystem::remove(Target());
     WriteWholeFile(m_dir / "pack/tex/broken.j", "not a picture at all");
-    Orv::OS::SetWallpaper(Orv::TPathTemplate("tex/broken"));
+    Orv::SetWallpaper(Orv::TPathTemplate("tex/broken"));
     EXPECT_NE(AppLog().find("Set wallpaper. Can't write " + Target() + " from tex/broken.j"), std::string::npos);
     EXPECT_TRUE(Calls().empty());
     EXPECT_EQ(AppLog().find("Successfull"), std::string::npos);
@@ -188,7 +188,7 @@ TEST(WallpaperWithoutApplication, OnlyLogs) {
     CTempDir dir;
     Orv::DestroyLogFiles();
     Orv::CreateLogFiles(dir.Path(), "AppLog.html", "QuestLog.html");
-    Orv::OS::SetWallpaper(Orv::TPathTemplate("tex/sky"));
+    Orv::SetWallpaper(Orv::TPathTemplate("tex/sky"));
     Orv::DestroyLogFiles();
     EXPECT_NE(ReadWholeFile(dir / "AppLog.html").find("Set wallpaper. Can't find texture tex/sky.j"),
               std::string::npos);

@@ -449,9 +449,9 @@ TEST(SceneryModule, QueryWidgetAndWidgetOperations) {
         {"[int(v) for v in scenery.BLENDING.names.values()]", "[1, 2, 0]"},
         {"(0 in scenery.ANIMATORFIELD.values, int(scenery.ANIMATORFIELD.BLUE))", "(False, 12)"},
         {"[n for n in scenery.__dict__ if not n.startswith('__')]",
-         "['CWidget', 'ALIGN', 'Dependency', 'SCENETYPE', 'BLENDING', 'CScene', 'QueryWidget', 'ANIMATORFIELD', "
+         "['CWidget', 'ALIGN', 'Dependency', 'SCENETYPE', 'BLENDING', 'GetTextureUid', 'CScene', 'CPocketScene', 'CBaseGameScene', 'QueryWidget', 'ANIMATORFIELD', "
          "'AddEnvelopeAnimator', 'AddDistortAnimator', 'AddPathAnimator', 'FollowPath', 'FollowPathAngleOffset', "
-         "'FollowPathAngleOffsetDir', 'CAnimatorBase', 'CBezierPath', 'CPathAnimator', 'CEnvelopeAnimator', 'CDistortAnimator']"},
+         "'FollowPathAngleOffsetDir', 'AddParticleAnimator', 'AddParticles', 'CAnimatorBase', 'CBezierPath', 'CPathAnimator', 'CEnvelopeAnimator', 'CDistortAnimator']"},
     };
     ASSERT_EQ(0, RunInChild([&] {
         WithInterpreter(base.Path(), [&] {

@@ -20,11 +20,7 @@ void DrawSpriteOverWidget(ISprite& sprite, IWidget& widget, uint8_t alpha) {
 }
 
 CAnimatorBase* FindAnimatorByName(const TAnimatorStorage& store, const std::string& name) {
-    for (const auto& kv : store) {
-        if (kv.second && kv.second->_name == name)
-            return dynamic_cast<CAnimatorBase*>(kv.second.get());
-    }
-    return nullptr;
+    return dynamic_cast<CAnimatorBase*>(FindNamedAnimator(store, name));
 }
 
 void CScriptAnimator::Read(const pugi::xml_node& element) {

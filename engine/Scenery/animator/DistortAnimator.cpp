@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "Scenery/scene/IScene.h"
-#include "Scenery/scene/SceneHost.h"
+#include "Scenery/widget/SceneHost.h"
 #include "Scenery/widget/Widget.h"
 #include "resources/Sprite.h"
 

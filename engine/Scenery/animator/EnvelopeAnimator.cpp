@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "Scenery/scene/SceneHost.h"
+#include "Scenery/widget/SceneHost.h"
 #include "Scenery/widget/IWidget.h"
 #include "platform/Random.h"
 

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
-#include "Scenery/scene/SceneHost.h"
+#include "Scenery/widget/SceneHost.h"
 #include "Scenery/widget/IWidget.h"
+#include "data/GameData.h"
 #include "platform/IApplication.h"
 #include "platform/Log.h"
 #include "resources/ResourcePack.h"
@@ -100,7 +101,10 @@ boost::shared_ptr<ISprite> CTextureSequencer::LoadFrame(int n) {
     if (m_extension.empty())
         return boost::shared_ptr<ISprite>();
     const TPathTemplate file(FramePath(n).GetString() + m_extension);
-    boost::shared_ptr<ISprite> sprite = CreateSpriteByPath(file);
+    CGameData* data = g_Application ? g_Application->GetGameData() : nullptr;
+    boost::shared_ptr<ISprite> sprite;
+    if (data)
+        sprite = CreateSpriteByPath(data->m_sceneTextures, file);
     if (!sprite && m_reported.insert(n).second)
         GetAppLog().BeginError() << "Sequence frame not in the texture list: " << file.GetString();
     return sprite;

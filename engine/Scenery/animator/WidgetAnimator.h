@@ -15,42 +15,13 @@
 
 #include <boost/shared_ptr.hpp>
 
-#include "data/FlatStorage.h"
-#include "data/Guid.h"
-#include "data/records/EffectBase.h"
+#include "Scenery/animator/IWidgetAnimator.h"
 #include "platform/ClassTable.h"
-#include "platform/Exceptions.h"
 
 namespace Orv {
 
 class IWidget;
 class ISprite;
-class CAnimatorBase;
-
-class IWidgetAnimator : public Generated::MEffectBase {
-public:
-    IWidgetAnimator() = default;
-    IWidgetAnimator(const IWidgetAnimator&) = default;
-    ~IWidgetAnimator() override = default;
-
-    virtual GuidT<GUID_ANIMATOR> GetUid() { throw XAbstractMethodCall(); }
-    virtual std::string GetName() { throw XAbstractMethodCall(); }
-    virtual uint64_t GetStartTime() { throw XAbstractMethodCall(); }
-    virtual uint64_t GetDuration() { throw XAbstractMethodCall(); }
-    virtual GuidT<GUID_ANIMATOR> GetNextUid() { throw XAbstractMethodCall(); }
-    virtual void SetWidget(IWidget* widget) { throw XAbstractMethodCall(); }
-    // One step at scene time now; false when finished.
-    virtual bool Update(uint64_t now) { throw XAbstractMethodCall(); }
-    // A new heap copy of the whole animator; the caller owns it.
-    virtual IWidgetAnimator* Clone() { throw XAbstractMethodCall(); }
-    // 0 none, 1 envelope, 2 script, 3 physical, 4 distort, 5 sequencer.
-    virtual int GetAnimatorType() { return 0; }
-    virtual bool IsRenderBefore() { throw XAbstractMethodCall(); }
-    // The EAnimatorField the animator drives; -1 for none.
-    virtual int GetAnimatedField() { return -1; }
-};
-
-typedef boost::shared_ptr<IWidgetAnimator> TAnimatorPtr;
 
 class CAnimatorBase : public IWidgetAnimator {
 public:
@@ -76,10 +47,6 @@ public:
 protected:
     IWidget* m_widget = nullptr;
 };
-
-// A store of animators by uid: a scene's animators.xml, the game's global
-// animators.
-typedef CFlatStorage<GuidT<GUID_ANIMATOR>, TAnimatorPtr> TAnimatorStorage;
 
 // Draws the sprite over the widget's screen quad at depth 500, white with
 // that alpha (the picture of a frame-drawing render animator).

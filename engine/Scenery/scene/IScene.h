@@ -7,12 +7,16 @@
 #include <cstdint>
 #include <string>
 
-#include "data/Guid.h"
+#include "records/Guid.h"
 #include "data/records/Scene.h"
 #include "platform/Exceptions.h"
 #include "platform/IApplication.h"
 #include "platform/Log.h"
 #include "platform/PathTemplate.h"
+
+namespace Pfx {
+class CSparkLoader;
+}
 
 namespace Orv {
 
@@ -58,6 +62,8 @@ public:
     // The paused flag (script function PauseGame): the application does not
     // update a paused scene.
     virtual bool IsPaused() { return false; }
+    // The scene's particle loader (the groups of its particles/particles.xml).
+    virtual Pfx::CSparkLoader* GetParticleLoader() { throw XAbstractMethodCall(); }
 };
 
 } // namespace Orv

@@ -38,6 +38,8 @@ CSceneClasses::EChoice CSceneClasses::Choose(int layer, const std::string& name,
 boost::shared_ptr<CBaseScene> CSceneClasses::CreateByType(int32_t sceneType) const {
     if (boost::shared_ptr<CBaseScene> scene = m_types.Create(sceneType))
         return scene;
+    if (m_default)
+        return m_default();
     return boost::make_shared<CBaseScene>();
 }
 

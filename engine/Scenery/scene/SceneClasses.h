@@ -53,6 +53,8 @@ public:
     // one, BY_TYPE, or NO_SCENE on a layer of listed names only. factory is
     // set for BY_NAME.
     EChoice Choose(int layer, const std::string& name, TFactory& factory) const;
+    // The class of every type without a row (a plain CBaseScene while unset).
+    void SetDefaultClass(TFactory factory) { m_default = std::move(factory); }
     // A new scene of the type's class.
     boost::shared_ptr<CBaseScene> CreateByType(int32_t sceneType) const;
 
@@ -64,6 +66,7 @@ private:
     CClassTable<int32_t, boost::shared_ptr<CBaseScene>()> m_types;
     std::map<int, std::vector<TNameRow>> m_names;
     std::map<int, bool> m_listedOnly;
+    TFactory m_default;
 };
 
 } // namespace Orv

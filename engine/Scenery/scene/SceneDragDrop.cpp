@@ -6,9 +6,9 @@
 #include <boost/python.hpp>
 
 #include "Scenery/scene/BaseScene.h"
-#include "Scenery/scene/SceneHost.h"
+#include "Scenery/widget/SceneHost.h"
 #include "Scenery/scene/SceneWidgetOps.h"
-#include "Scenery/scene/WidgetSet.h"
+#include "Scenery/widget/WidgetSet.h"
 #include "Scenery/widget/Widget.h"
 #include "data/GameData.h"
 #include "resources/IntlString.h"

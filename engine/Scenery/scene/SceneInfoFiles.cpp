@@ -1,6 +1,6 @@
 #include "Scenery/scene/SceneInfoFiles.h"
 
-#include "data/XmlError.h"
+#include "records/XmlError.h"
 #include "platform/IApplication.h"
 #include "platform/Log.h"
 #include "resources/ResourcePack.h"

@@ -21,9 +21,9 @@
 
 #include "Scenery/scene/Dependency.h"
 #include "Scenery/scene/DragDropInfo.h"
-#include "data/FlatStorage.h"
-#include "data/Guid.h"
-#include "data/InfoStorage.h"
+#include "records/FlatStorage.h"
+#include "records/Guid.h"
+#include "records/InfoStorage.h"
 #include "platform/PathTemplate.h"
 
 namespace Orv {

@@ -8,8 +8,8 @@
 #include <boost/shared_ptr.hpp>
 
 #include "Scenery/scene/BaseScene.h"
-#include "Scenery/scene/SceneHost.h"
-#include "Scenery/scene/WidgetSet.h"
+#include "Scenery/widget/SceneHost.h"
+#include "Scenery/widget/WidgetSet.h"
 #include "Scenery/widget/Widget.h"
 #include "data/GameData.h"
 #include "data/Quest.h"
@@ -44,6 +44,14 @@ static const std::vector<Generated::MNavLink>& LinksOf(CBaseScene& scene) {
     if (!data)
         return NoLinks();
     return data->GetSceneScriptStorage(scene.GetStoryline())->GetNavLinks();
+}
+
+const std::vector<Generated::MNavLink>* CBaseScene::GetLocationLinks() {
+    CGameData* data = GetApplication().GetGameData();
+    if (!data)
+        return nullptr;
+    CSceneScriptStorage* storage = data->GetSceneScriptStorage(GetStoryline());
+    return storage ? &storage->GetNavLinks() : nullptr;
 }
 
 bool CBaseScene::IsNavLinkOpen(IWidget* widget, const GuidT<GUID_SCENE>& endScene) {

@@ -4,7 +4,7 @@
 
 #include "Scenery/scene/BaseScene.h"
 #include "Scenery/scene/SceneWidgetOps.h"
-#include "Scenery/scene/WidgetSet.h"
+#include "Scenery/widget/WidgetSet.h"
 #include "Scenery/widget/Widget.h"
 #include "platform/Log.h"
 

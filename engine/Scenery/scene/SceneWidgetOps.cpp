@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "Scenery/scene/BaseScene.h"
-#include "Scenery/scene/WidgetSet.h"
+#include "Scenery/widget/WidgetSet.h"
 #include "Scenery/widget/Widget.h"
 #include "platform/IApplication.h"
 

@@ -7,7 +7,7 @@
 
 #include <pugixml.hpp>
 
-#include "data/Guid.h"
+#include "records/Guid.h"
 
 namespace Orv {
 

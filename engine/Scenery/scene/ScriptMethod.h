@@ -24,7 +24,7 @@
 #include <boost/python/object.hpp>
 
 #include "Scenery/widget/ScriptHandler.h"
-#include "data/Guid.h"
+#include "records/Guid.h"
 
 namespace Orv {
 

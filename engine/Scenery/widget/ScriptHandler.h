@@ -10,7 +10,7 @@
 
 #include <boost/python/object.hpp>
 
-#include "data/Guid.h"
+#include "records/Guid.h"
 
 namespace Orv {
 

@@ -1,6 +1,6 @@
 #include "Scenery/widget/TextureRef.h"
 
-#include "data/Generated.h"
+#include "records/Generated.h"
 
 namespace Orv {
 namespace Xml {

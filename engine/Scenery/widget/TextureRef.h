@@ -3,7 +3,7 @@
 // "msg_tex" and "msg_sh_tex" of an item record. Neither function throws.
 #include <pugixml.hpp>
 
-#include "data/Guid.h"
+#include "records/Guid.h"
 
 namespace Orv {
 namespace Xml {

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "Scenery/scene/IScene.h"
-#include "Scenery/scene/WidgetRef.h"
-#include "Scenery/scene/WidgetSet.h"
+#include "Scenery/widget/WidgetRef.h"
+#include "Scenery/widget/WidgetSet.h"
 #include "Scenery/widget/WidgetHost.h"
-#include "app/Application.h"
+#include "Scenery/widget/SceneHost.h"
 #include "platform/IApplication.h"
 #include "platform/Log.h"
 
@@ -106,8 +106,7 @@ void CWidget::Read(const pugi::xml_node& element) {
     SetBlendingMode(blend);
     SetImage(img);
     SetRollImage(rollimg);
-    if (dynamic_cast<CApplication*>(g_Application))
-        CApplication::UpdateSound();
+    GetSceneHost().UpdateSound();
     for (pugi::xml_node child = element.child("Widget"); child; child = child.next_sibling("Widget")) {
         if (s_readDepth >= kMaxReadDepth) {
             s_refusedTooDeep = true;

@@ -4,7 +4,7 @@
 
 #include <boost/python.hpp>
 
-#include "Scenery/animator/WidgetAnimator.h"
+#include "Scenery/animator/IWidgetAnimator.h"
 #include "Scenery/scene/IScene.h"
 #include "Scenery/widget/Widget.h"
 #include "Scenery/widget/WidgetHost.h"
@@ -61,7 +61,7 @@ void CWidget::AddGlobalAnimator(const GuidT<GUID_ANIMATOR>& uidToFind) {
 
 void CWidget::AddAnimatorById(const std::string& name) {
     IWidgetHost* host = GetHost();
-    CAnimatorBase* a = host ? FindAnimatorByName(host->GetAnimatorStorage(), name) : nullptr;
+    IWidgetAnimator* a = host ? FindNamedAnimator(host->GetAnimatorStorage(), name) : nullptr;
     if (!a) {
         GetAppLog().BeginError() << "AnimatorById(" << name << ") not found!";
         return;

@@ -1,12 +1,12 @@
 // Drawing, images and hover of the base widget.
 #include <cmath>
 
-#include "Scenery/animator/WidgetAnimator.h"
+#include "Scenery/animator/IWidgetAnimator.h"
 #include "Scenery/scene/IScene.h"
-#include "Scenery/scene/WidgetRef.h"
+#include "Scenery/widget/WidgetRef.h"
 #include "Scenery/widget/Widget.h"
 #include "Scenery/widget/WidgetHost.h"
-#include "app/Application.h"
+#include "Scenery/widget/SceneHost.h"
 #include "data/GameData.h"
 #include "resources/Sprite.h"
 #include "resources/TextureInfo.h"
@@ -15,7 +15,6 @@ namespace Orv {
 
 namespace {
 
-CApplication* App() { return dynamic_cast<CApplication*>(g_Application); }
 
 // A scene of another scene's making on that layer that keeps rollover off.
 bool LayerBlocksRollover(int layer, IScene* own) {
@@ -71,13 +70,9 @@ void CWidget::SetRollImage(const GuidT<GUID_TEXTURE>& guid) {
 }
 
 void CWidget::Draw(uint64_t now) {
-    CApplication* app = App();
-    if (now != 0 && (now <= m_renderAfterUiUntil || m_renderAfterUi) && app) {
-        TWidgetRef ref;
-        ref.Assign(this);
-        app->GetDrawAfterUiList().push_back(ref);
+    ISceneHost& host = GetSceneHost();
+    if (now != 0 && (now <= m_renderAfterUiUntil || m_renderAfterUi) && host.DrawAfterUi(this))
         return;
-    }
     TWalkGuard walk;
 
     UpdateTransform();
@@ -104,14 +99,14 @@ void CWidget::Draw(uint64_t now) {
             if (m_parent && i_tex_filter)
                 tex_filter = m_parent->tex_filter;
             bool filter = true;
-            if (app && app->GetGeometry().scaled) {
+            if (host.IsScreenScaled()) {
                 filter = true;
             } else if (tex_filter == Generated::TextureFilteringMode_true) {
                 filter = true;
             } else if (tex_filter == Generated::TextureFilteringMode_false) {
                 filter = false;
             } else {
-                const bool fullscreen = app && app->GetConfig().fullscreen;
+                const bool fullscreen = host.IsFullScreen();
                 const bool still = !fullscreen && !IsAnimated() && std::fabs(GetScaleX() - 1.f) <= 1e-6f &&
                                    std::fabs(GetScaleY() - 1.f) <= 1e-6f && std::fabs(angle) <= 1e-6f;
                 filter = !still;
@@ -160,13 +155,13 @@ void CWidget::Draw(uint64_t now) {
 
     UpdateRenderAnimators(time, false);
 
-    if ((rollover || cursor == "care") && !cursor.empty() && clickable && app)
-        app->SetCursor(cursor);
+    if ((rollover || cursor == "care") && !cursor.empty() && clickable)
+        host.SetCursor(cursor);
 
     if (hovered && !visible)
         return;
-    if (hovered && clickable && !ignoremmov && GetHost() && m_scene->scenetype != 8 && app)
-        app->GetHoveredWidget().Assign(this);
+    if (hovered && clickable && !ignoremmov && GetHost() && m_scene->scenetype != 8)
+        host.SetHoveredWidget(this);
 
     if (!visible)
         return;

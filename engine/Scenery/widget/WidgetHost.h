@@ -11,7 +11,7 @@
 
 #include <boost/python/object.hpp>
 
-#include "Scenery/animator/WidgetAnimator.h"
+#include "Scenery/animator/IWidgetAnimator.h"
 #include "Scenery/widget/Geometry.h"
 #include "platform/PathTemplate.h"
 

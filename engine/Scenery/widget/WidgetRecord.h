@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "data/Generated.h"
+#include "records/Generated.h"
 #include "Scenery/widget/Geometry.h"
 #include "resources/Sprite.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "data/Generated.h"
+#include "records/Generated.h"
 
 namespace Generated {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The "Depend" element of a scene's depends.xml: a condition written as a
 // script expression, with the action it guards.
-#include "data/Generated.h"
+#include "records/Generated.h"
 
 namespace Generated {
 

@@ -2,7 +2,7 @@
 // The drag-and-drop rules of a scene: "DragDrop" elements of
 // info_dragdrop.xml (widget onto widget) and "ItemDrop" elements of
 // info_itemdrop.xml (inventory item onto widget).
-#include "data/Generated.h"
+#include "records/Generated.h"
 
 namespace Generated {
 

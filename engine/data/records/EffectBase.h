@@ -1,6 +1,6 @@
 #pragma once
 // The "Animator" element of animators.xml.
-#include "data/Generated.h"
+#include "records/Generated.h"
 
 namespace Generated {
 

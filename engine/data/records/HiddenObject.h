@@ -1,6 +1,6 @@
 #pragma once
 // The "Object" element of a hidden-object scene's hiddens.xml.
-#include "data/Generated.h"
+#include "records/Generated.h"
 
 namespace Generated {
 

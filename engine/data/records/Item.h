@@ -1,6 +1,6 @@
 #pragma once
 // The "Item" element of a location's items.xml.
-#include "data/Generated.h"
+#include "records/Generated.h"
 
 namespace Generated {
 

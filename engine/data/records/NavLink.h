@@ -1,6 +1,6 @@
 #pragma once
 // The "Edge" element of a location's navigation.xml.
-#include "data/Generated.h"
+#include "records/Generated.h"
 
 namespace Generated {
 

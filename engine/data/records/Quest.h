@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "data/Generated.h"
+#include "records/Generated.h"
 
 namespace Orv {
 namespace Quest {

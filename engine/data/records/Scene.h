@@ -1,6 +1,6 @@
 #pragma once
 // The "Scene" element of a scene folder's scene.xml.
-#include "data/Generated.h"
+#include "records/Generated.h"
 
 namespace Generated {
 

@@ -10,12 +10,13 @@
 #include "Scenery/scene/BaseScene.h"
 #include "Scenery/widget/Geometry.h"
 #include "app/Application.h"
-#include "data/Color.h"
-#include "data/Guid.h"
+#include "records/Color.h"
+#include "records/Guid.h"
 #include "platform/IApplication.h"
 #include "platform/Log.h"
 #include "scripting/PyAppLogger.h"
 #include "scripting/modules/ScriptModules.h"
+#include "Scenery/scene/DialogResult.h"
 #include "sound/SoundEngine.h"
 
 namespace bp = boost::python;
@@ -45,7 +46,7 @@ std::string GetPlatform() { return "win32"; }
 // --- the application ---------------------------------------------------------------------
 
 void ExitGame() {
-    if (CApplication* app = dynamic_cast<CApplication*>(g_Application))
+    if (CApplication* app = GetEngineApplication())
         app->SetQuit();
 }
 

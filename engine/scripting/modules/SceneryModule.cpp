@@ -11,8 +11,10 @@
 
 #include "Scenery/scene/BaseScene.h"
 #include "Scenery/scene/Dependency.h"
+#include "Scenery/scene/GameScene.h"
+#include "Scenery/scene/PocketScene.h"
 #include "Scenery/widget/Widget.h"
-#include "data/Guid.h"
+#include "records/Guid.h"
 #include "data/records/EffectBase.h"
 #include "data/records/Scene.h"
 #include "platform/IApplication.h"
@@ -235,6 +237,16 @@ void RegisterScene() {
         .def("ManualMinigameActivate", &CBaseScene::ManualMinigameActivate);
 }
 
+// The close-up and the game scene (the interface scene's class comes with it).
+void RegisterGameScenes() {
+    bp::class_<CPocketScene, bp::bases<CBaseScene>, boost::noncopyable>("CPocketScene")
+        .def("ClosePocketLater", &CPocketScene::ClosePocketLater);
+    bp::class_<CBaseGameScene, bp::bases<CBaseScene>, boost::noncopyable>("CBaseGameScene")
+        .def("SetHintMode", &CBaseGameScene::SetHintMode)
+        .def("SetHelpMode", &CBaseGameScene::SetHelpMode)
+        .def("SetUIMode", &CBaseGameScene::SetUIMode);
+}
+
 void RegisterAnimatorField() {
     using namespace Generated;
     bp::enum_<AnimatorField>("ANIMATORFIELD")
@@ -265,11 +277,15 @@ BOOST_PYTHON_MODULE(scenery) {
     RegisterDependency();
     RegisterSceneType();
     RegisterBlending();
+    bp::def("GetTextureUid", &Orv::GetTextureUid);
     // Scenes and the widget look-up.
     RegisterScene();
+    RegisterGameScenes();
     bp::def("QueryWidget", &QueryWidget);
     RegisterAnimatorField();
     RegisterAnimatorFactories();
     // Animators and paths.
+    RegisterAddParticleAnimator();
+    RegisterAddParticles();
     RegisterAnimatorClasses();
 }

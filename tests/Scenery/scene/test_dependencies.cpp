@@ -8,7 +8,7 @@
 
 #include "SceneTestSupport.h"
 #include "data/RuntimeUid.h"
-#include "data/XmlError.h"
+#include "records/XmlError.h"
 
 namespace bp = boost::python;
 using namespace OrvTest;

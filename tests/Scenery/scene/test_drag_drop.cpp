@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "SceneTestSupport.h"
-#include "Scenery/scene/WidgetSet.h"
+#include "Scenery/widget/WidgetSet.h"
 
 namespace bp = boost::python;
 using namespace OrvTest;

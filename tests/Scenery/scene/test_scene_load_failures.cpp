@@ -7,8 +7,8 @@
 
 #include "SceneTestSupport.h"
 #include "Scenery/scene/SceneInfoFiles.h"
-#include "Scenery/scene/WidgetSet.h"
-#include "data/XmlError.h"
+#include "Scenery/widget/WidgetSet.h"
+#include "records/XmlError.h"
 #include "platform/Log.h"
 
 namespace bp = boost::python;

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "SceneTestSupport.h"
-#include "Scenery/scene/WidgetSet.h"
+#include "Scenery/widget/WidgetSet.h"
 
 using namespace OrvTest;
 using namespace SceneTest;

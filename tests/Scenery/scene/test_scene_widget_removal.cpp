@@ -11,7 +11,7 @@
 
 #include "SceneTestSupport.h"
 #include "Scenery/animator/ScriptAnimator.h"
-#include "Scenery/scene/WidgetSet.h"
+#include "Scenery/widget/WidgetSet.h"
 #include "platform/Log.h"
 
 namespace bp = boost::python;

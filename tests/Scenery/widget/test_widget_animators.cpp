@@ -3,7 +3,7 @@
 #include "WidgetTestSupport.h"
 
 #include "Scenery/animator/ScriptAnimator.h"
-#include "Scenery/scene/WidgetRef.h"
+#include "Scenery/widget/WidgetRef.h"
 
 namespace {
 

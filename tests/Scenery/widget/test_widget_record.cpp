@@ -8,7 +8,7 @@
 #include <pugixml.hpp>
 
 #include "Scenery/widget/WidgetRecord.h"
-#include "data/XmlError.h"
+#include "records/XmlError.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <codecvt>
 #include <locale>
 
-#include "Scenery/scene/WidgetRef.h"
+#include "Scenery/widget/WidgetRef.h"
 #include "resources/XmlReader.h"
 
 namespace {

@@ -28,13 +28,13 @@ TEST_F(SpriteByPathTest, LooksThePathUpIgnoringCase) {
     key->uid.a = 2;
     data.m_itemTextures.Set(key->uid, key);
 
-    auto sprite = Orv::CreateSpriteByPath("DATA/Locations/A/b/tex/ROCK.png");
+    auto sprite = Orv::CreateSpriteByPath(data.m_sceneTextures, "DATA/Locations/A/b/tex/ROCK.png");
     ASSERT_TRUE(sprite);
     EXPECT_TRUE(sprite->IsValid());
     EXPECT_EQ(sprite->GetPixelWidth(), 8);
-    EXPECT_FALSE(Orv::CreateSpriteByPath("data/locations/a/b/tex/other.png"));
-    EXPECT_FALSE(Orv::CreateSpriteByPath("data/locations/a/items/tex/key.png"));  // not a scene texture
-    EXPECT_TRUE(Orv::CreateItemSpriteByPath("data/locations/a/items/tex/KEY.png"));
+    EXPECT_FALSE(Orv::CreateSpriteByPath(data.m_sceneTextures, "data/locations/a/b/tex/other.png"));
+    EXPECT_FALSE(Orv::CreateSpriteByPath(data.m_sceneTextures, "data/locations/a/items/tex/key.png"));  // not a scene texture
+    EXPECT_TRUE(Orv::CreateSpriteByPath(data.m_itemTextures, "data/locations/a/items/tex/KEY.png"));
     sprite.reset();
     m_app.gameData = nullptr;
 }

@@ -1,0 +1,314 @@
+#include "Scenery/scene/GameScene.h"
+
+#include <boost/python.hpp>
+
+#include "Scenery/widget/SceneHost.h"
+#include "Scenery/widget/WidgetSet.h"
+#include "Scenery/widget/Widget.h"
+#include "data/GameData.h"
+#include "platform/Text.h"
+#include "scripting/ScriptEngine.h"
+#include "sound/SoundEngine.h"
+
+namespace bp = boost::python;
+
+namespace Orv {
+
+CBaseGameScene::CBaseGameScene() = default;
+
+CBaseGameScene::~CBaseGameScene() {
+    GetSceneHost().ClearExternalDrag();
+    // Only a punishment still running has an arrow to hide: the layer store
+    // may be the one destroying this scene.
+    if (m_punishing)
+        HidePunishArrow();
+    m_cursorTimer.callback = nullptr;
+}
+
+bool CBaseGameScene::Init(const std::string& name, EApplicationSceneLayer layer) {
+    const bool loaded = CBaseScene::Init(name, layer);
+    m_misclicks = 0;
+    m_misclickTime = GetApplication().GetTime();
+    m_cursorTimer.callback = [this] { SetupWidgetCursors(); };
+    return loaded;
+}
+
+bool CBaseGameScene::Update(uint64_t step) {
+    CBaseScene::Update(step);
+    const uint64_t now = GetTime();
+    if (m_cursorTimer.callback && (!m_cursorTimer.ran || now - m_cursorTimer.last >= kCursorRefreshPeriod)) {
+        m_cursorTimer.ran = true;
+        m_cursorTimer.last = now;
+        m_cursorTimer.callback();
+    }
+    return true;
+}
+
+void CBaseGameScene::Render() {
+    CBaseScene::Render();
+    // One step per drawn frame at most.
+    const uint64_t now = GetApplication().GetTime();
+    if (m_misclicks > 0 && now - m_misclickTime > kMisclickDecay) {
+        --m_misclicks;
+        m_misclickTime = now;
+    }
+}
+
+void CBaseGameScene::OnSceneLoad() {
+    CBaseScene::OnSceneLoad();
+    if (m_layer == SCENE)
+        MusicEvent(music);
+    OnGameSceneSetup();
+    SetUIMode();
+    m_hintEvent.Bind(m_scriptInstance, "BUTTON_HINT");
+    m_skipEvent.Bind(m_scriptInstance, "BUTTON_SKIP");
+    m_punishEvent.Bind(m_scriptInstance, "PUNISH");
+    UpdateCharacterMarkers();
+}
+
+void CBaseGameScene::OnCorrectAction() {
+    if (m_misclicks <= 0)
+        return;
+    m_misclicks = m_misclicks >= 2 ? m_misclicks - 2 : 0;
+    m_misclickTime = GetApplication().GetTime();
+}
+
+bool CBaseGameScene::OnSceneMouseMove(const irr::core::vector2df& position) {
+    CBaseScene::OnSceneMouseMove(position);
+    return true;
+}
+
+// --- misclicks ---------------------------------------------------------------------
+
+int32_t CBaseGameScene::GetMisclickLimit(int difficulty) {
+    switch (difficulty) {
+    case 1:
+        return 7;
+    case 2:
+        return 5;
+    default:
+        return 10;
+    }
+}
+
+void CBaseGameScene::Punish() {
+    ISceneHost& host = GetSceneHost();
+    if (m_misclicks < GetMisclickLimit(host.GetDifficulty()))
+        return;
+    IApplication& app = GetApplication();
+    if (host.DrawsOwnCursor()) {
+        if (CBaseScene* ui = GetUiScene()) {
+            std::list<CWidget*> found;
+            ui->FindWidgetsById("punish_arrow", found);
+            const float* mouse = app.GetMousePosition();
+            if (!found.empty() && mouse) {
+                found.front()->SetPositionXY(mouse[0] - 60.f, mouse[1] - 85.f);
+                found.front()->SetVisible(true);
+            }
+        }
+    }
+    host.SetInputBlockTime(app.GetTime() + kPunishTime);
+    m_punishing = true;
+    m_scheduler.Schedule(kPunishTime, [this] { HidePunishArrow(); });
+    SoundEvent("ho_punish");
+    host.ClipCursorToWindow();
+    m_misclicks = 0;
+    try {
+        m_punishEvent.Call0(m_scriptInstance);
+    } catch (const bp::error_already_set&) {
+        ReportScriptError("Scene.Punish");
+    }
+}
+
+void CBaseGameScene::HidePunishArrow() {
+    m_punishing = false;
+    if (CBaseScene* ui = GetUiScene()) {
+        std::list<CWidget*> found;
+        ui->FindWidgetsById("punish_arrow", found);
+        if (!found.empty()) {
+            found.front()->SetVisible(false);
+            found.front()->ClearAnimators();
+        }
+    }
+    GetSceneHost().ReleaseCursorClip();
+}
+
+// --- interface --------------------------------------------------------------------
+
+CBaseScene* CBaseGameScene::GetUiScene() {
+    IApplication* app = m_application ? m_application : g_Application;
+    if (!app)
+        return nullptr;
+    IScene* ui = app->GetScene(UI);
+    return dynamic_cast<IUiSceneServices*>(ui) ? dynamic_cast<CBaseScene*>(ui) : nullptr;
+}
+
+void CBaseGameScene::ShowHintText(const std::string& code) {
+    CBaseScene* uiScene = GetUiScene();
+    IUiSceneServices* ui = GetUiServices();
+    CGameData* data = GetApplication().GetGameData();
+    if (!uiScene || !ui || !data)
+        return;
+    const GuidT<GUID_SCENE>& u = uiScene->uid;
+    const TIntlText* text = data->m_strings.GetText(GuidT<GUID_STRING>(u.a, u.b, u.c, u.d), code);
+    ui->ShowTooltip("upper_tooltip", false, true, text ? text->text : std::string());
+    ui->HideTooltip("upper_tooltip", 6000);
+}
+
+void CBaseGameScene::LogHint(const std::string& text) { GetAppLog().SetColor(2) << "Hint for " << text; }
+
+void CBaseGameScene::SetUIMode() {
+    using namespace Generated;
+    // skipcomics, hint, skip, help, inventory, strategy: true 1, false 2.
+    int row[6];
+    switch (scenetype) {
+    case SceneType_none:
+    case SceneType_ho:
+    case SceneType_pair_ho:
+    case SceneType_cardinal_ho: {
+        const int r[6] = {2, 1, 2, 2, 1, 1};
+        std::copy(r, r + 6, row);
+        break;
+    }
+    case SceneType_comics: {
+        const int r[6] = {1, 2, 2, 2, 2, 2};
+        std::copy(r, r + 6, row);
+        break;
+    }
+    case SceneType_mg: {
+        const int r[6] = {2, 2, 1, 1, 1, 1};
+        std::copy(r, r + 6, row);
+        break;
+    }
+    default:
+        std::fill(row, row + 6, 0);
+        break;
+    }
+    if (row[0]) {
+        if (skipcomics == ComicsMode_auto) skipcomics = static_cast<ComicsMode>(row[0]);
+        if (hint == HintMode_auto) hint = static_cast<HintMode>(row[1]);
+        if (skip == SkipMode_auto) skip = static_cast<SkipMode>(row[2]);
+        if (help == HelpMode_auto) help = static_cast<HelpMode>(row[3]);
+        if (inventory == InventoryMode_auto) inventory = static_cast<InventoryMode>(row[4]);
+        if (strategy == StrategyMode_auto) strategy = static_cast<StrategyMode>(row[5]);
+    }
+    if (IUiSceneServices* ui = GetUiServices())
+        ui->UpdateButtons();
+}
+
+void CBaseGameScene::PlayerClickSkip() {
+    CBaseScene* ui = GetUiScene();
+    if (!ui || !ui->GetFlag("set_start_skip_flag"))
+        return;
+    try {
+        m_skipEvent.Call0(m_scriptInstance);
+    } catch (const bp::error_already_set&) {
+        ReportScriptError("GameScene.PlayerClickSkip");
+    }
+    OnVictory();
+}
+
+// --- quests -------------------------------------------------------------------------
+
+CWidget* CBaseGameScene::FindWidgetByText(const std::string& uidText) {
+    return m_widgets->Find(StringToGuid<GUID_WIDGET>(uidText));
+}
+
+bool CBaseGameScene::IsQuestReadyToStart(const TSceneQuest& quest) {
+    ISceneHost& host = GetSceneHost();
+    if (host.IsQuestCompleted(quest.uid) || host.IsQuestStarted(quest.uid))
+        return false;
+    for (const GuidT<GUID_QUEST>& before : quest.startAfter) {
+        TSceneQuest other;
+        if (host.GetQuest(before, other) && other.objective != QUEST_OBJ_VISIT && !host.IsQuestCompleted(before))
+            return false;
+    }
+    return true;
+}
+
+bool CBaseGameScene::IsQuestReadyToFinish(const TSceneQuest& quest) {
+    ISceneHost& host = GetSceneHost();
+    if (!host.IsQuestStarted(quest.uid) || host.IsQuestCompleted(quest.uid))
+        return false;
+    for (const GuidT<GUID_QUEST>& before : quest.finishAfter) {
+        TSceneQuest other;
+        if (host.GetQuest(before, other) && !host.IsQuestCompleted(before))
+            return false;
+    }
+    return true;
+}
+
+void CBaseGameScene::ApplyQuestStates() {
+    ISceneHost& host = GetSceneHost();
+    for (const TSceneQuest& quest : host.GetSceneQuests(uid)) {
+        const bool completed = host.IsQuestCompleted(quest.uid);
+        const bool started = host.IsQuestStarted(quest.uid);
+        if (!quest.before.empty() && started)
+            CScriptEngine::ExecStartupScript(quest.before);
+        if (!quest.inProgress.empty() && host.IsQuestActive(quest.uid))
+            CScriptEngine::ExecStartupScript(quest.inProgress);
+        CWidget* target = quest.objective == QUEST_OBJ_CLICK ? FindWidgetByText(quest.objparam) : nullptr;
+        if (completed) {
+            if (!quest.after.empty())
+                CScriptEngine::ExecStartupScript(quest.after);
+            if (target && quest.hasAward)
+                target->SetVisible(false);
+        } else if (target && started && target->cursor.empty()) {
+            target->SetCursor("hand");
+        }
+    }
+}
+
+// --- navigation ----------------------------------------------------------------------
+
+void CBaseGameScene::NavigateBack() {
+    const std::vector<Generated::MNavLink>* links = GetLocationLinks();
+    if (!links)
+        return;
+    for (const Generated::MNavLink& link : *links) {
+        if (link.enduid != uid)
+            continue;
+        GetSceneHost().CancelDrag();
+        GetApplication().ChangeSceneByGuid(SCENE, link.startuid);
+        return;
+    }
+}
+
+std::string CBaseGameScene::GetBackWidgetId() {
+    const std::vector<Generated::MNavLink>* links = GetLocationLinks();
+    if (!links)
+        return std::string();
+    for (const Generated::MNavLink& link : *links) {
+        if (link.enduid != uid)
+            continue;
+        if (CWidget* back = m_widgets->Find(link.endw))
+            return back->id;
+    }
+    return std::string();
+}
+
+// --- textures by name -----------------------------------------------------------------
+
+GuidT<GUID_TEXTURE> FindSceneTexture(const GuidT<GUID_SCENE>& scene, const std::string& name) {
+    CGameData* data = g_Application ? g_Application->GetGameData() : nullptr;
+    boost::shared_ptr<TSceneInfoCacheItem> info;
+    if (!data || !data->m_sceneInfoCache.Get(scene, info) || !info)
+        return GuidT<GUID_TEXTURE>();
+    GuidT<GUID_TEXTURE> found;
+    const TPathTemplate path = TPathTemplate("data/locations/" + info->path + "/tex/" + AsciiLower(name));
+    return data->m_sceneTextures.FindPath(path, found) ? found : GuidT<GUID_TEXTURE>();
+}
+
+std::string GetTextureUid(const std::string& name, const std::string& sceneUid) {
+    GuidT<GUID_SCENE> scene = StringToGuid<GUID_SCENE>(sceneUid);
+    if (scene.IsNull()) {
+        CBaseGameScene* game =
+            g_Application ? dynamic_cast<CBaseGameScene*>(g_Application->GetScene(SCENE)) : nullptr;
+        if (!game)
+            return GuidToString(GuidT<GUID_TEXTURE>());
+        scene = game->uid;
+    }
+    return GuidToString(FindSceneTexture(scene, name));
+}
+
+} // namespace Orv

@@ -1,0 +1,36 @@
+#include "Scenery/widget/SceneHost.h"
+
+namespace Orv {
+
+namespace {
+ISceneHost g_defaultHost;
+ISceneHost* g_host = nullptr;
+} // namespace
+
+ISceneHost& GetSceneHost() { return g_host ? *g_host : g_defaultHost; }
+
+void SetSceneHost(ISceneHost* host) { g_host = host; }
+
+void ISceneHost::SetSceneFlag(const GuidT<GUID_SCENE>& scene, const std::string& name, bool on) {
+    m_flags[{scene, name}] = on;
+}
+
+bool ISceneHost::GetSceneFlag(const GuidT<GUID_SCENE>& scene, const std::string& name) {
+    auto it = m_flags.find({scene, name});
+    return it != m_flags.end() && it->second;
+}
+
+void ISceneHost::SetSceneString(const GuidT<GUID_SCENE>& scene, const std::string& name,
+                                const std::string& value) {
+    if (value.empty())
+        m_strings.erase({scene, name});
+    else
+        m_strings[{scene, name}] = value;
+}
+
+std::string ISceneHost::GetSceneString(const GuidT<GUID_SCENE>& scene, const std::string& name) {
+    auto it = m_strings.find({scene, name});
+    return it == m_strings.end() ? std::string() : it->second;
+}
+
+} // namespace Orv

@@ -1,0 +1,187 @@
+#pragma once
+// What the scenes and their widgets need of the application, the saved
+// game, the quest engine and the interface scene beyond Orv::IApplication. The application installs
+// its implementation once (SetSceneHost) and removes it before it goes away;
+// without one the defaults below apply: no fade, never quitting, scene flags
+// and strings kept in memory for the life of the process.
+//
+//   class CMyHost : public Orv::ISceneHost { ... };
+//   Orv::SetSceneHost(&host);
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "records/Guid.h"
+
+namespace Orv {
+
+class CBaseScene;
+class IWidget;
+
+// Quest objectives, by their number in the quest files.
+enum EQuestObjective {
+    QUEST_OBJ_NONE = 0,
+    QUEST_OBJ_MG = 1,
+    QUEST_OBJ_VISIT = 2,
+    QUEST_OBJ_FINDITEM = 3,
+    QUEST_OBJ_CLICK = 4,
+    QUEST_OBJ_SCRIPT = 5,
+    QUEST_OBJ_TIMER = 6,
+    QUEST_OBJ_USEITEM = 7,
+    QUEST_OBJ_MSGBOX = 8,
+    QUEST_OBJ_YESNO = 9,
+    QUEST_OBJ_DRAGDROP = 10,
+    QUEST_OBJ_CONDITIONAL = 11,
+};
+
+// One quest definition as the scenes read it (a copy; the quest engine
+// keeps the quest itself).
+struct TSceneQuest {
+    GuidT<GUID_QUEST> uid;
+    std::string id;
+    GuidT<GUID_SCENE> scene;
+    bool showHint = false;
+    // The quest's award item is set.
+    bool hasAward = false;
+    int objective = QUEST_OBJ_NONE;
+    // A GUID text for click, useitem and visit.
+    std::string objparam;
+    // The quest-state scripts d_before, d_inprogress, d_after.
+    std::string before;
+    std::string inProgress;
+    std::string after;
+    std::vector<GuidT<GUID_QUEST>> startAfter;
+    std::vector<GuidT<GUID_QUEST>> finishAfter;
+};
+
+class ISceneHost {
+public:
+    virtual ~ISceneHost() = default;
+
+    // --- application --------------------------------------------------------
+    // The cross-fade value (1: black); above 0.1 a SCENE-layer scene starts
+    // the fade-in when it has loaded.
+    virtual float GetFadeValue() { return 0.f; }
+    // Hands a new fade-in state to the application's state holder.
+    virtual void StartFadeIn() {}
+    // The application's quit flag.
+    virtual bool IsQuitting() { return false; }
+    // The last click position and the clicked-widget reference (a TWidgetRef
+    // assigned from the widget; null resets it).
+    virtual void SetLastClickPosition(float x, float y) {}
+    virtual void SetLastClickedWidget(IWidget* widget) {}
+    // Keeps music streaming during long loads (CApplication::UpdateSound).
+    virtual void UpdateSound() {}
+
+    // --- drawing ----------------------------------------------------------------
+    // Takes the widget into the list drawn after the interface layer; false
+    // when there is no such list (the widget then draws at once).
+    virtual bool DrawAfterUi(IWidget* widget) { return false; }
+    // The picture is scaled to the screen (widgets then always filter their
+    // textures); the game runs full screen.
+    virtual bool IsScreenScaled() { return false; }
+    virtual bool IsFullScreen() { return false; }
+    // The cursor shape the widget under the pointer asks for this frame.
+    virtual void SetCursor(const std::string& name) {}
+    // The widget under the pointer this frame (hover changes are worked out
+    // after the draw).
+    virtual void SetHoveredWidget(IWidget* widget) {}
+
+    // --- game data, saved game, quests ----------------------------------------
+    // Loads the Bezier paths of the scene.
+    virtual void LoadScenePaths(const GuidT<GUID_SCENE>& scene) {}
+    // Saves the current player's game.
+    virtual void SaveGame() {}
+    // The quest engine of the current saved game.
+    virtual void OnSceneVisited(const GuidT<GUID_SCENE>& scene) {}
+    virtual void RestartSceneQuests(CBaseScene* scene) {}
+    virtual void CheckQuests() {}
+    virtual bool OnObjectClicked(const GuidT<GUID_SCENE>& scene, const GuidT<GUID_WIDGET>& widget) {
+        return false;
+    }
+    // Scene types ho, pair_ho and cardinal_ho: whether a started, open quest
+    // of the scene with the objective msgbox names an award item (the POPUPS
+    // layer is then destroyed at unload).
+    virtual bool HasOpenAwardMessageQuest(const GuidT<GUID_SCENE>& scene) { return false; }
+
+    // --- the quest view (quests of the current saved game) ----------------------
+    // Without a quest engine there are no quests and the difficulty is NORMAL.
+    // The quests whose scene or end scene is the scene, in deporder.
+    virtual std::vector<TSceneQuest> GetSceneQuests(const GuidT<GUID_SCENE>& scene) { return {}; }
+    // The quest of that uid; false when there is none.
+    virtual bool GetQuest(const GuidT<GUID_QUEST>& quest, TSceneQuest& out) { return false; }
+    // In the completed set; in the active or the completed set; in the active set.
+    virtual bool IsQuestCompleted(const GuidT<GUID_QUEST>& quest) { return false; }
+    virtual bool IsQuestStarted(const GuidT<GUID_QUEST>& quest) { return false; }
+    virtual bool IsQuestActive(const GuidT<GUID_QUEST>& quest) { return false; }
+    // The active and the pending quest sets, in set order.
+    virtual std::vector<GuidT<GUID_QUEST>> GetActiveQuests() { return {}; }
+    virtual std::vector<GuidT<GUID_QUEST>> GetPendingQuests() { return {}; }
+    virtual std::vector<GuidT<GUID_QUEST>> GetCompletedQuests() { return {}; }
+    // The scene (or mini-game) was reported completed.
+    virtual bool IsSceneCompleted(const GuidT<GUID_SCENE>& scene) { return false; }
+    virtual void CompleteQuest(const GuidT<GUID_QUEST>& quest) {}
+    // The item is in the found-items set and all its parts are found.
+    virtual bool IsItemFoundWithParts(const GuidT<GUID_INVENTORY_ITEM>& item) { return false; }
+    // The player has visited the scene.
+    virtual bool IsSceneVisited(const GuidT<GUID_SCENE>& scene) { return false; }
+    // The saved game's difficulty: 0 NORMAL, 1 CHALLENGE, 2 EXTREME.
+    virtual int GetDifficulty() { return 0; }
+
+    // --- input, cursor and drags of the application ----------------------------
+    // No input reaches the scenes before the game clock reaches the time.
+    virtual void SetInputBlockTime(uint64_t gameTime) {}
+    // The application draws its own cursor (custom cursor on, system cursor off).
+    virtual bool DrawsOwnCursor() { return false; }
+    // Confines the pointer to the window / releases it again.
+    virtual void ClipCursorToWindow() {}
+    virtual void ReleaseCursorClip() {}
+    // The external-drag flag of the scripts.
+    virtual bool IsExternalDragActive() { return false; }
+    virtual void ClearExternalDrag() {}
+    // The inventory item being dragged, or null.
+    virtual IWidget* GetDraggedItem() { return nullptr; }
+    // Ends the current drag as cancelled (the application's CancelDrag).
+    virtual void CancelDrag() {}
+    // Begins the drag of the dragged item again over the scene.
+    virtual void BeginItemDrag(CBaseScene* scene) {}
+    // The application's tooltip-owner reference (null resets it).
+    virtual void SetTooltipOwner(IWidget* widget) {}
+
+    // Per-scene flags and texts of the current saved game; an empty value
+    // erases the key.
+    virtual void SetSceneFlag(const GuidT<GUID_SCENE>& scene, const std::string& name, bool on);
+    virtual bool GetSceneFlag(const GuidT<GUID_SCENE>& scene, const std::string& name);
+    virtual void SetSceneString(const GuidT<GUID_SCENE>& scene, const std::string& name, const std::string& value);
+    virtual std::string GetSceneString(const GuidT<GUID_SCENE>& scene, const std::string& name);
+
+private:
+    std::map<std::pair<GuidT<GUID_SCENE>, std::string>, bool> m_flags;
+    std::map<std::pair<GuidT<GUID_SCENE>, std::string>, std::string> m_strings;
+};
+
+// The installed host, or a process-wide default host; never null.
+ISceneHost& GetSceneHost();
+// Installs host (null: back to the default).
+void SetSceneHost(ISceneHost* host);
+
+// What the interface scene (layer UI) offers the other scenes; the interface
+// scene class implements it, and the base scene finds it by a typed cast of
+// the scene on layer UI.
+class IUiSceneServices {
+public:
+    virtual ~IUiSceneServices() = default;
+    // A scene on layer SCENE finished its set-up.
+    virtual void OnGameSceneLoad(CBaseScene* scene) = 0;
+    // Runs the saved active load scripts of the scene again.
+    virtual void RestoreActiveScripts(const GuidT<GUID_SCENE>& scene) = 0;
+    // Fades the named tooltip out after delay ms.
+    virtual void HideTooltip(const std::string& id, uint64_t delay) = 0;
+    // Shows the text in the named tooltip widget.
+    virtual void ShowTooltip(const std::string& id, bool autoWidth, bool autoHeight, const std::string& text) = 0;
+    // Sets its buttons by the interface modes of the SCENE-layer scene.
+    virtual void UpdateButtons() {}
+};
+
+} // namespace Orv

@@ -1,0 +1,45 @@
+// A quest file of arbitrary bytes: the XML reader, then the quest read from
+// its root, then the quest's derived texts and its write-back.
+#include <cstddef>
+#include <cstdint>
+
+#include <pugixml.hpp>
+
+#include "data/Quest.h"
+#include "data/XmlError.h"
+#include "platform/Log.h"
+#include "resources/XmlReader.h"
+#include "support/BytesPack.h"
+#include "support/FakeApplication.h"
+
+// The engine's log is not part of the report.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    Orv::CreateLogFiles("/dev", "null", "null");
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size > (1u << 18))
+        return 0;
+    static OrvTest::CFakeApplication app;
+    static OrvTest::CBytesPack pack;
+    pack.data = data;
+    pack.size = size;
+    app.SetResourcePack(&pack);
+    Orv::CXmlReader reader("data/fuzz.xml", "Quest");
+    if (reader.HasParseError())
+        return 0;
+    try {
+        Orv::Quest::CQuest quest;
+        quest.Read(reader.GetRoot());
+        (void)quest.IsTaskVisible();
+        (void)quest.GetDescription();
+        Orv::Quest::CQuest copy(quest);
+        pugi::xml_document out;
+        pugi::xml_node e = out.append_child("Quest");
+        copy.Write(e);
+    } catch (const Orv::XXmlError&) {
+        // A value outside its table is refused with an exception the loader reports.
+    }
+    return 0;
+}
