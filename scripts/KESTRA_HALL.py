@@ -2,6 +2,8 @@
 # rings the lamp's bell and dims or brightens the lamp. The mirror plays a
 # short clip once when the hall opens. The lamp's flame flickers up, a glow
 # pulses behind it, a moth flies its path and the window ripples when clicked.
+# A glow of particles rises above the lamp, the cellar door glitters, and a click on
+# the hearth sends up a burst of embers.
 import orv
 import scenery
 
@@ -20,6 +22,7 @@ class KESTRA_HALL:
         if mirror is not None:
             mirror.PlayVideoEx("hall_mirror", "hall_mirror")
         self.StartAnimators()
+        self.StartParticles()
 
     def StartAnimators(self):
         scene = orv.GetScene(self.layer)
@@ -37,6 +40,27 @@ class KESTRA_HALL:
         glow = scenery.QueryWidget(self.layer, "glow")
         if glow is not None:
             glow.AddAnimatorById("glow_pulse")
+
+    def StartParticles(self):
+        scene = orv.GetScene(self.layer)
+        lamp = scenery.QueryWidget(self.layer, "lamp")
+        if scene is not None and lamp is not None:
+            # Above the flame, prewarmed so the glow stands when the hall
+            # fades in.
+            scenery.AddParticles(scene, lamp, "LampGlow", 60.0, -90.0, 0, 0, False, 10)
+        door = scenery.QueryWidget(self.layer, "cellar_door")
+        if door is not None:
+            scenery.AddParticleAnimator(widget=door, path="UI/GRAPHICS/particles/area_ho_particle.ptc",
+                                        emitter="area_ho_particle", loop=True)
+
+    def HearthClicked(self):
+        print("KESTRA_HALL: hearth clicked")
+        scene = orv.GetScene(self.layer)
+        hearth = scenery.QueryWidget(self.layer, "hearth")
+        if scene is not None and hearth is not None:
+            # One second of embers; the effect ends once they have died.
+            scenery.AddParticles(scene, hearth, "Embers", 80.0, 10.0, 0, 1000, False, 0)
+        return True
 
     def FINISH_ANIMATION(self, name):
         print("KESTRA_HALL: %s finished" % name)

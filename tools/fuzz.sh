@@ -22,7 +22,7 @@ WORK="${ORV_FUZZ_DIR:-$BUILD/fuzz}"
 SECONDS_PER_TARGET="${1:-60}"
 [ $# -gt 0 ] && shift
 
-TARGETS="fuzz_archive_index fuzz_archive fuzz_xml_reader fuzz_dds fuzz_fnt fuzz_video fuzz_quest_file"
+TARGETS="fuzz_archive_index fuzz_archive fuzz_xml_reader fuzz_dds fuzz_fnt fuzz_video fuzz_quest_file fuzz_particles"
 
 # --- seeds -------------------------------------------------------------------
 seed_tree() {
@@ -63,6 +63,12 @@ seeds_fuzz_quest_file() {
 seeds_fuzz_dds() {
     convert -size 8x8 xc:red -define dds:compression=dxt1 "$1/dxt1.dds"
     convert -size 12x12 xc:'rgba(0,0,255,0.5)' -define dds:compression=dxt5 "$1/dxt5.dds"
+}
+seeds_fuzz_particles() {
+    # The sample game's effect files, and a group at the edges of the numbers.
+    cp "$ROOT/data/locations/KESTRA/HALL/particles/particles.xml" "$1/hall.xml"
+    cp "$ROOT/data/locations/UI/INV/particles/particles.xml" "$1/inv.xml"
+    printf '<System><Group name="g" capacity="99999999"><Model enableFlag="255" interpolatedFlag="8"/><Zone name="e" zonetype="ring"/><Emitter name="e" flow="1e30" tank="-5"/><Interpolator attachedTo="alpha" dataSource="sine" sin_NbSamples="9999" sin_Length="-3"/><Renderer/></Group></System>' > "$1/edges.xml"
 }
 seeds_fuzz_fnt() {
     cp "$ROOT/data/fonts/arial16_en.fnt" "$1/"

@@ -58,6 +58,29 @@ def log_has(log, text):
         return False
 
 
+def region_pixels(d, spec):
+    x0, y0, x1, y1 = (int(v) for v in spec.split(","))
+    return d.screen().root.get_image(x0, y0, x1 - x0, y1 - y0, X.ZPixmap, 0xffffffff).data
+
+
+def bright_count(data):
+    # Pixels well above the region's darkest one (the wall behind an
+    # additive effect).
+    sums = [data[i] + data[i + 1] + data[i + 2] for i in range(0, len(data), 4)]
+    floor = min(sums)
+    return sum(1 for v in sums if v >= floor + 90)
+
+
+def effect_runs(d, spec, timeout):
+    """True once the region shows bright pixels that differ from a first look."""
+    first = region_pixels(d, spec)
+
+    def runs():
+        now = region_pixels(d, spec)
+        return now != first and bright_count(now) >= 10
+    return wait_for(runs, timeout)
+
+
 def near(got, want, tol=8):
     return all(abs(g - w) <= tol for g, w in zip(got, want))
 
@@ -94,6 +117,14 @@ def parse_args():
     ap.add_argument("--ripple-click")
     ap.add_argument("--ripple")
     ap.add_argument("--still")
+    # Particle effects (regions x0,y0,x1,y1): the lamp's glow and a door's
+    # glitter must show bright pixels that change between looks; a click on
+    # the hearth (x,y) sends up embers whose region first changes, then, once
+    # the burst has ended, is pixel-equal to what it was before the click.
+    ap.add_argument("--glow")
+    ap.add_argument("--door")
+    ap.add_argument("--embers-click")
+    ap.add_argument("--embers")
     return ap.parse_args()
 
 
@@ -173,6 +204,10 @@ def play(a, d, game):
     if not wait_for(hall_shows, a.timeout):
         return fail(5, "the game scene did not show")
 
+    if a.glow and not effect_runs(d, a.glow, a.timeout):
+        shot(os.path.join(a.out, "glow.png"))
+        return fail(10, "no glow rises above the lamp")
+
     # The lamp counts its clicks; a click sent again after a lost one still
     # makes the first "lamp clicked 1".
     deadline = time.time() + a.timeout
@@ -222,8 +257,7 @@ def play(a, d, game):
         subprocess.run(["xdotool", "mousemove", "700", "700"], check=True)
 
         def region(spec):
-            x0, y0, x1, y1 = (int(v) for v in spec.split(","))
-            return d.screen().root.get_image(x0, y0, x1 - x0, y1 - y0, X.ZPixmap, 0xffffffff).data
+            return region_pixels(d, spec)
         # The ripple has to move the window's pixels while the wall beside it
         # keeps every pixel, however many frames the machine manages.
         first = (region(a.ripple), region(a.still))
@@ -241,6 +275,31 @@ def play(a, d, game):
             return fail(9, "the still region beside the window changed")
         if not moved:
             return fail(9, "the rippled window stands still")
+
+    if a.door and not effect_runs(d, a.door, a.timeout):
+        shot(os.path.join(a.out, "door.png"))
+        return fail(11, "the door does not glitter")
+
+    if a.embers:
+        # The pointer stands away from the region (the ripple's step left it
+        # there) for the look before and after.
+        subprocess.run(["xdotool", "mousemove", "700", "700"], check=True)
+        before = region_pixels(d, a.embers)
+        cx, cy = (int(v) for v in a.embers_click.split(","))
+        deadline = time.time() + a.timeout
+        while True:
+            click(cx, cy)
+            if wait_for(lambda: log_has(a.log, "hearth clicked"), 3.0):
+                break
+            if time.time() >= deadline:
+                return fail(12, "the hearth did not answer the click")
+        subprocess.run(["xdotool", "mousemove", "700", "700"], check=True)
+        if not wait_for(lambda: region_pixels(d, a.embers) != before, a.timeout):
+            return fail(12, "no embers flew")
+        shot(os.path.join(a.out, "embers.png"))
+        if not wait_for(lambda: region_pixels(d, a.embers) == before, a.timeout):
+            shot(os.path.join(a.out, "embers_end.png"))
+            return fail(12, "the embers' region did not come back to the scene without them")
 
     return 0
 

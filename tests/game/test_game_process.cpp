@@ -220,6 +220,14 @@ std::string AnimatorArguments() {
            " --ripple 160,160,380,320 --still 420,150,470,300";
 }
 
+// The hall's particles: the lamp's glow rising above its flame (emitted at
+// 680, 210), the cellar door's glitter (the door is 30,380 to 130,560), and
+// the embers from the hearth (420,520 to 580,630), whose region must come
+// back to the scene without them.
+std::string ParticleArguments() {
+    return " --glow 620,100,740,228 --door 40,400,120,540 --embers-click 500,600 --embers 400,440,600,540";
+}
+
 // The driver closes the game however it ends; a game that still runs two
 // minutes later is killed, so that the test ends and reports it.
 const char* const kBoundedWaitForGame =
@@ -239,7 +247,7 @@ TEST_F(GameProcess, PlaysTheFirstStageOfTheSampleGame) {
     const fs::path log = UserFolder() / "AppLog.html";
     const std::string script = std::string("\"") + ORV_GAME_BINARY + "\" & p=$!; /usr/bin/python3 \"" +
                                ORV_DRIVE_GAME + "\" --log \"" + log.string() + "\" --out \"" + out.string() + "\"" +
-                               MirrorArguments() + AnimatorArguments() + " >&2; echo $? > \"" + (root / "drive.status").string() + "\";" +
+                               MirrorArguments() + AnimatorArguments() + ParticleArguments() + " >&2; echo $? > \"" + (root / "drive.status").string() + "\";" +
                                kBoundedWaitForGame;
     // The logo waits for the click however slowly the machine draws (the
     // sample script reads the logo time from the environment).
@@ -262,6 +270,7 @@ TEST_F(GameProcess, PlaysTheFirstStageOfTheSampleGame) {
         "Change scene misc/2logo -&gt; kestra/hall requested",
         "Change scene misc/2logo -&gt; kestra/hall\n",
         "lamp clicked 1",
+        "hearth clicked",
     };
     // The clip's end reaches the script once.
     auto count = [&](const std::string& text) {
@@ -272,6 +281,11 @@ TEST_F(GameProcess, PlaysTheFirstStageOfTheSampleGame) {
     };
     EXPECT_EQ(1u, count("stop anim with name hall_mirror"));
     EXPECT_EQ(1u, count("KESTRA_HALL: hall_mirror finished"));
+    // The lamp's glow and the burst of embers (once more for a click sent
+    // again after a lost one): the particle systems built from the hall's
+    // file each say so.
+    EXPECT_GE(count("New particle system created"), 2u);
+    EXPECT_EQ(count("New particle system created"), count("New group added into the particle system"));
     size_t at = 0;
     for (const std::string& line : inOrder) {
         const size_t found = appLog.find(line, at);
