@@ -95,6 +95,19 @@ def click(x, y):
     subprocess.run(["xdotool", "click", "1"], check=True)
 
 
+def click_until(x, y, answered, timeout):
+    """Clicks at (x, y) until answered() holds. A click that reaches the game
+    while it still refuses input (the window not yet in front on a slow
+    machine) is lost; once answered, no further click is sent."""
+    deadline = time.time() + timeout
+    while True:
+        click(x, y)
+        if wait_for(answered, 3.0):
+            return True
+        if time.time() >= deadline:
+            return False
+
+
 def fail(step, text):
     print("step %d: %s" % (step, text), file=sys.stderr)
     return step
@@ -156,19 +169,12 @@ def play(a, d, game):
         return fail(2, "the logo did not show: %s" % (pixel(logo, *LOGO_PIXEL),))
     logo_bg = pixel(logo, *BACKGROUND_PIXEL)
 
-    # A click that reaches the game while it still refuses input (the window
-    # not yet in front on a slow machine) is lost; click again until the
-    # logo has asked for the hall. Once asked for, no further click is sent.
+    # Clicked until the logo has asked for the hall.
     def hall_requested():
         return log_has(a.log, "Change scene misc/2logo -&gt; kestra/hall requested") or \
             log_has(a.log, "Change scene misc/2logo -> kestra/hall requested")
-    deadline = time.time() + a.timeout
-    while True:
-        click(*LOGO_CLICK)
-        if wait_for(hall_requested, 3.0):
-            break
-        if time.time() >= deadline:
-            return fail(3, "the logo did not answer the click")
+    if not click_until(*LOGO_CLICK, hall_requested, a.timeout):
+        return fail(3, "the logo did not answer the click")
     hall = os.path.join(a.out, "hall.png")
 
     def hall_shows():
@@ -210,13 +216,8 @@ def play(a, d, game):
 
     # The lamp counts its clicks; a click sent again after a lost one still
     # makes the first "lamp clicked 1".
-    deadline = time.time() + a.timeout
-    while True:
-        click(*LAMP_CLICK)
-        if wait_for(lambda: log_has(a.log, "lamp clicked 1"), 3.0):
-            break
-        if time.time() >= deadline:
-            return fail(6, "the lamp did not answer the click")
+    if not click_until(*LAMP_CLICK, lambda: log_has(a.log, "lamp clicked 1"), a.timeout):
+        return fail(6, "the lamp did not answer the click")
 
     if last:
         if not wait_for(lambda: log_has(a.log, a.video_end), a.timeout):
@@ -246,13 +247,8 @@ def play(a, d, game):
 
     if a.ripple:
         cx, cy = (int(v) for v in a.ripple_click.split(","))
-        deadline = time.time() + a.timeout
-        while True:
-            click(cx, cy)
-            if wait_for(lambda: log_has(a.log, "window rippled"), 3.0):
-                break
-            if time.time() >= deadline:
-                return fail(9, "the window did not answer the click")
+        if not click_until(cx, cy, lambda: log_has(a.log, "window rippled"), a.timeout):
+            return fail(9, "the window did not answer the click")
         # Away from the picture, so the pointer stands in neither region.
         subprocess.run(["xdotool", "mousemove", "700", "700"], check=True)
 
@@ -286,13 +282,8 @@ def play(a, d, game):
         subprocess.run(["xdotool", "mousemove", "700", "700"], check=True)
         before = region_pixels(d, a.embers)
         cx, cy = (int(v) for v in a.embers_click.split(","))
-        deadline = time.time() + a.timeout
-        while True:
-            click(cx, cy)
-            if wait_for(lambda: log_has(a.log, "hearth clicked"), 3.0):
-                break
-            if time.time() >= deadline:
-                return fail(12, "the hearth did not answer the click")
+        if not click_until(cx, cy, lambda: log_has(a.log, "hearth clicked"), a.timeout):
+            return fail(12, "the hearth did not answer the click")
         subprocess.run(["xdotool", "mousemove", "700", "700"], check=True)
         if not wait_for(lambda: region_pixels(d, a.embers) != before, a.timeout):
             return fail(12, "no embers flew")

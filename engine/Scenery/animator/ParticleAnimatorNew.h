@@ -64,7 +64,7 @@ public:
     uint64_t GetEndTime() const { return m_endTime; }
     bool IsPrewarmed() const { return m_prewarmed; }
 
-    static const uint64_t kMaxPrewarm = 10000;
+    static constexpr uint64_t kMaxPrewarm = 10000;
 
 private:
     TVec2f OffsetOnScreen();

@@ -105,8 +105,8 @@ public:
                                          irr::IrrlichtDevice* device) const;
 
     // Largest capacity a group is built with, and most samples of a curve.
-    static const int32_t kMaxCapacity = 100000;
-    static const int32_t kMaxSamples = 4096;
+    static constexpr int32_t kMaxCapacity = 100000;
+    static constexpr int32_t kMaxSamples = 4096;
 
 private:
     std::string m_text;

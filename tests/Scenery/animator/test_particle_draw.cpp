@@ -14,9 +14,7 @@
 #include "Scenery/animator/ParticleAnimatorOld.h"
 #include "Scenery/particles/SparkLoader.h"
 #include "platform/Random.h"
-#include "resources/Sprite.h"
 #include "support/FrameCapture.h"
-#include "support/TestDevice.h"
 
 namespace {
 
@@ -51,11 +49,8 @@ class ParticleDraw : public CWidgetTest {
 protected:
     void SetUp() override {
         CWidgetTest::SetUp();
-        m_device.reset(new OrvTest::CTestDevice(irr::video::EDT_OPENGL, 256, 256));
-        app->device = m_device->Get();
-        ASSERT_TRUE(app->device) << "no OpenGL device (run under xvfb-run)";
-        OrvTest::SetGameTextureFlags(app->device->getVideoDriver());
-        Orv::CSpriteBase::InitStatics(app->device->getVideoDriver());
+        m_window.reset(new CGameWindow(*app, 256, 256));
+        ASSERT_TRUE(m_window->Driver()) << "no OpenGL device (run under xvfb-run)";
         Orv::Particles::SetClampStep(true, 0.15f);
         Orv::Particles::SetAdaptiveStep(0.01f, 0.1f);
         drawScene.reset(new CDrawScene());
@@ -66,11 +61,7 @@ protected:
     void TearDown() override {
         Orv::Particles::ResetStepSettings();
         drawScene.reset();
-        if (m_device) {
-            Orv::ReleaseAllTextures();
-            app->device = nullptr;
-            m_device.reset();
-        }
+        m_window.reset();
         CWidgetTest::TearDown();
     }
 
@@ -89,7 +80,7 @@ protected:
 
     // The widget drawn at each of the times; the last frame read back.
     OrvTest::TFrame Draw(CWidget* w, std::initializer_list<uint64_t> times) {
-        irr::video::IVideoDriver* d = app->device->getVideoDriver();
+        irr::video::IVideoDriver* d = m_window->Driver();
         OrvTest::TFrame f;
         for (uint64_t t : times) {
             OrvTest::Begin2DFrame(d, kBackground);
@@ -107,7 +98,7 @@ protected:
     }
 
     std::unique_ptr<CDrawScene> drawScene;
-    std::unique_ptr<OrvTest::CTestDevice> m_device;
+    std::unique_ptr<CGameWindow> m_window;
     int m_widgets = 0;
 };
 

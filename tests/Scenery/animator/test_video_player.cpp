@@ -261,21 +261,14 @@ class VideoPlayerDraw : public VideoPlayer {
 protected:
     void SetUp() override {
         VideoPlayer::SetUp();
-        m_device.reset(new OrvTest::CTestDevice(irr::video::EDT_OPENGL, 128, 96));
-        app->device = m_device->Get();
-        ASSERT_TRUE(app->device) << "no OpenGL device (run under xvfb-run)";
+        m_window.reset(new CGameWindow(*app, 128, 96));
+        ASSERT_TRUE(m_window->Driver()) << "no OpenGL device (run under xvfb-run)";
         // Power-of-two textures: a 100 x 60 picture gets a 128 x 64 texture.
-        OrvTest::SetGameTextureFlags(app->device->getVideoDriver());
-        app->device->getVideoDriver()->disableFeature(irr::video::EVDF_TEXTURE_NPOT);
-        Orv::CSpriteBase::InitStatics(app->device->getVideoDriver());
+        m_window->Driver()->disableFeature(irr::video::EVDF_TEXTURE_NPOT);
     }
     void TearDown() override {
         scene.reset();
-        if (m_device) {
-            Orv::ReleaseAllTextures();
-            app->device = nullptr;
-            m_device.reset();
-        }
+        m_window.reset();
         VideoPlayer::TearDown();
     }
     OrvTest::TFrame Frame(CWidget* w, uint64_t t) {
@@ -300,7 +293,7 @@ protected:
         return good / 6000.0;
     }
 
-    std::unique_ptr<OrvTest::CTestDevice> m_device;
+    std::unique_ptr<CGameWindow> m_window;
 };
 
 TEST_F(VideoPlayerDraw, ThePictureFillsTheWidgetFadedOutItStillDecodesAndTheLastOneStays) {

@@ -28,9 +28,11 @@
 #include "data/GameData.h"
 #include "platform/Log.h"
 #include "resources/ResourcePack.h"
+#include "resources/Sprite.h"
 #include "resources/TextureInfo.h"
 #include "support/EnvGuard.h"
 #include "support/FolderTest.h"
+#include "support/TestDevice.h"
 
 namespace WidgetTest {
 
@@ -181,6 +183,33 @@ protected:
     OrvTest::CEnvGuard m_env;
     std::unique_ptr<CTestApp> app;
     std::unique_ptr<CTestScene> scene;
+};
+
+// A real OpenGL window of width by height for the application of a drawing
+// test (run under xvfb-run), with the game's texture settings; Driver() is
+// null when none could be made. Its textures are released with it.
+class CGameWindow {
+public:
+    CGameWindow(CTestApp& app, unsigned width, unsigned height)
+        : m_app(app), m_device(irr::video::EDT_OPENGL, width, height) {
+        m_app.device = m_device.Get();
+        if (!m_app.device)
+            return;
+        OrvTest::SetGameTextureFlags(Driver());
+        Orv::CSpriteBase::InitStatics(Driver());
+    }
+    ~CGameWindow() {
+        if (m_app.device)
+            Orv::ReleaseAllTextures();
+        m_app.device = nullptr;
+    }
+    CGameWindow(const CGameWindow&) = delete;
+    CGameWindow& operator=(const CGameWindow&) = delete;
+    irr::video::IVideoDriver* Driver() const { return m_device.Driver(); }
+
+private:
+    CTestApp& m_app;
+    OrvTest::CTestDevice m_device;
 };
 
 // A PNG picture of one colour, w by h, written to data/tex under dir and

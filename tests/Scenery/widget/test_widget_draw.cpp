@@ -19,24 +19,15 @@ class WidgetDraw : public CWidgetTest {
 protected:
     void SetUp() override {
         CWidgetTest::SetUp();
-        m_device.reset(new OrvTest::CTestDevice(irr::video::EDT_OPENGL, 128, 128));
-        app->device = m_device->Get();
-        ASSERT_TRUE(app->device) << "no OpenGL device (run under xvfb-run)";
-        irr::video::IVideoDriver* d = Driver();
-        OrvTest::SetGameTextureFlags(d);
-        Orv::CSpriteBase::InitStatics(d);
+        m_window.reset(new CGameWindow(*app, 128, 128));
+        ASSERT_TRUE(m_window->Driver()) << "no OpenGL device (run under xvfb-run)";
         m_red = AddTexture(1, "red.png", SColor(255, 255, 0, 0));
         m_green = AddTexture(2, "green.png", SColor(255, 0, 255, 0));
         m_white = AddTexture(3, "white.png", SColor(255, 255, 255, 255));
     }
     void TearDown() override {
         scene.reset();
-        if (m_device) {
-            Orv::ReleaseAllTextures();
-            if (app)
-                app->device = nullptr;
-            m_device.reset();
-        }
+        m_window.reset();
         CWidgetTest::TearDown();
     }
     irr::video::IVideoDriver* Driver() { return app->device->getVideoDriver(); }
@@ -71,7 +62,7 @@ protected:
     }
 
     Orv::GuidT<Orv::GUID_TEXTURE> m_red, m_green, m_white;
-    std::unique_ptr<OrvTest::CTestDevice> m_device;
+    std::unique_ptr<CGameWindow> m_window;
     OrvTest::TFrame m_frame;
 };
 
