@@ -13,7 +13,14 @@ With --band (X,Y,R,G,B, given once per point) the hall's mirror must show
 those colours (within 8 a channel) before the log has --video-end; with
 --last (X,Y,R,G,B) the mirror must hold that colour once the log has it.
 
+With --quest-log QuestLog.html the hall's quest line is played after the
+lamp instead: the door does nothing while no quest asks for the study; the
+candle click completes "Light the candle", which starts "Visit the study"
+and shows the door's marker; the door opens the study (its visit quest
+completed) and the study's back widget returns to the hall.
+
 usage: drive_game.py --log AppLog.html --out DIR [--band ...] [--last ...] [--video-end LINE]
+                     [--quest-log QuestLog.html]
 Exit code 0 when every step was seen; otherwise the failed step's number,
 with a line on standard error."""
 import argparse
@@ -31,6 +38,10 @@ LOGO_PIXEL = (683, 300)      # the logo's disc
 LOGO_CLICK = (683, 300)
 LAMP_CLICK = (680, 400)      # the hall's lamp
 BACKGROUND_PIXEL = (100, 100)
+CANDLE_CLICK = (330, 460)    # the hall's candle
+DOOR_CLICK = (1140, 520)     # the hall's door, below its marker
+DOOR_MARKER_PIXEL = (1140, 352)
+BACK_CLICK = (120, 570)      # the study's back widget
 
 
 def pixel(png, x, y):
@@ -82,6 +93,51 @@ def fail(step, text):
     return step
 
 
+def either_log_has(log, text):
+    # The application log escapes its HTML; the arrow may be either way.
+    return log_has(log, text) or log_has(log, text.replace("->", "-&gt;"))
+
+
+def click_until(xy, cond, timeout):
+    deadline = time.time() + timeout
+    while True:
+        click(*xy)
+        if wait_for(cond, 3.0):
+            return True
+        if time.time() >= deadline:
+            return False
+
+
+def play_quest_line(a, d):
+    if either_log_has(a.log, "Change scene kestra/hall -> kestra/study"):
+        return fail(10, "the door opened the study before any quest asked for it")
+    marker_before = screen_pixel(d, *DOOR_MARKER_PIXEL)
+    if not click_until(CANDLE_CLICK, lambda: log_has(a.quest_log, "Quest completed: Light the candle -- Quest="),
+                       a.timeout):
+        return fail(11, "the candle click did not complete its quest")
+    # The next quest check starts the study quest.
+    if not wait_for(lambda: log_has(a.quest_log, "Quest start: Visit the study -- Quest="), a.timeout):
+        return fail(12, "the study quest did not start")
+    seen = []
+
+    def marker_shows():
+        seen[:] = [screen_pixel(d, *DOOR_MARKER_PIXEL)]
+        return not near(seen[0], marker_before, 24)
+    if not wait_for(marker_shows, a.timeout):
+        shot(os.path.join(a.out, "marker.png"))
+        return fail(13, "the door's marker did not show: %s, before %s" % (seen, marker_before))
+    if not click_until(DOOR_CLICK, lambda: either_log_has(a.log, "Change scene kestra/hall -> kestra/study\n"),
+                       a.timeout):
+        return fail(14, "the door did not open the study")
+    if not wait_for(lambda: log_has(a.quest_log, "Quest completed: Visit the study -- Quest="), a.timeout):
+        return fail(15, "the study visit did not complete its quest")
+    shot(os.path.join(a.out, "study.png"))
+    if not click_until(BACK_CLICK, lambda: either_log_has(a.log, "Change scene kestra/study -> kestra/hall\n"),
+                       a.timeout):
+        return fail(16, "the back widget did not return to the hall")
+    return 0
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--log", required=True)
@@ -90,6 +146,7 @@ def main():
     ap.add_argument("--band", action="append", default=[])
     ap.add_argument("--last")
     ap.add_argument("--video-end", default="stop anim with name hall_mirror")
+    ap.add_argument("--quest-log")
     a = ap.parse_args()
     bands = [tuple(int(v) for v in b.split(",")) for b in a.band]
     last = tuple(int(v) for v in a.last.split(",")) if a.last else None
@@ -164,14 +221,22 @@ def main():
         return fail(5, "the game scene did not show")
 
     # The lamp counts its clicks; a click sent again after a lost one still
-    # makes the first "lamp clicked 1".
+    # makes the first "lamp clicked 1". In the quest line the door is clicked
+    # just before: once the lamp answers, that door click was taken too.
     deadline = time.time() + a.timeout
     while True:
+        if a.quest_log:
+            click(*DOOR_CLICK)
         click(*LAMP_CLICK)
         if wait_for(lambda: log_has(a.log, "lamp clicked 1"), 3.0):
             break
         if time.time() >= deadline:
             return fail(6, "the lamp did not answer the click")
+
+    if a.quest_log:
+        step = play_quest_line(a, d)
+        if step:
+            return step
 
     if last:
         if not wait_for(lambda: log_has(a.log, a.video_end), a.timeout):

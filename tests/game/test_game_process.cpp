@@ -267,3 +267,38 @@ TEST_F(GameProcess, PlaysTheFirstStageOfTheSampleGame) {
     EXPECT_EQ(appLog.find("Loaded scene id=misc/2logo"), appLog.rfind("Loaded scene id=misc/2logo"));
     EXPECT_EQ(appLog.find("Window deactivated"), std::string::npos);
 }
+
+// The hall's quest line played through the window: the door stays shut until
+// the candle's quest is done, then the door's marker shows, the door opens
+// the study and the study's back widget returns to the hall.
+TEST_F(GameProcess, PlaysTheHallsQuestLine) {
+    if (!CopySampleGame())
+        GTEST_SKIP() << "no sample game in data/locations";
+    const fs::path out = root / "shots";
+    fs::create_directories(out);
+    const fs::path log = UserFolder() / "AppLog.html";
+    const fs::path questLog = UserFolder() / "QuestLog.html";
+    const std::string script = std::string("\"") + ORV_GAME_BINARY + "\" & p=$!; /usr/bin/python3 \"" +
+                               ORV_DRIVE_GAME + "\" --log \"" + log.string() + "\" --out \"" + out.string() +
+                               "\" --quest-log \"" + questLog.string() + "\" >&2; echo $? > \"" +
+                               (root / "drive.status").string() + "\"; wait $p";
+    TResult r = RunOnDisplay(script, root / "run", "1366x768x24", false, {{"QUILLMOOR_LOGO_TIME_MS", "600000"}});
+    EXPECT_EQ(ReadWholeFile(root / "drive.status"), "0\n") << "see the step on standard error";
+    EXPECT_TRUE(r.exited);
+    EXPECT_EQ(r.code, 0);
+
+    const std::string quests = ReadWholeFile(questLog);
+    const std::vector<std::string> inOrder = {
+        "Loaded quests for data/locations/KESTRA: 2",
+        "Quest start: Light the candle -- Quest=",
+        "Quest completed: Light the candle -- Quest=",
+        "Quest start: Visit the study -- Quest=",
+        "Quest completed: Visit the study -- Quest=",
+    };
+    size_t at = 0;
+    for (const std::string& line : inOrder) {
+        const size_t found = quests.find(line, at);
+        ASSERT_NE(found, std::string::npos) << "missing after position " << at << ": " << line << "\n" << quests;
+        at = found + line.size();
+    }
+}
