@@ -1,6 +1,8 @@
 #include "app/AppHosts.h"
 
+#include "Scenery/animator/WidgetAnimator.h"
 #include "Scenery/scene/BaseScene.h"
+#include "Scenery/scene/SceneInfoFiles.h"
 #include "Scenery/widget/IWidget.h"
 #include "app/Application.h"
 #include "app/Crossfade.h"
@@ -12,6 +14,14 @@
 
 namespace Orv {
 namespace Internal {
+
+void CAppGameDataHost::LoadAnimatorFile(TGlobalAnimatorStorage& store, const TPathTemplate& folder) {
+    Orv::LoadAnimatorFile<IWidgetAnimator>(store, folder, [](const std::string& type) {
+        return boost::shared_ptr<IWidgetAnimator>(CreateAnimator(type));
+    });
+}
+void CAppGameDataHost::LoadQuests() { m_app.LoadQuests(); }
+void CAppGameDataHost::CreateThumbnail() { m_app.CreateDwmThumbnail(); }
 
 float CAppSoundHost::GetEffectsVolume() { return m_app.GetConfig().fx_vol; }
 float CAppSoundHost::GetEnvironmentVolume() { return m_app.GetConfig().env_vol; }

@@ -1,8 +1,9 @@
 #pragma once
-// What the sound engine and the scenes ask of the application, answered by
+// What the game data, the sound engine and the scenes ask of the application, answered by
 // the application that owns them (installed at device creation and removed
 // before the application goes away).
 #include "Scenery/widget/SceneHost.h"
+#include "data/GameData.h"
 #include "quest/QuestHost.h"
 #include "sound/SoundEngine.h"
 
@@ -11,6 +12,17 @@ namespace Orv {
 class CApplication;
 
 namespace Internal {
+
+class CAppGameDataHost : public IGameDataHost {
+public:
+    explicit CAppGameDataHost(CApplication& app) : m_app(app) {}
+    void LoadAnimatorFile(TGlobalAnimatorStorage& store, const TPathTemplate& folder) override;
+    void LoadQuests() override;
+    void CreateThumbnail() override;
+
+private:
+    CApplication& m_app;
+};
 
 class CAppSoundHost : public ISoundHost {
 public:

@@ -20,6 +20,7 @@
 #include "resources/Sprite.h"
 #include "resources/TextureAtlas.h"
 #include "resources/TextureInfo.h"
+#include "Scenery/particles/Group.h"
 #include "scripting/MessageBox.h"
 #include "scripting/ScriptEngine.h"
 
@@ -198,7 +199,8 @@ void CApplication::CreateDevice(int32_t wideWidth, int32_t wideHeight, int32_t n
     SetSoundRandomSource(&RandomUInt, &RandomFloat);
     m_sound.Init();
     CSpriteBase::InitStatics(m_driver);
-    // [particles] step settings here: clamp 0.15 s, adaptive 0.01 s to 0.1 s.
+    Particles::SetClampStep(true, 0.15f);
+    Particles::SetAdaptiveStep(0.01f, 0.1f);
     m_fadeQuad.SetSize(std::max(m_geometry.deviceWidth, m_geometry.logicalWidth),
                        std::max(m_geometry.deviceHeight, m_geometry.logicalHeight));
 }
@@ -259,19 +261,11 @@ void CApplication::SetBaseDirectory(const std::string& folder) {
     // Resource pack over the archive below the current folder.
     m_resourcePack.reset();
     m_resourcePack = CreateResourcePack(JoinPath(GetCurrentDir(), "data/resources.bin"));
-    // The game data's load runs three steps that belong to others: the global
-    // animators (the animator factory), the quests (the game's hook) and the
-    // thumbnail picture.
-    CGameData::SetAnimatorFileLoader([](TGlobalAnimatorStorage& store, const TPathTemplate& folder) {
-        LoadAnimatorFile<IWidgetAnimator>(store, folder, [](const std::string& type) {
-            return boost::shared_ptr<IWidgetAnimator>(CreateAnimator(type));
-        });
-    });
-    CGameData::SetQuestLoader([this] { LoadQuests(); });
-    CGameData::SetThumbnailCreator([this] { CreateDwmThumbnail(); });
+    // The game data's load runs three steps that belong to the application:
+    // the global animators, the quests and the thumbnail picture.
+    m_gameData.SetHost(&m_gameDataHost);
     m_gameData.Load();
-    CGameData::SetQuestLoader(nullptr);
-    CGameData::SetThumbnailCreator(nullptr);
+    m_gameData.SetHost(nullptr);
     m_sound.LoadSoundTables();
     // [item drop] the three message lists are built here.
     if (!m_scriptEngine) {

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include <boost/function.hpp>
+#include <functional>
 #include <boost/shared_ptr.hpp>
 #include <irrlicht.h>
 
@@ -47,7 +47,7 @@ class CTextureAtlasSet;
 // A check that runs every period of game time, on the game clock.
 struct TPeriodicCheck {
     uint64_t last = 0;
-    boost::function<void()> callback;
+    std::function<void()> callback;
 };
 
 class CApplication : public IApplication {
@@ -342,6 +342,7 @@ private:
     bool m_configError = false;
 
     // What the sound engine and the scenes ask of the application.
+    Internal::CAppGameDataHost m_gameDataHost{*this};
     Internal::CAppSoundHost m_soundHost{*this};
     Internal::CAppSceneHost m_sceneHost{*this};
     Internal::CAppQuestHost m_questHost{*this};

@@ -4,6 +4,8 @@
 #include "app/Application.h"
 
 #include "Scenery/scene/BaseScene.h"
+#include "Scenery/widget/TextWidget.h"
+#include "app/TasklistWidget.h"
 #include "Scenery/scene/GameScene.h"
 #include "Scenery/scene/PocketScene.h"
 
@@ -29,6 +31,11 @@ void CApplication::AddEngineClasses() {
     m_sceneClasses.SetTypeClass(Generated::SceneType_pocket, &MakeScene<CPocketScene>);
 
     // Widgets: a subclass without a row is a plain widget.
+    m_widgetClasses.Set("text", &MakeWidget<CTextWidget>);
+    m_widgetClasses.Set("tooltip", &MakeWidget<CTooltipWidget>);
+    m_widgetClasses.Set("line", &MakeWidget<CLineWidget>);
+    m_widgetClasses.Set("character", &MakeWidget<CCharacterWidget>);
+    m_widgetClasses.Set("tasklist", &MakeWidget<CTasklistWidget>);
 }
 
 } // namespace Orv

@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <vector>
 
-#include <boost/function.hpp>
+#include <functional>
 #include <irrlicht.h>
 
 namespace Orv {
@@ -80,7 +80,7 @@ public:
     uint32_t getMultiClickInterval() const { return m_clicks.interval; }
     uint32_t countSuccessiveClicks(int32_t x, int32_t y, uint32_t kind);
     // The millisecond clock of the click series (default: the device timer's real time).
-    void SetClickClock(const boost::function<uint32_t()>& clock) { m_clickClock = clock; }
+    void SetClickClock(const std::function<uint32_t()>& clock) { m_clickClock = clock; }
 
     // The device takes a reference of the image (and drops the old one).
     void setThumbnailSource(irr::video::IImage* image);
@@ -103,7 +103,7 @@ private:
     irr::IrrlichtDevice* m_device = nullptr;
     irr::IEventReceiver* m_receiver = nullptr;
     CMultiClick m_clicks;
-    boost::function<uint32_t()> m_clickClock;
+    std::function<uint32_t()> m_clickClock;
     bool m_focused = true;
     irr::video::IImage* m_thumbnail = nullptr;
     void* m_display = nullptr;   // X11 Display*

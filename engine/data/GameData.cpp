@@ -21,26 +21,7 @@ TIntlText* LookupTitle(const GuidT<GUID_STRING>& uid, const std::string& code) {
     return data ? data->m_strings.GetText(uid, code) : nullptr;
 }
 
-TAnimatorFileLoader& AnimatorFileLoader() {
-    static TAnimatorFileLoader loader;
-    return loader;
-}
-
-TGameDataLoadStep& QuestLoader() {
-    static TGameDataLoadStep step;
-    return step;
-}
-
-TGameDataLoadStep& ThumbnailCreator() {
-    static TGameDataLoadStep step;
-    return step;
-}
-
 } // namespace
-
-void CGameData::SetAnimatorFileLoader(TAnimatorFileLoader loader) { AnimatorFileLoader() = std::move(loader); }
-void CGameData::SetQuestLoader(TGameDataLoadStep step) { QuestLoader() = std::move(step); }
-void CGameData::SetThumbnailCreator(TGameDataLoadStep step) { ThumbnailCreator() = std::move(step); }
 
 CGameData::CGameData() {
     CHiddenObjectTemplate::SetTitleLookup(&LookupTitle);
@@ -64,9 +45,9 @@ void CGameData::Load() {
     // 3.
     m_sceneTextures.LoadStorage(TPathTemplate());
     // 4. Global animators: "data/locations/animators.xml" (root "Scene", one
-    //    "Animator" per animator) through the animator code's file loader.
-    if (const TAnimatorFileLoader& loader = AnimatorFileLoader())
-        loader(m_globalAnimators, kLocations);
+    //    "Animator" per animator) through the host, which knows the classes.
+    if (m_host)
+        m_host->LoadAnimatorFile(m_globalAnimators, kLocations);
     // 5.
     std::set<std::string> locations;
     if (pack)
@@ -77,11 +58,11 @@ void CGameData::Load() {
     for (const std::string& location : locations)
         m_items.Load(kLocations / location / "items.xml");
     // 8. Quests: the application's quest loading (the game's LoadQuests).
-    if (const TGameDataLoadStep& quests = QuestLoader())
-        quests();
+    if (m_host)
+        m_host->LoadQuests();
     // 9. The taskbar thumbnail picture, where the application makes one.
-    if (const TGameDataLoadStep& thumbnail = ThumbnailCreator())
-        thumbnail();
+    if (m_host)
+        m_host->CreateThumbnail();
 }
 
 CSceneScriptStorage* CGameData::GetSceneScriptStorage(const std::string& location) {

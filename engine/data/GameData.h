@@ -10,7 +10,6 @@
 //
 // Members are built in declaration order and destroyed in reverse; the
 // scene-script storages are deleted first of all.
-#include <functional>
 #include <map>
 #include <string>
 
@@ -32,11 +31,18 @@ class IWidgetAnimator;
 
 typedef CFlatStorage<GuidT<GUID_ANIMATOR>, boost::shared_ptr<IWidgetAnimator>> TGlobalAnimatorStorage;
 
-// Reads folder / "animators.xml" into a store. The animator code (which
-// knows the animator classes) registers it; without one no animator is read.
-typedef std::function<void(TGlobalAnimatorStorage& store, const TPathTemplate& folder)> TAnimatorFileLoader;
-// A step of the load that the application does itself.
-typedef std::function<void()> TGameDataLoadStep;
+// The load steps that belong to the layers above the game data, answered by
+// the application that owns the data (installed before Load, removed after).
+class IGameDataHost {
+public:
+    virtual ~IGameDataHost() = default;
+    // Reads folder / "animators.xml" into store (the animator classes live above).
+    virtual void LoadAnimatorFile(TGlobalAnimatorStorage& store, const TPathTemplate& folder) = 0;
+    // The game's quests, run after every location's items.
+    virtual void LoadQuests() = 0;
+    // The taskbar thumbnail picture, run last.
+    virtual void CreateThumbnail() = 0;
+};
 
 class CGameData {
 public:
@@ -53,13 +59,9 @@ public:
     // The name is used as given: names differing in case are different storages.
     CSceneScriptStorage* GetSceneScriptStorage(const std::string& location);
 
-    // The loader the global-animator step of Load uses (process-wide).
-    static void SetAnimatorFileLoader(TAnimatorFileLoader loader);
-    // The last two steps of Load belong to the application, which registers
-    // them (process-wide): the quests (its LoadQuests hook, run after every
-    // location's items) and then the taskbar thumbnail picture. Unset: skipped.
-    static void SetQuestLoader(TGameDataLoadStep step);
-    static void SetThumbnailCreator(TGameDataLoadStep step);
+    // Who answers the global animators, the quests and the thumbnail steps of
+    // Load. Without a host those steps are skipped.
+    void SetHost(IGameDataHost* host) { m_host = host; }
 
     // 1. location name -> its scene-script storage (owned)
     std::map<std::string, CSceneScriptStorage*> m_sceneScripts;
@@ -81,6 +83,9 @@ public:
     // 10. counted-set records: CCardinalHiddenStorage (comes with that store)
     // 11. Bezier paths of the scenes, read when a scene loads
     CBezierPathsStorage m_bezierPaths;
+
+private:
+    IGameDataHost* m_host = nullptr;
 };
 
 } // namespace Orv

@@ -28,7 +28,7 @@ const char* const kHeadTail =
     "<BODY><PRE>\n"
     "<a class='nav' href='#error0'>find error</a>\n";
 
-// Windows console attribute word to an ANSI escape sequence.
+// Colour attribute word (low bits blue, green, red, intensity) to an ANSI escape sequence.
 std::string AnsiColor(uint16_t attr) {
     static const int rgb[8] = {0, 4, 2, 6, 1, 5, 3, 7}; // BGR bits to ANSI colour index
     int fg = rgb[attr & 7];

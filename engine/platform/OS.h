@@ -72,7 +72,7 @@ void SetProductNames(const std::string& company, const std::string& product);
 std::string GetCurrentFolder();
 // Loads a whole file; buffer gets size + 16 bytes. Missing/unreadable/folder: error line, empty.
 bool LoadFile(const std::string& path, std::unique_ptr<char[]>& buffer, int32_t& size);
-// Names kept exactly as the original: ListFiles lists sub-FOLDERS, ListFolders lists FILES.
+// Mind the names: ListFiles lists sub-FOLDERS, ListFolders lists FILES (scripts rely on them).
 bool ListFiles(const std::string& folder, std::set<std::string>& names);
 bool ListFolders(const std::string& folder, std::set<std::string>& names);
 std::string LocalizeLooseFileName(const TPathTemplate& name);

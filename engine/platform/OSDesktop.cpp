@@ -158,7 +158,7 @@ void SetWallpaper(const TPathTemplate& j, const std::string& picture) {
         GetAppLog().BeginError() << "I can not change desktop settings.";
         return;
     }
-    // Stretched, like the desktop object of the original; the dark-style key
+    // The picture is stretched over the whole desktop; the dark-style key
     // exists only on newer desktops, so its failure is not one.
     RunGsettings("picture-options", "stretched");
     RunGsettings("picture-uri-dark", uri);

@@ -7,6 +7,8 @@
 #include "AppTestSupport.h"
 #include "Scenery/animator/ScriptAnimator.h"
 #include "Scenery/scene/BaseScene.h"
+#include "Scenery/widget/TextWidget.h"
+#include "app/TasklistWidget.h"
 #include "Scenery/scene/PocketScene.h"
 #include "app/SceneKinds.h"
 
@@ -16,7 +18,7 @@ using namespace Orv;
 
 class CTypedScene : public CBaseScene {};
 class CBoxScene : public CBaseScene {};
-class CTooltipWidget : public CWidget {
+class CGameTooltip : public CWidget {
 public:
     using CWidget::CWidget;
 };
@@ -28,7 +30,7 @@ public:
         GetSceneClasses().SetTypeClass(Generated::SceneType_ho, &MakeScene<CTypedScene>);
         GetSceneClasses().SetNameClass(POPUPS, "yes_no_box", &MakeScene<CBoxScene>);
         GetWidgetClasses().Set("tooltip", [](IScene* scene, IWidget* parent, const std::string& subclass) {
-            return new CTooltipWidget(scene, parent, subclass);
+            return new CGameTooltip(scene, parent, subclass);
         });
         auto hall = boost::make_shared<TSceneInfoCacheItem>();
         hall->path = "loc/hall";
@@ -81,9 +83,24 @@ TEST(ClassTables, GameRowsPickTheWidgetClass) {
     GameApp app;
     std::unique_ptr<IWidget> tip(app.CreateWidget(nullptr, nullptr, "tooltip"));
     std::unique_ptr<IWidget> plain(app.CreateWidget(nullptr, nullptr, "Tooltip"));
-    EXPECT_TRUE(dynamic_cast<CTooltipWidget*>(tip.get()));
-    EXPECT_FALSE(dynamic_cast<CTooltipWidget*>(plain.get()));
+    EXPECT_TRUE(dynamic_cast<CGameTooltip*>(tip.get()));
+    EXPECT_FALSE(dynamic_cast<CGameTooltip*>(plain.get()));
     EXPECT_TRUE(dynamic_cast<CWidget*>(plain.get()));
+}
+
+TEST(ClassTables, EngineWidgetClassesBySubclass) {
+    apptest::TempHome home;
+    apptest::TestApp app;
+    auto make = [&](const char* subclass) { return std::unique_ptr<IWidget>(app.CreateWidget(nullptr, nullptr, subclass)); };
+    EXPECT_TRUE(dynamic_cast<CTextWidget*>(make("text").get()));
+    EXPECT_FALSE(dynamic_cast<CTooltipWidget*>(make("text").get()));
+    EXPECT_TRUE(dynamic_cast<CTooltipWidget*>(make("tooltip").get()));
+    EXPECT_TRUE(dynamic_cast<CLineWidget*>(make("line").get()));
+    EXPECT_TRUE(dynamic_cast<CCharacterWidget*>(make("character").get()));
+    EXPECT_TRUE(dynamic_cast<CTasklistWidget*>(make("tasklist").get()));
+    std::unique_ptr<IWidget> other = make("Text");
+    EXPECT_FALSE(dynamic_cast<CTextWidget*>(other.get()));
+    EXPECT_EQ(dynamic_cast<CWidget*>(other.get())->subclass, "Text");
 }
 
 // The engine's own table by scene type: close-ups, game scenes for every

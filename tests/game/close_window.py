@@ -41,6 +41,17 @@ def find_window(d, title, delete_atom, protocols_atom):
     return fallback
 
 
+def wait_until(cond, timeout, interval=0.05):
+    """Polls cond until it holds or timeout seconds have passed; its result."""
+    deadline = time.time() + timeout
+    while True:
+        if cond():
+            return True
+        if time.time() >= deadline:
+            return False
+        time.sleep(interval)
+
+
 def send_delete(d, win, delete_atom, protocols_atom):
     ev = protocol.event.ClientMessage(window=win, client_type=protocols_atom,
                                       data=(32, [delete_atom, X.CurrentTime, 0, 0, 0]))
@@ -60,24 +71,28 @@ def main():
     delete_atom = d.intern_atom("WM_DELETE_WINDOW")
     protocols_atom = d.intern_atom("WM_PROTOCOLS")
     deadline = time.time() + a.wait
-    win = None
-    while win is None and time.time() < deadline:
-        win = find_window(d, a.title, delete_atom, protocols_atom)
-        if win is None:
-            time.sleep(0.05)
+    found = []
+
+    def window_found():
+        found[:] = [find_window(d, a.title, delete_atom, protocols_atom)]
+        return found[0] is not None
+    wait_until(window_found, a.wait)
+    win = found[0]
     if win is None:
         print("no game window", file=sys.stderr)
         return 3
     missing = list(a.line)
-    while missing and time.time() < deadline:
+
+    def all_logged():
         try:
             with open(a.log, encoding="utf-8", errors="replace") as f:
                 text = f.read()
         except OSError:
             text = ""
-        missing = [line for line in missing if line not in text]
-        if missing:
-            time.sleep(0.05)
+        missing[:] = [line for line in missing if line not in text]
+        return not missing
+    if missing:
+        wait_until(all_logged, max(0.0, deadline - time.time()))
     send_delete(d, win, delete_atom, protocols_atom)
     if missing:
         print("not in the log: %s" % missing, file=sys.stderr)

@@ -74,12 +74,7 @@ def near(got, want, tol=8):
 
 
 def wait_for(cond, timeout):
-    deadline = time.time() + timeout
-    while time.time() < deadline:
-        if cond():
-            return True
-        time.sleep(0.1)
-    return False
+    return close_window.wait_until(cond, timeout, 0.1)
 
 
 def click(x, y):
@@ -209,12 +204,16 @@ def main():
         def bands_show():
             seen[:] = [screen_pixel(d, x, y) for x, y, _, _, _ in bands]
             return all(near(p, b[2:]) for p, b in zip(seen, bands))
-        deadline = time.time() + a.timeout
-        while not bands_show():
-            if log_has(a.log, a.video_end) or time.time() >= deadline:
-                shot(mirror)
-                return fail(4, "the mirror did not show the clip's bands: %s" % (seen,))
-            time.sleep(0.02)
+        ended = []
+
+        def bands_or_end():
+            if bands_show():
+                return True
+            ended[:] = [log_has(a.log, a.video_end)]
+            return ended[0]
+        if not close_window.wait_until(bands_or_end, a.timeout, 0.02) or (ended and ended[0]):
+            shot(mirror)
+            return fail(4, "the mirror did not show the clip's bands: %s" % (seen,))
         shot(mirror)
 
     if not wait_for(hall_shows, a.timeout):

@@ -451,7 +451,7 @@ TEST(SceneryModule, QueryWidgetAndWidgetOperations) {
         {"[n for n in scenery.__dict__ if not n.startswith('__')]",
          "['CWidget', 'ALIGN', 'Dependency', 'SCENETYPE', 'BLENDING', 'GetTextureUid', 'CScene', 'CPocketScene', 'CBaseGameScene', 'QueryWidget', 'ANIMATORFIELD', "
          "'AddEnvelopeAnimator', 'AddDistortAnimator', 'AddPathAnimator', 'FollowPath', 'FollowPathAngleOffset', "
-         "'FollowPathAngleOffsetDir', 'CAnimatorBase', 'CBezierPath', 'CPathAnimator', 'CEnvelopeAnimator', 'CDistortAnimator']"},
+         "'FollowPathAngleOffsetDir', 'AddParticleAnimator', 'AddParticles', 'CAnimatorBase', 'CBezierPath', 'CPathAnimator', 'CEnvelopeAnimator', 'CDistortAnimator']"},
     };
     ASSERT_EQ(0, RunInChild([&] {
         WithInterpreter(base.Path(), [&] {

@@ -46,7 +46,8 @@ std::vector<std::string> SplitPath(const std::string& text) {
 
 } // namespace
 
-CBaseScene::CBaseScene() : m_widgets(std::make_shared<CWidgetSet>()) {}
+CBaseScene::CBaseScene()
+    : m_particleLoader(new Pfx::CSparkLoader()), m_widgets(std::make_shared<CWidgetSet>()) {}
 
 CBaseScene::~CBaseScene() {
     // Members go in reverse order of declaration; the widgets before the
@@ -181,8 +182,7 @@ void CBaseScene::LoadParticles() {
     IResourcePack* pack = m_application ? m_application->GetResourcePack() : nullptr;
     if (!pack || !pack->FileExists(file))
         return;
-    // The particle loader takes the whole text once it exists; kept until then.
-    m_particleText = pack->GetResourceAsString(file);
+    m_particleLoader->LoadFromString(pack->GetResourceAsString(file), file.GetString());
 }
 
 // --- load and unload sequences ------------------------------------------------------

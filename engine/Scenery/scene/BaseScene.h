@@ -29,6 +29,7 @@
 #include <irrlicht.h>
 
 #include "Scenery/animator/WidgetAnimator.h"
+#include "Scenery/particles/SparkLoader.h"
 #include "Scenery/scene/Dependency.h"
 #include "Scenery/scene/DragDropInfo.h"
 #include "Scenery/scene/IScene.h"
@@ -273,10 +274,10 @@ public:
     // The first link of the location whose end or start widget is the widget.
     bool FindNavLink(IWidget* widget, Generated::MNavLink& out);
     bool FindNavLinkBetween(const GuidT<GUID_SCENE>& start, const GuidT<GUID_SCENE>& end, Generated::MNavLink& out);
-    // Reads particles/particles.xml of the scene folder (when there is one).
+    // Reads particles/particles.xml of the scene folder (when there is one)
+    // into the scene's particle loader.
     virtual void LoadParticles();
-    // The text of particles/particles.xml read by LoadParticles ("" without one).
-    const std::string& GetParticleText() const { return m_particleText; }
+    Pfx::CSparkLoader* GetParticleLoader() override { return m_particleLoader.get(); }
 
     // --- members offered to other parts -----------------------------------------
     CScheduler& GetScheduler() { return m_scheduler; }
@@ -313,7 +314,7 @@ protected:
     boost::python::object m_scriptInstance;
     std::array<CScriptMethod, SE_COUNT> m_events;
     EApplicationSceneLayer m_layer = SCENE;
-    std::string m_particleText;
+    std::unique_ptr<Pfx::CSparkLoader> m_particleLoader;
     TDependencyStorage m_dependencies;
     std::vector<std::string> m_inputFilter;
     CScheduler m_scheduler;

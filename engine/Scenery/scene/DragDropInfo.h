@@ -3,7 +3,7 @@
 // info_dragdrop.xml (a scene widget dropped on another) and info_itemdrop.xml
 // (an inventory item dropped on a scene widget), with the script handlers the
 // scene generates from their bodies when its scripts load.
-#include <boost/function.hpp>
+#include <functional>
 #include <boost/shared_ptr.hpp>
 
 #include "Scenery/scene/ScriptMethod.h"
@@ -17,11 +17,11 @@ public:
     // empty in records read from a file (code that makes rules at run time
     // sets them).
     CScriptHandler dropHandler;
-    boost::function<void()> dropCallback;
+    std::function<void()> dropCallback;
     CScriptHandler dragHandler;
-    boost::function<void()> dragCallback;
+    std::function<void()> dragCallback;
     CScriptHandler badDropHandler;
-    boost::function<void()> badDropCallback;
+    std::function<void()> badDropCallback;
     CScriptHandler cancelHandler;
 };
 

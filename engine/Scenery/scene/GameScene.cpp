@@ -22,7 +22,7 @@ CBaseGameScene::~CBaseGameScene() {
     // may be the one destroying this scene.
     if (m_punishing)
         HidePunishArrow();
-    m_cursorTimer.callback.clear();
+    m_cursorTimer.callback = nullptr;
 }
 
 bool CBaseGameScene::Init(const std::string& name, EApplicationSceneLayer layer) {

@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <string>
 
-#include <boost/function.hpp>
+#include <functional>
 #include <irrlicht.h>
 
 #include "Scenery/scene/BaseScene.h"
@@ -108,7 +108,7 @@ protected:
     struct TTimer {
         uint64_t last = 0;
         bool ran = false;
-        boost::function<void()> callback;
+        std::function<void()> callback;
     } m_cursorTimer;
 };
 

@@ -14,6 +14,10 @@
 #include "platform/Log.h"
 #include "platform/PathTemplate.h"
 
+namespace Pfx {
+class CSparkLoader;
+}
+
 namespace Orv {
 
 class CWidgetSet;
@@ -58,6 +62,8 @@ public:
     // The paused flag (script function PauseGame): the application does not
     // update a paused scene.
     virtual bool IsPaused() { return false; }
+    // The scene's particle loader (the groups of its particles/particles.xml).
+    virtual Pfx::CSparkLoader* GetParticleLoader() { throw XAbstractMethodCall(); }
 };
 
 } // namespace Orv

@@ -10,13 +10,13 @@
 #include <list>
 #include <map>
 
-#include <boost/function.hpp>
+#include <functional>
 
 namespace Orv {
 
 class CScheduler {
 public:
-    typedef boost::function<void()> TCallback;
+    typedef std::function<void()> TCallback;
 
     struct TEntry {
         uint64_t due = 0;

@@ -352,6 +352,13 @@ void CWidget::WalkListed(const TList& list, const uint32_t& removals, TVisit&& v
 // The widget factory's fallback: a plain CWidget of the scene under parent.
 IWidget* CreateBaseWidget(IScene* scene, IWidget* parent, const std::string& subclass);
 
+// A row of the widget class table: a new widget of class T.
+//   classes.Set("text", &MakeWidget<CTextWidget>);
+template <class T>
+IWidget* MakeWidget(IScene* scene, IWidget* parent, const std::string& subclass) {
+    return new T(scene, parent, subclass);
+}
+
 // The widget classes by "subclass" text (exact); a subclass without a row
 // is a plain CWidget. The application holds the table; the game adds rows.
 typedef CClassTable<std::string, IWidget*(IScene* scene, IWidget* parent, const std::string& subclass)>

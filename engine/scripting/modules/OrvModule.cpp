@@ -16,6 +16,7 @@
 #include "platform/Log.h"
 #include "scripting/PyAppLogger.h"
 #include "scripting/modules/ScriptModules.h"
+#include "Scenery/scene/DialogResult.h"
 #include "sound/SoundEngine.h"
 
 namespace bp = boost::python;

@@ -285,5 +285,7 @@ BOOST_PYTHON_MODULE(scenery) {
     RegisterAnimatorField();
     RegisterAnimatorFactories();
     // Animators and paths.
+    RegisterAddParticleAnimator();
+    RegisterAddParticles();
     RegisterAnimatorClasses();
 }

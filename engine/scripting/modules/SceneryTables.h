@@ -11,6 +11,9 @@ namespace Scripting {
 boost::python::object SceneAddAnimationFunction();
 // AddEnvelopeAnimator and the other animator factories (after ANIMATORFIELD).
 void RegisterAnimatorFactories();
+// AddParticleAnimator (keyword arguments) and AddParticles.
+void RegisterAddParticleAnimator();
+void RegisterAddParticles();
 // CAnimatorBase, CBezierPath, CPathAnimator, CEnvelopeAnimator, CDistortAnimator.
 void RegisterAnimatorClasses();
 

@@ -21,12 +21,4 @@ TScriptModules BuiltinModules();
 void RegisterQuests();
 } // namespace Scripting
 
-// Result of a yes/no box (script enumeration DIALOGRESULT). Kept here until
-// the message boxes own it.
-enum class TDialogResult : int {
-    NO_RESULT = 0,
-    YES = 1,
-    NO = 2,
-};
-
 } // namespace Orv

@@ -89,7 +89,7 @@ TEST(SceneFiles, RecordFilesFeedTheirContainers) {
                "<Scene><DragDrop uid=\"00000000-0000-0000-0000-000000000011\"/>"
                "<DragDrop uid=\"00000000-0000-0000-0000-000000000012\"/></Scene>");
     base.Write(s + "FULL/info_itemdrop.xml", "<Items><ItemDrop/></Items>");
-    base.Write(s + "FULL/particles/particles.xml", "<Particles/>");
+    base.Write(s + "FULL/Particles/Particles.xml", "<System><Group name=\"glow\"/><Group name=\"ash\"/></System>");
     base.Write(s + "BARE/scene.xml", "<Scene/>");
     InChild(base, [](CTestApplication&, CTestHost&) {
         Orv::CBaseScene full;
@@ -101,12 +101,15 @@ TEST(SceneFiles, RecordFilesFeedTheirContainers) {
         EXPECT_EQ(0x11u, full.GetDragDropRecords()[0]->uid.d);
         EXPECT_EQ(0x12u, full.GetDragDropRecords()[1]->uid.d);
         EXPECT_TRUE(full.GetItemDropRecords().empty());  // wrong root element
-        EXPECT_EQ("<Particles/>", full.GetParticleText());
+        ASSERT_NE(nullptr, full.GetParticleLoader());
+        EXPECT_EQ(2u, full.GetParticleLoader()->GetGroups().size());
+        EXPECT_NE(nullptr, full.GetParticleLoader()->FindGroupData("glow"));
 
         Orv::CBaseScene bare;
         EXPECT_TRUE(bare.Init("L/BARE", Orv::SCENE));
         EXPECT_TRUE(bare.GetDragDropRecords().empty());
-        EXPECT_EQ("", bare.GetParticleText());
+        ASSERT_NE(nullptr, bare.GetParticleLoader());
+        EXPECT_TRUE(bare.GetParticleLoader()->GetGroups().empty());
     });
     const auto log = ReadAppLog(base.Path());
     EXPECT_EQ(1, CountLines(log, "CInfoStorage: animators.xml - Loaded 1 records")) << DumpLog(log);

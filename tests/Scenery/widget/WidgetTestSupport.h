@@ -28,6 +28,7 @@
 #include "data/GameData.h"
 #include "platform/Log.h"
 #include "resources/ResourcePack.h"
+#include "resources/TextureInfo.h"
 #include "support/EnvGuard.h"
 #include "support/FolderTest.h"
 
@@ -181,6 +182,26 @@ protected:
     std::unique_ptr<CTestApp> app;
     std::unique_ptr<CTestScene> scene;
 };
+
+// A PNG picture of one colour, w by h, written to data/tex under dir and
+// entered in the scene texture list under the GUID 0-0-0-n.
+inline Orv::GuidT<Orv::GUID_TEXTURE> AddPlainTexture(CTestApp& app, const fs::path& dir, uint32_t n,
+                                                     const std::string& file, unsigned w, unsigned h,
+                                                     irr::video::SColor c) {
+    irr::video::IVideoDriver* d = app.GetVideoDriver();
+    irr::video::IImage* img = d->createImage(irr::video::ECF_A8R8G8B8, irr::core::dimension2d<irr::u32>(w, h));
+    img->fill(c);
+    fs::create_directories(dir / "data/tex");
+    EXPECT_TRUE(d->writeImageToFile(img, irr::io::path((dir / "data/tex" / file).c_str())));
+    img->drop();
+    boost::shared_ptr<Orv::CTextureInfo> info(new Orv::CTextureInfo(Orv::TPathTemplate("data/tex")));
+    info->uid = Orv::GuidT<Orv::GUID_TEXTURE>(0, 0, 0, n);
+    info->file = file;
+    info->rawsz = Generated::TSize(int(w), int(h));
+    info->format = Generated::Format_png;
+    app.gameData.m_sceneTextures.Set(info->uid, info);
+    return info->uid;
+}
 
 // An animator driven by the test: runs until its frame count is used up,
 // records what it saw and may act from inside its update.

@@ -43,19 +43,7 @@ protected:
 
     // A 16 by 16 picture of one colour in the scene texture list.
     Orv::GuidT<Orv::GUID_TEXTURE> AddTexture(uint32_t n, const std::string& file, SColor c) {
-        irr::video::IImage* img =
-            Driver()->createImage(irr::video::ECF_A8R8G8B8, irr::core::dimension2d<irr::u32>(16, 16));
-        img->fill(c);
-        fs::create_directories(m_dir / "data/tex");
-        EXPECT_TRUE(Driver()->writeImageToFile(img, irr::io::path((m_dir / "data/tex" / file).c_str())));
-        img->drop();
-        boost::shared_ptr<Orv::CTextureInfo> info(new Orv::CTextureInfo(Orv::TPathTemplate("data/tex")));
-        info->uid = Orv::GuidT<Orv::GUID_TEXTURE>(0, 0, 0, n);
-        info->file = file;
-        info->rawsz = Generated::TSize(16, 16);
-        info->format = Generated::Format_png;
-        app->gameData.m_sceneTextures.Set(info->uid, info);
-        return info->uid;
+        return AddPlainTexture(*app, m_dir, n, file, 16, 16, c);
     }
 
     CWidget* Picture(CWidget* parent, uint32_t n, float x, float y, const Orv::GuidT<Orv::GUID_TEXTURE>& tex) {

@@ -5,6 +5,7 @@
 // file is open).
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -70,5 +71,24 @@ inline pugi::xml_node ParseElement(pugi::xml_document& doc, const std::string& t
     doc.load_string(text.c_str());
     return doc.first_child();
 }
+
+// Stands in for the application's load steps; an unset step does nothing.
+struct TStepHost : Orv::IGameDataHost {
+    std::function<void(Orv::TGlobalAnimatorStorage&, const Orv::TPathTemplate&)> animators;
+    std::function<void()> quests;
+    std::function<void()> thumbnail;
+    void LoadAnimatorFile(Orv::TGlobalAnimatorStorage& store, const Orv::TPathTemplate& folder) override {
+        if (animators)
+            animators(store, folder);
+    }
+    void LoadQuests() override {
+        if (quests)
+            quests();
+    }
+    void CreateThumbnail() override {
+        if (thumbnail)
+            thumbnail();
+    }
+};
 
 } // namespace GameDataTest

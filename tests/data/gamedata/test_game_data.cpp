@@ -49,13 +49,15 @@ TEST(GameData, LoadRunsItsStepsInOrder) {
     CGameDataApplication app(tree.Path());
     CGameData& data = app.Data();
     // Stands in for the animator code's loader: marks where the step runs.
-    CGameData::SetAnimatorFileLoader([&data](Orv::TGlobalAnimatorStorage& store, const Orv::TPathTemplate& folder) {
+    TStepHost host;
+    host.animators = [&data](Orv::TGlobalAnimatorStorage& store, const Orv::TPathTemplate& folder) {
         Orv::GetAppLog() << "animators: " << folder.GetString() << (&store == &data.m_globalAnimators ? " global" : "");
-    });
+    };
+    data.SetHost(&host);
     CStdoutLogCapture log;
     data.Load();
     const auto lines = log.Lines();
-    CGameData::SetAnimatorFileLoader(nullptr);
+    data.SetHost(nullptr);
 
     const char* const steps[] = {
         "SceneInfoCache.LoadStorage data/locations/alpha",

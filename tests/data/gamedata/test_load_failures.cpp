@@ -116,19 +116,20 @@ TEST(GameDataLoadSteps, QuestsAndThenTheThumbnailComeAfterTheItems) {
     tree.MakeDir("data/locations/zeta");
     CGameDataApplication app(tree.Path());
     int quests = 0, thumbnails = 0;
-    CGameData::SetQuestLoader([&] {
+    TStepHost host;
+    host.quests = [&] {
         ++quests;
         Orv::GetAppLog() << "quests loaded here";
-    });
-    CGameData::SetThumbnailCreator([&] {
+    };
+    host.thumbnail = [&] {
         ++thumbnails;
         Orv::GetAppLog() << "thumbnail made here";
-    });
+    };
+    app.Data().SetHost(&host);
     CStdoutLogCapture log;
     app.Data().Load();
     const auto lines = log.Lines();
-    CGameData::SetQuestLoader(nullptr);
-    CGameData::SetThumbnailCreator(nullptr);
+    app.Data().SetHost(nullptr);
 
     EXPECT_EQ(quests, 1);
     EXPECT_EQ(thumbnails, 1);

@@ -1,0 +1,70 @@
+// The particle rows of the module "scenery": AddParticleAnimator (keyword
+// arguments only) and AddParticles.
+#include <string>
+
+#include <boost/python.hpp>
+#include <boost/python/raw_function.hpp>
+
+#include "Scenery/animator/ParticleAnimatorNew.h"
+#include "Scenery/animator/ParticleAnimatorOld.h"
+#include "Scenery/scene/BaseScene.h"
+#include "Scenery/widget/Widget.h"
+#include "platform/Log.h"
+#include "scripting/modules/SceneryTables.h"
+
+namespace bp = boost::python;
+
+namespace Orv {
+namespace Scripting {
+
+namespace {
+
+template <class T> T* Pointer(const bp::object& o) {
+    if (o.is_none())
+        return nullptr;
+    bp::extract<T*> e(o);
+    return e.check() ? e() : nullptr;
+}
+
+// widget (required; None does nothing), path and emitter (required texts),
+// loop (optional).
+bp::object AddParticleAnimator(bp::tuple args, bp::dict kwargs) {
+    CWidget* widget = kwargs.has_key("widget") ? Pointer<CWidget>(kwargs["widget"]) : nullptr;
+    if (!widget)
+        return bp::object();
+    if (!kwargs.has_key("path")) {
+        GetAppLog().BeginError() << "Bad particle, path= *ParticlePath not set";
+        return bp::object();
+    }
+    if (!kwargs.has_key("emitter")) {
+        GetAppLog().BeginError() << "Bad particle, emitter= *EmitterName not set";
+        return bp::object();
+    }
+    const std::string path = bp::extract<std::string>(kwargs["path"]);
+    const std::string emitter = bp::extract<std::string>(kwargs["emitter"]);
+    const bool loop = kwargs.has_key("loop") ? bool(bp::extract<bool>(kwargs["loop"])) : false;
+    CParticleAnimator_Old* animator = new CParticleAnimator_Old(path, emitter, loop);
+    TAnimatorPtr owned(animator);
+    if (IScene* scene = widget->GetScene())
+        animator->scene_uid = scene->uid;
+    widget->AddRenderAnimator(owned);
+    return bp::object();
+}
+
+void AddParticles(bp::object scene, bp::object widget, const std::string& system, float x, float y,
+                  uint64_t start, uint64_t duration, bool renderBefore, uint64_t prewarm) {
+    CBaseScene* s = Pointer<CBaseScene>(scene);
+    CWidget* w = Pointer<CWidget>(widget);
+    if (!s || !w)
+        return;
+    w->AddRenderAnimator(TAnimatorPtr(new CParticleAnimatorNew(s, system, x, y, start, duration, renderBefore, prewarm)));
+}
+
+} // namespace
+
+void RegisterAddParticleAnimator() { bp::def("AddParticleAnimator", bp::raw_function(&AddParticleAnimator)); }
+
+void RegisterAddParticles() { bp::def("AddParticles", &AddParticles); }
+
+} // namespace Scripting
+} // namespace Orv

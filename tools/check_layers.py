@@ -1,0 +1,145 @@
+#!/usr/bin/env python3
+"""Checks that the engine's libraries depend one way.
+
+The order of the folders, lowest first, is the indented line with arrows in
+the "Dependencies" section of README.md. A file may include headers of its own
+folder and of the folders before it; of a later folder only a contract: a
+header named I<Name>.h with no .cpp of the same name beside it. A library may
+link only libraries of the folders before its own. Every folder with sources
+below engine/ must be in the order.
+
+    tools/check-layers [ROOT]   (or python3 tools/check_layers.py [ROOT])      (ROOT: the repository, default .)
+
+Prints every offending include or link and exits with 1; 0 when all is well.
+"""
+import os
+import re
+import sys
+
+INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
+CONTRACT = re.compile(r'^I[A-Z]\w*\.h$')
+LIBRARY = re.compile(r'orv_add_library\(\s*(\w+)([^)]*)\)', re.S)
+LINK = re.compile(r'target_link_libraries\(\s*(\w+)([^)]*)\)', re.S)
+SOURCE_EXT = ('.h', '.hpp', '.cpp', '.c')
+
+
+def read_order(root):
+    """The folders of the README's order, lowest first."""
+    path = os.path.join(root, 'README.md')
+    try:
+        with open(path, encoding='utf-8') as f:
+            lines = f.read().splitlines()
+    except OSError as e:
+        sys.exit('check-layers: cannot read %s: %s' % (path, e))
+    in_section = False
+    for line in lines:
+        if line.startswith('#'):
+            in_section = line.strip('# ').lower() == 'dependencies'
+            continue
+        if in_section and line.startswith('    ') and '\u2192' in line:
+            return [part.strip() for part in line.split('\u2192')]
+    sys.exit('check-layers: README.md has no order line (indented, with arrows) '
+             'in a "Dependencies" section')
+
+
+def folder_of(rel, order):
+    """The folder of the order a file path (relative to the root) belongs to:
+    the longest listed folder that holds it; None outside every one."""
+    best = None
+    for name in order:
+        base = name if name == 'game' else 'engine/' + name
+        if rel == base or rel.startswith(base + '/'):
+            if best is None or len(name) > len(best):
+                best = name
+    return best
+
+
+def resolve(root, rel_file, include):
+    """The include's file relative to root, or None when it is not ours."""
+    here = os.path.dirname(rel_file)
+    for base in (here, 'engine', ''):
+        candidate = os.path.normpath(os.path.join(base, include))
+        if os.path.isfile(os.path.join(root, candidate)):
+            return candidate.replace(os.sep, '/')
+    return None
+
+
+def is_contract(root, rel):
+    name = os.path.basename(rel)
+    if not CONTRACT.match(name):
+        return False
+    stem = os.path.join(root, os.path.dirname(rel), name[:-2])
+    return not os.path.exists(stem + '.cpp')
+
+
+def source_files(root):
+    for top in ('engine', 'game'):
+        for dirpath, dirnames, filenames in os.walk(os.path.join(root, top)):
+            dirnames.sort()
+            for name in sorted(filenames):
+                if name.endswith(SOURCE_EXT) or name == 'CMakeLists.txt':
+                    yield os.path.relpath(os.path.join(dirpath, name), root).replace(os.sep, '/')
+
+
+def main():
+    root = sys.argv[1] if len(sys.argv) > 1 else '.'
+    order = read_order(root)
+    rank = {name: i for i, name in enumerate(order)}
+    problems = []
+    targets = {}      # CMake target -> folder
+    links = []        # (file, line, target, dependency)
+    unknown = set()
+
+    for rel in source_files(root):
+        folder = folder_of(rel, order)
+        if folder is None:
+            unknown.add(os.path.dirname(rel))
+            continue
+        with open(os.path.join(root, rel), encoding='utf-8', errors='replace') as f:
+            text = f.read()
+        if rel.endswith('CMakeLists.txt'):
+            for m in LIBRARY.finditer(text):
+                targets[m.group(1)] = folder
+                line = text.count('\n', 0, m.start()) + 1
+                links += [(rel, line, m.group(1), d) for d in m.group(2).split()]
+            for m in LINK.finditer(text):
+                line = text.count('\n', 0, m.start()) + 1
+                links += [(rel, line, m.group(1), d) for d in m.group(2).split()]
+            continue
+        for number, line in enumerate(text.splitlines(), 1):
+            m = INCLUDE.match(line)
+            if not m:
+                continue
+            target = resolve(root, rel, m.group(1))
+            if target is None:
+                continue
+            other = folder_of(target, order)
+            if other is None or rank[other] <= rank[folder]:
+                continue
+            if is_contract(root, target):
+                continue
+            problems.append('%s:%d: includes "%s": %s sits above %s and the header is '
+                            'not a contract' % (rel, number, m.group(1), other, folder))
+
+    for rel, line, target, dep in links:
+        if target not in targets or dep not in targets:
+            continue
+        own, other = targets[target], targets[dep]
+        if rank[other] >= rank[own] and dep != target:
+            problems.append('%s:%d: %s links %s: %s does not sit below %s'
+                            % (rel, line, target, dep, other, own))
+
+    for folder in sorted(unknown):
+        problems.append('%s: folder not in the order of README.md ("Dependencies")' % folder)
+
+    for p in problems:
+        print(p)
+    if problems:
+        print('check-layers: %d problem(s)' % len(problems))
+        return 1
+    print('check-layers: %d folders, one way' % len(order))
+    return 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())
