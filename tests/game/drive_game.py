@@ -24,6 +24,7 @@ usage: drive_game.py --log AppLog.html --out DIR [--band ...] [--last ...] [--vi
 Exit code 0 when every step was seen; otherwise the failed step's number,
 with a line on standard error."""
 import argparse
+import re
 import os
 import subprocess
 import sys
@@ -42,6 +43,8 @@ CANDLE_CLICK = (330, 460)    # the hall's candle
 DOOR_CLICK = (1140, 520)     # the hall's door, below its marker
 DOOR_MARKER_PIXEL = (1140, 352)
 BACK_CLICK = (120, 570)      # the study's back widget
+STUDY_PIXEL = (300, 300)
+STUDY_WALL = (0x2a, 0x40, 0x58)
 
 
 def pixel(png, x, y):
@@ -88,9 +91,16 @@ def fail(step, text):
     return step
 
 
-def either_log_has(log, text):
-    # The application log escapes its HTML; the arrow may be either way.
-    return log_has(log, text) or log_has(log, text.replace("->", "-&gt;"))
+def scene_changed(log, old, new):
+    # The done line, not the "... requested" one. The application log escapes
+    # its HTML and ends a line only when the next one starts, so the last line
+    # of the file has no line end yet.
+    pattern = re.compile("Change scene %s -(?:>|&gt;) %s(?! requested)" % (re.escape(old), re.escape(new)))
+    try:
+        with open(log, encoding="utf-8", errors="replace") as f:
+            return pattern.search(f.read()) is not None
+    except OSError:
+        return False
 
 
 def click_until(xy, cond, timeout):
@@ -104,7 +114,7 @@ def click_until(xy, cond, timeout):
 
 
 def play_quest_line(a, d):
-    if either_log_has(a.log, "Change scene kestra/hall -> kestra/study"):
+    if scene_changed(a.log, "kestra/hall", "kestra/study"):
         return fail(10, "the door opened the study before any quest asked for it")
     marker_before = screen_pixel(d, *DOOR_MARKER_PIXEL)
     if not click_until(CANDLE_CLICK, lambda: log_has(a.quest_log, "Quest completed: Light the candle -- Quest="),
@@ -121,15 +131,23 @@ def play_quest_line(a, d):
     if not wait_for(marker_shows, a.timeout):
         shot(os.path.join(a.out, "marker.png"))
         return fail(13, "the door's marker did not show: %s, before %s" % (seen, marker_before))
-    if not click_until(DOOR_CLICK, lambda: either_log_has(a.log, "Change scene kestra/hall -> kestra/study\n"),
+    if not click_until(DOOR_CLICK, lambda: scene_changed(a.log, "kestra/hall", "kestra/study"),
                        a.timeout):
         return fail(14, "the door did not open the study")
     if not wait_for(lambda: log_has(a.quest_log, "Quest completed: Visit the study -- Quest="), a.timeout):
         return fail(15, "the study visit did not complete its quest")
-    shot(os.path.join(a.out, "study.png"))
-    if not click_until(BACK_CLICK, lambda: either_log_has(a.log, "Change scene kestra/study -> kestra/hall\n"),
+    # The study's blue-grey wall once its fade-in is over.
+    study = []
+
+    def study_shows():
+        study[:] = [screen_pixel(d, *STUDY_PIXEL)]
+        return near(study[0], STUDY_WALL)
+    if not wait_for(study_shows, a.timeout):
+        shot(os.path.join(a.out, "study.png"))
+        return fail(16, "the study did not show: %s" % study)
+    if not click_until(BACK_CLICK, lambda: scene_changed(a.log, "kestra/study", "kestra/hall"),
                        a.timeout):
-        return fail(16, "the back widget did not return to the hall")
+        return fail(17, "the back widget did not return to the hall")
     return 0
 
 
