@@ -91,6 +91,17 @@ def fail(step, text):
     return step
 
 
+def wait_for_pixel(d, xy, test, timeout):
+    """Polls the screen's pixel at xy until test(pixel) holds; whether it
+    held, and the pixel last seen."""
+    seen = [None]
+
+    def holds():
+        seen[0] = screen_pixel(d, *xy)
+        return test(seen[0])
+    return wait_for(holds, timeout), seen[0]
+
+
 def click_until(points, cond, timeout):
     """Clicks the points in turn until cond holds (a click that reaches the
     game while it still refuses input is lost), within timeout seconds;
@@ -127,12 +138,8 @@ def play_quest_line(a, d):
     # The next quest check starts the study quest.
     if not wait_for(lambda: log_has(a.quest_log, "Quest start: Visit the study -- Quest="), a.timeout):
         return fail(12, "the study quest did not start")
-    seen = []
-
-    def marker_shows():
-        seen[:] = [screen_pixel(d, *DOOR_MARKER_PIXEL)]
-        return not near(seen[0], marker_before, 24)
-    if not wait_for(marker_shows, a.timeout):
+    ok, seen = wait_for_pixel(d, DOOR_MARKER_PIXEL, lambda p: not near(p, marker_before, 24), a.timeout)
+    if not ok:
         shot(os.path.join(a.out, "marker.png"))
         return fail(13, "the door's marker did not show: %s, before %s" % (seen, marker_before))
     if not click_until([DOOR_CLICK], lambda: scene_changed(a.log, "kestra/hall", "kestra/study"), a.timeout):
@@ -140,15 +147,10 @@ def play_quest_line(a, d):
     if not wait_for(lambda: log_has(a.quest_log, "Quest completed: Visit the study -- Quest="), a.timeout):
         return fail(15, "the study visit did not complete its quest")
     # The study's blue-grey wall once its fade-in is over.
-    study = []
-
-    def study_shows():
-        study[:] = [screen_pixel(d, *STUDY_PIXEL)]
-        return near(study[0], STUDY_WALL)
-    ok = wait_for(study_shows, a.timeout)
+    ok, seen = wait_for_pixel(d, STUDY_PIXEL, lambda p: near(p, STUDY_WALL), a.timeout)
     shot(os.path.join(a.out, "study.png"))
     if not ok:
-        return fail(16, "the study did not show: %s" % study)
+        return fail(16, "the study did not show: %s" % (seen,))
     if not click_until([BACK_CLICK], lambda: scene_changed(a.log, "kestra/study", "kestra/hall"), a.timeout):
         return fail(17, "the back widget did not return to the hall")
     return 0
