@@ -77,7 +77,7 @@ def fail(step, text):
     return step
 
 
-def main():
+def parse_args():
     ap = argparse.ArgumentParser()
     ap.add_argument("--log", required=True)
     ap.add_argument("--out", required=True)
@@ -85,18 +85,29 @@ def main():
     ap.add_argument("--band", action="append", default=[])
     ap.add_argument("--last")
     ap.add_argument("--video-end", default="stop anim with name hall_mirror")
-    a = ap.parse_args()
+    # After the log has the moth's end: the moth and the flame's last frame
+    # (x,y,r,g,b each); then a click that ripples a picture (x,y), whose
+    # region (x0,y0,x1,y1) must change between two looks while a still one
+    # beside it does not.
+    ap.add_argument("--moth")
+    ap.add_argument("--flame")
+    ap.add_argument("--ripple-click")
+    ap.add_argument("--ripple")
+    ap.add_argument("--still")
+    return ap.parse_args()
+
+
+def play(a, d, game):
     bands = [tuple(int(v) for v in b.split(",")) for b in a.band]
     last = tuple(int(v) for v in a.last.split(",")) if a.last else None
-    d = display.Display()
     delete_atom = d.intern_atom("WM_DELETE_WINDOW")
     protocols_atom = d.intern_atom("WM_PROTOCOLS")
 
-    win = None
     if not wait_for(lambda: close_window.find_window(d, "Quillmoor", delete_atom, protocols_atom) is not None,
                     a.timeout):
         return fail(1, "no game window")
-    win = close_window.find_window(d, "Quillmoor", delete_atom, protocols_atom)
+    game["window"] = (close_window.find_window(d, "Quillmoor", delete_atom, protocols_atom),
+                      delete_atom, protocols_atom)
 
     logo = os.path.join(a.out, "logo.png")
 
@@ -180,8 +191,73 @@ def main():
         if not near(got, last[2:]):
             return fail(7, "the mirror does not hold the last picture: %s" % (got,))
 
-    close_window.send_delete(d, win, delete_atom, protocols_atom)
+    if a.moth:
+        if not wait_for(lambda: log_has(a.log, "moth_flight finished"), a.timeout):
+            return fail(8, "the moth's flight did not end")
+        # The frame that shows the flight's end may come a little after the
+        # log line on a loaded machine: look until both stand where they end.
+        points = [(name, tuple(int(v) for v in spec.split(","))) for name, spec in
+                  (("moth", a.moth), ("flame", a.flame))]
+        seen = {}
+
+        def animators_ended():
+            for name, (x, y, r, g, b) in points:
+                seen[name] = screen_pixel(d, x, y)
+            return all(near(seen[name], p[2:], 12) for name, p in points)
+        ended = wait_for(animators_ended, a.timeout)
+        shot(os.path.join(a.out, "animators.png"))
+        if not ended:
+            return fail(8, "the moth or the flame is not where it should be: %s" % (seen,))
+
+    if a.ripple:
+        cx, cy = (int(v) for v in a.ripple_click.split(","))
+        deadline = time.time() + a.timeout
+        while True:
+            click(cx, cy)
+            if wait_for(lambda: log_has(a.log, "window rippled"), 3.0):
+                break
+            if time.time() >= deadline:
+                return fail(9, "the window did not answer the click")
+        # Away from the picture, so the pointer stands in neither region.
+        subprocess.run(["xdotool", "mousemove", "700", "700"], check=True)
+
+        def region(spec):
+            x0, y0, x1, y1 = (int(v) for v in spec.split(","))
+            return d.screen().root.get_image(x0, y0, x1 - x0, y1 - y0, X.ZPixmap, 0xffffffff).data
+        # The ripple has to move the window's pixels while the wall beside it
+        # keeps every pixel, however many frames the machine manages.
+        first = (region(a.ripple), region(a.still))
+        still_changed = []
+
+        def window_moves():
+            now = (region(a.ripple), region(a.still))
+            if now[1] != first[1]:
+                still_changed.append(True)
+                return True
+            return now[0] != first[0]
+        moved = wait_for(window_moves, a.timeout)
+        shot(os.path.join(a.out, "ripple.png"))
+        if still_changed:
+            return fail(9, "the still region beside the window changed")
+        if not moved:
+            return fail(9, "the rippled window stands still")
+
     return 0
+
+
+def main():
+    a = parse_args()
+    d = display.Display()
+    game = {}
+    try:
+        return play(a, d, game)
+    finally:
+        # Whatever step ended the run, the game is asked to close, so that
+        # nothing waits on a game left running.
+        if game.get("window"):
+            win, delete_atom, protocols_atom = game["window"]
+            if win is not None:
+                close_window.send_delete(d, win, delete_atom, protocols_atom)
 
 
 if __name__ == "__main__":

@@ -212,6 +212,20 @@ std::string MirrorArguments() {
     return args + " --last " + point(x + w / 2, y + h / 2, ClipPattern::kLastFrame);
 }
 
+// The hall's animators: the moth at its path's end (1150, 520), the flame's
+// last frame (#ffc020) over the lamp, the window (150,150 to 390,330) rippling
+// after a click while the wall to its right stands still.
+std::string AnimatorArguments() {
+    return " --moth 1150,520,232,232,248 --flame 680,284,255,192,32 --ripple-click 270,240"
+           " --ripple 160,160,380,320 --still 420,150,470,300";
+}
+
+// The driver closes the game however it ends; a game that still runs two
+// minutes later is killed, so that the test ends and reports it.
+const char* const kBoundedWaitForGame =
+    " i=0; while kill -0 $p 2>/dev/null && [ $i -lt 1200 ]; do sleep 0.1; i=$((i+1)); done;"
+    " kill -9 $p 2>/dev/null; wait $p";
+
 } // namespace
 
 // The first stage of the sample game as a player sees it, in the default
@@ -225,7 +239,8 @@ TEST_F(GameProcess, PlaysTheFirstStageOfTheSampleGame) {
     const fs::path log = UserFolder() / "AppLog.html";
     const std::string script = std::string("\"") + ORV_GAME_BINARY + "\" & p=$!; /usr/bin/python3 \"" +
                                ORV_DRIVE_GAME + "\" --log \"" + log.string() + "\" --out \"" + out.string() + "\"" +
-                               MirrorArguments() + " >&2; echo $? > \"" + (root / "drive.status").string() + "\"; wait $p";
+                               MirrorArguments() + AnimatorArguments() + " >&2; echo $? > \"" + (root / "drive.status").string() + "\";" +
+                               kBoundedWaitForGame;
     // The logo waits for the click however slowly the machine draws (the
     // sample script reads the logo time from the environment).
     TResult r = RunOnDisplay(script, root / "run", "1366x768x24", false,
