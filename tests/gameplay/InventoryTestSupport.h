@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Scenery/scene/BaseScene.h"
+#include "Scenery/scene/Scheduler.h"
 #include "Scenery/widget/SceneHost.h"
 #include "Scenery/widget/WidgetSet.h"
 #include "data/GameData.h"
@@ -153,41 +154,25 @@ public:
     int moves = 0;
 };
 
-// The current saved game and a game clock moved by the test.
+// The current saved game and a game clock (a real scheduler) moved by the test.
 class CClockHost : public Orv::IInventoryHost {
 public:
-    struct TLater {
-        uint64_t due;
-        std::function<void()> call;
-    };
     CClockHost() { Orv::SetInventoryHost(this); }
     ~CClockHost() override { Orv::SetInventoryHost(nullptr); }
 
     Orv::CInventory* GetInventory() override { return game ? &game->GetInventory() : nullptr; }
     Orv::CInventory* GetMagicInventory() override { return game ? &game->GetMagicInventory() : nullptr; }
-    void Schedule(uint64_t delay, const std::function<void()>& call) override { later.push_back({clock + delay, call}); }
+    void Schedule(uint64_t delay, const std::function<void()>& call) override { clock.Schedule(delay, call); }
     Orv::IWidget* GetDraggedItem() override { return dragged; }
     void StopDrag() override { ++stops; }
 
-    // Moves the clock on and runs what came due, in due order.
-    void Advance(uint64_t ms) {
-        clock += ms;
-        for (;;) {
-            auto due = std::min_element(later.begin(), later.end(),
-                                        [](const TLater& a, const TLater& b) { return a.due < b.due; });
-            if (due == later.end() || due->due > clock)
-                return;
-            auto call = due->call;
-            later.erase(due);
-            call();
-        }
-    }
+    void Advance(uint64_t ms) { clock.Advance(ms); }
+    size_t Pending() const { return clock.GetPendingCount(); }
 
     Orv::CSavedGame* game = nullptr;
     Orv::IWidget* dragged = nullptr;
-    uint64_t clock = 0;
+    Orv::CScheduler clock;
     int stops = 0;
-    std::vector<TLater> later;
 };
 
 // The colour of item n's picture: flat, so a drawn frame can be checked by pixel.

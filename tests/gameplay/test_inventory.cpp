@@ -54,13 +54,13 @@ TEST(Inventory, AddItemMakesOneSlotAndWidget) {
     EXPECT_TRUE(w->GetShadowSprite());  // item1_sh exists
     EXPECT_EQ(b.ui.strip, w->GetParent());
     EXPECT_TRUE(b.game.GetQuestEngine().IsItemFound(I(OILCAN)));
-    const size_t scheduled = b.host.later.size();
+    const size_t scheduled = b.host.Pending();
     EXPECT_EQ(3u, scheduled);  // scroll, composites, groups
 
     // Again: the same widget, no second slot, nothing scheduled.
     EXPECT_EQ(w, b.Inv().AddItem(I(OILCAN), true, false));
     EXPECT_EQ(1u, b.Inv().GetSlots().size());
-    EXPECT_EQ(scheduled, b.host.later.size());
+    EXPECT_EQ(scheduled, b.host.Pending());
     // A uid the tree does not know: null, nothing changes.
     EXPECT_EQ(nullptr, b.Inv().AddItem(I(99), true, false));
     EXPECT_EQ(1u, b.Inv().GetSlots().size());
@@ -259,7 +259,7 @@ TEST(Inventory, DelayedWorkOfAReplacedGameDoesNothing) {
     game.reset(new Orv::CSavedGame("new"));
     b.host.game = game.get();
     b.host.Advance(1500);
-    EXPECT_TRUE(b.host.later.empty());
+    EXPECT_EQ(0u, b.host.Pending());
     EXPECT_FALSE(game->GetInventory().HasItem(I(VASE)));
     b.host.game = &b.game;
 }
