@@ -22,9 +22,10 @@ void CApplicationMorva::OnBeginDragEffect(Orv::IWidget* widget) {
     Orv::CApplication::OnBeginDragEffect(widget);
 }
 
-void CApplicationMorva::BeginDrag(Orv::IWidget* widget, float x, float y) {
+void CApplicationMorva::BeginDrag(Orv::IWidget* widget, float x, float y,
+                                  const Orv::TDragDropInventoryInfoPtr& record) {
     if (widget)
         widget->ClearRenderAnimators();
     // [particles] "ItemDrag" at the widget's centre in the UI scene here.
-    Orv::CApplication::BeginDrag(widget, x, y);
+    Orv::CApplication::BeginDrag(widget, x, y, record);
 }
