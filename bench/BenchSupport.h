@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <random>
+
+#include <unistd.h>
 #include <memory>
 #include <string>
 
@@ -61,6 +63,9 @@ public:
     CBenchWorld(const char* prefix, unsigned width, unsigned height) : m_dir(prefix) {
         setenv("HOME", m_dir.Path().c_str(), 1);
         setenv("XDG_DATA_HOME", (m_dir / "share").c_str(), 1);
+        // The game runs in its base folder; localised names are looked up there.
+        if (chdir(m_dir.Path().c_str()) != 0)
+            std::perror("chdir");
         app.reset(new CBenchApp());
         app->pack.reset(new Orv::Internal::CFileSystemResourcePack(m_dir.Path()));
         m_device.reset(new OrvTest::CTestDevice(irr::video::EDT_OPENGL, width, height));

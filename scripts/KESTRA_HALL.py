@@ -1,6 +1,7 @@
 # The first game scene: a hall with a lamp that answers clicks. Each click
 # rings the lamp's bell and dims or brightens the lamp. The mirror plays a
-# short clip once when the hall opens.
+# short clip once when the hall opens. The lamp's flame flickers up, a glow
+# pulses behind it, a moth flies its path and the window ripples when clicked.
 import orv
 import scenery
 
@@ -18,9 +19,40 @@ class KESTRA_HALL:
         mirror = scenery.QueryWidget(self.layer, "mirror")
         if mirror is not None:
             mirror.PlayVideoEx("hall_mirror", "hall_mirror")
+        self.StartAnimators()
+
+    def StartAnimators(self):
+        scene = orv.GetScene(self.layer)
+        # The lamp's flame burns up once and stays at its last picture.
+        scene.AddAnimation(path="data/locations/KESTRA/HALL/tex/lampflame", delays=0, loop=False, forward=True,
+                           pingpong=False, start=0, smooth=False, smooth_part=0.9, leave_last=True,
+                           name="lamp_flame", framerate=4, starttime=0, duration=0, widget="lamp_flame")
+        moth = scenery.QueryWidget(self.layer, "moth")
+        if moth is not None:
+            scenery.FollowPath(moth, "moth_flight", 500, 5000, True)
+            # A path animator has no name of its own: a still envelope over
+            # the same course reports the flight's end.
+            scenery.AddEnvelopeAnimator(widget=moth, field=0, from_=0, to=1, start=500, duration=5000,
+                                        name="moth_flight")
+        glow = scenery.QueryWidget(self.layer, "glow")
+        if glow is not None:
+            glow.AddAnimatorById("glow_pulse")
 
     def FINISH_ANIMATION(self, name):
         print("KESTRA_HALL: %s finished" % name)
+        if name == "glow_pulse":
+            glow = scenery.QueryWidget(self.layer, "glow")
+            if glow is not None:
+                glow.AddAnimatorById("glow_pulse")
+
+    def WindowClicked(self):
+        window = scenery.QueryWidget(self.layer, "window")
+        if window is not None and window.GetRenderAnimatorCount() == 0:
+            ripple = scenery.AddDistortAnimator(window, 12, 16)
+            if ripple is not None:
+                ripple.AddEmitter(120, 90, 6.28, 5, 1, 0, 0.08)
+        print("KESTRA_HALL: window rippled")
+        return True
 
     def LampClicked(self):
         self.lamp_clicks += 1

@@ -39,7 +39,7 @@ void CApplication::ChangePlayer(const std::string& name, EDifficulty difficulty)
     if (m_savedGame)
         m_savedGame->Save();
     m_savedGame = CSavedGame::LoadOrCreate(name, difficulty);
-    // [inventory] both inventories' SyncItemWidgets and MergeGroupItems here.
+    SyncInventories();
     m_config.last_player = name;
     m_config.Save();
     // [interface scene] the UI scene's OnChangePlayer here.
@@ -69,8 +69,7 @@ bool CApplication::LoadCheckpoint(const std::string& fileName) {
     for (int layer : {POCKET, SUBPOCKET, SCENE, DIALOG, CHARACTER_DIALOG})
         DestroyScene(layer);
     ChangeScene(SCENE, m_savedGame->GetLocation());
-    // [inventory] SyncItemWidgets and MergeGroupItems of the normal
-    // inventory, SyncItemWidgets of the magic one here.
+    SyncInventories();
     return true;
 }
 

@@ -204,10 +204,24 @@ void CSavedGame::Serialize(A& ar) {
     m_questEngine.Serialize(ar);
 
     ar.Value(kInventory);
-    SequenceOf(ar, kSlotVector, m_inventorySlots, [](A& a, GuidT<GUID_INVENTORY_ITEM>& item) {
-        a.Pointer(kSlot);
-        Id(a, kItemId, item);
-    });
+    if constexpr (A::kReading) {
+        const size_t n = Header(ar, kSlotVector, 0);
+        m_inventory.Clear();
+        for (size_t i = 0; i < n; ++i) {
+            ar.Pointer(kSlot);
+            GuidT<GUID_INVENTORY_ITEM> item;
+            Id(ar, kItemId, item);
+            m_inventory.RestoreSlot(item);
+        }
+    } else {
+        const CInventory::TSlotList& slots = m_inventory.GetSlots();
+        Header(ar, kSlotVector, slots.size());
+        for (const auto& slot : slots) {
+            ar.Pointer(kSlot);
+            GuidT<GUID_INVENTORY_ITEM> item = slot->GetUid();
+            Id(ar, kItemId, item);
+        }
+    }
 
     Text(ar, m_location);
     Text(ar, m_player);

@@ -11,6 +11,7 @@
 #include "data/GameData.h"
 #include "data/Quest.h"
 #include "data/records/Scene.h"
+#include "gameplay/InventoryWidget.h"
 #include "platform/IApplication.h"
 #include "platform/Log.h"
 #include "platform/OS.h"
@@ -87,7 +88,8 @@ std::unique_ptr<CSavedGame> CSavedGame::LoadOrCreate(const std::string& player, 
             game->m_loadError = read.corrupt;
         }
     }
-    // [inventory] the interface scene's inventory widget back to its first page.
+    if (CInventoryWidget* strip = game->GetInventory().GetWidget())
+        strip->ResetScroll();
     return game;
 }
 
@@ -151,6 +153,40 @@ std::vector<std::string> CSavedGame::EnumSaveGames() {
         if (EndsWith(name, kExtension) && !EndsWith(name, ".debug.prog"))
             players.push_back(name.substr(0, name.size() - 5));
     return players;
+}
+
+// --- inventories ----------------------------------------------------------------
+
+CInventory& CSavedGame::GetInventoryFor(const CInventoryItem& item) {
+    if (item.type == Generated::ItemType_magic)
+        return m_magicInventory;
+    return m_inventory;
+}
+
+CInventory& CSavedGame::FindInventoryForItem(const GuidT<GUID_INVENTORY_ITEM>& item) {
+    CGameData* data = g_Application ? g_Application->GetGameData() : nullptr;
+    CItemTreeStorage::TNode* node = data ? data->m_items.Find(item) : nullptr;
+    if (node && node->GetValue())
+        return GetInventoryFor(*node->GetValue());
+    return m_inventory;
+}
+
+void CSavedGame::OnItemFound(const GuidT<GUID_INVENTORY_ITEM>& item, bool playSound) {
+    m_questEngine.OnItemFound(item, playSound);
+}
+
+bool CSavedGame::IsItemFound(const GuidT<GUID_INVENTORY_ITEM>& item) { return m_questEngine.IsItemFound(item); }
+
+bool CSavedGame::IsItemUsedUp(const GuidT<GUID_INVENTORY_ITEM>& item) { return m_questEngine.IsItemUsedUp(item); }
+
+std::vector<GuidT<GUID_INVENTORY_ITEM>> CSavedGame::GetCompletedAwardItems() {
+    std::vector<GuidT<GUID_INVENTORY_ITEM>> out;
+    for (const auto& uid : m_questEngine.GetCompleted()) {
+        const Quest::CQuest* q = Quest::FindQuest(uid);
+        if (q && q->obj == Quest::OBJ_MSGBOX && !q->award.IsNull())
+            out.push_back(q->award);
+    }
+    return out;
 }
 
 // --- progress ---------------------------------------------------------------------
@@ -218,8 +254,10 @@ void CSavedGame::ClearProgressByStoryline(const std::string& storyline) {
     }
     m_location.clear();
     m_questEngine.ClearProgressByStoryline(name);
-    // [inventory] both inventories synchronise their widgets once they exist.
-    m_inventorySlots.clear();
+    for (CInventory* inventory : {static_cast<CInventory*>(&m_inventory), static_cast<CInventory*>(&m_magicInventory)}) {
+        inventory->Clear();
+        inventory->SyncItemWidgets();
+    }
     CGameData* data = g_Application ? g_Application->GetGameData() : nullptr;
     if (!data)
         return;

@@ -1,6 +1,6 @@
 #pragma once
 // Orv::CSavedGame: the progress of one player profile: the quest engine,
-// the inventory slots, the scene the player is in, per-scene flags, texts and
+// the two inventories, the scene the player is in, per-scene flags, texts and
 // hidden-object states, the difficulty and the tutorial switch. The
 // application owns exactly one, the current player's, and hands it out
 // through GetSavedGame.
@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "gameplay/Inventory.h"
 #include "quest/QuestEngine.h"
 #include "records/Guid.h"
 
@@ -44,13 +45,11 @@ struct CHiddenObjectIngame {
     }
 };
 
-class CSavedGame {
+class CSavedGame : public IInventoryOwner {
 public:
     typedef std::map<GuidT<GUID_SCENE>, std::list<CHiddenObjectIngame>> THiddenObjects;
     typedef std::map<GuidT<GUID_SCENE>, std::set<std::string>> TFlags;
     typedef std::map<GuidT<GUID_SCENE>, std::map<std::string, std::string>> TStrings;
-    // The item of each slot of the ordinary inventory, in slot order.
-    typedef std::vector<GuidT<GUID_INVENTORY_ITEM>> TInventorySlots;
 
     // A game for reading a save file into (every saved member is then read).
     CSavedGame();
@@ -58,7 +57,7 @@ public:
     // (start and due times, "is_conditional", "show_hint") goes back to the
     // files' values, so one player's play never shows in another's quests.
     CSavedGame(const std::string& player, EDifficulty difficulty);
-    ~CSavedGame();
+    ~CSavedGame() override;
     CSavedGame(const CSavedGame&) = delete;
     CSavedGame& operator=(const CSavedGame&) = delete;
 
@@ -88,10 +87,20 @@ public:
     Quest::CQuestEngine& GetQuestEngine() { return m_questEngine; }
     const Quest::CQuestEngine& GetQuestEngine() const { return m_questEngine; }
 
-    // [inventory] The ordinary inventory's slots until the inventory lands;
-    // the magic inventory is never saved.
-    TInventorySlots& GetInventorySlots() { return m_inventorySlots; }
-    const TInventorySlots& GetInventorySlots() const { return m_inventorySlots; }
+    // The two inventories; only the normal one's slot list is saved.
+    CInventory& GetInventory() { return m_inventory; }
+    CMagicInventory& GetMagicInventory() { return m_magicInventory; }
+    // The magic inventory for magic items, else the normal one.
+    CInventory& GetInventoryFor(const CInventoryItem& item) override;
+    // The inventory for the item of that uid; the normal one when the item
+    // tree does not know it.
+    CInventory& FindInventoryForItem(const GuidT<GUID_INVENTORY_ITEM>& item);
+
+    // --- what the inventories ask of the quest engine ---
+    void OnItemFound(const GuidT<GUID_INVENTORY_ITEM>& item, bool playSound) override;
+    bool IsItemFound(const GuidT<GUID_INVENTORY_ITEM>& item) override;
+    bool IsItemUsedUp(const GuidT<GUID_INVENTORY_ITEM>& item) override;
+    std::vector<GuidT<GUID_INVENTORY_ITEM>> GetCompletedAwardItems() override;
 
     bool GetSceneFlag(const GuidT<GUID_SCENE>& scene, const std::string& name) const;
     void SetSceneFlag(const GuidT<GUID_SCENE>& scene, const std::string& name, bool on);
@@ -128,9 +137,12 @@ public:
 private:
     uint64_t m_lastSaveTime = 0;
     std::string m_location;
-    TInventorySlots m_inventorySlots;
     std::string m_player;
     Quest::CQuestEngine m_questEngine;
+    // Declared after the quest engine: delayed inventory work that outlives
+    // nothing else still finds the engine while the inventories go.
+    CInventory m_inventory{this};
+    CMagicInventory m_magicInventory{this};
     THiddenObjects m_hiddenObjects;
     TFlags m_flags;
     TStrings m_strings;

@@ -132,7 +132,9 @@ void CBitmapFont::ParseFontDef(const std::string& text) {
             if (!id.empty()) {
                 const TPathTemplate page = TPathTemplate("data/fonts") / file;
                 // A missing page would shift every later page onto the wrong glyphs.
-                if (m_pages.AddAtlasFromFile(page) < 0)
+                // Pages are decoded when text first needs them: most of the
+                // fonts loaded at start-up draw nothing for a long while.
+                if (m_pages.AddAtlasFromFileOnFirstUse(page) < 0)
                     throw XFontLoadingError("Font page not loaded: " + page.GetString());
             }
         } else if (kind == "char") {

@@ -46,7 +46,8 @@ public:
     CBitmapFont(const CBitmapFont&) = delete;
     CBitmapFont& operator=(const CBitmapFont&) = delete;
 
-    // Reads the descriptor through the resource pack, parses it and uploads the pages.
+    // Reads the descriptor through the resource pack and parses it; each page
+    // is decoded and uploaded when text first draws on it.
     void Load(const TPathTemplate& path);
     // Fills the tables and pages; throws XFontLoadingError.
     void ParseFontDef(const std::string& text);

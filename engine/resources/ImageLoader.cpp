@@ -87,4 +87,11 @@ video::IImage* _LoadImage(const TPathTemplate& path) {
     return _LoadImageJpegPair(path);
 }
 
+bool ImageExists(const TPathTemplate& path) {
+    const std::string& text = path.GetString();
+    if (EndsWith(text, ".dds") || EndsWith(text, ".png"))
+        return Exists(path);
+    return Exists(path + ".dds") || Exists(path + ".png") || Exists(path + ".j");
+}
+
 } // namespace Orv

@@ -16,6 +16,8 @@ class CTextureStorageBase;
 class ISprite;
 
 irr::video::IImage* _LoadImage(const TPathTemplate& path);
+// Whether _LoadImage finds a stored variant to decode (nothing is decoded).
+bool ImageExists(const TPathTemplate& path);
 // Decodes exactly the named resource.
 irr::video::IImage* _LoadImageFile(const TPathTemplate& path);
 // path + ".j" with the optional alpha picture path + ".aj".

@@ -222,6 +222,12 @@ CTextureAtlasSet::~CTextureAtlasSet() {
     m_atlases.clear();
 }
 
+int CTextureAtlasSet::Append(CTextureAtlas* atlas, const TPathTemplate& waiting) {
+    m_atlases.push_back(boost::shared_ptr<CTextureAtlas>(atlas));
+    m_waiting.push_back(waiting);
+    return int(m_atlases.size()) - 1;
+}
+
 int CTextureAtlasSet::AddAtlasFromFile(const TPathTemplate& path) {
     video::IImage* image = _LoadImage(path);
     if (!image)
@@ -230,8 +236,15 @@ int CTextureAtlasSet::AddAtlasFromFile(const TPathTemplate& path) {
     image->drop();
     if (!atlas)
         return -1;
-    m_atlases.push_back(boost::shared_ptr<CTextureAtlas>(atlas));
-    return int(m_atlases.size()) - 1;
+    return Append(atlas, TPathTemplate());
+}
+
+int CTextureAtlasSet::AddAtlasFromFileOnFirstUse(const TPathTemplate& path) {
+    // Without a renderer, or without the picture, the immediate load fails
+    // the same way (and logs the same lines) as it always did.
+    if (!GetSpriteDriver() || path.GetString().empty() || !ImageExists(path))
+        return AddAtlasFromFile(path);
+    return Append(nullptr, path);
 }
 
 int CTextureAtlasSet::AddAtlasFromImage(video::IImage* image) {
@@ -241,17 +254,35 @@ int CTextureAtlasSet::AddAtlasFromImage(video::IImage* image) {
     CTextureAtlas* atlas = CTextureAtlas::CreateFromImage(name, image, m_defaultWidth, m_defaultHeight, m_flag);
     if (!atlas)
         return -1;
-    m_atlases.push_back(boost::shared_ptr<CTextureAtlas>(atlas));
-    return int(m_atlases.size()) - 1;
+    return Append(atlas, TPathTemplate());
+}
+
+CTextureAtlas* CTextureAtlasSet::GetAtlas(size_t index) {
+    if (index >= m_atlases.size())
+        return nullptr;
+    if (!m_atlases[index] && IsWaitingForFirstUse(index) && GetSpriteDriver()) {
+        // One attempt: a picture that does not decode is not read again every frame.
+        const TPathTemplate path = m_waiting[index];
+        m_waiting[index] = TPathTemplate();
+        if (video::IImage* image = _LoadImage(path)) {
+            m_atlases[index].reset(
+                CTextureAtlas::CreateFromImage(m_name, image, m_defaultWidth, m_defaultHeight, m_flag));
+            image->drop();
+            if (m_atlases[index])
+                m_atlases[index]->FinalizeWriting();
+        }
+    }
+    return m_atlases[index].get();
 }
 
 void CTextureAtlasSet::FinalizeAll() {
     for (auto& a : m_atlases)
-        a->FinalizeWriting();
+        if (a)
+            a->FinalizeWriting();
 }
 
 void CTextureAtlasSet::BindSprite(CAtlasSprite& sprite, int index) {
-    sprite.SetAtlas(index >= 0 && size_t(index) < m_atlases.size() ? m_atlases[size_t(index)].get() : nullptr);
+    sprite.SetAtlas(index >= 0 ? GetAtlas(size_t(index)) : nullptr);
 }
 
 } // namespace Orv

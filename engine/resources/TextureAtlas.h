@@ -84,6 +84,11 @@ public:
 
     // Decodes the picture (_LoadImage) into a new atlas; its index, or -1.
     int AddAtlasFromFile(const TPathTemplate& path);
+    // The same, except that a picture that exists is decoded and uploaded only
+    // when a sprite is first bound to its atlas (or the atlas is asked for):
+    // a font's pages cost nothing until text is drawn on them. A picture that
+    // turns out not to decode then is logged once and its atlas stays empty.
+    int AddAtlasFromFileOnFirstUse(const TPathTemplate& path);
     // The same for an image the caller holds; the atlas is named "<set>.<index>".
     int AddAtlasFromImage(irr::video::IImage* image);
     void FinalizeAll();
@@ -91,13 +96,21 @@ public:
     void BindSprite(CAtlasSprite& sprite, int index);
 
     size_t GetCount() const { return m_atlases.size(); }
-    CTextureAtlas* GetAtlas(size_t index) const {
-        return index < m_atlases.size() ? m_atlases[index].get() : nullptr;
+    // The atlas with that index (decoded now if it waited for its first use).
+    CTextureAtlas* GetAtlas(size_t index);
+    // Whether the atlas with that index still waits for its first use.
+    bool IsWaitingForFirstUse(size_t index) const {
+        return index < m_waiting.size() && !m_waiting[index].GetString().empty();
     }
     const std::string& GetName() const { return m_name; }
 
 private:
+    int Append(CTextureAtlas* atlas, const TPathTemplate& waiting);
+
+    // Parallel lists: an atlas waiting for its first use has no atlas yet and
+    // its picture's path; every other entry has an empty path.
     std::vector<boost::shared_ptr<CTextureAtlas>> m_atlases;
+    std::vector<TPathTemplate> m_waiting;
     uint32_t m_defaultWidth;
     uint32_t m_defaultHeight;
     int32_t m_flag;

@@ -13,10 +13,18 @@ With --band (X,Y,R,G,B, given once per point) the hall's mirror must show
 those colours (within 8 a channel) before the log has --video-end; with
 --last (X,Y,R,G,B) the mirror must hold that colour once the log has it.
 
+With --quest-log QuestLog.html the hall's quest line is played after the
+lamp: the door does nothing while no quest asks for the study; the candle
+click completes "Light the candle", which starts "Visit the study" and
+shows the door's marker; the door opens the study (its visit quest
+completed) and the study's back widget returns to the hall.
+
 usage: drive_game.py --log AppLog.html --out DIR [--band ...] [--last ...] [--video-end LINE]
+                     [--quest-log QuestLog.html]
 Exit code 0 when every step was seen; otherwise the failed step's number,
 with a line on standard error."""
 import argparse
+import re
 import os
 import subprocess
 import sys
@@ -31,6 +39,12 @@ LOGO_PIXEL = (683, 300)      # the logo's disc
 LOGO_CLICK = (683, 300)
 LAMP_CLICK = (680, 400)      # the hall's lamp
 BACKGROUND_PIXEL = (100, 100)
+CANDLE_CLICK = (330, 460)    # the hall's candle
+DOOR_CLICK = (1140, 520)     # the hall's door, below its marker
+DOOR_MARKER_PIXEL = (1140, 352)
+BACK_CLICK = (120, 570)      # the study's back widget
+STUDY_PIXEL = (300, 300)
+STUDY_WALL = (0x2a, 0x40, 0x58)
 
 
 def pixel(png, x, y):
@@ -77,7 +91,72 @@ def fail(step, text):
     return step
 
 
-def main():
+def wait_for_pixel(d, xy, test, timeout):
+    """Polls the screen's pixel at xy until test(pixel) holds; whether it
+    held, and the pixel last seen."""
+    seen = [None]
+
+    def holds():
+        seen[0] = screen_pixel(d, *xy)
+        return test(seen[0])
+    return wait_for(holds, timeout), seen[0]
+
+
+def click_until(points, cond, timeout):
+    """Clicks the points in turn until cond holds (a click that reaches the
+    game while it still refuses input is lost), within timeout seconds;
+    whether it held."""
+    deadline = time.time() + timeout
+    while True:
+        for xy in points:
+            click(*xy)
+        if wait_for(cond, 3.0):
+            return True
+        if time.time() >= deadline:
+            return False
+
+
+def scene_changed(log, old, new):
+    # The done line, not the "... requested" one. The application log escapes
+    # its HTML and ends a line only when the next one starts, so the last line
+    # of the file has no line end yet.
+    pattern = re.compile("Change scene %s -(?:>|&gt;) %s(?! requested)" % (re.escape(old), re.escape(new)))
+    try:
+        with open(log, encoding="utf-8", errors="replace") as f:
+            return pattern.search(f.read()) is not None
+    except OSError:
+        return False
+
+
+def play_quest_line(a, d):
+    if scene_changed(a.log, "kestra/hall", "kestra/study"):
+        return fail(10, "the door opened the study before any quest asked for it")
+    marker_before = screen_pixel(d, *DOOR_MARKER_PIXEL)
+    if not click_until([CANDLE_CLICK], lambda: log_has(a.quest_log, "Quest completed: Light the candle -- Quest="),
+                       a.timeout):
+        return fail(11, "the candle click did not complete its quest")
+    # The next quest check starts the study quest.
+    if not wait_for(lambda: log_has(a.quest_log, "Quest start: Visit the study -- Quest="), a.timeout):
+        return fail(12, "the study quest did not start")
+    ok, seen = wait_for_pixel(d, DOOR_MARKER_PIXEL, lambda p: not near(p, marker_before, 24), a.timeout)
+    if not ok:
+        shot(os.path.join(a.out, "marker.png"))
+        return fail(13, "the door's marker did not show: %s, before %s" % (seen, marker_before))
+    if not click_until([DOOR_CLICK], lambda: scene_changed(a.log, "kestra/hall", "kestra/study"), a.timeout):
+        return fail(14, "the door did not open the study")
+    if not wait_for(lambda: log_has(a.quest_log, "Quest completed: Visit the study -- Quest="), a.timeout):
+        return fail(15, "the study visit did not complete its quest")
+    # The study's blue-grey wall once its fade-in is over.
+    ok, seen = wait_for_pixel(d, STUDY_PIXEL, lambda p: near(p, STUDY_WALL), a.timeout)
+    shot(os.path.join(a.out, "study.png"))
+    if not ok:
+        return fail(16, "the study did not show: %s" % (seen,))
+    if not click_until([BACK_CLICK], lambda: scene_changed(a.log, "kestra/study", "kestra/hall"), a.timeout):
+        return fail(17, "the back widget did not return to the hall")
+    return 0
+
+
+def parse_args():
     ap = argparse.ArgumentParser()
     ap.add_argument("--log", required=True)
     ap.add_argument("--out", required=True)
@@ -85,18 +164,30 @@ def main():
     ap.add_argument("--band", action="append", default=[])
     ap.add_argument("--last")
     ap.add_argument("--video-end", default="stop anim with name hall_mirror")
-    a = ap.parse_args()
+    # After the log has the moth's end: the moth and the flame's last frame
+    # (x,y,r,g,b each); then a click that ripples a picture (x,y), whose
+    # region (x0,y0,x1,y1) must change between two looks while a still one
+    # beside it does not.
+    ap.add_argument("--moth")
+    ap.add_argument("--flame")
+    ap.add_argument("--ripple-click")
+    ap.add_argument("--ripple")
+    ap.add_argument("--still")
+    ap.add_argument("--quest-log")
+    return ap.parse_args()
+
+
+def play(a, d, game):
     bands = [tuple(int(v) for v in b.split(",")) for b in a.band]
     last = tuple(int(v) for v in a.last.split(",")) if a.last else None
-    d = display.Display()
     delete_atom = d.intern_atom("WM_DELETE_WINDOW")
     protocols_atom = d.intern_atom("WM_PROTOCOLS")
 
-    win = None
     if not wait_for(lambda: close_window.find_window(d, "Quillmoor", delete_atom, protocols_atom) is not None,
                     a.timeout):
         return fail(1, "no game window")
-    win = close_window.find_window(d, "Quillmoor", delete_atom, protocols_atom)
+    game["window"] = (close_window.find_window(d, "Quillmoor", delete_atom, protocols_atom),
+                      delete_atom, protocols_atom)
 
     logo = os.path.join(a.out, "logo.png")
 
@@ -120,13 +211,8 @@ def main():
     def hall_requested():
         return log_has(a.log, "Change scene misc/2logo -&gt; kestra/hall requested") or \
             log_has(a.log, "Change scene misc/2logo -> kestra/hall requested")
-    deadline = time.time() + a.timeout
-    while True:
-        click(*LOGO_CLICK)
-        if wait_for(hall_requested, 3.0):
-            break
-        if time.time() >= deadline:
-            return fail(3, "the logo did not answer the click")
+    if not click_until([LOGO_CLICK], hall_requested, a.timeout):
+        return fail(3, "the logo did not answer the click")
     hall = os.path.join(a.out, "hall.png")
 
     def hall_shows():
@@ -163,14 +249,16 @@ def main():
         return fail(5, "the game scene did not show")
 
     # The lamp counts its clicks; a click sent again after a lost one still
-    # makes the first "lamp clicked 1".
-    deadline = time.time() + a.timeout
-    while True:
-        click(*LAMP_CLICK)
-        if wait_for(lambda: log_has(a.log, "lamp clicked 1"), 3.0):
-            break
-        if time.time() >= deadline:
-            return fail(6, "the lamp did not answer the click")
+    # makes the first "lamp clicked 1". In the quest line the door is clicked
+    # first: once the lamp has answered, that door click was taken too.
+    clicks = [DOOR_CLICK, LAMP_CLICK] if a.quest_log else [LAMP_CLICK]
+    if not click_until(clicks, lambda: log_has(a.log, "lamp clicked 1"), a.timeout):
+        return fail(6, "the lamp did not answer the click")
+
+    if a.quest_log:
+        step = play_quest_line(a, d)
+        if step:
+            return step
 
     if last:
         if not wait_for(lambda: log_has(a.log, a.video_end), a.timeout):
@@ -180,8 +268,68 @@ def main():
         if not near(got, last[2:]):
             return fail(7, "the mirror does not hold the last picture: %s" % (got,))
 
-    close_window.send_delete(d, win, delete_atom, protocols_atom)
+    if a.moth:
+        if not wait_for(lambda: log_has(a.log, "moth_flight finished"), a.timeout):
+            return fail(8, "the moth's flight did not end")
+        # The frame that shows the flight's end may come a little after the
+        # log line on a loaded machine: look until both stand where they end.
+        points = [(name, tuple(int(v) for v in spec.split(","))) for name, spec in
+                  (("moth", a.moth), ("flame", a.flame))]
+        seen = {}
+
+        def animators_ended():
+            for name, (x, y, r, g, b) in points:
+                seen[name] = screen_pixel(d, x, y)
+            return all(near(seen[name], p[2:], 12) for name, p in points)
+        ended = wait_for(animators_ended, a.timeout)
+        shot(os.path.join(a.out, "animators.png"))
+        if not ended:
+            return fail(8, "the moth or the flame is not where it should be: %s" % (seen,))
+
+    if a.ripple:
+        cx, cy = (int(v) for v in a.ripple_click.split(","))
+        if not click_until([(cx, cy)], lambda: log_has(a.log, "window rippled"), a.timeout):
+            return fail(9, "the window did not answer the click")
+        # Away from the picture, so the pointer stands in neither region.
+        subprocess.run(["xdotool", "mousemove", "700", "700"], check=True)
+
+        def region(spec):
+            x0, y0, x1, y1 = (int(v) for v in spec.split(","))
+            return d.screen().root.get_image(x0, y0, x1 - x0, y1 - y0, X.ZPixmap, 0xffffffff).data
+        # The ripple has to move the window's pixels while the wall beside it
+        # keeps every pixel, however many frames the machine manages.
+        first = (region(a.ripple), region(a.still))
+        still_changed = []
+
+        def window_moves():
+            now = (region(a.ripple), region(a.still))
+            if now[1] != first[1]:
+                still_changed.append(True)
+                return True
+            return now[0] != first[0]
+        moved = wait_for(window_moves, a.timeout)
+        shot(os.path.join(a.out, "ripple.png"))
+        if still_changed:
+            return fail(9, "the still region beside the window changed")
+        if not moved:
+            return fail(9, "the rippled window stands still")
+
     return 0
+
+
+def main():
+    a = parse_args()
+    d = display.Display()
+    game = {}
+    try:
+        return play(a, d, game)
+    finally:
+        # Whatever step ended the run, the game is asked to close, so that
+        # nothing waits on a game left running.
+        if game.get("window"):
+            win, delete_atom, protocols_atom = game["window"]
+            if win is not None:
+                close_window.send_delete(d, win, delete_atom, protocols_atom)
 
 
 if __name__ == "__main__":

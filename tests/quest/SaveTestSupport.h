@@ -68,6 +68,15 @@ protected:
         env.Set("XDG_DATA_HOME", (m_dir / "share").string());
         host.clock = 1000;
     }
+    // An item of the item tree (for inventory slots and storylines).
+    void AddItem(const Orv::GuidT<Orv::GUID_INVENTORY_ITEM>& uid, const std::string& storyline = std::string()) {
+        auto* node = new Orv::CItemTreeStorage::TNode();
+        auto* item = new Orv::CInventoryItem();
+        item->uid = uid;
+        item->sl = storyline;
+        node->SetValue(item);
+        app->Data().m_items.GetRoot().AddChild(node);
+    }
     fs::path UserFolder() const { return m_dir / "share" / "Brackwater" / "QuillmoorGame"; }
     fs::path SavePath(const std::string& player) const { return UserFolder() / (player + ".prog"); }
     void PutSave(const std::string& player, const std::string& bytes) {

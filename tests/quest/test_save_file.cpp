@@ -15,6 +15,7 @@ namespace {
 const GuidT<Orv::GUID_QUEST> kQuest(1, 2, 3, 4);
 const GuidT<Orv::GUID_SCENE> kScene(10, 11, 12, 13);
 const GuidT<Orv::GUID_INVENTORY_ITEM> kItem(20, 21, 22, 23);
+const GuidT<Orv::GUID_INVENTORY_ITEM> kOther(50, 0, 0, 0);
 
 // --- SHA-1 ---------------------------------------------------------------------------
 
@@ -66,6 +67,11 @@ TEST(Sha1, InputAfterTheResultCorruptsUntilReset) {
 
 class SaveFile : public SaveBench {
 protected:
+    void SetUp() override {
+        SaveBench::SetUp();
+        AddItem(kItem);
+        AddItem(kOther);
+    }
     // Example 2 made through the game's own operations.
     std::unique_ptr<CSavedGame> MakeExample2() {
         std::unique_ptr<CSavedGame> game(new CSavedGame("Pl01", EDifficulty::CHALLENGE));
@@ -78,7 +84,7 @@ protected:
         engine.OnSceneVisited(kScene);
         engine.OnItemFound(kItem, false);
         host.layers[Orv::SCENE] = nullptr;
-        game->GetInventorySlots().push_back(kItem);
+        game->GetInventory().RestoreSlot(kItem);
         game->SetLastVisitedScene("KESTRA/HALL");
         game->SetSceneFlag(kScene, "door_open", true);
         game->SetShowTutorial(true);
@@ -119,7 +125,8 @@ TEST_F(SaveFile, GoldenFilesReadBackAndWriteTheSameBytes) {
     EXPECT_TRUE(g.GetQuestEngine().IsQuestActive(kQuest));
     EXPECT_TRUE(g.GetQuestEngine().IsSceneVisited(kScene));
     EXPECT_TRUE(g.GetQuestEngine().IsItemFound(kItem));
-    EXPECT_EQ(g.GetInventorySlots(), CSavedGame::TInventorySlots{kItem});
+    ASSERT_EQ(g.GetInventory().GetSlots().size(), 1u);
+    EXPECT_EQ(g.GetInventory().GetSlots()[0]->GetUid(), kItem);
     EXPECT_EQ(g.GetLocation(), "kestra/hall");
     EXPECT_TRUE(g.GetSceneFlag(kScene, "door_open"));
     EXPECT_EQ(g.GetFlagDifficulty(), EDifficulty::CHALLENGE);
@@ -142,7 +149,6 @@ TEST_F(SaveFile, RoundTrips) {
     const GuidT<Orv::GUID_QUEST> first(7, 0, 0, 1), second(7, 0, 0, 2);
     const GuidT<Orv::GUID_HIDDENOBJECT> ho(30, 31, 32, 33);
     const GuidT<Orv::GUID_WIDGET> widget(40, 41, 42, 43);
-    const GuidT<Orv::GUID_INVENTORY_ITEM> other(50, 0, 0, 0);
     struct TCase {
         const char* name;
         std::string player;
@@ -153,7 +159,10 @@ TEST_F(SaveFile, RoundTrips) {
         {"spaces in the player's name", "Ann Marie  Lee ", [](CSavedGame&) {}, " 15 Ann Marie  Lee  0 0 0 0"},
         {"empty location gives two spaces", "Pl01", [](CSavedGame&) {}, " 0 0 0 0 0 0 0  4 Pl01"},
         {"two slots share the slot class", "Pl01",
-         [&](CSavedGame& g) { g.GetInventorySlots() = {kItem, other}; },
+         [&](CSavedGame& g) {
+             g.GetInventory().RestoreSlot(kItem);
+             g.GetInventory().RestoreSlot(kOther);
+         },
          " 2 0 9 1 0\n1 0 0 20 21 22 23 9\n2 50 0 0 0 "},
         {"quest class information in the pending set", "Pl01",
          [&](CSavedGame& g) {

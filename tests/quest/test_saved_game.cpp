@@ -25,14 +25,6 @@ protected:
         item->scenetype = type;
         app->Data().m_sceneInfoCache.Set(uid, item);
     }
-    void AddItem(const GuidT<Orv::GUID_INVENTORY_ITEM>& uid, const std::string& storyline) {
-        auto* node = new Orv::CItemTreeStorage::TNode();
-        auto* item = new Orv::CInventoryItem();
-        item->uid = uid;
-        item->sl = storyline;
-        node->SetValue(item);
-        app->Data().m_items.GetRoot().AddChild(node);
-    }
     size_t SavedLines() const { return LogCount(false, "Game saved for player "); }
 };
 
@@ -253,7 +245,8 @@ TEST_F(SavedGame, ClearProgressByStoryline) {
         e.OnMultiUseItemUsed(i, GuidT<Orv::GUID_WIDGET>(1, 0, 0, 0));
     }
     e.OnScriptObjectiveReached("goal");
-    game.GetInventorySlots() = {key, coin};
+    game.GetInventory().RestoreSlot(key);
+    game.GetInventory().RestoreSlot(coin);
     game.SetLastVisitedScene("a/attic");
 
     ClearLog();
@@ -283,7 +276,7 @@ TEST_F(SavedGame, ClearProgressByStoryline) {
     EXPECT_TRUE(e.GetObjectives().empty());
     EXPECT_TRUE(e.GetHintQuest().IsNull());
     EXPECT_TRUE(e.GetTaskList().empty());
-    EXPECT_TRUE(game.GetInventorySlots().empty());
+    EXPECT_TRUE(game.GetInventory().GetSlots().empty());
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "platform/IApplication.h"
 #include "platform/Log.h"
 #include "scripting/PyAppLogger.h"
+#include "scripting/modules/SceneryTables.h"
 #include "scripting/modules/ScriptModules.h"
 #include "Scenery/scene/DialogResult.h"
 #include "sound/SoundEngine.h"
@@ -242,6 +243,7 @@ BOOST_PYTHON_MODULE(orv) {
     bp::def("IsSurveyBuild", &IsSurveyBuild);
     RegisterLocationRows();
     bp::def("ExitGame", &ExitGame);
+    RegisterItemUse();
     bp::def("PauseGame", &PauseGame);
     bp::def("GetEditionCode", &GetEditionCode);
     bp::def("GetLanguage", &GetLanguage);
@@ -261,6 +263,7 @@ BOOST_PYTHON_MODULE(orv) {
     bp::def("StopSound", &StopSound);
     bp::def("SoundEventBySceneUid", &SoundEventBySceneUid);
     bp::def("StopSoundBySceneUid", &StopSoundBySceneUid);
+    RegisterInventory();
     BindPyAppLogger();
     // Value types, quests, message boxes, options, platform extras.
     RegisterAngle();
@@ -268,5 +271,6 @@ BOOST_PYTHON_MODULE(orv) {
     RegisterVec2I32();
     RegisterColor();
     RegisterQuests();
+    RegisterItemDrag();
     RegisterDialogResult();
 }

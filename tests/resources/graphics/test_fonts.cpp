@@ -142,6 +142,62 @@ TEST_F(FontTest, TableLoadsOnceAndRefusesBadPages) {
     EXPECT_FLOAT_EQ(empty->DrawText(5.f, 5.f, "abc", 0xFFFFFFFFu, printer), 5.f);
 }
 
+TEST_F(FontTest, PagesAreDecodedWhenTextFirstNeedsThemAndDrawTheSame) {
+    OpenDevice();
+    WriteBlockFont("early");
+    WriteBlockFont("late");
+    CFontManager::LoadFont("early");
+    CFontManager::LoadFont("late");
+    CBitmapFont* early = CFontManager::GetFont("early");
+    CBitmapFont* late = CFontManager::GetFont("late");
+    ASSERT_TRUE(early && late);
+    // Loaded fonts know their pages but have not decoded or uploaded them.
+    for (CBitmapFont* font : {early, late}) {
+        EXPECT_EQ(font->GetPages().GetCount(), 1u);
+        EXPECT_TRUE(font->GetPages().IsWaitingForFirstUse(0));
+    }
+    EXPECT_EQ(driver()->findTexture("$late"), nullptr);
+    ASSERT_NE(early->GetPages().GetAtlas(0), nullptr);
+    EXPECT_FALSE(early->GetPages().IsWaitingForFirstUse(0));
+
+    // One page uploaded before the frame, the other in the middle of it,
+    // after a smoothed draw: the same pixels.
+    auto frame = [&](CBitmapFont* font) {
+        Orv::COneLineTextPrinter smooth, sharp;
+        smooth.smooth = true;
+        BeginFrame(SColor(255, 0, 0, 0));
+        early->DrawText(3.5f, 60.f, "W", 0xFF0000FFu, smooth);
+        font->DrawText(20.f, 30.f, "AV", 0xFFFF0000u, sharp);
+        EndFrame();
+        return m_frame;
+    };
+    const OrvTest::TFrame uploadedBefore = frame(early);
+    const OrvTest::TFrame uploadedDuring = frame(late);
+    EXPECT_FALSE(late->GetPages().IsWaitingForFirstUse(0));
+    EXPECT_NE(driver()->findTexture("$late"), nullptr);
+    EXPECT_TRUE(Near(Pixel(20, 32), SColor(255, 255, 0, 0)));
+    EXPECT_TRUE(uploadedBefore.rgba == uploadedDuring.rgba);
+    EXPECT_FALSE(LogHas(true, ""));
+}
+
+TEST_F(FontTest, APageThatDoesNotDecodeIsLoggedOnceAtFirstUse) {
+    OpenDevice();
+    WriteBytes(m_dir / "data/fonts/broken_0.png", "not a picture");
+    WriteBytes(m_dir / "data/fonts/broken.fnt", BlockFontDef("broken_0.png"));
+    CFontManager::LoadFont("broken");
+    CBitmapFont* font = CFontManager::GetFont("broken");
+    ASSERT_NE(font, nullptr);
+    EXPECT_FALSE(LogHas(true, ""));
+    Orv::COneLineTextPrinter printer;
+    for (int i = 0; i < 2; ++i) {
+        BeginFrame(SColor(255, 0, 0, 0));
+        font->DrawText(20.f, 30.f, "A", 0xFFFF0000u, printer);
+        EndFrame();
+        EXPECT_TRUE(Near(Pixel(22, 35), SColor(255, 0, 0, 0)));
+    }
+    EXPECT_EQ(LogCount(true, "data/fonts/broken_0.png"), 1u);
+}
+
 TEST_F(FontTest, GeneratedFontDrawsAtKnownPenPositions) {
     OpenDevice();
     ASSERT_EQ(RunProgram({std::string(ORV_SOURCE_DIR) + "/tools/make-font/make-font", "--ttf", "DejaVuSans.ttf", "--size",
