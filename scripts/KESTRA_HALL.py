@@ -4,11 +4,20 @@
 # pulses behind it, a moth flies its path and the window ripples when clicked.
 # A glow of particles rises above the lamp, the cellar door glitters, and a click on
 # the hearth sends up a burst of embers.
+import items
 import orv
 import scenery
 
 LAMP_BRIGHT = 255
 LAMP_DIM = 128
+# The hall's pickups: widget id and item.
+HALL_PICKUPS = {
+    "oilcan": "1a000001-0000-4000-8000-000000000001",
+    "coin1": "1a000003-0000-4000-8000-000000000003",
+    "coin2": "1a000004-0000-4000-8000-000000000004",
+    "coin3": "1a000005-0000-4000-8000-000000000005",
+    "map_left": "1a000007-0000-4000-8000-000000000007",
+}
 
 
 class KESTRA_HALL:
@@ -18,6 +27,7 @@ class KESTRA_HALL:
 
     def SCENE_SETUP(self):
         print("KESTRA_HALL: SCENE_SETUP")
+        items.HideFoundPickups(self.layer, HALL_PICKUPS)
         mirror = scenery.QueryWidget(self.layer, "mirror")
         if mirror is not None:
             mirror.PlayVideoEx("hall_mirror", "hall_mirror")
@@ -107,3 +117,6 @@ class KESTRA_HALL:
 
     def SCENE_UNLOAD(self):
         print("KESTRA_HALL: SCENE_UNLOAD")
+
+    def PickUp(self, widget_id, item):
+        return items.PickUp(self.layer, widget_id, item)

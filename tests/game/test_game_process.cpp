@@ -246,10 +246,10 @@ std::string AnimatorArguments() {
 
 // The hall's particles: the lamp's glow rising above its flame (emitted at
 // 680, 210), the cellar door's glitter (the door is 30,380 to 130,560), and
-// the embers from the hearth (420,520 to 580,630), whose region must come
-// back to the scene without them.
+// the embers from the hearth (620,540 to 780,650, below the lamp), whose
+// region must come back to the scene without them.
 std::string ParticleArguments() {
-    return " --glow 620,100,740,228 --door 40,400,120,540 --embers-click 500,600 --embers 400,440,600,540";
+    return " --glow 620,100,740,228 --door 40,400,120,540 --embers-click 700,610 --embers 600,470,800,560";
 }
 
 // Each of lines in text, in this order.
@@ -315,7 +315,7 @@ TEST_F(GameProcess, PlaysTheHallsQuestLine) {
         GTEST_SKIP() << "no sample game in data/locations";
     const fs::path questLog = UserFolder() / "QuestLog.html";
     DriveSampleGame(" --quest-log \"" + questLog.string() + "\"");
-    ExpectInOrder(ReadWholeFile(questLog), {"Loaded quests for data/locations/KESTRA: 2",
+    ExpectInOrder(ReadWholeFile(questLog), {"Loaded quests for data/locations/KESTRA: 3",
                                             "Quest start: Light the candle -- Quest=",
                                             "Quest completed: Light the candle -- Quest=",
                                             "Quest start: Visit the study -- Quest=",
