@@ -2,6 +2,7 @@
 
 #include "PocketSceneMorva.h"
 #include "Scenery/scene/BaseScene.h"
+#include "Scenery/scene/CursorScene.h"
 #include "Scenery/widget/IWidget.h"
 
 #include "data/Quest.h"
@@ -11,8 +12,8 @@ void CApplicationMorva::LoadQuests() { Orv::Quest::LoadQuests("data/locations/KE
 void CApplicationMorva::AddGameClasses() {
     Orv::CSceneClasses& scenes = GetSceneClasses();
     scenes.SetTypeClass(Generated::SceneType_pocket, &Orv::MakeScene<Orv::CPocketSceneMorva>);
-    // The cursor layer keeps a plain scene until the cursor scene comes.
-    scenes.SetTypeClass(Generated::SceneType_cursor, &Orv::MakeScene<Orv::CBaseScene>);
+    // The game draws its own cursor; the engine alone would make a game scene.
+    scenes.SetTypeClass(Generated::SceneType_cursor, &Orv::MakeScene<Orv::CCursorScene>);
 }
 
 void CApplicationMorva::OnBeginDragEffect(Orv::IWidget* widget) {
@@ -21,9 +22,10 @@ void CApplicationMorva::OnBeginDragEffect(Orv::IWidget* widget) {
     Orv::CApplication::OnBeginDragEffect(widget);
 }
 
-void CApplicationMorva::BeginDrag(Orv::IWidget* widget, float x, float y) {
+void CApplicationMorva::BeginDrag(Orv::IWidget* widget, float x, float y,
+                                  const Orv::TDragDropInventoryInfoPtr& record) {
     if (widget)
         widget->ClearRenderAnimators();
     // [particles] "ItemDrag" at the widget's centre in the UI scene here.
-    Orv::CApplication::BeginDrag(widget, x, y);
+    Orv::CApplication::BeginDrag(widget, x, y, record);
 }

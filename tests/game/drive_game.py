@@ -13,10 +13,18 @@ With --band (X,Y,R,G,B, given once per point) the hall's mirror must show
 those colours (within 8 a channel) before the log has --video-end; with
 --last (X,Y,R,G,B) the mirror must hold that colour once the log has it.
 
+With --quest-log QuestLog.html the hall's quest line is played after the
+lamp: the door does nothing while no quest asks for the study; the candle
+click completes "Light the candle", which starts "Visit the study" and
+shows the door's marker; the door opens the study (its visit quest
+completed) and the study's back widget returns to the hall.
+
 usage: drive_game.py --log AppLog.html --out DIR [--band ...] [--last ...] [--video-end LINE]
+                     [--quest-log QuestLog.html]
 Exit code 0 when every step was seen; otherwise the failed step's number,
 with a line on standard error."""
 import argparse
+import re
 import os
 import subprocess
 import sys
@@ -31,6 +39,12 @@ LOGO_PIXEL = (683, 300)      # the logo's disc
 LOGO_CLICK = (683, 300)
 LAMP_CLICK = (680, 400)      # the hall's lamp
 BACKGROUND_PIXEL = (100, 100)
+CANDLE_CLICK = (330, 460)    # the hall's candle
+DOOR_CLICK = (1140, 520)     # the hall's door, below its marker
+DOOR_MARKER_PIXEL = (1140, 352)
+BACK_CLICK = (120, 570)      # the study's back widget
+STUDY_PIXEL = (300, 300)
+STUDY_WALL = (0x2a, 0x40, 0x58)
 
 
 def pixel(png, x, y):
@@ -77,6 +91,71 @@ def fail(step, text):
     return step
 
 
+def wait_for_pixel(d, xy, test, timeout):
+    """Polls the screen's pixel at xy until test(pixel) holds; whether it
+    held, and the pixel last seen."""
+    seen = [None]
+
+    def holds():
+        seen[0] = screen_pixel(d, *xy)
+        return test(seen[0])
+    return wait_for(holds, timeout), seen[0]
+
+
+def click_until(points, cond, timeout):
+    """Clicks the points in turn until cond holds (a click that reaches the
+    game while it still refuses input is lost), within timeout seconds;
+    whether it held."""
+    deadline = time.time() + timeout
+    while True:
+        for xy in points:
+            click(*xy)
+        if wait_for(cond, 3.0):
+            return True
+        if time.time() >= deadline:
+            return False
+
+
+def scene_changed(log, old, new):
+    # The done line, not the "... requested" one. The application log escapes
+    # its HTML and ends a line only when the next one starts, so the last line
+    # of the file has no line end yet.
+    pattern = re.compile("Change scene %s -(?:>|&gt;) %s(?! requested)" % (re.escape(old), re.escape(new)))
+    try:
+        with open(log, encoding="utf-8", errors="replace") as f:
+            return pattern.search(f.read()) is not None
+    except OSError:
+        return False
+
+
+def play_quest_line(a, d):
+    if scene_changed(a.log, "kestra/hall", "kestra/study"):
+        return fail(10, "the door opened the study before any quest asked for it")
+    marker_before = screen_pixel(d, *DOOR_MARKER_PIXEL)
+    if not click_until([CANDLE_CLICK], lambda: log_has(a.quest_log, "Quest completed: Light the candle -- Quest="),
+                       a.timeout):
+        return fail(11, "the candle click did not complete its quest")
+    # The next quest check starts the study quest.
+    if not wait_for(lambda: log_has(a.quest_log, "Quest start: Visit the study -- Quest="), a.timeout):
+        return fail(12, "the study quest did not start")
+    ok, seen = wait_for_pixel(d, DOOR_MARKER_PIXEL, lambda p: not near(p, marker_before, 24), a.timeout)
+    if not ok:
+        shot(os.path.join(a.out, "marker.png"))
+        return fail(13, "the door's marker did not show: %s, before %s" % (seen, marker_before))
+    if not click_until([DOOR_CLICK], lambda: scene_changed(a.log, "kestra/hall", "kestra/study"), a.timeout):
+        return fail(14, "the door did not open the study")
+    if not wait_for(lambda: log_has(a.quest_log, "Quest completed: Visit the study -- Quest="), a.timeout):
+        return fail(15, "the study visit did not complete its quest")
+    # The study's blue-grey wall once its fade-in is over.
+    ok, seen = wait_for_pixel(d, STUDY_PIXEL, lambda p: near(p, STUDY_WALL), a.timeout)
+    shot(os.path.join(a.out, "study.png"))
+    if not ok:
+        return fail(16, "the study did not show: %s" % (seen,))
+    if not click_until([BACK_CLICK], lambda: scene_changed(a.log, "kestra/study", "kestra/hall"), a.timeout):
+        return fail(17, "the back widget did not return to the hall")
+    return 0
+
+
 def parse_args():
     ap = argparse.ArgumentParser()
     ap.add_argument("--log", required=True)
@@ -94,6 +173,7 @@ def parse_args():
     ap.add_argument("--ripple-click")
     ap.add_argument("--ripple")
     ap.add_argument("--still")
+    ap.add_argument("--quest-log")
     return ap.parse_args()
 
 
@@ -131,13 +211,8 @@ def play(a, d, game):
     def hall_requested():
         return log_has(a.log, "Change scene misc/2logo -&gt; kestra/hall requested") or \
             log_has(a.log, "Change scene misc/2logo -> kestra/hall requested")
-    deadline = time.time() + a.timeout
-    while True:
-        click(*LOGO_CLICK)
-        if wait_for(hall_requested, 3.0):
-            break
-        if time.time() >= deadline:
-            return fail(3, "the logo did not answer the click")
+    if not click_until([LOGO_CLICK], hall_requested, a.timeout):
+        return fail(3, "the logo did not answer the click")
     hall = os.path.join(a.out, "hall.png")
 
     def hall_shows():
@@ -174,14 +249,16 @@ def play(a, d, game):
         return fail(5, "the game scene did not show")
 
     # The lamp counts its clicks; a click sent again after a lost one still
-    # makes the first "lamp clicked 1".
-    deadline = time.time() + a.timeout
-    while True:
-        click(*LAMP_CLICK)
-        if wait_for(lambda: log_has(a.log, "lamp clicked 1"), 3.0):
-            break
-        if time.time() >= deadline:
-            return fail(6, "the lamp did not answer the click")
+    # makes the first "lamp clicked 1". In the quest line the door is clicked
+    # first: once the lamp has answered, that door click was taken too.
+    clicks = [DOOR_CLICK, LAMP_CLICK] if a.quest_log else [LAMP_CLICK]
+    if not click_until(clicks, lambda: log_has(a.log, "lamp clicked 1"), a.timeout):
+        return fail(6, "the lamp did not answer the click")
+
+    if a.quest_log:
+        step = play_quest_line(a, d)
+        if step:
+            return step
 
     if last:
         if not wait_for(lambda: log_has(a.log, a.video_end), a.timeout):
@@ -211,13 +288,8 @@ def play(a, d, game):
 
     if a.ripple:
         cx, cy = (int(v) for v in a.ripple_click.split(","))
-        deadline = time.time() + a.timeout
-        while True:
-            click(cx, cy)
-            if wait_for(lambda: log_has(a.log, "window rippled"), 3.0):
-                break
-            if time.time() >= deadline:
-                return fail(9, "the window did not answer the click")
+        if not click_until([(cx, cy)], lambda: log_has(a.log, "window rippled"), a.timeout):
+            return fail(9, "the window did not answer the click")
         # Away from the picture, so the pointer stands in neither region.
         subprocess.run(["xdotool", "mousemove", "700", "700"], check=True)
 

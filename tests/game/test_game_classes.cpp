@@ -3,6 +3,7 @@
 
 #include "ApplicationMorva.h"
 #include "PocketSceneMorva.h"
+#include "Scenery/scene/CursorScene.h"
 #include "support/EnvGuard.h"
 #include "support/TempFolder.h"
 
@@ -14,9 +15,8 @@ TEST(GameClasses, TheGamesOwnSceneClassesByType) {
     CApplicationMorva app(L"Test", "QuillmoorGame", "Brackwater", "");
     const Orv::CSceneClasses& classes = app.GetSceneClasses();
     EXPECT_TRUE(dynamic_cast<Orv::CPocketSceneMorva*>(classes.CreateByType(Generated::SceneType_pocket).get()));
-    // The cursor stays a plain scene in the game, a game scene in the engine.
-    auto cursor = classes.CreateByType(Generated::SceneType_cursor);
-    EXPECT_FALSE(dynamic_cast<Orv::CBaseGameScene*>(cursor.get()));
+    // The cursor scene in the game, a game scene in the engine.
+    EXPECT_TRUE(dynamic_cast<Orv::CCursorScene*>(classes.CreateByType(Generated::SceneType_cursor).get()));
     EXPECT_TRUE(dynamic_cast<Orv::CBaseGameScene*>(classes.CreateByType(Generated::SceneType_none).get()));
     EXPECT_EQ(Orv::StringToGuid<Orv::GUID_TEXTURE>("651d5b97-876f-47a4-866f-d0d55719f99f"),
               Orv::TextToGuid("651d5b97-876f-47a4-866f-d0d55719f99f"));

@@ -114,6 +114,30 @@ protected:
         return r;
     }
 
+    // The sample game on a 1366x768 virtual display, played by drive_game.py
+    // with driverArgs; the driver's exit status must be 0. Screenshots go to
+    // Shots(). The logo waits for the click however slowly the machine draws
+    // (the sample script reads the logo time from the environment).
+    TResult DriveSampleGame(const std::string& driverArgs) {
+        fs::create_directories(Shots());
+        const std::string script = std::string("\"") + ORV_GAME_BINARY + "\" & p=$!; /usr/bin/python3 \"" +
+                                   ORV_DRIVE_GAME + "\" --log \"" + (UserFolder() / "AppLog.html").string() +
+                                   "\" --out \"" + Shots().string() + "\"" + driverArgs + " >&2; echo $? > \"" +
+                                   (root / "drive.status").string() + "\";" + kBoundedWaitForGame;
+        TResult r = RunOnDisplay(script, root / "run", "1366x768x24", false, {{"QUILLMOOR_LOGO_TIME_MS", "600000"}});
+        EXPECT_EQ(ReadWholeFile(root / "drive.status"), "0\n") << "see the step on standard error";
+        EXPECT_TRUE(r.exited);
+        EXPECT_EQ(r.code, 0);
+        return r;
+    }
+    fs::path Shots() const { return root / "shots"; }
+
+    // The driver closes the game however it ends; a game that still runs two
+    // minutes later is killed, so that the test ends and reports it.
+    static constexpr const char* kBoundedWaitForGame =
+        " i=0; while kill -0 $p 2>/dev/null && [ $i -lt 1200 ]; do sleep 0.1; i=$((i+1)); done;"
+        " kill -9 $p 2>/dev/null; wait $p";
+
     OrvTest::CTempDir m_tmp{"orv_game_test"};
     fs::path root = m_tmp.Path();
 };
@@ -220,11 +244,15 @@ std::string AnimatorArguments() {
            " --ripple 160,160,380,320 --still 420,150,470,300";
 }
 
-// The driver closes the game however it ends; a game that still runs two
-// minutes later is killed, so that the test ends and reports it.
-const char* const kBoundedWaitForGame =
-    " i=0; while kill -0 $p 2>/dev/null && [ $i -lt 1200 ]; do sleep 0.1; i=$((i+1)); done;"
-    " kill -9 $p 2>/dev/null; wait $p";
+// Each of lines in text, in this order.
+void ExpectInOrder(const std::string& text, const std::vector<std::string>& lines) {
+    size_t at = 0;
+    for (const std::string& line : lines) {
+        const size_t found = text.find(line, at);
+        ASSERT_NE(found, std::string::npos) << "missing after position " << at << ": " << line << "\n" << text;
+        at = found + line.size();
+    }
+}
 
 } // namespace
 
@@ -234,24 +262,11 @@ const char* const kBoundedWaitForGame =
 TEST_F(GameProcess, PlaysTheFirstStageOfTheSampleGame) {
     if (!CopySampleGame())
         GTEST_SKIP() << "no sample game in data/locations";
-    const fs::path out = root / "shots";
-    fs::create_directories(out);
-    const fs::path log = UserFolder() / "AppLog.html";
-    const std::string script = std::string("\"") + ORV_GAME_BINARY + "\" & p=$!; /usr/bin/python3 \"" +
-                               ORV_DRIVE_GAME + "\" --log \"" + log.string() + "\" --out \"" + out.string() + "\"" +
-                               MirrorArguments() + AnimatorArguments() + " >&2; echo $? > \"" + (root / "drive.status").string() + "\";" +
-                               kBoundedWaitForGame;
-    // The logo waits for the click however slowly the machine draws (the
-    // sample script reads the logo time from the environment).
-    TResult r = RunOnDisplay(script, root / "run", "1366x768x24", false,
-                             {{"QUILLMOOR_LOGO_TIME_MS", "600000"}});
-    EXPECT_EQ(ReadWholeFile(root / "drive.status"), "0\n") << "see the step on standard error";
-    EXPECT_TRUE(r.exited);
-    EXPECT_EQ(r.code, 0);
-    EXPECT_TRUE(fs::exists(out / "logo.png"));
-    EXPECT_TRUE(fs::exists(out / "hall.png"));
+    DriveSampleGame(MirrorArguments() + AnimatorArguments());
+    EXPECT_TRUE(fs::exists(Shots() / "logo.png"));
+    EXPECT_TRUE(fs::exists(Shots() / "hall.png"));
 
-    const std::string appLog = ReadWholeFile(log);
+    const std::string appLog = ReadWholeFile(UserFolder() / "AppLog.html");
     const std::vector<std::string> inOrder = {
         "Change scene ui/inv requested",
         "Change scene misc/2logo requested",
@@ -272,13 +287,23 @@ TEST_F(GameProcess, PlaysTheFirstStageOfTheSampleGame) {
     };
     EXPECT_EQ(1u, count("stop anim with name hall_mirror"));
     EXPECT_EQ(1u, count("KESTRA_HALL: hall_mirror finished"));
-    size_t at = 0;
-    for (const std::string& line : inOrder) {
-        const size_t found = appLog.find(line, at);
-        ASSERT_NE(found, std::string::npos) << "missing after position " << at << ": " << line;
-        at = found + line.size();
-    }
+    ExpectInOrder(appLog, inOrder);
     // The logo loads once, though it is requested twice at start-up.
     EXPECT_EQ(appLog.find("Loaded scene id=misc/2logo"), appLog.rfind("Loaded scene id=misc/2logo"));
     EXPECT_EQ(appLog.find("Window deactivated"), std::string::npos);
+}
+
+// The hall's quest line played through the window: the door stays shut until
+// the candle's quest is done, then the door's marker shows, the door opens
+// the study and the study's back widget returns to the hall.
+TEST_F(GameProcess, PlaysTheHallsQuestLine) {
+    if (!CopySampleGame())
+        GTEST_SKIP() << "no sample game in data/locations";
+    const fs::path questLog = UserFolder() / "QuestLog.html";
+    DriveSampleGame(" --quest-log \"" + questLog.string() + "\"");
+    ExpectInOrder(ReadWholeFile(questLog), {"Loaded quests for data/locations/KESTRA: 2",
+                                            "Quest start: Light the candle -- Quest=",
+                                            "Quest completed: Light the candle -- Quest=",
+                                            "Quest start: Visit the study -- Quest=",
+                                            "Quest completed: Visit the study -- Quest="});
 }
