@@ -229,6 +229,8 @@ public:
     // The hint lists of failed drops (A), failed magic items (B) and
     // incomplete group items (C).
     const std::vector<TIntlText>& GetDropHints(char list) const;
+    // A random entry of the list (each equally likely); null for an empty list.
+    static const TIntlText* PickHint(const std::vector<TIntlText>& list);
     // The current game's inventories rebuild their widgets and merge groups.
     void SyncInventories();
 
@@ -302,8 +304,6 @@ private:
     // The scene whose script gets the item-drop events: the close-up on
     // SUBPOCKET, else on POCKET, else the game scene on SCENE.
     CBaseScene* CurrentDropScene();
-    // A random entry of the list; null for an empty list.
-    const TIntlText* PickHint(const std::vector<TIntlText>& list);
     void ForgetDraggedItem();
     // Fills the three hint lists from their string groups.
     void LoadDropHints();
