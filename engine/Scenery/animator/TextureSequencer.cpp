@@ -164,16 +164,7 @@ bool CTextureSequencer::Update(uint64_t now) {
         uint64_t delay = GetFrameDelay();
         if (now - m_lastChange >= delay) {
             NextFrame();
-            if (!m_record.loop && m_endComputed && m_period > 0) {
-                // Catch up with the clock after a long step: straight to the
-                // frame it calls for, counted in frame changes from the start
-                // so that a pingpong run's way back is folded in too.
-                const uint64_t q = (now - m_record.startTime) / m_period;
-                const uint64_t target = m_startedForward ? (q > 0 ? q - 1 : 0) : q;
-                const uint64_t bound = 2 * static_cast<uint64_t>(m_frameCount) + 2;
-                for (uint64_t i = 0; m_step < target && i < bound; ++i)
-                    NextFrame();
-            }
+            CatchUp(now);
             m_sprite = LoadFrame(m_current);
             m_lastChange = now;
             delay = GetFrameDelay();
@@ -194,8 +185,31 @@ bool CTextureSequencer::Update(uint64_t now) {
             DrawFrame(static_cast<uint8_t>(drawn));
         return true;
     }
+    // An end that came between two updates still leaves the run's last frame.
+    if (m_record.active && !m_record.loop && m_endComputed && m_frameCount > 0 && now >= m_record.startTime) {
+        const uint64_t lastStep = static_cast<uint64_t>(m_frameCount - 1) * (m_record.pingpong ? 2 : 1);
+        if (AdvanceTo(lastStep))
+            m_sprite = LoadFrame(m_current);
+    }
     DrawCurrent();
     return m_record.leave_last;
+}
+
+void CTextureSequencer::CatchUp(uint64_t now) {
+    if (m_record.loop || !m_endComputed || m_period == 0 || now < m_record.startTime)
+        return;
+    // Counted in frame changes from the start, so that a pingpong run's way
+    // back is folded in too.
+    const uint64_t q = (now - m_record.startTime) / m_period;
+    AdvanceTo(m_startedForward ? (q > 0 ? q - 1 : 0) : q);
+}
+
+bool CTextureSequencer::AdvanceTo(uint64_t step) {
+    const uint64_t before = m_step;
+    const uint64_t bound = 2 * static_cast<uint64_t>(m_frameCount) + 2;
+    for (uint64_t i = 0; m_step < step && i < bound; ++i)
+        NextFrame();
+    return m_step != before;
 }
 
 bool CTextureSequencer::DrawCurrent() {

@@ -64,6 +64,11 @@ public:
     TPathTemplate FramePath(int n) const;
     boost::shared_ptr<ISprite> LoadFrame(int n);
     void NextFrame();
+    // After a long step of a run that is not looped: straight to the frame
+    // the clock calls for at now.
+    void CatchUp(uint64_t now);
+    // Frame changes up to the step-th from the start (bounded); whether any.
+    bool AdvanceTo(uint64_t step);
     // How long the current frame stays, ms.
     uint64_t GetFrameDelay() const;
     // Draws the current frame with the widget's alpha.

@@ -193,6 +193,34 @@ TEST_F(TextureSequencer, LongStepGoesStraightToTheFrameTheClockCallsFor) {
     }
 }
 
+TEST_F(TextureSequencer, AnEndBetweenTwoUpdatesStillLeavesTheLastFrame) {
+    Frames(Numbered("fire", 12, 2, ".png"));
+    struct TCase {
+        bool forward, pingpong;
+        uint64_t before;  // the last update inside the run, after the start at 1000
+        int frame;
+    };
+    // Runs once, 41 ms a frame: the step after "before" lands past the end.
+    const std::vector<TCase> cases = {
+        {true, false, 420, 12},  // at frame 11: the change to 12 fell between the updates
+        {false, false, 420, 1},
+        {true, true, 900, 1},    // on the way back at 2
+    };
+    for (const TCase& c : cases) {
+        TSequenceRecord r = Record("anim/fire", 24.f);
+        r.forward = c.forward;
+        r.pingpong = c.pingpong;
+        r.leave_last = true;
+        auto s = Attach(r);
+        s->Update(1000);
+        s->Update(1000 + c.before);
+        EXPECT_NE(s->GetCurrentFrame(), c.frame) << c.forward << c.pingpong;
+        EXPECT_TRUE(s->Update(1000 + 5000));
+        EXPECT_EQ(s->GetCurrentFrame(), c.frame) << c.forward << c.pingpong;
+        w->ClearRenderAnimators();
+    }
+}
+
 TEST_F(TextureSequencer, FrameRateLimitsAndMissingFrames) {
     Frames(Numbered("fire", 12, 2, ".png"));
     struct TCase {
