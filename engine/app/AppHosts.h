@@ -83,6 +83,7 @@ public:
     bool IsSceneVisited(const GuidT<GUID_SCENE>& scene) override;
     int GetDifficulty() override;
     void CancelDrag() override;
+    void BeginItemDrag(CBaseScene* scene) override;
     void SyncInventories() override;
 
 private:

@@ -307,3 +307,4 @@ TEST_F(GameProcess, PlaysTheHallsQuestLine) {
                                             "Quest start: Visit the study -- Quest=",
                                             "Quest completed: Visit the study -- Quest="});
 }
+
