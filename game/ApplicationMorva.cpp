@@ -6,6 +6,7 @@
 #include "Scenery/animator/ParticleAnimatorNew.h"
 #include "Scenery/particles/SparkLoader.h"
 #include "Scenery/scene/BaseScene.h"
+#include "Scenery/scene/CursorScene.h"
 #include "Scenery/widget/IWidget.h"
 #include "app/SceneKinds.h"
 #include "platform/Log.h"
@@ -17,8 +18,8 @@ void CApplicationMorva::LoadQuests() { Orv::Quest::LoadQuests("data/locations/KE
 void CApplicationMorva::AddGameClasses() {
     Orv::CSceneClasses& scenes = GetSceneClasses();
     scenes.SetTypeClass(Generated::SceneType_pocket, &Orv::MakeScene<Orv::CPocketSceneMorva>);
-    // The cursor layer keeps a plain scene until the cursor scene comes.
-    scenes.SetTypeClass(Generated::SceneType_cursor, &Orv::MakeScene<Orv::CBaseScene>);
+    // The game draws its own cursor; the engine alone would make a game scene.
+    scenes.SetTypeClass(Generated::SceneType_cursor, &Orv::MakeScene<Orv::CCursorScene>);
 }
 
 namespace {
@@ -56,10 +57,11 @@ void CApplicationMorva::OnBeginDragEffect(Orv::IWidget* widget) {
     Orv::CApplication::OnBeginDragEffect(widget);
 }
 
-void CApplicationMorva::BeginDrag(Orv::IWidget* widget, float x, float y) {
+void CApplicationMorva::BeginDrag(Orv::IWidget* widget, float x, float y,
+                                  const Orv::TDragDropInventoryInfoPtr& record) {
     if (widget) {
         widget->ClearRenderAnimators();
         AddUiEffect(widget, "ItemDrag", widget->GetWidth() / 2, widget->GetHeight() / 2);
     }
-    Orv::CApplication::BeginDrag(widget, x, y);
+    Orv::CApplication::BeginDrag(widget, x, y, record);
 }

@@ -19,7 +19,7 @@ public:
     // The halo effects over an item widget.
     void OnBeginDragEffect(Orv::IWidget* widget) override;
     // The item's own effect, then the engine's drag.
-    void BeginDrag(Orv::IWidget* widget, float x, float y) override;
+    void BeginDrag(Orv::IWidget* widget, float x, float y, const Orv::TDragDropInventoryInfoPtr& record) override;
 
 private:
     // The game's rows of the class tables.

@@ -1,5 +1,8 @@
 #include "app/AppHosts.h"
 
+#include "gameplay/Inventory.h"
+#include "gameplay/InventoryItemWidget.h"
+
 #include "Scenery/animator/WidgetAnimator.h"
 #include "Scenery/scene/BaseScene.h"
 #include "Scenery/scene/SceneInfoFiles.h"
@@ -271,6 +274,52 @@ void CAppQuestHost::PlaySound(const std::string& code) { SoundEvent(code); }
 void CAppSceneHost::LoadScenePaths(const GuidT<GUID_SCENE>& scene) {
     m_app.GetGameData()->m_bezierPaths.LoadGroup(scene);
 }
+
+void CAppSceneHost::CancelDrag() { m_app.CancelDrag(true); }
+
+void CAppSceneHost::SyncInventories() { m_app.SyncInventories(); }
+
+void CAppQuestHost::AwardItem(const GuidT<GUID_INVENTORY_ITEM>& item, const GuidT<GUID_WIDGET>& clickWidget) {
+    CSavedGame* game = m_app.GetSavedGame();
+    if (!game)
+        return;
+    CInventoryItemWidget* w = game->FindInventoryForItem(item).AddItem(item, true, true);
+    IUiSceneServices* ui = GetUiSceneServices();
+    if (!w || !ui)
+        return;
+    // From the clicked widget of a click quest, else from the screen centre.
+    IWidget* from = nullptr;
+    if (!clickWidget.IsNull())
+        for (int layer : {SUBPOCKET, POCKET, SCENE})
+            if (IScene* s = m_app.GetScene(layer))
+                if ((from = s->FindWidget(clickWidget)) != nullptr)
+                    break;
+    IWidget* strip = w->GetOwnStrip();
+    if (from && strip)
+        ui->FlyItemToInventory(w, strip->PointScreenToLocalV(from->GetCenter()));
+    else
+        ui->FlyNewItemToInventory(w);
+}
+
+CInventory* CAppInventoryHost::GetInventory() {
+    CSavedGame* game = m_app.GetSavedGame();
+    return game ? &game->GetInventory() : nullptr;
+}
+
+CInventory* CAppInventoryHost::GetMagicInventory() {
+    CSavedGame* game = m_app.GetSavedGame();
+    return game ? &game->GetMagicInventory() : nullptr;
+}
+
+void CAppInventoryHost::Schedule(uint64_t delay, const std::function<void()>& call) {
+    m_app.GetScheduler().Schedule(delay, call);
+}
+
+IWidget* CAppInventoryHost::GetDraggedItem() { return m_app.GetDraggedItem(); }
+
+void CAppInventoryHost::StopDrag() { m_app.StopDrag(true); }
+
+void CAppInventoryHost::OnItemWidgetEnter(IWidget* widget) { m_app.OnBeginDragEffect(widget); }
 
 } // namespace Internal
 } // namespace Orv

@@ -4,6 +4,7 @@
 // before the application goes away).
 #include "Scenery/widget/SceneHost.h"
 #include "data/GameData.h"
+#include "gameplay/InventoryHost.h"
 #include "quest/QuestHost.h"
 #include "sound/SoundEngine.h"
 
@@ -81,6 +82,23 @@ public:
     bool IsItemFoundWithParts(const GuidT<GUID_INVENTORY_ITEM>& item) override;
     bool IsSceneVisited(const GuidT<GUID_SCENE>& scene) override;
     int GetDifficulty() override;
+    void CancelDrag() override;
+    void SyncInventories() override;
+
+private:
+    CApplication& m_app;
+};
+
+// The current player's inventories, the game clock and the item drag.
+class CAppInventoryHost : public IInventoryHost {
+public:
+    explicit CAppInventoryHost(CApplication& app) : m_app(app) {}
+    CInventory* GetInventory() override;
+    CInventory* GetMagicInventory() override;
+    void Schedule(uint64_t delay, const std::function<void()>& call) override;
+    IWidget* GetDraggedItem() override;
+    void StopDrag() override;
+    void OnItemWidgetEnter(IWidget* widget) override;
 
 private:
     CApplication& m_app;
@@ -102,6 +120,7 @@ public:
     void RunScript(const std::string& statements, const std::string& context) override;
     bool HasUiScene() override;
     void PlaySound(const std::string& code) override;
+    void AwardItem(const GuidT<GUID_INVENTORY_ITEM>& item, const GuidT<GUID_WIDGET>& clickWidget) override;
 
 private:
     CApplication& m_app;

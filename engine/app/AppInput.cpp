@@ -85,6 +85,12 @@ void CApplication::OnInput(const TInputEvent& event) {
             CallClickEffects(false);
         }
         if (handled) {
+            // A right press during an item drag goes on down to the first
+            // play layer, which cancels the drag, whoever took it above.
+            if (event.type == RMOUSE_DOWN && m_draggedItem && !play) {
+                handled = false;
+                continue;
+            }
             if (!press)
                 return;
             CallClickEffects(true);

@@ -1,6 +1,9 @@
 // Services the scripts ask of the application.
 #include "app/Application.h"
 
+#include "Scenery/scene/CursorScene.h"
+#include "platform/OS.h"
+
 
 
 namespace Orv {
@@ -15,7 +18,31 @@ void CApplication::ShowResolutionMessage() {
 }
 
 void CApplication::ApplyCursor() {
-    // [cursor scene] the cursor shape of m_cursorName.
+    auto* cursorScene = dynamic_cast<CCursorScene*>(GetScene(CURSOR));
+    if (!cursorScene)
+        return;
+    if (!IsUpdateAllowed()) {
+        // Another window has the pointer: it gets a plain arrow, and the
+        // game's own cursor keeps its picture for when the pointer returns.
+        OS::SetCursorShape("arrow");
+        return;
+    }
+    // While input is blocked no cursor shows at all.
+    const std::string name = GetTime() < m_inputBlockTime ? std::string(" ") : m_cursorName;
+    bool outside = false;
+    irr::IrrlichtDevice* device = GetDevice();
+    if (!m_config.fullscreen && device && device->getCursorControl()) {
+        const irr::core::position2d<irr::s32> p = device->getCursorControl()->getPosition();
+        const irr::core::dimension2d<int> back = GetBackBufferSize();
+        outside = p.X < 0 || p.Y < 0 || p.X >= back.Width || p.Y >= back.Height;
+    }
+    if (!m_config.customcursor || outside) {
+        cursorScene->SelectCursor(" ");
+        OS::SetCursorShape(name);
+    } else {
+        cursorScene->SelectCursor(name);
+        OS::SetCursorShape(" ");
+    }
 }
 
 } // namespace Orv

@@ -56,6 +56,7 @@ CApplication::CApplication(const std::wstring& windowTitle, const std::string& p
     m_stateHolder.reset(new Internal::CStateHolder(this));
     SetSceneHost(&m_sceneHost);
     Quest::SetQuestHost(&m_questHost);
+    SetInventoryHost(&m_inventoryHost);
     AddEngineClasses();
 
     const std::string cmd = commandLine ? commandLine : "";
@@ -112,6 +113,7 @@ CApplication::~CApplication() {
         ReleaseAllTextures();
     SetSceneHost(nullptr);
     Quest::SetQuestHost(nullptr);
+    SetInventoryHost(nullptr);
     m_sound.SetHost(nullptr);
 
     if (m_device) {
@@ -267,7 +269,7 @@ void CApplication::SetBaseDirectory(const std::string& folder) {
     m_gameData.Load();
     m_gameData.SetHost(nullptr);
     m_sound.LoadSoundTables();
-    // [item drop] the three message lists are built here.
+    LoadDropHints();
     if (!m_scriptEngine) {
         if (WantsMessageBoxes())
             CScriptEngine::SetMessageBoxHandler(
@@ -282,7 +284,7 @@ void CApplication::SetBaseDirectory(const std::string& folder) {
     // A new game for the last player; reading the player's save file comes
     // with the save file.
     m_savedGame.reset(new CSavedGame(m_config.last_player));
-    // [inventories] SyncItemWidgets, MergeGroupItems, magic SyncItemWidgets here.
+    SyncInventories();
     LoadFonts();
 }
 

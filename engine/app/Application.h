@@ -20,6 +20,7 @@
 #include <boost/shared_ptr.hpp>
 #include <irrlicht.h>
 
+#include "Scenery/scene/DragDropInfo.h"
 #include "Scenery/scene/IScene.h"
 #include "Scenery/scene/SceneClasses.h"
 #include "Scenery/scene/Scheduler.h"
@@ -35,6 +36,7 @@
 #include "data/GameData.h"
 #include "data/SceneInfoCache.h"
 #include "platform/IApplication.h"
+#include "resources/IntlString.h"
 #include "quest/SavedGame.h"
 #include "scripting/ScriptEngine.h"
 #include "sound/SoundEngine.h"
@@ -42,6 +44,7 @@
 namespace Orv {
 
 class CBaseScene;
+class CInventoryItemWidget;
 class CTextureAtlasSet;
 
 // A check that runs every period of game time, on the game clock.
@@ -103,11 +106,12 @@ public:
     virtual void LoadQuests() {}
     // Loads the fixed font list.
     virtual void LoadFonts();
-    // Hook; nothing in the engine calls it.
+    // The pointer entered an item widget while nothing is dragged; the
+    // engine shows no hover effect of its own.
     virtual void OnBeginDragEffect(IWidget* dragged) {}
-    // Begins the drag of an inventory item widget grabbed at (x, y).
-    // [item drag] the drag itself comes with item drag and drop.
-    virtual void BeginDrag(IWidget* widget, float x, float y) {}
+    // Begins the drag of an inventory item widget placed at (x, y), with
+    // the scene's item-drop record for the item (or none).
+    virtual void BeginDrag(IWidget* widget, float x, float y, const TDragDropInventoryInfoPtr& record);
     // A new scene of the class of the name's scene type (the scene class table).
     virtual boost::shared_ptr<IScene> CreateGameScene(const std::string& name, int layer);
     // Every key-down event before the scenes see it; nothing in the engine.
@@ -196,7 +200,39 @@ public:
     }
     const float* GetLastClickPosition() const { return m_lastClick; }
     // The inventory item being dragged, or null.
-    IWidget* GetDraggedItem() const { return m_draggedItem; }
+    IWidget* GetDraggedItem() const;
+
+    // --- item drag and drop -----------------------------------------------------
+    // Picks up the item widget under the pointer (a left press on a play layer).
+    bool TryBeginItemDrag(IScene* scene);
+    // Begins the drag with the scene's item-drop record for the item; a
+    // pocket scene calls it again for the dragged item when it opens.
+    void BeginItemDrag(IScene* scene, IWidget* widget);
+    // The left press while an item is dragged: a use, a combination or a
+    // failure; true when the press is consumed.
+    bool DropDraggedItem(IScene* scene, bool withMessages);
+    void FlyItemBack(bool animated);
+    void BadDropItem(bool animated);
+    // The drop's script, the quest engine's report, the used-up item's
+    // removal and the widgets' rebuild.
+    void FinalizeItemUse(IWidget* target);
+    // The item flies back unless the drop is still awaited.
+    void StopDrag(bool animated);
+    // The item flies back and every scene's own drag is cancelled.
+    void CancelDrag(bool animated);
+    // The list-B entry "BAD_MAG_ITEM_DROP" + slot; null when missing.
+    const TIntlText* BadMagicItemDrop(int slot);
+    IWidget* FindDropTargetWidget(IScene* scene, const GuidT<GUID_INVENTORY_ITEM>& item);
+    // A dragged item's alpha goes to 0 and comes back over 1 ms at time ms.
+    void DragWStopRender(uint64_t time);
+    const TDragDropInventoryInfoPtr& GetDragRecord() const { return m_dragRecord; }
+    // The hint lists of failed drops (A), failed magic items (B) and
+    // incomplete group items (C).
+    const std::vector<TIntlText>& GetDropHints(char list) const;
+    // A random entry of the list (each equally likely); null for an empty list.
+    static const TIntlText* PickHint(const std::vector<TIntlText>& list);
+    // The current game's inventories rebuild their widgets and merge groups.
+    void SyncInventories();
 
     // --- screen geometry ---------------------------------------------------
     void SetScreenSize(int32_t width, int32_t height);
@@ -262,13 +298,15 @@ private:
     // Calls the click-processed or click-not-processed effect of the scene of
     // every layer but COMMON_ANIM, top down.
     void CallClickEffects(bool processed);
-    // Item drag and drop: picking up the item under the pointer, dropping it
-    // on a scene, cancelling the drag, and whether a click that was just
-    // handled keeps the item dragged (it opened a pocket).
-    bool TryBeginItemDrag(IScene* scene) { return false; }
-    bool DropDraggedItem(IScene* scene, bool withMessages) { return false; }
-    void CancelDrag(bool animated) {}
-    bool ClickKeepsItemDragged() { return false; }
+    // Whether a click that was just handled keeps the item dragged (it
+    // opened a pocket, or the pocket is closing).
+    bool ClickKeepsItemDragged();
+    // The scene whose script gets the item-drop events: the close-up on
+    // SUBPOCKET, else on POCKET, else the game scene on SCENE.
+    CBaseScene* CurrentDropScene();
+    void ForgetDraggedItem();
+    // Fills the three hint lists from their string groups.
+    void LoadDropHints();
 
     // 1. aspect ratios
     float m_aspect = 0.f, m_invAspect = 0.f, m_normalAspect = 0.f;
@@ -331,8 +369,11 @@ private:
     // 26.
     std::unique_ptr<Internal::CStateHolder> m_stateHolder;
     float m_fadeValue = 1.0f;
-    // 27. drag record: comes with item drag and drop
-    IWidget* m_draggedItem = nullptr;
+    // 27. the dragged item widget, its item-drop record and grab offset
+    CInventoryItemWidget* m_draggedItem = nullptr;
+    TDragDropInventoryInfoPtr m_dragRecord;
+    float m_dragOffset[2] = {0.f, 0.f};
+    std::vector<TIntlText> m_dropHintsA, m_dropHintsB, m_dropHintsC;
     // 28.
     CAppConfig m_config;
     // 29.
@@ -346,6 +387,7 @@ private:
     Internal::CAppSoundHost m_soundHost{*this};
     Internal::CAppSceneHost m_sceneHost{*this};
     Internal::CAppQuestHost m_questHost{*this};
+    Internal::CAppInventoryHost m_inventoryHost{*this};
     // The particles' texture atlases.
     std::unique_ptr<CTextureAtlasSet> m_particleAtlas;
     float m_lastClick[2] = {0.f, 0.f};

@@ -6,6 +6,7 @@
 #include "Scenery/scene/BaseScene.h"
 #include "Scenery/widget/TextWidget.h"
 #include "app/TasklistWidget.h"
+#include "gameplay/InventoryWidget.h"
 #include "Scenery/scene/GameScene.h"
 #include "Scenery/scene/PocketScene.h"
 
@@ -36,6 +37,8 @@ void CApplication::AddEngineClasses() {
     m_widgetClasses.Set("line", &MakeWidget<CLineWidget>);
     m_widgetClasses.Set("character", &MakeWidget<CCharacterWidget>);
     m_widgetClasses.Set("tasklist", &MakeWidget<CTasklistWidget>);
+    m_widgetClasses.Set("Inventory", &MakeWidget<CInventoryWidget>);
+    m_widgetClasses.Set("MagicInventory", &MakeWidget<CMagicInventoryWidget>);
 }
 
 } // namespace Orv

@@ -4,8 +4,9 @@
 #include "ApplicationMorva.h"
 #include "PocketSceneMorva.h"
 #include "Scenery/animator/ParticleAnimatorNew.h"
-#include "Scenery/particles/SparkLoader.h"
 #include "Scenery/particles/Group.h"
+#include "Scenery/particles/SparkLoader.h"
+#include "Scenery/scene/CursorScene.h"
 #include "Scenery/widget/Widget.h"
 #include "support/EnvGuard.h"
 #include "support/LogCapture.h"
@@ -19,9 +20,8 @@ TEST(GameClasses, TheGamesOwnSceneClassesByType) {
     CApplicationMorva app(L"Test", "QuillmoorGame", "Brackwater", "");
     const Orv::CSceneClasses& classes = app.GetSceneClasses();
     EXPECT_TRUE(dynamic_cast<Orv::CPocketSceneMorva*>(classes.CreateByType(Generated::SceneType_pocket).get()));
-    // The cursor stays a plain scene in the game, a game scene in the engine.
-    auto cursor = classes.CreateByType(Generated::SceneType_cursor);
-    EXPECT_FALSE(dynamic_cast<Orv::CBaseGameScene*>(cursor.get()));
+    // The cursor scene in the game, a game scene in the engine.
+    EXPECT_TRUE(dynamic_cast<Orv::CCursorScene*>(classes.CreateByType(Generated::SceneType_cursor).get()));
     EXPECT_TRUE(dynamic_cast<Orv::CBaseGameScene*>(classes.CreateByType(Generated::SceneType_none).get()));
     EXPECT_EQ(Orv::StringToGuid<Orv::GUID_TEXTURE>("651d5b97-876f-47a4-866f-d0d55719f99f"),
               Orv::TextToGuid("651d5b97-876f-47a4-866f-d0d55719f99f"));
@@ -76,14 +76,14 @@ TEST(GameClasses, DragEffectsAreTheInterfaceScenesEffectsAndAMissingOneIsLogged)
     item.scale.set(1.f, 1.f);
 
     // Without an interface scene nothing happens.
-    app.BeginDrag(&item, 0.f, 0.f);
+    app.BeginDrag(&item, 0.f, 0.f, Orv::TDragDropInventoryInfoPtr());
     EXPECT_EQ(0u, item.GetRenderAnimatorCount());
 
     app.ui = &ui;
     // The log on standard output, wherever an earlier application put its file.
     Orv::DestroyLogFiles();
     OrvTest::CStdoutLogCapture log;
-    app.BeginDrag(&item, 0.f, 0.f);
+    app.BeginDrag(&item, 0.f, 0.f, Orv::TDragDropInventoryInfoPtr());
     ASSERT_EQ(1u, item.GetRenderAnimatorCount());
     auto* drag = dynamic_cast<Orv::CParticleAnimatorNew*>(item.GetRenderAnimators().front().get());
     ASSERT_NE(nullptr, drag);
@@ -93,7 +93,7 @@ TEST(GameClasses, DragEffectsAreTheInterfaceScenesEffectsAndAMissingOneIsLogged)
     // A new drag starts clean: the old effect goes, the halo's one comes.
     app.OnBeginDragEffect(&item);
     EXPECT_EQ(2u, item.GetRenderAnimatorCount());
-    app.BeginDrag(&item, 0.f, 0.f);
+    app.BeginDrag(&item, 0.f, 0.f, Orv::TDragDropInventoryInfoPtr());
     EXPECT_EQ(1u, item.GetRenderAnimatorCount());
     const std::vector<std::string> errors = log.Lines();
     for (const char* missing : {"Halo2_2", "Halo2_3", "Halo2_4"})

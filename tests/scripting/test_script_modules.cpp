@@ -97,14 +97,16 @@ TEST(OrvModule, RowsInRegistrationOrderAndFixedAnswers) {
     base.Write("scripts/pystartup.py", kStartup);
     ASSERT_EQ(0, RunInChild([&] {
         WithInterpreter(base.Path(), [&] {
-            EXPECT_EQ("['IsDebugMode', 'IsDebugUI', 'GetLang', 'IsSurveyBuild', 'ExitGame', 'PauseGame', "
+            EXPECT_EQ("['IsDebugMode', 'IsDebugUI', 'GetLang', 'IsSurveyBuild', 'ExitGame', 'FinalizeItemUse', "
+              "'DragWStopRender', 'PauseGame', "
                       "'GetEditionCode', 'GetLanguage', 'GetPlatform', 'DIFFICULTY', 'GetScene', 'SCENELAYER', "
                       "'ChangeSceneByGuid', 'ChangeScene', 'DestroyScene', 'IsSoundEnabled', 'SoundEvent', "
-                      "'StopSound', 'SoundEventBySceneUid', 'StopSoundBySceneUid', 'PyAppLogger', 'Angle', "
+                      "'StopSound', 'SoundEventBySceneUid', 'StopSoundBySceneUid', 'CInventoryItem', 'AddItem', "
+              "'RemoveItem', 'SyncItemWidgets', 'MergeGroupItems', 'PyAppLogger', 'Angle', "
                       "'Vec2f', 'Vec2I32', 'TColor', 'IsQuestStarted', 'IsQuestInProgress', 'IsQuestCompleted', "
               "'IsSceneCompleted', 'EventSceneCompleted', 'EventScriptObjectiveReached', 'IsSceneVisited', "
               "'IsItemFound', 'IsItemUsed', 'IsObjectiveReached', 'RefreshTaskList', 'DragQuestComplete', "
-              "'ShowHintForQuest', 'DIALOGRESULT']",
+              "'ShowHintForQuest', 'CancelDrag', 'IsDragDropActive', 'DIALOGRESULT']",
                       Str("[n for n in orv.__dict__ if not n.startswith('__')]"));
             // The same answers on every call.
             EXPECT_EQ("[('std', 'EN', 'win32', 'EN', False, False, False)] * 2",
@@ -449,7 +451,7 @@ TEST(SceneryModule, QueryWidgetAndWidgetOperations) {
         {"[int(v) for v in scenery.BLENDING.names.values()]", "[1, 2, 0]"},
         {"(0 in scenery.ANIMATORFIELD.values, int(scenery.ANIMATORFIELD.BLUE))", "(False, 12)"},
         {"[n for n in scenery.__dict__ if not n.startswith('__')]",
-         "['CWidget', 'ALIGN', 'Dependency', 'SCENETYPE', 'BLENDING', 'GetTextureUid', 'CScene', 'CPocketScene', 'CBaseGameScene', 'QueryWidget', 'ANIMATORFIELD', "
+         "['CWidget', 'ALIGN', 'CInventoryWidget', 'Dependency', 'SCENETYPE', 'BLENDING', 'GetTextureUid', 'CScene', 'CPocketScene', 'CBaseGameScene', 'QueryWidget', 'ANIMATORFIELD', "
          "'AddEnvelopeAnimator', 'AddDistortAnimator', 'AddPathAnimator', 'FollowPath', 'FollowPathAngleOffset', "
          "'FollowPathAngleOffsetDir', 'AddParticleAnimator', 'AddParticles', 'CAnimatorBase', 'CBezierPath', 'CPathAnimator', 'CEnvelopeAnimator', 'CDistortAnimator']"},
     };

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "Scenery/widget/Geometry.h"
 #include "records/Guid.h"
 
 namespace Orv {
@@ -148,6 +149,9 @@ public:
     virtual void BeginItemDrag(CBaseScene* scene) {}
     // The application's tooltip-owner reference (null resets it).
     virtual void SetTooltipOwner(IWidget* widget) {}
+    // The current saved game's inventories rebuild their item widgets and
+    // merge their group items (the interface scene's load).
+    virtual void SyncInventories() {}
 
     // Per-scene flags and texts of the current saved game; an empty value
     // erases the key.
@@ -182,6 +186,26 @@ public:
     virtual void ShowTooltip(const std::string& id, bool autoWidth, bool autoHeight, const std::string& text) = 0;
     // Sets its buttons by the interface modes of the SCENE-layer scene.
     virtual void UpdateButtons() {}
+
+    // --- the inventory side (item widgets, strips) ------------------------------
+    // The strips "Inventory" and "MagicInventory" (IInventoryStrip widgets), or null.
+    virtual IWidget* GetInventoryStrip() { return nullptr; }
+    virtual IWidget* GetMagicInventoryStrip() { return nullptr; }
+    // Empties the named tooltip text widget.
+    virtual void ClearTooltip(const std::string& id) {}
+    // Flies the item widget from one point to another of its strip's
+    // coordinates, starting delay ms later on the scene clock.
+    virtual void FlyItem(IWidget* item, const TVec2f& from, const TVec2f& to, uint64_t delay) {}
+    // Flies it into its cell from a point of its strip / from the screen centre.
+    virtual void FlyItemToInventory(IWidget* item, const TVec2f& from) {}
+    virtual void FlyNewItemToInventory(IWidget* item) {}
+    // Keeps the dragged item widget under the pointer.
+    virtual void MoveDraggedItem(IWidget* item) {}
+    // The UI script's events COMBINE_COMPODROP_ITEM, ANIM_COMPODROP_ITEM and
+    // CLEAR_COMPODROP_ITEM with the id of an item widget.
+    virtual void CombineCompoDropItem(const std::string& widgetId) {}
+    virtual void AnimCompoDropItem(const std::string& widgetId) {}
+    virtual void ClearCompoDropItem(const std::string& widgetId) {}
 };
 
 } // namespace Orv

@@ -15,6 +15,7 @@
 #include "platform/IApplication.h"
 #include "platform/Log.h"
 #include "scripting/PyAppLogger.h"
+#include "scripting/modules/SceneryTables.h"
 #include "scripting/modules/ScriptModules.h"
 #include "Scenery/scene/DialogResult.h"
 #include "sound/SoundEngine.h"
@@ -241,6 +242,7 @@ BOOST_PYTHON_MODULE(orv) {
     bp::def("GetLang", &GetLangText);
     bp::def("IsSurveyBuild", &IsSurveyBuild);
     bp::def("ExitGame", &ExitGame);
+    RegisterItemUse();
     bp::def("PauseGame", &PauseGame);
     bp::def("GetEditionCode", &GetEditionCode);
     bp::def("GetLanguage", &GetLanguage);
@@ -258,6 +260,7 @@ BOOST_PYTHON_MODULE(orv) {
     bp::def("StopSound", &StopSound);
     bp::def("SoundEventBySceneUid", &SoundEventBySceneUid);
     bp::def("StopSoundBySceneUid", &StopSoundBySceneUid);
+    RegisterInventory();
     BindPyAppLogger();
     // Value types, quests, message boxes, options, platform extras.
     RegisterAngle();
@@ -265,5 +268,6 @@ BOOST_PYTHON_MODULE(orv) {
     RegisterVec2I32();
     RegisterColor();
     RegisterQuests();
+    RegisterItemDrag();
     RegisterDialogResult();
 }

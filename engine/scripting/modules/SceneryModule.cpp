@@ -274,6 +274,7 @@ BOOST_PYTHON_MODULE(scenery) {
     // Widgets and their enumerations.
     RegisterWidget();
     RegisterAlign();
+    RegisterInventoryWidget();
     RegisterDependency();
     RegisterSceneType();
     RegisterBlending();

@@ -17,5 +17,13 @@ void RegisterAddParticles();
 // CAnimatorBase, CBezierPath, CPathAnimator, CEnvelopeAnimator, CDistortAnimator.
 void RegisterAnimatorClasses();
 
+// CInventoryWidget (after CWidget's enumerations and classes).
+void RegisterInventoryWidget();
+// orv: FinalizeItemUse and DragWStopRender; CInventoryItem, AddItem,
+// RemoveItem, SyncItemWidgets, MergeGroupItems; CancelDrag, IsDragDropActive.
+void RegisterItemUse();
+void RegisterInventory();
+void RegisterItemDrag();
+
 } // namespace Scripting
 } // namespace Orv

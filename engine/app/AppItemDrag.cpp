@@ -1,0 +1,387 @@
+// Item drag and drop: an inventory item is picked up from its strip,
+// carried with the pointer and, on the next left press over a play layer,
+// used on a scene target, combined with another part, or sent back with a
+// hint. A right press cancels the drag.
+#include <boost/python.hpp>
+
+#include "app/Application.h"
+
+#include "Scenery/animator/EnvelopeAnimator.h"
+#include "Scenery/scene/BaseScene.h"
+#include "Scenery/scene/PocketScene.h"
+#include "app/SceneKinds.h"
+#include "data/InventoryItem.h"
+#include "gameplay/Inventory.h"
+#include "gameplay/InventoryItemWidget.h"
+#include "gameplay/InventoryWidget.h"
+#include "platform/Log.h"
+#include "platform/Random.h"
+#include "scripting/ScriptEngine.h"
+#include "sound/SoundEvents.h"
+
+namespace Orv {
+
+namespace {
+
+// The string groups of the three hint lists.
+const char* const kHintsA = "d662dce9-6608-443b-83bc-b79330053b54";
+const char* const kHintsB = "8f9422ab-589d-461b-a993-9e884e134802";
+const char* const kHintsC = "a662dce9-6608-443b-83bc-b79330053b54";
+
+// Screen boxes that overlap or touch.
+bool Intersect(const TRect& a, const TRect& b) {
+    return a.x <= b.x + b.w && b.x <= a.x + a.w && a.y <= b.y + b.h && b.y <= a.y + a.h;
+}
+
+void RunHandler(CScriptHandler& handler, CBaseScene* scene, const char* context) {
+    if (!scene || !handler.IsBound())
+        return;
+    try {
+        handler.Invoke(scene->GetScriptInstance());
+    } catch (const boost::python::error_already_set&) {
+        CScriptEngine::ReportError(context);
+    }
+}
+
+} // namespace
+
+IWidget* CApplication::GetDraggedItem() const { return m_draggedItem; }
+
+void CApplication::LoadDropHints() {
+    const auto fill = [this](std::vector<TIntlText>& list, const char* group) {
+        list.clear();
+        CIntlString::TGroup* g = m_gameData.m_strings.GetGroup(GuidFromString(group), false);
+        if (g)
+            for (const auto& kv : *g)
+                list.push_back(kv.second);
+    };
+    fill(m_dropHintsA, kHintsA);
+    fill(m_dropHintsB, kHintsB);
+    fill(m_dropHintsC, kHintsC);
+}
+
+const std::vector<TIntlText>& CApplication::GetDropHints(char list) const {
+    return list == 'B' ? m_dropHintsB : list == 'C' ? m_dropHintsC : m_dropHintsA;
+}
+
+const TIntlText* CApplication::PickHint(const std::vector<TIntlText>& list) {
+    // Every entry can be picked, the last one too.
+    if (list.empty())
+        return nullptr;
+    return &list[RandomUInt() % list.size()];
+}
+
+const TIntlText* CApplication::BadMagicItemDrop(int slot) {
+    const std::string name = "BAD_MAG_ITEM_DROP" + std::to_string(slot);
+    for (const TIntlText& t : m_dropHintsB)
+        if (t.type == name)
+            return &t;
+    return nullptr;
+}
+
+void CApplication::SyncInventories() {
+    if (!m_savedGame)
+        return;
+    m_savedGame->GetInventory().SyncItemWidgets();
+    m_savedGame->GetInventory().MergeGroupItems();
+    m_savedGame->GetMagicInventory().SyncItemWidgets();
+}
+
+CBaseScene* CApplication::CurrentDropScene() {
+    if (IsPocketScene(GetScene(SUBPOCKET)))
+        return AsBaseScene(GetScene(SUBPOCKET));
+    if (IsPocketScene(GetScene(POCKET)))
+        return AsBaseScene(GetScene(POCKET));
+    return dynamic_cast<CBaseGameScene*>(GetScene(SCENE));
+}
+
+IWidget* CApplication::FindDropTargetWidget(IScene* scene, const GuidT<GUID_INVENTORY_ITEM>& item) {
+    CBaseScene* s = AsBaseScene(scene);
+    if (!s)
+        return nullptr;
+    for (const auto& r : s->GetItemDropRecords()) {
+        if (!r || r->draguid != item)
+            continue;
+        IWidget* w = s->FindWidget(r->dropuid);
+        if (w && w->GetClickable())
+            return w;
+    }
+    return nullptr;
+}
+
+bool CApplication::ClickKeepsItemDragged() {
+    if (CPocketScene* pocket = dynamic_cast<CPocketScene*>(GetScene(POCKET)); pocket && pocket->IsClosing())
+        return true;
+    IWidget* clicked = m_lastClicked.Resolve();
+    CBaseScene* scene = CurrentDropScene();
+    if (!clicked || !scene)
+        return false;
+    Generated::MNavLink link;
+    if (!scene->FindNavLink(clicked, link))
+        return false;
+    boost::shared_ptr<TSceneInfoCacheItem> info;
+    return m_gameData.m_sceneInfoCache.Get(link.enduid, info) && info &&
+           info->scenetype == Generated::SceneType_pocket;
+}
+
+// ---------------------------------------------------------------------------
+// Picking up
+
+bool CApplication::TryBeginItemDrag(IScene* scene) {
+    if (!AsBaseScene(scene) || !GetUiScene() || !m_savedGame)
+        return false;
+    CInventoryItemWidget* w = dynamic_cast<CInventoryItemWidget*>(m_hovered.Resolve());
+    if (!w || !w->GetItem() || w->IsFlying())
+        return false;
+    w->SetRenderAfterUi(true);
+    BeginItemDrag(scene, w);
+    m_savedGame->GetInventoryFor(*w->GetItem()).HighlightCompoParts(w->GetItem()->uid, true);
+    w->BringToFront();
+    return true;
+}
+
+void CApplication::BeginItemDrag(IScene* scene, IWidget* widget) {
+    CInventoryItemWidget* w = dynamic_cast<CInventoryItemWidget*>(widget);
+    CBaseScene* s = AsBaseScene(scene);
+    if (!w || !w->GetItem())
+        return;
+    if (s) {
+        for (const auto& r : s->GetItemDropRecords()) {
+            if (r && r->draguid == w->GetItem()->uid) {
+                w->BringToFront();
+                BeginDrag(w, w->GetX(), w->GetY(), r);
+                return;
+            }
+        }
+    }
+    BeginDrag(w, w->GetX(), w->GetY(), TDragDropInventoryInfoPtr());
+}
+
+void CApplication::BeginDrag(IWidget* widget, float x, float y, const TDragDropInventoryInfoPtr& record) {
+    IUiSceneServices* ui = GetUiSceneServices();
+    CInventoryItemWidget* w = dynamic_cast<CInventoryItemWidget*>(widget);
+    if (!ui || !w)
+        return;
+    ui->HideTooltip("tooltip", 0);
+    w->SetScaleXY(1.5f, 1.5f);
+    const TVec2f topLeft(m_mouse[0] - w->GetWidth() * 0.5f, m_mouse[1] - w->GetHeight() * 0.5f);
+    if (!m_savedGame || !w->GetItem())
+        return;
+    if (CInventoryWidget* strip = m_savedGame->GetInventoryFor(*w->GetItem()).GetWidget())
+        w->SetPosition(strip->PointScreenToLocalV(topLeft));
+    w->SetVisible(true);
+    w->SetShadowEnabled(false);
+    m_draggedItem = w;
+    m_dragOffset[0] = m_mouse[0] - x;
+    m_dragOffset[1] = m_mouse[1] - y;
+    m_dragRecord = record;
+    m_externalDrag = true;
+    GetAppLog() << "Begin Drag: Item " << w->id;
+}
+
+void CApplication::ForgetDraggedItem() {
+    m_draggedItem = nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Dropping
+
+bool CApplication::DropDraggedItem(IScene* scene, bool withMessages) {
+    CBaseScene* s = AsBaseScene(scene);
+    CInventoryItemWidget* w = m_draggedItem;
+    if (!s || !w || !w->GetItem())
+        return false;
+    CInventoryItem* item = w->GetItem();
+    w->SetRenderAfterUi(false);
+    if (m_savedGame)
+        m_savedGame->GetInventoryFor(*item).HighlightCompoParts(item->uid, false);
+    m_externalDrag = false;
+
+    // A use that a quest of this scene waits for.
+    if (m_dragRecord && IsItemUseExpected(m_dragRecord->draguid, s->uid)) {
+        const CBaseScene::TItemDropList records = s->GetItemDropRecords();
+        for (const auto& r : records) {
+            if (!r || r->draguid != item->uid)
+                continue;
+            IWidget* target = s->FindWidget(r->dropuid);
+            if (!target || !target->GetClickable())
+                continue;
+            if (item->type == Generated::ItemType_group && m_savedGame &&
+                !m_savedGame->GetInventory().AreAllPartsFound(item->uid))
+                continue;
+            target->SetCursor(std::string());
+            if (!Intersect(target->GetScreenBoundingBox(), w->GetScreenBoundingBox()))
+                continue;
+            m_dragRecord = r;
+            if (!m_savedGame || !m_savedGame->GetInventoryFor(*item).HasItem(item->uid) || item->consume) {
+                FinalizeItemUse(target);
+                return true;
+            }
+            // A kept item: the scene's MULTI_USE may take the use.
+            if (w->GetAlphaF() <= 0.99f)
+                return false;
+            target->SetClickable(false);
+            CBaseScene* current = CurrentDropScene();
+            if (current && current->MultiItemUsed(target->id, item->Id))
+                return false;
+            if (item->multiquest) {
+                FinalizeItemUse(target);
+                return true;
+            }
+            target->SetClickable(true);
+            return false;
+        }
+    }
+
+    // Two parts of one drop-composite (or a part and the composite).
+    if (m_savedGame && CInventory::IsCompoDropPart(item->uid)) {
+        CInventory& inv = m_savedGame->GetInventory();
+        CItemTreeStorage::TNode* node = m_gameData.m_items.Find(item->uid);
+        CInventoryItem* compo = node && node->GetParent() ? node->GetParent()->GetValue() : nullptr;
+        std::vector<GuidT<GUID_INVENTORY_ITEM>> held;
+        for (const auto& slot : inv.GetSlots())
+            held.push_back(slot->GetUid());
+        for (const auto& uid : held) {
+            if (uid == item->uid)
+                continue;
+            CInventoryItemWidget* other = inv.FindItemWidget(uid);
+            CInventoryItem* otherItem = other ? other->GetItem() : nullptr;
+            if (!otherItem || !Intersect(other->GetScreenBoundingBox(), w->GetScreenBoundingBox()))
+                continue;
+            CItemTreeStorage::TNode* otherNode = m_gameData.m_items.Find(uid);
+            const bool sameCompo = otherItem == compo ||
+                                   (otherNode && otherNode->GetParent() && otherNode->GetParent()->GetValue() == compo);
+            if (!sameCompo)
+                continue;
+            if (IUiSceneServices* ui = GetUiSceneServices())
+                ui->CombineCompoDropItem(other->id);
+            // The rebuild deletes the dragged widget: it is forgotten first.
+            ForgetDraggedItem();
+            inv.CombineItems(*item, *otherItem);
+            return true;
+        }
+    }
+
+    // A failure: the item goes back, with a hint.
+    BadDropItem(true);
+    w->SetVisible(true);
+    ForgetDraggedItem();
+    IUiSceneServices* ui = GetUiSceneServices();
+    if (!ui)
+        return false;
+    if (withMessages) {
+        const TIntlText* hint = nullptr;
+        if (item->type == Generated::ItemType_group && m_savedGame &&
+            !m_savedGame->GetInventory().AreAllPartsFound(item->uid))
+            hint = PickHint(m_dropHintsC);
+        else if (item->type == Generated::ItemType_magic)
+            hint = BadMagicItemDrop(item->magic_slot);
+        else
+            hint = PickHint(m_dropHintsA);
+        if (hint) {
+            ui->ShowTooltip("upper_tooltip", false, true, hint->text);
+            ui->HideTooltip("upper_tooltip", 6000);
+        }
+    }
+    return true;
+}
+
+void CApplication::FlyItemBack(bool animated) {
+    CInventoryItemWidget* w = m_draggedItem;
+    IUiSceneServices* ui = GetUiSceneServices();
+    if (!w || !ui || !w->GetItem() || !m_savedGame)
+        return;
+    w->ScrollIntoView();
+    CInventory& inv = m_savedGame->GetInventoryFor(*w->GetItem());
+    CInventoryWidget* strip = inv.GetWidget();
+    const float half = strip ? strip->GetCellSize() * 0.5f : 0.f;
+    const TVec2f slot = inv.GetItemPosition(*w->GetItem());
+    if (animated) {
+        const TVec2f from = w->GetPosition() + w->GetPivot();
+        const TVec2f to = slot + TVec2f(half, half);
+        ui->FlyItem(w, from, to, 0);
+        GetAppLog() << "Item fly from " << from.X << "; " << from.Y << ", to " << to.X << "; " << to.Y;
+    } else {
+        w->SetPosition(slot);
+        const float fit = w->GetFitScale();
+        w->SetScaleXY(fit, fit);
+    }
+}
+
+void CApplication::BadDropItem(bool animated) {
+    FlyItemBack(animated);
+    SoundEvent("use_bad");
+    if (m_dragRecord)
+        RunHandler(m_dragRecord->badDropHandler, CurrentDropScene(), "App.BadDropItem.Drop");
+}
+
+void CApplication::FinalizeItemUse(IWidget* target) {
+    CInventoryItemWidget* w = m_draggedItem;
+    if (!w || !w->GetItem())
+        return;
+    const GuidT<GUID_INVENTORY_ITEM> item = w->GetItem()->uid;
+    if (m_dragRecord)
+        RunHandler(m_dragRecord->dropHandler, CurrentDropScene(), "App.DropItem.Drop");
+    if (m_savedGame) {
+        Quest::CQuestEngine& quests = m_savedGame->GetQuestEngine();
+        quests.OnItemUsed(item);
+        if (target)
+            quests.OnMultiUseItemUsed(item, target->uid);
+    }
+    // RemoveItem deletes the widget: it is forgotten first.
+    ForgetDraggedItem();
+    if (m_savedGame && m_savedGame->GetQuestEngine().IsItemUsedUp(item))
+        m_savedGame->FindInventoryForItem(item).RemoveItem(item);
+    if (IUiSceneServices* ui = GetUiSceneServices())
+        ui->HideTooltip("upper_tooltip", 0);
+    SyncInventories();
+}
+
+void CApplication::StopDrag(bool animated) {
+    if (!m_draggedItem || IsDragDropActive())
+        return;
+    FlyItemBack(animated);
+    m_draggedItem->SetVisible(true);
+    ForgetDraggedItem();
+}
+
+void CApplication::CancelDrag(bool animated) {
+    // A right press ends the drag whatever the flags say: the item returns
+    // first, then the scenes' own drags, then the flag.
+    if (m_draggedItem) {
+        FlyItemBack(animated);
+        m_draggedItem->SetVisible(true);
+        if (m_draggedItem->GetItem() && m_savedGame)
+            m_savedGame->GetInventoryFor(*m_draggedItem->GetItem())
+                .HighlightCompoParts(m_draggedItem->GetItem()->uid, false);
+        m_draggedItem->SetRenderAfterUi(false);
+        ForgetDraggedItem();
+    }
+    for (int layer = LAYER_COUNT - 1; layer >= 0; --layer)
+        if (IScene* s = GetScene(layer)) {
+            try {
+                s->CancelActiveDrag();
+            } catch (const XAbstractMethodCall&) {
+                // a scene without drags of its own
+            }
+        }
+    m_externalDrag = false;
+}
+
+void CApplication::DragWStopRender(uint64_t time) {
+    if (!m_draggedItem)
+        return;
+    m_draggedItem->SetAlpha(0);
+    boost::shared_ptr<CEnvelopeAnimator> e(new CEnvelopeAnimator());
+    e->envelope = Generated::EnvelopeType_linear;
+    e->animatorfield = Generated::AnimatorField_alpha;
+    e->a_start = 0.f;
+    e->a_end = 1.f;
+    e->p_start = 0.f;
+    e->p_end = 1.f;
+    e->starttime = time;
+    e->duration = 1;
+    m_draggedItem->AddAnimator(e);
+}
+
+} // namespace Orv

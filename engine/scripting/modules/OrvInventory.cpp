@@ -1,0 +1,118 @@
+// The inventory rows of the modules: items, the inventories' script
+// operations and the item drag of "orv", the strip class of "scenery".
+#include <boost/python.hpp>
+
+#include "Scenery/widget/Widget.h"
+#include "app/Application.h"
+#include "data/GameData.h"
+#include "data/InventoryItem.h"
+#include "gameplay/Inventory.h"
+#include "gameplay/InventoryWidget.h"
+#include "platform/Log.h"
+#include "scripting/modules/SceneryTables.h"
+
+namespace bp = boost::python;
+
+namespace Orv {
+namespace Scripting {
+
+namespace {
+
+CSavedGame* SavedGame() { return g_Application ? g_Application->GetSavedGame() : nullptr; }
+
+void FinalizeItemUse(const bp::object& target) {
+    CApplication* app = GetEngineApplication();
+    if (!app)
+        return;
+    CWidget* widget = nullptr;
+    if (!target.is_none()) {
+        bp::extract<CWidget*> w(target);
+        if (!w.check()) {
+            PyErr_SetString(PyExc_TypeError, "FinalizeItemUse: a CWidget or None expected");
+            bp::throw_error_already_set();
+        }
+        widget = w();
+    }
+    app->FinalizeItemUse(widget);
+}
+
+void DragWStopRender(uint64_t time) {
+    if (CApplication* app = GetEngineApplication())
+        app->DragWStopRender(time);
+}
+
+void AddItem(const std::string& uidText) {
+    CGameData* data = g_Application ? g_Application->GetGameData() : nullptr;
+    CSavedGame* game = SavedGame();
+    if (!data || !game)
+        return;
+    const GuidT<GUID_INVENTORY_ITEM> uid = StringToGuid<GUID_INVENTORY_ITEM>(uidText);
+    CItemTreeStorage::TNode* node = data->m_items.Find(uid);
+    if (!node)
+        return;
+    if (!node->GetValue()) {
+        GetAppLog().BeginError() << "Script: FAILED to add item=" << uidText.substr(0, 4);
+        GetAppLog();
+        return;
+    }
+    GetAppLog() << "Script: Inventory add item=" << uidText.substr(0, 4);
+    game->GetInventoryFor(*node->GetValue()).AddItem(uid, true, true);
+}
+
+void RemoveItem(const std::string& uidText) {
+    if (CSavedGame* game = SavedGame()) {
+        const GuidT<GUID_INVENTORY_ITEM> uid = StringToGuid<GUID_INVENTORY_ITEM>(uidText);
+        game->FindInventoryForItem(uid).RemoveItem(uid);
+    }
+}
+
+void SyncItemWidgets() {
+    if (CSavedGame* game = SavedGame())
+        game->GetInventory().SyncItemWidgets();
+}
+
+void MergeGroupItems() {
+    if (CSavedGame* game = SavedGame())
+        game->GetInventory().MergeGroupItems();
+}
+
+void CancelDrag() {
+    if (CApplication* app = GetEngineApplication())
+        app->CancelDrag(true);
+}
+
+bool IsDragDropActive() { return g_Application && g_Application->IsDragDropActive(); }
+
+} // namespace
+
+void RegisterItemUse() {
+    bp::def("FinalizeItemUse", &FinalizeItemUse, bp::arg("widget"),
+            "Ends the use of the dragged inventory item on the widget (or None).");
+    bp::def("DragWStopRender", &DragWStopRender, bp::arg("time"),
+            "Hides the dragged item and lets it reappear at the given time.");
+}
+
+void RegisterInventory() {
+    bp::class_<CInventoryItem>("CInventoryItem")
+        .def("GetName", &CInventoryItem::GetName)
+        .def("GetUid", &CInventoryItem::GetUid)
+        .def("GetTextureUid", &CInventoryItem::GetTextureUid);
+    bp::def("AddItem", &AddItem, bp::arg("uid"), "Adds the item to its inventory (found, with sound).");
+    bp::def("RemoveItem", &RemoveItem, bp::arg("uid"), "Removes the item from its inventory.");
+    bp::def("SyncItemWidgets", &SyncItemWidgets, "Rebuilds the item widgets of the inventory.");
+    bp::def("MergeGroupItems", &MergeGroupItems, "Merges found group parts into their group items.");
+}
+
+void RegisterItemDrag() {
+    bp::def("CancelDrag", &CancelDrag, "Cancels the current drag.");
+    bp::def("IsDragDropActive", &IsDragDropActive, "Whether a drag is in progress.");
+}
+
+void RegisterInventoryWidget() {
+    bp::class_<CInventoryWidget, bp::bases<CWidget>, boost::noncopyable>("CInventoryWidget", bp::no_init)
+        .def("ScrollLeft", &CInventoryWidget::ScrollLeft, bp::arg("animate"))
+        .def("ScrollRight", &CInventoryWidget::ScrollRight, bp::arg("animate"));
+}
+
+} // namespace Scripting
+} // namespace Orv

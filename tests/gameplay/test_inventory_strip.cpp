@@ -1,0 +1,90 @@
+// The strips: visible cells, scrolling to the end, one cell left and
+// right, animated scrolling, and the item widgets' own geometry.
+#include "InventoryTestSupport.h"
+#include "support/LogCapture.h"
+
+using namespace InvTest;
+using Orv::TVec2f;
+
+TEST(InventoryStrip, ScrollToEndByItemCount) {
+    OrvTest::TTempFolder base;
+    WriteItemFixture(base);
+    struct TCase {
+        int items;
+        int index;
+        float x;
+        bool logged;
+    };
+    for (const TCase& c : {TCase{5, 0, 0.f, false}, TCase{6, -1, -89.f, true}, TCase{7, -2, -178.f, true}}) {
+        TBench b(base.Path());
+        const unsigned items[] = {OILCAN, KEY, VASE_A, MAP_L, CHART_A, COIN1, MAP_R};
+        for (int i = 0; i < c.items; ++i)
+            b.Inv().AddItem(I(items[i]), false, false);
+        EXPECT_EQ(5, b.ui.strip->GetVisibleCellCount());
+        EXPECT_EQ(c.items > 5, b.ui.strip->IsScrollNeeded());
+        OrvTest::CStdoutLogCapture log;
+        b.ui.strip->ScrollToEnd(false);
+        EXPECT_EQ(c.index, b.ui.strip->GetScrollIndex()) << c.items;
+        EXPECT_EQ(c.x, b.ui.strip->GetX()) << c.items;
+        EXPECT_EQ(c.logged, OrvTest::CountHolding(log.Lines(), "Scroll inventory to " + std::to_string(int(c.x))) == 1)
+            << c.items;
+    }
+}
+
+TEST(InventoryStrip, ScrollLeftAndRightStopAtTheEnds) {
+    OrvTest::TTempFolder base;
+    WriteItemFixture(base);
+    TBench b(base.Path());
+    for (unsigned n : {OILCAN, KEY, VASE_A, MAP_L, CHART_A, COIN1, MAP_R})
+        b.Inv().AddItem(I(n), false, false);
+    EXPECT_TRUE(b.ui.strip->ScrollLeft(false));
+    EXPECT_EQ(0, b.ui.strip->GetScrollIndex());
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(b.ui.strip->ScrollRight(false));
+    EXPECT_EQ(-2, b.ui.strip->GetScrollIndex());
+    EXPECT_EQ(-178.f, b.ui.strip->GetX());
+    b.ui.strip->ScrollLeft(false);
+    EXPECT_EQ(-89.f, b.ui.strip->GetX());
+
+    // Animated: the strip reaches its x after 500 ms of scene time.
+    b.ui.strip->ScrollLeft(true);
+    b.ui.strip->UpdateAnimators(0);
+    EXPECT_EQ(-89.f, b.ui.strip->GetX());
+    b.ui.strip->UpdateAnimators(250);
+    EXPECT_NEAR(-44.5f, b.ui.strip->GetX(), 0.01f);
+    b.ui.strip->UpdateAnimators(500);
+    EXPECT_EQ(0.f, b.ui.strip->GetX());
+}
+
+TEST(InventoryStrip, ItemWidgetGeometry) {
+    OrvTest::TTempFolder base;
+    WriteItemFixture(base);
+    TBench b(base.Path());
+    Orv::CInventoryItemWidget* w = b.Inv().AddItem(I(OILCAN), false, false);
+    ASSERT_TRUE(w);
+    w->SetWidth(100.f);
+    w->SetHeight(40.f);
+    EXPECT_EQ(0.5f, w->GetFitScale());
+    w->SetWidth(50.f);
+    w->SetHeight(50.f);
+    // A plain item is never scrolled for.
+    b.ui.strip->SetX(-300.f);
+    w->ScrollIntoView();
+    EXPECT_EQ(-300.f, b.ui.strip->GetX());
+    EXPECT_FALSE(w->IsInView());
+    b.ui.strip->SetX(0.f);
+    EXPECT_TRUE(w->IsInView());
+
+    // A group part out of view scrolls the strip until it is in.
+    for (unsigned n : {KEY, VASE_A, MAP_L, CHART_A, MAP_R, COIN1})
+        b.Inv().AddItem(I(n), false, false);
+    Orv::CInventoryItemWidget* coin = b.Inv().FindItemWidget(I(COIN1));
+    EXPECT_FALSE(coin->IsInView());
+    coin->ScrollIntoView();
+    EXPECT_TRUE(coin->IsInView());
+
+    // The group count.
+    Orv::CNumericInvItemWidget counter(&b.ui, nullptr, "", &b.Item(COINS));
+    counter.SetCount(2, 4);
+    EXPECT_EQ("2/4", counter.GetCountText());
+}

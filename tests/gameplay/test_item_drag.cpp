@@ -1,0 +1,298 @@
+// Item drag and drop in the application, with the real quest engine, real
+// item-drop scripts in a real interpreter and the inventories over a real
+// items.xml: picking up, a bad drop with its hint, the right-press cancel,
+// a use that completes its quest, a kept item, a group item with missing
+// parts, a failed magic item, combining two map halves, and the hint picks.
+#include <boost/make_shared.hpp>
+#include <boost/python.hpp>
+#include <unistd.h>
+
+#include "InventoryTestSupport.h"
+#include "app/Application.h"
+#include "data/Quest.h"
+#include "platform/Random.h"
+#include "scripting/ScriptEngine.h"
+#include "scripting/modules/ScriptModules.h"
+#include "support/EnvGuard.h"
+
+using namespace InvTest;
+using Orv::TVec2f;
+
+namespace {
+
+const char* const kHall = "5a3e0002-0000-4000-8000-000000000002";
+const char* const kBox = "3d000002-0000-4000-8000-0000000000b1";
+const char* const kStatue = "3d000002-0000-4000-8000-0000000000b2";
+
+// The interface scene of the fixture's UI/INV: strips and tooltip from its
+// data, the dragged item kept under the pointer, every request recorded.
+class CUiDragScene : public Orv::CBaseScene, public Orv::IUiSceneServices {
+public:
+    void OnSceneLoad() override {
+        Orv::CBaseScene::OnSceneLoad();
+        Orv::GetSceneHost().SyncInventories();
+    }
+    bool OnSceneMouseMove(const irr::core::vector2df& p) override {
+        if (Orv::IWidget* w = Orv::GetSceneHost().GetDraggedItem())
+            MoveDraggedItem(w);
+        return Orv::CBaseScene::OnSceneMouseMove(p);
+    }
+    Orv::IWidget* Find(const std::string& id) {
+        std::list<Orv::CWidget*> found;
+        FindWidgetsById(id, found);
+        return found.empty() ? nullptr : found.front();
+    }
+    void OnGameSceneLoad(Orv::CBaseScene*) override {}
+    void RestoreActiveScripts(const GuidT<Orv::GUID_SCENE>&) override {}
+    void HideTooltip(const std::string& id, uint64_t delay) override {
+        calls.push_back("hide " + id + " " + std::to_string(delay));
+    }
+    void ShowTooltip(const std::string& id, bool, bool, const std::string& text) override {
+        calls.push_back("show " + id + " " + text);
+    }
+    Orv::IWidget* GetInventoryStrip() override { return Find("Inventory"); }
+    Orv::IWidget* GetMagicInventoryStrip() override { return Find("MagicInventory"); }
+    void FlyItem(Orv::IWidget* item, const TVec2f&, const TVec2f& to, uint64_t) override {
+        calls.push_back("fly " + item->id + " to " + std::to_string(int(to.X)) + "," + std::to_string(int(to.Y)));
+    }
+    void MoveDraggedItem(Orv::IWidget* item) override {
+        auto* view = dynamic_cast<Orv::IInventoryItemView*>(item);
+        const float* m = Orv::g_Application->GetMousePosition();
+        if (Orv::IWidget* strip = view ? view->GetOwnStrip() : nullptr)
+            item->SetPosition(strip->PointScreenToLocalV(
+                TVec2f(m[0] - item->GetWidth() * 0.5f, m[1] - item->GetHeight() * 0.5f)));
+    }
+    void CombineCompoDropItem(const std::string& id) override { calls.push_back("combine " + id); }
+    bool Called(const std::string& prefix) const {
+        for (const std::string& c : calls)
+            if (c.compare(0, prefix.size(), prefix) == 0)
+                return true;
+        return false;
+    }
+    std::vector<std::string> calls;
+};
+
+class CDragApp : public Orv::CApplication {
+public:
+    CDragApp() : Orv::CApplication(L"Test", "QuillmoorGame", "Brackwater", "") {
+        SetScriptModules(Orv::Scripting::BuiltinModules());
+        GetSceneClasses().SetTypeClass(Generated::SceneType_interface, &Orv::MakeScene<CUiDragScene>);
+    }
+    void LoadQuests() override { Orv::Quest::LoadQuests("data/locations/KESTRA"); }
+
+    CUiDragScene& Ui() { return *dynamic_cast<CUiDragScene*>(GetScene(Orv::UI)); }
+    Orv::CBaseScene& Hall() { return *dynamic_cast<Orv::CBaseScene*>(GetScene(Orv::SCENE)); }
+    Orv::CInventory& Inv() { return GetSavedGame()->GetInventory(); }
+
+    void Mouse(Orv::EInputEventType type, float x, float y) {
+        Orv::TInputEvent e;
+        e.type = Orv::MOUSE_MOVE;
+        e.x = x;
+        e.y = y;
+        OnInput(e);
+        if (type != Orv::MOUSE_MOVE) {
+            e.type = type;
+            OnInput(e);
+        }
+    }
+    // A left press on the item's widget (the pointer rests on it first).
+    void Pick(unsigned item) {
+        Orv::CInventoryItemWidget* w = GetSavedGame()->FindInventoryForItem(I(item)).FindItemWidget(I(item));
+        ASSERT_TRUE(w) << item;
+        const TVec2f c = w->GetCenter();
+        Mouse(Orv::MOUSE_MOVE, c.X, c.Y);
+        Orv::GetSceneHost().SetHoveredWidget(w);
+        Mouse(Orv::LMOUSE_DOWN, c.X, c.Y);
+        ASSERT_EQ(w, GetDraggedItem());
+    }
+    // The pointer moves to the point and presses there.
+    void DropAt(float x, float y) { Mouse(Orv::LMOUSE_DOWN, x, y); }
+    std::string Events() {
+        namespace bp = boost::python;
+        bp::object events = Hall().GetScriptModule().attr("EVENTS");
+        return bp::extract<std::string>(bp::str(",").attr("join")(events))();
+    }
+};
+
+void WriteDragFixture(const OrvTest::TTempFolder& base) {
+    WriteItemFixture(base);
+    base.Write("scripts/pystartup.py", "");
+    base.Write("data/locations/UI/INV/scene.xml",
+               "<Scene uid=\"5a3e0003-0000-4000-8000-000000000003\" scenetype=\"interface\"/>");
+    base.Write("data/locations/UI/INV/widgets.xml",
+               "<Scene>"
+               "<Widget uid=\"3d000003-0000-4000-8000-000000000001\" id=\"frame\" xy=\"100;680\" size=\"500;60\" rgba=\"255;255;255;255\" vis=\"True\">"
+               "<Widget uid=\"3d000003-0000-4000-8000-000000000002\" id=\"Inventory\" subclass=\"Inventory\" size=\"500;60\" rgba=\"255;255;255;255\" vis=\"True\"/>"
+               "</Widget>"
+               "<Widget uid=\"3d000003-0000-4000-8000-000000000003\" id=\"magic_frame\" xy=\"700;560\" size=\"400;90\" rgba=\"255;255;255;255\" vis=\"True\">"
+               "<Widget uid=\"3d000003-0000-4000-8000-000000000004\" id=\"MagicInventory\" subclass=\"MagicInventory\" size=\"400;90\" rgba=\"255;255;255;255\" vis=\"True\"/>"
+               "</Widget>"
+               "</Scene>");
+    base.Write("scripts/UI_INV.py", "class UI_INV:\n    def __init__(self, layer):\n        pass\n");
+    base.Write("data/locations/KESTRA/HALL/scene.xml", std::string("<Scene uid=\"") + kHall + "\" scenetype=\"none\"/>");
+    base.Write("data/locations/KESTRA/HALL/widgets.xml",
+               std::string("<Scene>"
+                           "<Widget uid=\"") + kBox + "\" id=\"box\" xy=\"600;300\" size=\"100;100\" vis=\"True\" cli=\"True\" cursor=\"hand\"/>"
+               "<Widget uid=\"" + kStatue + "\" id=\"statue\" xy=\"900;300\" size=\"100;100\" vis=\"True\" cli=\"True\"/>"
+               "</Scene>");
+    auto drop = [](unsigned n, const char* target, const std::string& name) {
+        return "<ItemDrop uid=\"00000000-0000-0000-0000-0000000000" + std::to_string(10 + n) + "\" draguid=\"" + IText(n) +
+               "\" dropuid=\"" + target + "\" s_drop=\"EVENTS.append('drop " + name + "')\" s_baddrop=\"EVENTS.append('bad " +
+               name + "')\"/>";
+    };
+    base.Write("data/locations/KESTRA/HALL/info_itemdrop.xml",
+               "<Scene>" + drop(OILCAN, kBox, "oilcan") + drop(KEY, kStatue, "key") + drop(COINS, kBox, "coins") +
+                   drop(RING, kBox, "ring") + "</Scene>");
+    base.Write("scripts/KESTRA_HALL.py",
+               "EVENTS = []\n"
+               "class KESTRA_HALL:\n"
+               "    def __init__(self, layer):\n"
+               "        pass\n"
+               "    def MULTI_USE(self, item, widget):\n"
+               "        EVENTS.append('multi %s %s' % (item, widget))\n");
+    auto quest = [](const std::string& file, const std::string& n, unsigned item) {
+        return std::make_pair(file, "<Quest uid=\"0c0a0000-0000-4000-8000-00000000000" + n + "\" id=\"use " + n +
+                                        "\" vis=\"True\" scene=\"" + kHall + "\" obj=\"useitem\" objparam=\"" +
+                                        IText(item) + "\"/>");
+    };
+    for (const auto& [file, text] : {quest("can.xml", "1", OILCAN), quest("key.xml", "2", KEY),
+                                     quest("coins.xml", "3", COINS), quest("ring.xml", "4", RING)})
+        base.Write("data/locations/KESTRA/quests/" + file, text);
+    base.Write("data/locations/KESTRA/strings/hints.xml",
+               "<Strings>"
+               "<String uid=\"d662dce9-6608-443b-83bc-b79330053b54\" type=\"A1\" en=\"Not here.\"/>"
+               "<String uid=\"d662dce9-6608-443b-83bc-b79330053b54\" type=\"A2\" en=\"That does nothing.\"/>"
+               "<String uid=\"8f9422ab-589d-461b-a993-9e884e134802\" type=\"BAD_MAG_ITEM_DROP3\" en=\"The ring stays cold.\"/>"
+               "<String uid=\"a662dce9-6608-443b-83bc-b79330053b54\" type=\"C1\" en=\"Something is missing.\"/>"
+               "</Strings>");
+}
+
+// Runs body in a forked child: the application over the fixture, the
+// interface and the hall loaded, the quests checked once.
+int RunDragChild(const OrvTest::TTempFolder& base, const std::function<void(CDragApp&)>& body) {
+    return OrvTest::RunInChild([&] {
+        OrvTest::CTempDir home("orv_drag_home");
+        OrvTest::CEnvGuard env;
+        env.Set("HOME", home.Path());
+        env.Set("XDG_DATA_HOME", home.Path() + "/share");
+        ASSERT_EQ(0, chdir(base.Path().c_str()));
+        CDragApp app;
+        app.SetBaseDirectory(base.Path());
+        app.SetFadeValue(0.f);  // no fade-in: input goes through at once
+        ASSERT_TRUE(app.ChangeSceneNow(Orv::UI, "ui/inv"));
+        ASSERT_TRUE(app.ChangeSceneNow(Orv::SCENE, "kestra/hall"));
+        app.GetSavedGame()->GetQuestEngine().CheckQuests();
+        body(app);
+    });
+}
+
+} // namespace
+
+TEST(ItemDrag, BadDropCancelAndUse) {
+    OrvTest::TTempFolder base;
+    WriteDragFixture(base);
+    ASSERT_EQ(0, RunDragChild(base, [](CDragApp& app) {
+        Orv::InitRandomWithSeed(7);
+        Orv::CInventoryItemWidget* w = app.Inv().AddItem(I(OILCAN), true, false);
+        ASSERT_TRUE(w);
+        app.Pick(OILCAN);
+        EXPECT_EQ(1.5f, w->GetScaleX());
+        EXPECT_FALSE(w->IsShadowEnabled());
+        EXPECT_TRUE(app.IsExternalDragActive());
+
+        // The floor: the item flies back to its cell, a list-A hint shows.
+        app.DropAt(300.f, 200.f);
+        EXPECT_EQ(nullptr, app.GetDraggedItem());
+        EXPECT_FALSE(app.IsExternalDragActive());
+        EXPECT_TRUE(app.Ui().Called("fly oilcan ItemWidget to 26,26"));
+        EXPECT_TRUE(app.Ui().Called("show upper_tooltip Not here.") ||
+                    app.Ui().Called("show upper_tooltip That does nothing."));
+        EXPECT_TRUE(app.Ui().Called("hide upper_tooltip 6000"));
+        EXPECT_EQ("bad oilcan", app.Events());
+
+        // A right press: back again, the scenes' drags cancelled, no flag.
+        app.Ui().calls.clear();
+        app.Pick(OILCAN);
+        app.Mouse(Orv::RMOUSE_DOWN, 300.f, 200.f);
+        EXPECT_EQ(nullptr, app.GetDraggedItem());
+        EXPECT_FALSE(app.IsExternalDragActive());
+        EXPECT_TRUE(app.Ui().Called("fly oilcan ItemWidget"));
+        EXPECT_TRUE(w->GetVisible());
+
+        // On the box: the drop script, the quest, and the can is gone.
+        app.Pick(OILCAN);
+        app.DropAt(650.f, 350.f);
+        EXPECT_EQ(nullptr, app.GetDraggedItem());
+        EXPECT_EQ("bad oilcan,drop oilcan", app.Events());
+        EXPECT_TRUE(app.GetSavedGame()->GetQuestEngine().IsItemUsed(I(OILCAN)));
+        EXPECT_TRUE(app.GetSavedGame()->GetQuestEngine().IsQuestCompleted(
+            Orv::StringToGuid<Orv::GUID_QUEST>("0c0a0000-0000-4000-8000-000000000001")));
+        EXPECT_FALSE(app.Inv().HasItem(I(OILCAN)));
+        EXPECT_TRUE(app.Ui().GetInventoryStrip()->GetChildren().empty());
+    }));
+}
+
+TEST(ItemDrag, KeptGroupMagicAndCombinedItems) {
+    OrvTest::TTempFolder base;
+    WriteDragFixture(base);
+    ASSERT_EQ(0, RunDragChild(base, [](CDragApp& app) {
+        // A kept item, half transparent while dragged: not used.
+        Orv::CInventoryItemWidget* key = app.Inv().AddItem(I(KEY), true, false);
+        app.Pick(KEY);
+        key->SetAlpha(120);
+        app.DropAt(950.f, 350.f);
+        EXPECT_EQ(key, app.GetDraggedItem());
+        EXPECT_FALSE(app.GetSavedGame()->GetQuestEngine().IsItemUsed(I(KEY)));
+        // Opaque: the scene's MULTI_USE takes it; the statue stays unclickable.
+        key->SetAlpha(255);
+        app.DropAt(950.f, 350.f);
+        EXPECT_EQ("multi key statue", app.Events());
+        app.Mouse(Orv::RMOUSE_DOWN, 10.f, 10.f);
+        ASSERT_EQ(nullptr, app.GetDraggedItem());
+
+        // A group item with parts missing: a list-C hint, no use.
+        app.Inv().AddItem(I(COIN1), true, false);
+        app.Inv().AddItem(I(COINS), true, false);
+        app.Ui().calls.clear();
+        app.Pick(COINS);
+        app.DropAt(650.f, 350.f);
+        EXPECT_TRUE(app.Ui().Called("show upper_tooltip Something is missing.")) << app.Ui().calls.size();
+        EXPECT_FALSE(app.GetSavedGame()->GetQuestEngine().IsItemUsed(I(COINS)));
+
+        // A magic item that fails: the string of its slot.
+        app.GetSavedGame()->GetMagicInventory().AddItem(I(RING), true, false);
+        app.Ui().calls.clear();
+        app.Pick(RING);
+        app.DropAt(300.f, 200.f);
+        EXPECT_TRUE(app.Ui().Called("show upper_tooltip The ring stays cold."));
+
+        // One map half on the other: combined without any quest.
+        app.Inv().AddItem(I(MAP_L), true, false);
+        Orv::CInventoryItemWidget* right = app.Inv().AddItem(I(MAP_R), true, false);
+        const TVec2f target = right->GetCenter();
+        app.Pick(MAP_L);
+        app.DropAt(target.X, target.Y);
+        EXPECT_EQ(nullptr, app.GetDraggedItem());
+        EXPECT_TRUE(app.Ui().Called("combine map_right ItemWidget"));
+        EXPECT_TRUE(app.Inv().HasItem(I(MAP)));
+        EXPECT_FALSE(app.Inv().HasItem(I(MAP_L)));
+        EXPECT_FALSE(app.Inv().HasItem(I(MAP_R)));
+    }));
+}
+
+TEST(ItemDrag, EveryHintCanBePicked) {
+    OrvTest::TTempFolder base;
+    WriteDragFixture(base);
+    ASSERT_EQ(0, RunDragChild(base, [](CDragApp& app) {
+        Orv::InitRandomWithSeed(1234);
+        const auto& a = app.GetDropHints('A');
+        ASSERT_EQ(2u, a.size());
+        std::set<std::string> seen;
+        for (int i = 0; i < 50; ++i)
+            seen.insert(app.PickHint(a)->text);
+        EXPECT_EQ(2u, seen.size());  // the last entry too
+        EXPECT_EQ("Something is missing.", app.PickHint(app.GetDropHints('C'))->text);
+        EXPECT_EQ(nullptr, app.PickHint({}));
+        EXPECT_EQ(nullptr, app.BadMagicItemDrop(4));
+    }));
+}
