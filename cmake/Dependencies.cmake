@@ -1,7 +1,7 @@
 # Every dependency comes from Debian's packages (tools/setup-debian.sh).
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
-find_package(Boost 1.74 REQUIRED COMPONENTS filesystem system python311 serialization)
+find_package(Boost 1.74 REQUIRED COMPONENTS filesystem system python311)
 find_package(GTest REQUIRED)
 
 # The embedding Python must be Debian's, the one Boost.Python was built against.

@@ -2,11 +2,20 @@
 # rings the lamp's bell and dims or brightens the lamp. The mirror plays a
 # short clip once when the hall opens. The lamp's flame flickers up, a glow
 # pulses behind it, a moth flies its path and the window ripples when clicked.
+import items
 import orv
 import scenery
 
 LAMP_BRIGHT = 255
 LAMP_DIM = 128
+# The hall's pickups: widget id and item.
+HALL_PICKUPS = {
+    "oilcan": "1a000001-0000-4000-8000-000000000001",
+    "coin1": "1a000003-0000-4000-8000-000000000003",
+    "coin2": "1a000004-0000-4000-8000-000000000004",
+    "coin3": "1a000005-0000-4000-8000-000000000005",
+    "map_left": "1a000007-0000-4000-8000-000000000007",
+}
 
 
 class KESTRA_HALL:
@@ -16,6 +25,7 @@ class KESTRA_HALL:
 
     def SCENE_SETUP(self):
         print("KESTRA_HALL: SCENE_SETUP")
+        items.HideFoundPickups(self.layer, HALL_PICKUPS)
         mirror = scenery.QueryWidget(self.layer, "mirror")
         if mirror is not None:
             mirror.PlayVideoEx("hall_mirror", "hall_mirror")
@@ -83,3 +93,6 @@ class KESTRA_HALL:
 
     def SCENE_UNLOAD(self):
         print("KESTRA_HALL: SCENE_UNLOAD")
+
+    def PickUp(self, widget_id, item):
+        return items.PickUp(self.layer, widget_id, item)

@@ -1,7 +1,28 @@
-# The study behind the hall's door; its back widget leads to the hall.
+# The study behind the hall's door; its back widget leads to the hall. It
+# holds the right half of the map and a music box that the oil can opens.
+import items
+import orv
+import scenery
+
+OILCAN = "1a000001-0000-4000-8000-000000000001"
+STUDY_PICKUPS = {"map_right": "1a000008-0000-4000-8000-000000000008"}
+
+
 class KESTRA_STUDY:
     def __init__(self, layer):
         self.layer = layer
 
     def SCENE_SETUP(self):
         print("KESTRA_STUDY: SCENE_SETUP")
+        items.HideFoundPickups(self.layer, STUDY_PICKUPS)
+        if orv.IsItemUsed(OILCAN):
+            self.OpenMusicBox()
+
+    def PickUp(self, widget_id, item):
+        return items.PickUp(self.layer, widget_id, item)
+
+    def OpenMusicBox(self):
+        lid = scenery.QueryWidget(self.layer, "music_box_open")
+        if lid is not None:
+            lid.SetAlpha(255)
+        print("KESTRA_STUDY: music box open")

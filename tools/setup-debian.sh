@@ -12,7 +12,7 @@ $SUDO apt-get install -y -q --no-install-recommends \
     libirrlicht-dev libgl-dev libx11-dev libxrandr-dev libxxf86vm-dev libxext-dev \
     libpugixml-dev libutfcpp-dev liblzma-dev nettle-dev libsquish-dev \
     libboost-dev libboost-python-dev libboost-filesystem-dev libboost-system-dev \
-    libboost-serialization-dev libboost-random-dev \
+    libboost-random-dev \
     python3 python3-dev \
     libopenal-dev libopenal1 libvorbis-dev libogg-dev libtheora-dev libdumb1-dev \
     xvfb xauth x11-utils xdotool python3-xlib \

@@ -1,14 +1,12 @@
 #include "app/AppConfig.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <fcntl.h>
-#include <sstream>
 #include <sys/stat.h>
-#include <unistd.h>
+
+#include <cstdio>
+#include <sstream>
 
 #include "platform/Log.h"
+#include "platform/OS.h"
 
 namespace Generated {
 
@@ -103,43 +101,10 @@ bool CAppConfig::Save() {
     doc.save(text, "\t", pugi::format_indent, pugi::encoding_utf8);
     const std::string bytes = text.str();
 
-    std::string tmp = m_path + ".XXXXXX";
-    int fd = ::mkstemp(&tmp[0]);
-    if (fd < 0) {
-        GetAppLog().BeginError() << "Could not write settings file " << m_path << ": "
-                                 << std::strerror(errno);
-        return false;
-    }
-    ::fchmod(fd, 0644);
-    bool ok = true;
-    size_t done = 0;
-    while (ok && done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            ok = false;
-        else
-            done += static_cast<size_t>(n);
-    }
-    int err = ok ? 0 : errno;
-    if (ok && ::fsync(fd) != 0) {
-        ok = false;
-        err = errno;
-    }
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        err = errno;
-    }
-    if (ok && ::rename(tmp.c_str(), m_path.c_str()) != 0) {
-        ok = false;
-        err = errno;
-    }
-    if (!ok) {
-        ::unlink(tmp.c_str());
-        GetAppLog().BeginError() << "Could not write settings file " << m_path << ": "
-                                 << std::strerror(err);
-    }
+    std::string error;
+    const bool ok = OS::WriteFileAtomic(m_path, bytes, error);
+    if (!ok)
+        GetAppLog().BeginError() << "Could not write settings file " << m_path << ": " << error;
     return ok;
 }
 

@@ -48,7 +48,8 @@ void CApplication::Run() {
                 break;
         }
     }
-    // [saved game] Save here.
+    if (m_savedGame)
+        m_savedGame->Save();
 }
 
 void CApplication::FrameStep(uint64_t step) {

@@ -249,6 +249,33 @@ int CAppSceneHost::GetDifficulty() {
     return game ? static_cast<int>(game->GetFlagDifficulty()) : 0;
 }
 
+void CAppSceneHost::SaveGame() {
+    if (CSavedGame* game = m_app.GetSavedGame())
+        game->Save();
+}
+
+// The flags and texts live in the current player's game; before there is one
+// they go nowhere.
+void CAppSceneHost::SetSceneFlag(const GuidT<GUID_SCENE>& scene, const std::string& name, bool on) {
+    if (CSavedGame* game = m_app.GetSavedGame())
+        game->SetSceneFlag(scene, name, on);
+}
+
+bool CAppSceneHost::GetSceneFlag(const GuidT<GUID_SCENE>& scene, const std::string& name) {
+    CSavedGame* game = m_app.GetSavedGame();
+    return game && game->GetSceneFlag(scene, name);
+}
+
+void CAppSceneHost::SetSceneString(const GuidT<GUID_SCENE>& scene, const std::string& name, const std::string& value) {
+    if (CSavedGame* game = m_app.GetSavedGame())
+        game->SetSceneString(scene, name, value);
+}
+
+std::string CAppSceneHost::GetSceneString(const GuidT<GUID_SCENE>& scene, const std::string& name) {
+    CSavedGame* game = m_app.GetSavedGame();
+    return game ? game->GetSceneString(scene, name) : std::string();
+}
+
 uint64_t CAppQuestHost::GetGameTime() { return m_app.GetTime(); }
 IScene* CAppQuestHost::GetScene(int layer) { return m_app.GetScene(layer); }
 bool CAppQuestHost::IsGameSceneFree() { return m_app.IsGameSceneFree(); }

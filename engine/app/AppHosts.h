@@ -82,6 +82,11 @@ public:
     bool IsItemFoundWithParts(const GuidT<GUID_INVENTORY_ITEM>& item) override;
     bool IsSceneVisited(const GuidT<GUID_SCENE>& scene) override;
     int GetDifficulty() override;
+    void SaveGame() override;
+    void SetSceneFlag(const GuidT<GUID_SCENE>& scene, const std::string& name, bool on) override;
+    bool GetSceneFlag(const GuidT<GUID_SCENE>& scene, const std::string& name) override;
+    void SetSceneString(const GuidT<GUID_SCENE>& scene, const std::string& name, const std::string& value) override;
+    std::string GetSceneString(const GuidT<GUID_SCENE>& scene, const std::string& name) override;
     void CancelDrag() override;
     void SyncInventories() override;
 

@@ -188,7 +188,8 @@ void CApplication::FinishMainSceneChange() {
             m_stateHolder->ChangeState(new Internal::CCrossfadeState_FADEIN());
         return;
     }
-    // [saved game] SetLastVisitedScene(name) here.
+    if (m_savedGame)
+        m_savedGame->SetLastVisitedScene(name);
 
     // The loading scene asked for the next main scene at once (a logo or a
     // cut-scene that passes on): bring the interface along unless that scene

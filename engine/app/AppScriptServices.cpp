@@ -9,7 +9,9 @@
 namespace Orv {
 
 void CApplication::ToggleFullScreen() {
-    // [restart] settings and game saved, device shut down, new process with
+    if (m_savedGame)
+        m_savedGame->Save();
+    // [restart] settings saved, device shut down, new process with
     // "--restart", this one ends.
 }
 

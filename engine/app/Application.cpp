@@ -96,6 +96,8 @@ CApplication::~CApplication() {
         }
     }
     m_layers.Clear();
+    // The game saves itself while the clock and the hosts are still there.
+    m_savedGame.reset();
     m_scheduler.Clear();
     m_drawAfterUi.clear();
     m_stateHolder.reset(new Internal::CStateHolder(this));
@@ -281,9 +283,7 @@ void CApplication::SetBaseDirectory(const std::string& folder) {
             GetAppLog().BeginError() << "Script host not started: " << e.what();
         }
     }
-    // A new game for the last player; reading the player's save file comes
-    // with the save file.
-    m_savedGame.reset(new CSavedGame(m_config.last_player));
+    m_savedGame = CSavedGame::LoadOrCreate(m_config.last_player, EDifficulty::NORMAL);
     SyncInventories();
     LoadFonts();
 }

@@ -252,6 +252,21 @@ public:
     const std::string& GetCursorName() const { return m_cursorName; }
     void ApplyCursor();
 
+    // --- players (AppPlayers.cpp) ------------------------------------------------
+    // The current game saved, then replaced by the player's (read or new);
+    // the name becomes the settings' last player. A name that cannot be a
+    // file name is refused with a log line and the current game stays.
+    void ChangePlayer(const std::string& name, EDifficulty difficulty);
+    // The current player's save file removed; the game never writes again.
+    void DeletePlayer();
+    bool GetPlayerLoadErrorFlag() const;
+    void ResetPlayerLoadErrorFlag();
+    // Reads the checkpoint file of the per-user folder and makes it the
+    // current game under the current player's name, then goes to its
+    // location. False when the name is refused or the file cannot be read.
+    bool LoadCheckpoint(const std::string& fileName);
+    bool CheckpointExists(const std::string& fileName);
+
     // --- settings -------------------------------------------------------------
     CAppConfig& GetConfig() { return m_config; }
     bool GetConfigErrorFlag() const { return m_configError; }

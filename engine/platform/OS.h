@@ -76,6 +76,12 @@ bool LoadFile(const std::string& path, std::unique_ptr<char[]>& buffer, int32_t&
 bool ListFiles(const std::string& folder, std::set<std::string>& names);
 bool ListFolders(const std::string& folder, std::set<std::string>& names);
 std::string LocalizeLooseFileName(const TPathTemplate& name);
+// Puts bytes in place as the file at path without ever leaving a partial
+// file there: a temporary file beside it (its name is path + "." and six
+// random characters) is written, flushed to disk and renamed over path, then
+// the folder is flushed. False with the system's reason in error; the old
+// file is then untouched and the temporary file removed.
+bool WriteFileAtomic(const std::string& path, const std::string& bytes, std::string& error);
 
 // Case-insensitive lookup of a loose file or folder below base, one path
 // component at a time, exact match first. Returns the real path on disk

@@ -40,6 +40,10 @@ std::string FormatGuid(const GuidT<Tag>& uid) {
     return GuidToString(uid);
 }
 
+// The scene-info path of the scene ("location/scene") starts with the
+// storyline as its first piece; false for a scene the cache does not know.
+bool IsSceneOfStoryline(const GuidT<GUID_SCENE>& scene, const std::string& storyline);
+
 class CQuestEngine {
 public:
     typedef std::set<GuidT<GUID_QUEST>> TQuestSet;
@@ -94,6 +98,14 @@ public:
     void RefreshTaskList();
     void UpdateAllCharacterMarkers();
     void RefreshQuestScenes();
+    // Takes the storyline's (lower-case location name's) quests, scenes and
+    // items out of every progress set; empties the task list, the objectives
+    // and the hint quest. Identifiers the game data does not know stay.
+    void ClearProgressByStoryline(const std::string& storyline);
+
+    // The saved members in file order (SaveFile.cpp).
+    template <class A>
+    void Serialize(A& ar);
 
     // --- state (for the saved game, scripts and scenes) ------------------------------
     const TQuestSet& GetActive() const { return m_active; }

@@ -1,16 +1,161 @@
 #include "quest/SavedGame.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <set>
+
 #include "data/GameData.h"
 #include "data/Quest.h"
+#include "data/records/Scene.h"
+#include "gameplay/InventoryWidget.h"
 #include "platform/IApplication.h"
+#include "platform/Log.h"
+#include "platform/OS.h"
+#include "platform/PathTemplate.h"
+#include "platform/Text.h"
+#include "quest/QuestHost.h"
+#include "quest/SaveFile.h"
 
 namespace Orv {
+
+namespace {
+
+const char kExtension[] = ".prog";
+
+bool Exists(const std::string& path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+// A save that cannot be read is kept beside the new game's file, under the
+// first free of "<file>.bad", "<file>.bad2", ...
+void KeepDamagedSave(const std::string& path) {
+    std::string kept;
+    for (int n = 1;; ++n) {
+        kept = path + ".bad" + (n == 1 ? std::string() : std::to_string(n));
+        if (!Exists(kept))
+            break;
+    }
+    if (::rename(path.c_str(), kept.c_str()) != 0) {
+        GetAppLog().BeginError() << "Damaged save not moved aside: " << path << ": " << std::strerror(errno);
+        return;
+    }
+    const size_t slash = kept.find_last_of('/');
+    GetAppLog() << "Damaged save kept as " << (slash == std::string::npos ? kept : kept.substr(slash + 1));
+}
+
+} // namespace
+
+CSavedGame::CSavedGame() : CSavedGame(std::string(), EDifficulty::NORMAL) {}
 
 CSavedGame::CSavedGame(const std::string& player, EDifficulty difficulty)
     : m_player(player), m_difficulty(difficulty) {
     if (Quest::CQuestGroupedStorage* store = Quest::GetQuestStore())
         store->RestoreFileStates();
 }
+
+CSavedGame::~CSavedGame() {
+    if (m_autosave)
+        Save();
+}
+
+std::unique_ptr<CSavedGame> CSavedGame::LoadOrCreate(const std::string& player, EDifficulty difficulty) {
+    std::unique_ptr<CSavedGame> game;
+    if (!player.empty() && !OS::IsSafeFileName(player)) {
+        // The name would lead the save file out of the per-user folder.
+        GetAppLog().BeginError() << "Player name refused: " << player;
+        GetAppLog() << "New game created";
+        game.reset(new CSavedGame(std::string(), difficulty));
+    } else if (player.empty()) {
+        GetAppLog() << "New game created";
+        game.reset(new CSavedGame(std::string(), difficulty));
+    } else {
+        const std::string path = GetSaveFilePath(player);
+        TSnapshotResult read = LoadSnapshot(path);
+        if (read.status == ESnapshotStatus::OK) {
+            game = std::move(read.game);
+        } else {
+            GetAppLog() << "Can't read existing saved gamme. New game recreated for player " << player;
+            // Never overwrite a save we could not read: it may be a newer
+            // game's or repairable, and it is the player's.
+            if (Exists(path))
+                KeepDamagedSave(path);
+            game.reset(new CSavedGame(player, difficulty));
+            game->m_loadError = read.corrupt;
+        }
+    }
+    if (CInventoryWidget* strip = game->GetInventory().GetWidget())
+        strip->ResetScroll();
+    return game;
+}
+
+// --- files ------------------------------------------------------------------------
+
+std::string CSavedGame::GetSaveFilePath(const std::string& player) {
+    return JoinPath(OS::GetUserDataFolder(), player + kExtension);
+}
+
+void CSavedGame::Save() {
+    const uint64_t now = Quest::GetQuestHost().GetGameTime();
+    if (now == m_lastSaveTime || m_player.empty() || !m_autosave)
+        return;
+    if (!OS::IsSafeFileName(m_player)) {
+        GetAppLog().BeginError() << "Game not saved for player " << m_player << ": name refused";
+        return;
+    }
+    std::string error;
+    std::string path;
+    try {
+        path = GetSaveFilePath(m_player);
+    } catch (const std::exception& e) {
+        error = e.what();
+    }
+    if (error.empty() && WriteSnapshot(*this, path, error)) {
+        GetAppLog() << "Game saved for player " << m_player;
+        m_lastSaveTime = now;
+    } else {
+        GetAppLog().BeginError() << "Game not saved for player " << m_player << ": " << error;
+    }
+}
+
+void CSavedGame::DeleteSaveFile() {
+    m_autosave = false;
+    std::string path;
+    try {
+        path = GetSaveFilePath(m_player);
+    } catch (const std::exception& e) {
+        GetAppLog().BeginError() << "Save file not removed for player " << m_player << ": " << e.what();
+        return;
+    }
+    if (Exists(path) && ::unlink(path.c_str()) != 0)
+        GetAppLog().BeginError() << "Save file not removed: " << path << ": " << std::strerror(errno);
+}
+
+std::vector<std::string> CSavedGame::EnumSaveGames() {
+    // Player names keep their case, so the folder is read as it is.
+    std::set<std::string> files;  // byte order
+    try {
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(OS::GetUserDataFolder(), ec))
+            if (entry.is_regular_file(ec))
+                files.insert(entry.path().filename().string());
+        if (ec)
+            GetAppLog().BeginError() << "Save games not listed: " << ec.message();
+    } catch (const std::exception& e) {
+        GetAppLog().BeginError() << "Save games not listed: " << e.what();
+    }
+    std::vector<std::string> players;
+    for (const std::string& name : files)
+        if (EndsWith(name, kExtension) && !EndsWith(name, ".debug.prog"))
+            players.push_back(name.substr(0, name.size() - 5));
+    return players;
+}
+
+// --- inventories ----------------------------------------------------------------
 
 CInventory& CSavedGame::GetInventoryFor(const CInventoryItem& item) {
     if (item.type == Generated::ItemType_magic)
@@ -42,6 +187,87 @@ std::vector<GuidT<GUID_INVENTORY_ITEM>> CSavedGame::GetCompletedAwardItems() {
             out.push_back(q->award);
     }
     return out;
+}
+
+// --- progress ---------------------------------------------------------------------
+
+bool CSavedGame::GetSceneFlag(const GuidT<GUID_SCENE>& scene, const std::string& name) const {
+    auto it = m_flags.find(scene);
+    return it != m_flags.end() && it->second.count(name) != 0;
+}
+
+void CSavedGame::SetSceneFlag(const GuidT<GUID_SCENE>& scene, const std::string& name, bool on) {
+    if (on) {
+        m_flags[scene].insert(name);
+        return;
+    }
+    auto it = m_flags.find(scene);
+    if (it != m_flags.end())
+        it->second.erase(name);
+}
+
+std::string CSavedGame::GetSceneString(const GuidT<GUID_SCENE>& scene, const std::string& key) const {
+    auto it = m_strings.find(scene);
+    if (it == m_strings.end())
+        return std::string();
+    auto value = it->second.find(key);
+    return value == it->second.end() ? std::string() : value->second;
+}
+
+void CSavedGame::SetSceneString(const GuidT<GUID_SCENE>& scene, const std::string& key, const std::string& value) {
+    if (!value.empty()) {
+        m_strings[scene][key] = value;
+        return;
+    }
+    auto it = m_strings.find(scene);
+    if (it != m_strings.end())
+        it->second.erase(key);
+}
+
+void CSavedGame::SetLastVisitedScene(const std::string& scene) {
+    const std::string name = AsciiLower(scene);
+    // Menus and the map are never where the player is; the list's empty
+    // piece keeps the empty name out too.
+    static const char* const kNeverStored[] = {"", "misc/main_menu", "misc/ce_menu", "ui/moregames", "misc/map"};
+    for (const char* never : kNeverStored)
+        if (name == never)
+            return;
+    int32_t type = 0;
+    if (CGameData* data = g_Application ? g_Application->GetGameData() : nullptr) {
+        for (const auto& entry : data->m_sceneInfoCache) {
+            if (entry.second && entry.second->path == name) {
+                type = entry.second->scenetype;
+                break;
+            }
+        }
+    }
+    if (type == Generated::SceneType_none || type == Generated::SceneType_comics)
+        m_location = name;
+}
+
+void CSavedGame::ClearProgressByStoryline(const std::string& storyline) {
+    const std::string name = AsciiLower(storyline);
+    if (name.empty()) {
+        // An empty name would match every item without a storyline.
+        GetAppLog().BeginError() << "ClearProgressByStoryline: no storyline given, nothing cleared";
+        return;
+    }
+    m_location.clear();
+    m_questEngine.ClearProgressByStoryline(name);
+    for (CInventory* inventory : {static_cast<CInventory*>(&m_inventory), static_cast<CInventory*>(&m_magicInventory)}) {
+        inventory->Clear();
+        inventory->SyncItemWidgets();
+    }
+    CGameData* data = g_Application ? g_Application->GetGameData() : nullptr;
+    if (!data)
+        return;
+    for (const auto& entry : data->m_sceneInfoCache) {
+        if (!entry.second || !Quest::IsSceneOfStoryline(entry.first, name))
+            continue;
+        m_hiddenObjects.erase(entry.first);
+        m_flags.erase(entry.first);
+        m_strings.erase(entry.first);
+    }
 }
 
 } // namespace Orv

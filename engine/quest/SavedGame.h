@@ -1,17 +1,29 @@
 #pragma once
-// Orv::CSavedGame: the progress of one player profile. The application owns
-// exactly one, the current player's, and hands it out through GetSavedGame.
-// It holds the player's name, the difficulty, the quest engine and the two
-// inventories; the save file and the per-scene records come with the
-// saved-game work.
+// Orv::CSavedGame: the progress of one player profile: the quest engine,
+// the two inventories, the scene the player is in, per-scene flags, texts and
+// hidden-object states, the difficulty and the tutorial switch. The
+// application owns exactly one, the current player's, and hands it out
+// through GetSavedGame.
 //
-//   Orv::CSavedGame* game = Orv::g_Application->GetSavedGame();
-//   game->GetQuestEngine().OnSceneVisited(uid);
+//   std::unique_ptr<Orv::CSavedGame> game = Orv::CSavedGame::LoadOrCreate("Ann", Orv::EDifficulty::NORMAL);
+//   game->SetSceneFlag(scene, "door_open", true);
+//   game->Save();       // at most once per game-clock value
+//
+// Lifecycle: nothing is written until Save; the destructor saves when
+// autosave is on, so replacing the application's game saves the old one. An
+// anonymous game (empty player name) never writes. DeleteSaveFile switches
+// autosave off for good. The file itself is SaveFile.h's business.
 #include <cstdint>
+#include <list>
+#include <map>
+#include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "gameplay/Inventory.h"
 #include "quest/QuestEngine.h"
+#include "records/Guid.h"
 
 namespace Orv {
 
@@ -22,19 +34,58 @@ enum class EDifficulty : int32_t {
     EXTREME = 2,
 };
 
+// The saved state of one hidden object.
+struct CHiddenObjectIngame {
+    GuidT<GUID_HIDDENOBJECT> uid;
+    bool found = false;
+    bool accessible = false;
+
+    bool operator==(const CHiddenObjectIngame& o) const {
+        return uid == o.uid && found == o.found && accessible == o.accessible;
+    }
+};
+
 class CSavedGame : public IInventoryOwner {
 public:
+    typedef std::map<GuidT<GUID_SCENE>, std::list<CHiddenObjectIngame>> THiddenObjects;
+    typedef std::map<GuidT<GUID_SCENE>, std::set<std::string>> TFlags;
+    typedef std::map<GuidT<GUID_SCENE>, std::map<std::string, std::string>> TStrings;
+
+    // A game for reading a save file into (every saved member is then read).
+    CSavedGame();
     // A new game for the player. The run-time state of the quest definitions
     // (start and due times, "is_conditional", "show_hint") goes back to the
     // files' values, so one player's play never shows in another's quests.
-    explicit CSavedGame(const std::string& player = std::string(), EDifficulty difficulty = EDifficulty::NORMAL);
+    CSavedGame(const std::string& player, EDifficulty difficulty);
+    ~CSavedGame() override;
     CSavedGame(const CSavedGame&) = delete;
     CSavedGame& operator=(const CSavedGame&) = delete;
 
+    // The player's save file read, or a new game ("New game created" for an
+    // anonymous one). A save that exists but cannot be read is moved aside
+    // to "<player>.prog.bad" (".bad2", ...) and the new game says so through
+    // its load-error flag when the file was damaged.
+    static std::unique_ptr<CSavedGame> LoadOrCreate(const std::string& player, EDifficulty difficulty);
+
+    // --- files ---------------------------------------------------------------
+    // Writes the save file when the game clock moved since the last save, the
+    // game has a player and autosave is on. A failed write is logged and
+    // retried by the next Save; the old file stays.
+    void Save();
+    // The per-user folder, "/", player, ".prog".
+    static std::string GetSaveFilePath(const std::string& player);
+    // Autosave off; the save file removed.
+    void DeleteSaveFile();
+    // Players with a save file, in byte order (".debug.prog" files left out).
+    static std::vector<std::string> EnumSaveGames();
+
+    // --- progress ---------------------------------------------------------------
     const std::string& GetPlayer() const { return m_player; }
+    void SetPlayer(const std::string& player) { m_player = player; }
     EDifficulty GetFlagDifficulty() const { return m_difficulty; }
     void SetFlagDifficulty(EDifficulty difficulty) { m_difficulty = difficulty; }
     Quest::CQuestEngine& GetQuestEngine() { return m_questEngine; }
+    const Quest::CQuestEngine& GetQuestEngine() const { return m_questEngine; }
 
     // The two inventories; only the normal one's slot list is saved.
     CInventory& GetInventory() { return m_inventory; }
@@ -51,14 +102,54 @@ public:
     bool IsItemUsedUp(const GuidT<GUID_INVENTORY_ITEM>& item) override;
     std::vector<GuidT<GUID_INVENTORY_ITEM>> GetCompletedAwardItems() override;
 
+    bool GetSceneFlag(const GuidT<GUID_SCENE>& scene, const std::string& name) const;
+    void SetSceneFlag(const GuidT<GUID_SCENE>& scene, const std::string& name, bool on);
+    std::string GetSceneString(const GuidT<GUID_SCENE>& scene, const std::string& key) const;
+    // An empty value removes the key.
+    void SetSceneString(const GuidT<GUID_SCENE>& scene, const std::string& key, const std::string& value);
+    THiddenObjects& GetHiddenObjects() { return m_hiddenObjects; }
+    const THiddenObjects& GetHiddenObjects() const { return m_hiddenObjects; }
+    const TFlags& GetFlags() const { return m_flags; }
+    const TStrings& GetStrings() const { return m_strings; }
+
+    const std::string& GetLocation() const { return m_location; }
+    // Stores the lower-cased name as the location when it names a game or
+    // cut-scene scene (or no known scene) and is not one of the menus.
+    void SetLastVisitedScene(const std::string& name);
+
+    bool GetShowTutorial() const { return m_showTutorial; }
+    void SetShowTutorial(bool on) { m_showTutorial = on; }
+    bool GetAutosave() const { return m_autosave; }
+    // A game being read from a file stays silent until it is complete.
+    void SetAutosave(bool on) { m_autosave = on; }
+    bool GetLoadError() const { return m_loadError; }
+    void SetLoadError(bool on) { m_loadError = on; }
+
+    // Resets the progress of one storyline (a location folder's name): its
+    // quests, scenes and items leave the quest engine's sets, the inventory
+    // empties and its scenes lose their flags, strings and hidden objects.
+    void ClearProgressByStoryline(const std::string& storyline);
+
+    // The saved members in file order (SaveFile.cpp).
+    template <class A>
+    void Serialize(A& ar);
+
 private:
+    uint64_t m_lastSaveTime = 0;
+    std::string m_location;
     std::string m_player;
     Quest::CQuestEngine m_questEngine;
     // Declared after the quest engine: delayed inventory work that outlives
     // nothing else still finds the engine while the inventories go.
     CInventory m_inventory{this};
     CMagicInventory m_magicInventory{this};
+    THiddenObjects m_hiddenObjects;
+    TFlags m_flags;
+    TStrings m_strings;
+    bool m_autosave = true;
+    bool m_showTutorial = false;
     EDifficulty m_difficulty = EDifficulty::NORMAL;
+    bool m_loadError = false;
 };
 
 } // namespace Orv

@@ -81,10 +81,39 @@ inline std::string ItemTexturesXml() {
     return s + "</ItemTextures>";
 }
 
+// The interface scene's tooltip requests, recorded.
+class CRecordingTooltips : public Orv::IUiSceneServices {
+public:
+    void OnGameSceneLoad(Orv::CBaseScene*) override {}
+    void RestoreActiveScripts(const GuidT<Orv::GUID_SCENE>&) override {}
+    void HideTooltip(const std::string& id, uint64_t delay) override {
+        calls.push_back("hide " + id + " " + std::to_string(delay));
+    }
+    void ShowTooltip(const std::string& id, bool, bool, const std::string& text) override {
+        calls.push_back("show " + id + " " + text);
+    }
+    void ClearTooltip(const std::string& id) override { calls.push_back("clear " + id); }
+    void FlyItem(Orv::IWidget* item, const Orv::TVec2f& from, const Orv::TVec2f& to, uint64_t delay) override {
+        calls.push_back("fly " + item->id + " to " + std::to_string(int(to.X)) + "," + std::to_string(int(to.Y)));
+    }
+    void CombineCompoDropItem(const std::string& id) override { calls.push_back("combine " + id); }
+    void AnimCompoDropItem(const std::string& id) override { calls.push_back("anim " + id); }
+    void ClearCompoDropItem(const std::string& id) override { calls.push_back("unanim " + id); }
+
+    // A call that begins with the text was made.
+    bool Called(const std::string& prefix) const {
+        for (const std::string& c : calls)
+            if (c.compare(0, prefix.size(), prefix) == 0)
+                return true;
+        return false;
+    }
+    std::vector<std::string> calls;
+};
+
 // The interface scene as the inventory sees it: a frame 500 wide at
 // (100, 680) holding the normal strip, a frame holding the magic strip,
 // and a tooltip widget; it records what the inventory asks of it.
-class CUiStandIn : public Orv::CBaseScene, public Orv::IUiSceneServices {
+class CUiStandIn : public Orv::CBaseScene, public CRecordingTooltips {
 public:
     explicit CUiStandIn(float stripWidth = 500.f) {
         scenetype = Generated::SceneType_interface;
@@ -124,33 +153,15 @@ public:
         return w;
     }
 
-    void OnGameSceneLoad(Orv::CBaseScene*) override {}
-    void RestoreActiveScripts(const GuidT<Orv::GUID_SCENE>&) override {}
-    void HideTooltip(const std::string& id, uint64_t delay) override {
-        calls.push_back("hide " + id + " " + std::to_string(delay));
-    }
-    void ShowTooltip(const std::string& id, bool, bool, const std::string& text) override {
-        calls.push_back("show " + id + " " + text);
-    }
-    void ClearTooltip(const std::string& id) override { calls.push_back("clear " + id); }
     Orv::IWidget* GetInventoryStrip() override { return strip; }
     Orv::IWidget* GetMagicInventoryStrip() override { return magic; }
-    void FlyItem(Orv::IWidget* item, const Orv::TVec2f& from, const Orv::TVec2f& to, uint64_t delay) override {
-        calls.push_back("fly " + item->id + " to " + std::to_string(int(to.X)) + "," + std::to_string(int(to.Y)));
-    }
     void MoveDraggedItem(Orv::IWidget* item) override { ++moves; }
-    void CombineCompoDropItem(const std::string& id) override { calls.push_back("combine " + id); }
-    void AnimCompoDropItem(const std::string& id) override { calls.push_back("anim " + id); }
-    void ClearCompoDropItem(const std::string& id) override { calls.push_back("unanim " + id); }
-
-    bool Called(const std::string& what) const { return std::find(calls.begin(), calls.end(), what) != calls.end(); }
 
     Orv::CWidget* frame = nullptr;
     Orv::CInventoryWidget* strip = nullptr;
     Orv::CWidget* magicFrame = nullptr;
     Orv::CMagicInventoryWidget* magic = nullptr;
     Orv::CWidget* tooltip = nullptr;
-    std::vector<std::string> calls;
     int moves = 0;
 };
 
@@ -200,8 +211,9 @@ inline void WriteItemFixture(const OrvTest::TTempFolder& base) {
 // Everything above together: application stand-in with a null-driver
 // device, items loaded, the UI stand-in on layer UI, a saved game.
 struct TBench {
-    explicit TBench(const std::string& base, float stripWidth = 500.f)
-        : device(irr::video::EDT_NULL, 1366, 768), app(base), ui(stripWidth) {
+    explicit TBench(const std::string& base, float stripWidth = 500.f,
+                    irr::video::E_DRIVER_TYPE driver = irr::video::EDT_NULL)
+        : device(driver, 1366, 768), app(base), ui(stripWidth) {
         app.device = device.Get();
         app.Data().m_items.Load("data/locations/KESTRA/items.xml");
         app.Data().m_itemTextures.LoadItemTextures();

@@ -252,11 +252,11 @@ TEST(Inventory, DelayedWorkOfAReplacedGameDoesNothing) {
     OrvTest::TTempFolder base;
     WriteItemFixture(base);
     TBench b(base.Path());
-    std::unique_ptr<Orv::CSavedGame> game(new Orv::CSavedGame("old"));
+    std::unique_ptr<Orv::CSavedGame> game(new Orv::CSavedGame("", Orv::EDifficulty::NORMAL));
     b.host.game = game.get();
     game->GetInventory().AddItem(I(VASE_A), true, false);
     game->GetInventory().AddItem(I(VASE_B), true, false);
-    game.reset(new Orv::CSavedGame("new"));
+    game.reset(new Orv::CSavedGame("", Orv::EDifficulty::NORMAL));
     b.host.game = game.get();
     b.host.Advance(1500);
     EXPECT_EQ(0u, b.host.Pending());

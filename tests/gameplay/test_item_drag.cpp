@@ -26,7 +26,7 @@ const char* const kStatue = "3d000002-0000-4000-8000-0000000000b2";
 
 // The interface scene of the fixture's UI/INV: strips and tooltip from its
 // data, the dragged item kept under the pointer, every request recorded.
-class CUiDragScene : public Orv::CBaseScene, public Orv::IUiSceneServices {
+class CUiDragScene : public Orv::CBaseScene, public CRecordingTooltips {
 public:
     void OnSceneLoad() override {
         Orv::CBaseScene::OnSceneLoad();
@@ -42,19 +42,8 @@ public:
         FindWidgetsById(id, found);
         return found.empty() ? nullptr : found.front();
     }
-    void OnGameSceneLoad(Orv::CBaseScene*) override {}
-    void RestoreActiveScripts(const GuidT<Orv::GUID_SCENE>&) override {}
-    void HideTooltip(const std::string& id, uint64_t delay) override {
-        calls.push_back("hide " + id + " " + std::to_string(delay));
-    }
-    void ShowTooltip(const std::string& id, bool, bool, const std::string& text) override {
-        calls.push_back("show " + id + " " + text);
-    }
     Orv::IWidget* GetInventoryStrip() override { return Find("Inventory"); }
     Orv::IWidget* GetMagicInventoryStrip() override { return Find("MagicInventory"); }
-    void FlyItem(Orv::IWidget* item, const TVec2f&, const TVec2f& to, uint64_t) override {
-        calls.push_back("fly " + item->id + " to " + std::to_string(int(to.X)) + "," + std::to_string(int(to.Y)));
-    }
     void MoveDraggedItem(Orv::IWidget* item) override {
         auto* view = dynamic_cast<Orv::IInventoryItemView*>(item);
         const float* m = Orv::g_Application->GetMousePosition();
@@ -62,14 +51,6 @@ public:
             item->SetPosition(strip->PointScreenToLocalV(
                 TVec2f(m[0] - item->GetWidth() * 0.5f, m[1] - item->GetHeight() * 0.5f)));
     }
-    void CombineCompoDropItem(const std::string& id) override { calls.push_back("combine " + id); }
-    bool Called(const std::string& prefix) const {
-        for (const std::string& c : calls)
-            if (c.compare(0, prefix.size(), prefix) == 0)
-                return true;
-        return false;
-    }
-    std::vector<std::string> calls;
 };
 
 class CDragApp : public Orv::CApplication {

@@ -97,9 +97,14 @@ TEST(OrvModule, RowsInRegistrationOrderAndFixedAnswers) {
     base.Write("scripts/pystartup.py", kStartup);
     ASSERT_EQ(0, RunInChild([&] {
         WithInterpreter(base.Path(), [&] {
-            EXPECT_EQ("['IsDebugMode', 'IsDebugUI', 'GetLang', 'IsSurveyBuild', 'ExitGame', 'FinalizeItemUse', "
-              "'DragWStopRender', 'PauseGame', "
-                      "'GetEditionCode', 'GetLanguage', 'GetPlatform', 'DIFFICULTY', 'GetScene', 'SCENELAYER', "
+            EXPECT_EQ("['IsDebugMode', 'IsDebugUI', 'GetLang', 'IsSurveyBuild', 'GetLastVisitedScene', "
+                      "'SetLastVisitedScene', 'GetFlagDifficulty', 'ExitGame', 'FinalizeItemUse', "
+                      "'DragWStopRender', 'PauseGame', "
+                      "'GetEditionCode', 'GetLanguage', 'GetPlatform', 'ClearProgressByStoryline', 'ChangePlayer', "
+                      "'LoadCheckpoint', 'CheckpointExists', 'SaveGame', 'DIFFICULTY', 'DeletePlayer', "
+                      "'GetConfigLoadErrorFlag', 'ResetConfigLoadErrorFlag', 'GetPlayerLoadErrorFlag', "
+                      "'ResetPlayerLoadErrorFlag', 'ChangeConfigPlayer', 'GetConfigPlayer', 'EnumSaveGames', "
+                      "'Player_GetShowTutorial', 'Player_SetShowTutorial', 'GetScene', 'SCENELAYER', "
                       "'ChangeSceneByGuid', 'ChangeScene', 'DestroyScene', 'IsSoundEnabled', 'SoundEvent', "
                       "'StopSound', 'SoundEventBySceneUid', 'StopSoundBySceneUid', 'CInventoryItem', 'AddItem', "
               "'RemoveItem', 'SyncItemWidgets', 'MergeGroupItems', 'PyAppLogger', 'Angle', "

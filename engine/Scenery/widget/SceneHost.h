@@ -154,7 +154,8 @@ public:
     virtual void SyncInventories() {}
 
     // Per-scene flags and texts of the current saved game; an empty value
-    // erases the key.
+    // erases the key. The application keeps them in the player's saved game;
+    // a host without one (tests, tools) keeps them in memory.
     virtual void SetSceneFlag(const GuidT<GUID_SCENE>& scene, const std::string& name, bool on);
     virtual bool GetSceneFlag(const GuidT<GUID_SCENE>& scene, const std::string& name);
     virtual void SetSceneString(const GuidT<GUID_SCENE>& scene, const std::string& name, const std::string& value);

@@ -241,13 +241,16 @@ BOOST_PYTHON_MODULE(orv) {
     bp::def("IsDebugUI", &IsDebugUI);
     bp::def("GetLang", &GetLangText);
     bp::def("IsSurveyBuild", &IsSurveyBuild);
+    RegisterLocationRows();
     bp::def("ExitGame", &ExitGame);
     RegisterItemUse();
     bp::def("PauseGame", &PauseGame);
     bp::def("GetEditionCode", &GetEditionCode);
     bp::def("GetLanguage", &GetLanguage);
     bp::def("GetPlatform", &GetPlatform);
+    RegisterPlayerChangeRows();
     RegisterDifficulty();
+    RegisterPlayerRows();
     // Player deletion, settings flags, hints, pockets, scene access.
     bp::def("GetScene", &GetScene);
     RegisterSceneLayers();

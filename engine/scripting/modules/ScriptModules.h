@@ -19,6 +19,10 @@ namespace Scripting {
 TScriptModules BuiltinModules();
 // The quest rows of "orv", in their table order.
 void RegisterQuests();
+// The player rows of "orv" (three runs of the table, in its order).
+void RegisterLocationRows();
+void RegisterPlayerChangeRows();
+void RegisterPlayerRows();
 } // namespace Scripting
 
 } // namespace Orv

@@ -1,0 +1,82 @@
+// Player profiles: changing and deleting the player, the load-error flag,
+// and checkpoints read into the current game.
+#include <sys/stat.h>
+
+#include "app/Application.h"
+#include "platform/Log.h"
+#include "platform/OS.h"
+#include "platform/PathTemplate.h"
+#include "quest/SaveFile.h"
+
+namespace Orv {
+
+namespace {
+
+// A checkpoint name from a script, joined to the per-user folder; empty
+// (with a log line) when the name could leave it.
+std::string CheckpointPath(const std::string& fileName) {
+    if (!OS::IsSafeFileName(fileName)) {
+        GetAppLog().BeginError() << "Checkpoint name refused: " << fileName;
+        return std::string();
+    }
+    try {
+        return JoinPath(OS::GetUserDataFolder(), fileName);
+    } catch (const std::exception& e) {
+        GetAppLog().BeginError() << "Checkpoint not found: " << e.what();
+        return std::string();
+    }
+}
+
+} // namespace
+
+void CApplication::ChangePlayer(const std::string& name, EDifficulty difficulty) {
+    if (!name.empty() && !OS::IsSafeFileName(name)) {
+        GetAppLog().BeginError() << "Player name refused: " << name;
+        return;
+    }
+    // Saved before the new game is read, so changing to the same player
+    // finds what was just played.
+    if (m_savedGame)
+        m_savedGame->Save();
+    m_savedGame = CSavedGame::LoadOrCreate(name, difficulty);
+    SyncInventories();
+    m_config.last_player = name;
+    m_config.Save();
+    // [interface scene] the UI scene's OnChangePlayer here.
+}
+
+void CApplication::DeletePlayer() {
+    if (m_savedGame)
+        m_savedGame->DeleteSaveFile();
+}
+
+bool CApplication::GetPlayerLoadErrorFlag() const { return m_savedGame && m_savedGame->GetLoadError(); }
+
+void CApplication::ResetPlayerLoadErrorFlag() {
+    if (m_savedGame)
+        m_savedGame->SetLoadError(false);
+}
+
+bool CApplication::LoadCheckpoint(const std::string& fileName) {
+    const std::string path = CheckpointPath(fileName);
+    if (path.empty())
+        return false;
+    TSnapshotResult read = LoadSnapshot(path);
+    if (read.status != ESnapshotStatus::OK)
+        return false;
+    read.game->SetPlayer(m_savedGame ? m_savedGame->GetPlayer() : std::string());
+    m_savedGame = std::move(read.game);
+    for (int layer : {POCKET, SUBPOCKET, SCENE, DIALOG, CHARACTER_DIALOG})
+        DestroyScene(layer);
+    ChangeScene(SCENE, m_savedGame->GetLocation());
+    SyncInventories();
+    return true;
+}
+
+bool CApplication::CheckpointExists(const std::string& fileName) {
+    const std::string path = CheckpointPath(fileName);
+    struct stat st;
+    return !path.empty() && ::lstat(path.c_str(), &st) == 0;
+}
+
+} // namespace Orv

@@ -1,0 +1,374 @@
+#include "quest/SaveFile.h"
+
+#include <sys/stat.h>
+
+#include <cstring>
+#include <fstream>
+#include <new>
+#include <sstream>
+
+#include "platform/Log.h"
+#include "platform/OS.h"
+#include "quest/Sha1.h"
+#include "quest/TextArchive.h"
+
+namespace Orv {
+
+using Internal::CArchiveReader;
+using Internal::CArchiveWriter;
+using Internal::XArchiveError;
+
+namespace {
+
+const int64_t kFormatVersion = 10;
+// Save files are numbers and short texts; anything this large is not one.
+const uint64_t kMaxFileSize = uint64_t(256) << 20;
+
+// The classes of the archive. Their class numbers come from the order in
+// which a file meets them, not from this list.
+enum EClass : size_t {
+    kSavedGame,
+    kQuestEngine,
+    kQuestSet,
+    kQuestId,
+    kSceneSet,
+    kSceneId,
+    kItemSet,
+    kItemId,
+    kTextSet,
+    kPairSet,
+    kItemWidgetPair,
+    kWidgetId,
+    kInventory,
+    kSlotVector,
+    kSlot,
+    kFlagsMap,
+    kFlagsPair,
+    kHiddenMap,
+    kHiddenPair,
+    kHiddenList,
+    kHiddenState,
+    kHiddenId,
+    kStringsMap,
+    kStringsPair,
+    kTextMap,
+    kTextPair,
+    kClassCount
+};
+
+class XIncompatible : public std::exception {};
+
+// --- plain values: one function for both directions ------------------------------
+
+template <class A>
+void Word(A& ar, uint32_t& w) {
+    if constexpr (A::kReading)
+        w = static_cast<uint32_t>(ar.Unsigned(0xFFFFFFFFu));
+    else
+        ar.Unsigned(w);
+}
+
+template <class A>
+void Text(A& ar, std::string& text) {
+    if constexpr (A::kReading)
+        text = ar.Text();
+    else
+        ar.Text(text);
+}
+
+template <class A>
+void Bool(A& ar, bool& b) {
+    if constexpr (A::kReading)
+        b = ar.Bool();
+    else
+        ar.Bool(b);
+}
+
+template <class A, class Tag>
+void Id(A& ar, size_t cls, GuidT<Tag>& g) {
+    ar.Value(cls);
+    Word(ar, g.a);
+    Word(ar, g.b);
+    Word(ar, g.c);
+    Word(ar, g.d);
+}
+
+// --- collections ------------------------------------------------------------------
+
+template <class A>
+size_t Header(A& ar, size_t cls, size_t size) {
+    ar.Value(cls);
+    if constexpr (A::kReading) {
+        size = ar.Count();
+    } else {
+        ar.Count(size);
+    }
+    ar.ItemVersion();
+    return size;
+}
+
+// Sets: ascending order on writing; refilled on reading.
+template <class A, class T, class F>
+void SetOf(A& ar, size_t cls, std::set<T>& set, F element) {
+    const size_t n = Header(ar, cls, set.size());
+    if constexpr (A::kReading) {
+        set.clear();
+        for (size_t i = 0; i < n; ++i) {
+            T v{};
+            element(ar, v);
+            set.insert(std::move(v));
+        }
+    } else {
+        for (const T& v : set) {
+            T copy = v;
+            element(ar, copy);
+        }
+    }
+}
+
+// Lists and vectors: sequence order.
+template <class A, class Seq, class F>
+void SequenceOf(A& ar, size_t cls, Seq& seq, F element) {
+    const size_t n = Header(ar, cls, seq.size());
+    if constexpr (A::kReading) {
+        seq.clear();
+        for (size_t i = 0; i < n; ++i) {
+            typename Seq::value_type v{};
+            element(ar, v);
+            seq.push_back(std::move(v));
+        }
+    } else {
+        for (auto& v : seq)
+            element(ar, v);
+    }
+}
+
+// Maps: each element a pair value (class information the first time), key, value.
+template <class A, class Map, class FK, class FV>
+void MapOf(A& ar, size_t cls, size_t pairCls, Map& map, FK key, FV value) {
+    const size_t n = Header(ar, cls, map.size());
+    if constexpr (A::kReading) {
+        map.clear();
+        for (size_t i = 0; i < n; ++i) {
+            ar.Value(pairCls);
+            typename Map::key_type k{};
+            key(ar, k);
+            typename Map::mapped_type v{};
+            value(ar, v);
+            map.emplace(std::move(k), std::move(v));
+        }
+    } else {
+        for (auto& entry : map) {
+            ar.Value(pairCls);
+            typename Map::key_type k = entry.first;
+            key(ar, k);
+            value(ar, entry.second);
+        }
+    }
+}
+
+template <class A>
+void TextSet(A& ar, std::set<std::string>& set) {
+    SetOf(ar, kTextSet, set, [](A& a, std::string& t) { Text(a, t); });
+}
+
+template <class A, class Tag>
+auto IdOf(size_t cls) {
+    return [cls](A& a, GuidT<Tag>& g) { Id(a, cls, g); };
+}
+
+} // namespace
+
+// --- the saved game's members, in file order ------------------------------------------
+
+template <class A>
+void Quest::CQuestEngine::Serialize(A& ar) {
+    SetOf(ar, kQuestSet, m_pending, IdOf<A, GUID_QUEST>(kQuestId));
+    SetOf(ar, kQuestSet, m_active, IdOf<A, GUID_QUEST>(kQuestId));
+    SetOf(ar, kQuestSet, m_completed, IdOf<A, GUID_QUEST>(kQuestId));
+    SetOf(ar, kSceneSet, m_completedScenes, IdOf<A, GUID_SCENE>(kSceneId));
+    SetOf(ar, kSceneSet, m_visited, IdOf<A, GUID_SCENE>(kSceneId));
+    SetOf(ar, kItemSet, m_foundItems, IdOf<A, GUID_INVENTORY_ITEM>(kItemId));
+    SetOf(ar, kItemSet, m_usedItems, IdOf<A, GUID_INVENTORY_ITEM>(kItemId));
+    TextSet(ar, m_objectives);
+    SetOf(ar, kPairSet, m_multiUse, [](A& a, std::pair<GuidT<GUID_INVENTORY_ITEM>, GuidT<GUID_WIDGET>>& p) {
+        a.Value(kItemWidgetPair);
+        Id(a, kItemId, p.first);
+        Id(a, kWidgetId, p.second);
+    });
+}
+
+template <class A>
+void CSavedGame::Serialize(A& ar) {
+    ar.Value(kQuestEngine);
+    m_questEngine.Serialize(ar);
+
+    ar.Value(kInventory);
+    if constexpr (A::kReading) {
+        const size_t n = Header(ar, kSlotVector, 0);
+        m_inventory.Clear();
+        for (size_t i = 0; i < n; ++i) {
+            ar.Pointer(kSlot);
+            GuidT<GUID_INVENTORY_ITEM> item;
+            Id(ar, kItemId, item);
+            m_inventory.RestoreSlot(item);
+        }
+    } else {
+        const CInventory::TSlotList& slots = m_inventory.GetSlots();
+        Header(ar, kSlotVector, slots.size());
+        for (const auto& slot : slots) {
+            ar.Pointer(kSlot);
+            GuidT<GUID_INVENTORY_ITEM> item = slot->GetUid();
+            Id(ar, kItemId, item);
+        }
+    }
+
+    Text(ar, m_location);
+    Text(ar, m_player);
+    MapOf(ar, kFlagsMap, kFlagsPair, m_flags, IdOf<A, GUID_SCENE>(kSceneId),
+          [](A& a, std::set<std::string>& s) { TextSet(a, s); });
+    MapOf(ar, kHiddenMap, kHiddenPair, m_hiddenObjects, IdOf<A, GUID_SCENE>(kSceneId),
+          [](A& a, std::list<CHiddenObjectIngame>& list) {
+              SequenceOf(a, kHiddenList, list, [](A& b, CHiddenObjectIngame& h) {
+                  b.Value(kHiddenState);
+                  Id(b, kHiddenId, h.uid);
+                  Bool(b, h.found);
+                  Bool(b, h.accessible);
+              });
+          });
+    MapOf(ar, kStringsMap, kStringsPair, m_strings, IdOf<A, GUID_SCENE>(kSceneId),
+          [](A& a, std::map<std::string, std::string>& texts) {
+              MapOf(a, kTextMap, kTextPair, texts, [](A& b, std::string& k) { Text(b, k); },
+                    [](A& b, std::string& v) { Text(b, v); });
+          });
+
+    if constexpr (A::kReading) {
+        const int64_t d = ar.Number();
+        if (d < 0 || d > 2)
+            throw XArchiveError("bad difficulty " + std::to_string(d));
+        m_difficulty = static_cast<EDifficulty>(d);
+    } else {
+        ar.Number(static_cast<int32_t>(m_difficulty));
+    }
+    Bool(ar, m_showTutorial);
+}
+
+// --- writing -------------------------------------------------------------------------
+
+std::string BuildSnapshot(CSavedGame& game) {
+    CArchiveWriter ar(kClassCount);
+    ar.Header();
+    ar.Number(kFormatVersion);
+    ar.Pointer(kSavedGame);
+    game.Serialize(ar);
+    const std::string& archive = ar.Bytes();
+    const Internal::TStoredDigest digest =
+        Internal::StoredDigest(Internal::Sha1Digest(archive.data(), archive.size()));
+    std::string file(digest.begin(), digest.end());
+    file += archive;
+    return file;
+}
+
+bool WriteSnapshot(CSavedGame& game, const std::string& path, std::string& error) {
+    return OS::WriteFileAtomic(path, BuildSnapshot(game), error);
+}
+
+// --- reading -------------------------------------------------------------------------
+
+TSnapshotResult ReadSnapshotArchive(const char* data, size_t size) {
+    TSnapshotResult result;
+    std::unique_ptr<CSavedGame> game;
+    try {
+        CArchiveReader ar(data, size, kClassCount);
+        ar.Header();
+        if (ar.Number() != kFormatVersion)
+            throw XIncompatible();
+        ar.Pointer(kSavedGame);
+        game.reset(new CSavedGame());
+        game->SetAutosave(false);
+        game->Serialize(ar);
+    } catch (const XIncompatible&) {
+        result.status = ESnapshotStatus::INCOMPATIBLE;
+        return result;
+    } catch (const XArchiveError& e) {
+        result.status = ESnapshotStatus::UNREADABLE;
+        result.corrupt = true;
+        result.error = e.what();
+        return result;
+    } catch (const std::bad_alloc&) {
+        result.status = ESnapshotStatus::UNREADABLE;
+        result.corrupt = true;
+        result.error = "out of memory";
+        return result;
+    }
+    result.status = ESnapshotStatus::OK;
+    result.game = std::move(game);
+    return result;
+}
+
+namespace {
+
+// The whole file, or false with a reason for step 7 (too large) or none (cannot open).
+bool ReadWholeFile(const std::string& path, std::string& bytes, bool& tooLarge) {
+    tooLarge = false;
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    if (static_cast<uint64_t>(st.st_size) > kMaxFileSize) {
+        tooLarge = true;
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    std::ostringstream all;
+    all << in.rdbuf();
+    if (in.bad())
+        return false;
+    bytes = all.str();
+    return true;
+}
+
+TSnapshotResult Failure(ESnapshotStatus status, bool corrupt, const std::string& error) {
+    TSnapshotResult r;
+    r.status = status;
+    r.corrupt = corrupt;
+    r.error = error;
+    GetAppLog().BeginError() << error;
+    return r;
+}
+
+} // namespace
+
+TSnapshotResult LoadSnapshot(const std::string& path) {
+    std::string bytes;
+    bool tooLarge = false;
+    if (!ReadWholeFile(path, bytes, tooLarge)) {
+        if (tooLarge)
+            return Failure(ESnapshotStatus::UNREADABLE, true, "SavedGame.LoadSnapshot: file too large");
+        return Failure(ESnapshotStatus::CANT_OPEN, false, "ERR Can't open saved game: " + path);
+    }
+    if (bytes.size() < 20)
+        return Failure(ESnapshotStatus::UNREADABLE, true, "SavedGame.LoadSnapshot: file shorter than 20 bytes");
+
+    Internal::TStoredDigest stored;
+    std::memcpy(stored.data(), bytes.data(), stored.size());
+    const Internal::TSha1Words words = Internal::Sha1Digest(bytes.data() + 20, bytes.size() - 20);
+    if (!Internal::DigestEquals(words, Internal::WordsOfStoredDigest(stored)))
+        return Failure(ESnapshotStatus::CORRUPTED, true, "ERR Save file is corrupted: " + path);
+
+    TSnapshotResult result = ReadSnapshotArchive(bytes.data() + 20, bytes.size() - 20);
+    switch (result.status) {
+    case ESnapshotStatus::OK:
+        break;
+    case ESnapshotStatus::INCOMPATIBLE:
+        return Failure(result.status, false, "ERR Incompatible saved game. Progress lost. " + path);
+    default:
+        return Failure(result.status, true, "SavedGame.LoadSnapshot: " + result.error);
+    }
+    result.game->SetAutosave(true);
+    result.game->GetQuestEngine().OnLoaded();
+    return result;
+}
+
+} // namespace Orv

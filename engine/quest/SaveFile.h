@@ -1,0 +1,50 @@
+#pragma once
+// The save file: 20 bytes of SHA-1 over the rest of the file (the five
+// result words, each least significant byte first), then the text archive
+// of the saved game (header, format version 10, the game through a pointer).
+//
+//   std::string error;
+//   if (!Orv::WriteSnapshot(game, path, error)) ...        // old file kept
+//   Orv::TSnapshotResult r = Orv::LoadSnapshot(path);       // logs its own errors
+//   if (r.status == Orv::ESnapshotStatus::OK) use(std::move(r.game));
+//
+// Writing builds the whole file in memory and puts it in place atomically
+// (temporary file, fsync, rename), so a failed or interrupted write leaves
+// the previous file as it was.
+#include <cstddef>
+#include <memory>
+#include <string>
+
+#include "quest/SavedGame.h"
+
+namespace Orv {
+
+enum class ESnapshotStatus {
+    OK,
+    CANT_OPEN,      // missing or not readable
+    CORRUPTED,      // the digest does not match the content
+    INCOMPATIBLE,   // another format version of the saved game
+    UNREADABLE,     // archive malformed, truncated, of a newer library, file under 20 bytes
+};
+
+struct TSnapshotResult {
+    ESnapshotStatus status = ESnapshotStatus::CANT_OPEN;
+    // Damaged or tampered with (as opposed to missing or of another version).
+    bool corrupt = false;
+    // The reason, as written to the application log.
+    std::string error;
+    std::unique_ptr<CSavedGame> game;
+};
+
+// The whole file: digest and archive.
+std::string BuildSnapshot(CSavedGame& game);
+// Writes the file atomically; false with the system's reason.
+bool WriteSnapshot(CSavedGame& game, const std::string& path, std::string& error);
+// Reads the file, writes the error entry of a failure to the application
+// log, and runs the quest engine's OnLoaded on a game that was read.
+TSnapshotResult LoadSnapshot(const std::string& path);
+// The archive part alone (the bytes after the digest); logs nothing and
+// runs nothing. The game it returns never writes a file (autosave off).
+TSnapshotResult ReadSnapshotArchive(const char* data, size_t size);
+
+} // namespace Orv

@@ -1,0 +1,192 @@
+#include "quest/TextArchive.h"
+
+#include <limits>
+
+namespace Orv {
+namespace Internal {
+
+namespace {
+const char kArchiveName[] = "serialization::archive";
+
+bool IsSpace(char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+} // namespace
+
+int32_t CArchiveClassBook::Meet(size_t cls) {
+    if (m_number.at(cls) < 0)
+        m_number[cls] = m_next++;
+    return m_number[cls];
+}
+
+bool CArchiveClassBook::Introduce(size_t cls) {
+    if (m_introduced.at(cls))
+        return false;
+    m_introduced[cls] = true;
+    return true;
+}
+
+// --- writer ------------------------------------------------------------------
+
+void CArchiveWriter::Separator(char c) {
+    if (!m_out.empty())
+        m_out += c;
+}
+
+void CArchiveWriter::Header() {
+    Text(kArchiveName);
+    Number(kLibraryVersion);
+}
+
+void CArchiveWriter::Number(int64_t v) {
+    Separator(' ');
+    m_out += std::to_string(v);
+}
+
+void CArchiveWriter::Unsigned(uint64_t v) {
+    Separator(' ');
+    m_out += std::to_string(v);
+}
+
+void CArchiveWriter::Text(const std::string& text) {
+    Unsigned(text.size());
+    m_out += ' ';
+    m_out += text;
+}
+
+void CArchiveWriter::Value(size_t cls) {
+    m_book.Meet(cls);
+    if (m_book.Introduce(cls)) {
+        Number(0);  // not tracked
+        Number(0);  // class version
+    }
+}
+
+void CArchiveWriter::Pointer(size_t cls) {
+    Number(m_book.Meet(cls));
+    if (m_book.Introduce(cls)) {
+        Number(1);  // tracked
+        Number(0);  // class version
+    }
+    Separator('\n');
+    m_out += std::to_string(m_book.NextObject());
+}
+
+// --- reader ------------------------------------------------------------------
+
+void CArchiveReader::SkipSpace() {
+    while (m_p < m_end && IsSpace(*m_p))
+        ++m_p;
+}
+
+int64_t CArchiveReader::Number() {
+    SkipSpace();
+    if (m_p == m_end)
+        throw XArchiveError("unexpected end of file");
+    bool negative = false;
+    if (*m_p == '-') {
+        negative = true;
+        ++m_p;
+    }
+    if (m_p == m_end || *m_p < '0' || *m_p > '9')
+        throw XArchiveError("malformed number");
+    // Accumulated as a negative number so that the smallest value fits too.
+    const int64_t lowest = std::numeric_limits<int64_t>::min();
+    int64_t v = 0;
+    while (m_p < m_end && *m_p >= '0' && *m_p <= '9') {
+        const int digit = *m_p - '0';
+        if (v < (lowest + digit) / 10)
+            throw XArchiveError("number out of range");
+        v = v * 10 - digit;
+        ++m_p;
+    }
+    if (m_p < m_end && !IsSpace(*m_p))
+        throw XArchiveError("malformed number");
+    if (negative)
+        return v;
+    if (v == lowest)
+        throw XArchiveError("number out of range");
+    return -v;
+}
+
+uint64_t CArchiveReader::Unsigned(uint64_t max) {
+    const int64_t v = Number();
+    if (v < 0 || static_cast<uint64_t>(v) > max)
+        throw XArchiveError("number out of range");
+    return static_cast<uint64_t>(v);
+}
+
+bool CArchiveReader::Bool() {
+    const int64_t v = Number();
+    if (v != 0 && v != 1)
+        throw XArchiveError("bad boolean");
+    return v == 1;
+}
+
+std::string CArchiveReader::Text() {
+    const int64_t length = Number();
+    if (length < 0)
+        throw XArchiveError("negative text length");
+    // The length is followed by exactly one separator before the bytes.
+    if (m_p == m_end)
+        throw XArchiveError("unexpected end of file");
+    ++m_p;
+    if (static_cast<uint64_t>(length) > Left())
+        throw XArchiveError("text longer than the file");
+    std::string text(m_p, static_cast<size_t>(length));
+    m_p += length;
+    return text;
+}
+
+void CArchiveReader::Header() {
+    if (Text() != kArchiveName)
+        throw XArchiveError("not a serialization archive");
+    const int64_t version = Number();
+    if (version < 0)
+        throw XArchiveError("bad library version");
+    if (version > CArchiveWriter::kLibraryVersion)
+        throw XArchiveError("unsupported library version " + std::to_string(version));
+}
+
+void CArchiveReader::ClassInformation(int64_t tracking) {
+    if (Number() != tracking)
+        throw XArchiveError("bad tracking flag");
+    const int64_t version = Number();
+    if (version != 0)
+        throw XArchiveError("unsupported class version " + std::to_string(version));
+}
+
+void CArchiveReader::Value(size_t cls) {
+    m_book.Meet(cls);
+    if (m_book.Introduce(cls))
+        ClassInformation(0);
+}
+
+void CArchiveReader::Pointer(size_t cls) {
+    const int64_t number = Number();
+    if (number == -1)
+        throw XArchiveError("null pointer");
+    if (number != m_book.Meet(cls))
+        throw XArchiveError("unexpected class number " + std::to_string(number));
+    if (m_book.Introduce(cls))
+        ClassInformation(1);
+    const int64_t object = Number();
+    if (object != m_book.NextObject())
+        throw XArchiveError("unexpected object number " + std::to_string(object));
+}
+
+size_t CArchiveReader::Count() {
+    const int64_t n = Number();
+    if (n < 0)
+        throw XArchiveError("negative count");
+    if (static_cast<uint64_t>(n) > Left())
+        throw XArchiveError("count larger than the file");
+    return static_cast<size_t>(n);
+}
+
+void CArchiveReader::ItemVersion() {
+    const int64_t v = Number();
+    if (v != 0)
+        throw XArchiveError("unsupported item version " + std::to_string(v));
+}
+
+} // namespace Internal
+} // namespace Orv

@@ -1,0 +1,365 @@
+// The save file: SHA-1, the golden files of the two example games (written
+// byte for byte, read back and written again), round trips, and hostile
+// files refused with their exact log lines.
+#include "SaveTestSupport.h"
+
+using namespace SaveTest;
+using Orv::CSavedGame;
+using Orv::EDifficulty;
+using Orv::ESnapshotStatus;
+using Orv::GuidT;
+using Orv::Internal::TSha1Words;
+
+namespace {
+
+const GuidT<Orv::GUID_QUEST> kQuest(1, 2, 3, 4);
+const GuidT<Orv::GUID_SCENE> kScene(10, 11, 12, 13);
+const GuidT<Orv::GUID_INVENTORY_ITEM> kItem(20, 21, 22, 23);
+const GuidT<Orv::GUID_INVENTORY_ITEM> kOther(50, 0, 0, 0);
+
+// --- SHA-1 ---------------------------------------------------------------------------
+
+TEST(Sha1, KnownVectors) {
+    const struct {
+        std::string input;
+        TSha1Words words;
+    } cases[] = {
+        {"", {0xda39a3ee, 0x5e6b4b0d, 0x3255bfef, 0x95601890, 0xafd80709}},
+        {"abc", {0xa9993e36, 0x4706816a, 0xba3e2571, 0x7850c26c, 0x9cd0d89d}},
+        {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
+         {0x84983e44, 0x1c3bd26e, 0xbaae4aa1, 0xf95129e5, 0xe54670f1}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Orv::Internal::Sha1Digest(c.input.data(), c.input.size()), c.words) << c.input;
+        // The same bytes fed in pieces.
+        Orv::Internal::SHA1 sha;
+        for (char ch : c.input)
+            sha.Input(&ch, 1);
+        TSha1Words words{};
+        ASSERT_TRUE(sha.Result(words));
+        EXPECT_TRUE(Orv::Internal::DigestEquals(words, c.words)) << c.input;
+    }
+}
+
+TEST(Sha1, StoredFormReversesEachWord) {
+    const auto stored = Orv::Internal::StoredDigest(Orv::Internal::Sha1Digest("abc", 3));
+    const uint8_t expected[20] = {0x36, 0x3e, 0x99, 0xa9, 0x6a, 0x81, 0x06, 0x47, 0x71, 0x25,
+                                  0x3e, 0xba, 0x6c, 0xc2, 0x50, 0x78, 0x9d, 0xd8, 0xd0, 0x9c};
+    EXPECT_TRUE(std::equal(stored.begin(), stored.end(), expected));
+    EXPECT_EQ(Orv::Internal::WordsOfStoredDigest(stored), Orv::Internal::Sha1Digest("abc", 3));
+}
+
+TEST(Sha1, InputAfterTheResultCorruptsUntilReset) {
+    Orv::Internal::SHA1 sha;
+    sha.Input("ab", 2);
+    TSha1Words words{};
+    ASSERT_TRUE(sha.Result(words));
+    sha.Input("c", 1);
+    EXPECT_FALSE(sha.Result(words));
+    sha.Reset();
+    sha.Input("abc", 3);
+    ASSERT_TRUE(sha.Result(words));
+    EXPECT_EQ(words, Orv::Internal::Sha1Digest("abc", 3));
+    EXPECT_FALSE(Orv::Internal::DigestEquals(words, Orv::Internal::Sha1Digest("abd", 3)));
+}
+
+// --- the example games ------------------------------------------------------------------
+
+class SaveFile : public SaveBench {
+protected:
+    void SetUp() override {
+        SaveBench::SetUp();
+        AddItem(kItem);
+        AddItem(kOther);
+    }
+    // Example 2 made through the game's own operations.
+    std::unique_ptr<CSavedGame> MakeExample2() {
+        std::unique_ptr<CSavedGame> game(new CSavedGame("Pl01", EDifficulty::CHALLENGE));
+        Add(Orv::GuidToString(kQuest), "q", Orv::GuidToString(kScene), Orv::Quest::OBJ_SCRIPT, "never");
+        QuestTest::CStandInScene scene(Orv::GuidToString(kScene), Generated::SceneType_none);
+        host.layers[Orv::SCENE] = &scene;
+        host.uiScene = false;
+        auto& engine = game->GetQuestEngine();
+        engine.StartQuest(kQuest);
+        engine.OnSceneVisited(kScene);
+        engine.OnItemFound(kItem, false);
+        host.layers[Orv::SCENE] = nullptr;
+        game->GetInventory().RestoreSlot(kItem);
+        game->SetLastVisitedScene("KESTRA/HALL");
+        game->SetSceneFlag(kScene, "door_open", true);
+        game->SetShowTutorial(true);
+        return game;
+    }
+    // Reads the bytes as the player's file.
+    Orv::TSnapshotResult Load(const std::string& bytes, const std::string& player = "Pl01") {
+        PutSave(player, bytes);
+        return Orv::LoadSnapshot(SavePath(player).string());
+    }
+};
+
+TEST_F(SaveFile, NewGameIsExampleOneByteForByte) {
+    CSavedGame game("Pl01", EDifficulty::NORMAL);
+    game.SetAutosave(false);
+    EXPECT_EQ(Orv::BuildSnapshot(game), Golden("example1.prog"));
+}
+
+TEST_F(SaveFile, ExampleTwoByteForByte) {
+    auto game = MakeExample2();
+    game->SetAutosave(false);
+    EXPECT_EQ(Orv::BuildSnapshot(*game), Golden("example2.prog"));
+}
+
+TEST_F(SaveFile, GoldenFilesReadBackAndWriteTheSameBytes) {
+    for (const char* name : {"example1.prog", "example2.prog"}) {
+        auto r = Load(Golden(name));
+        ASSERT_EQ(r.status, ESnapshotStatus::OK) << name << r.error;
+        ASSERT_TRUE(r.game);
+        r.game->SetAutosave(false);
+        EXPECT_EQ(Orv::BuildSnapshot(*r.game), Golden(name)) << name;
+        EXPECT_EQ(r.game->GetPlayer(), "Pl01");
+    }
+    auto r = Load(Golden("example2.prog"));
+    ASSERT_TRUE(r.game);
+    CSavedGame& g = *r.game;
+    g.SetAutosave(false);
+    EXPECT_TRUE(g.GetQuestEngine().IsQuestActive(kQuest));
+    EXPECT_TRUE(g.GetQuestEngine().IsSceneVisited(kScene));
+    EXPECT_TRUE(g.GetQuestEngine().IsItemFound(kItem));
+    ASSERT_EQ(g.GetInventory().GetSlots().size(), 1u);
+    EXPECT_EQ(g.GetInventory().GetSlots()[0]->GetUid(), kItem);
+    EXPECT_EQ(g.GetLocation(), "kestra/hall");
+    EXPECT_TRUE(g.GetSceneFlag(kScene, "door_open"));
+    EXPECT_EQ(g.GetFlagDifficulty(), EDifficulty::CHALLENGE);
+    EXPECT_TRUE(g.GetShowTutorial());
+    EXPECT_FALSE(g.GetLoadError());
+    EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(SaveFile, FileDigestIsTheStoredOne) {
+    PutSave("Pl01", Golden("example2.prog"));
+    Orv::Internal::TStoredDigest d{};
+    std::string error;
+    ASSERT_TRUE(Orv::Internal::ComputeFileDigest(SavePath("Pl01").string(), d, error));
+    EXPECT_EQ(std::string(d.begin(), d.end()), Golden("example2.prog").substr(0, 20));
+}
+
+// --- round trips ---------------------------------------------------------------------
+
+TEST_F(SaveFile, RoundTrips) {
+    const GuidT<Orv::GUID_QUEST> first(7, 0, 0, 1), second(7, 0, 0, 2);
+    const GuidT<Orv::GUID_HIDDENOBJECT> ho(30, 31, 32, 33);
+    const GuidT<Orv::GUID_WIDGET> widget(40, 41, 42, 43);
+    struct TCase {
+        const char* name;
+        std::string player;
+        std::function<void(CSavedGame&)> make;
+        // Text the archive must hold.
+        std::string holds;
+    } cases[] = {
+        {"spaces in the player's name", "Ann Marie  Lee ", [](CSavedGame&) {}, " 15 Ann Marie  Lee  0 0 0 0"},
+        {"empty location gives two spaces", "Pl01", [](CSavedGame&) {}, " 0 0 0 0 0 0 0  4 Pl01"},
+        {"two slots share the slot class", "Pl01",
+         [&](CSavedGame& g) {
+             g.GetInventory().RestoreSlot(kItem);
+             g.GetInventory().RestoreSlot(kOther);
+         },
+         " 2 0 9 1 0\n1 0 0 20 21 22 23 9\n2 50 0 0 0 "},
+        {"quest class information in the pending set", "Pl01",
+         [&](CSavedGame& g) {
+             auto& q = Add(Orv::GuidToString(second), "second", Orv::GuidToString(kScene), Orv::Quest::OBJ_SCRIPT);
+             q.StartAfter.push_back(first);
+             Add(Orv::GuidToString(first), "first", Orv::GuidToString(kScene), Orv::Quest::OBJ_SCRIPT);
+             QuestTest::CStandInScene scene(Orv::GuidToString(kScene), Generated::SceneType_none);
+             host.layers[Orv::SCENE] = &scene;
+             g.GetQuestEngine().StartQuest(second);
+             g.GetQuestEngine().StartQuest(first);
+             host.layers[Orv::SCENE] = nullptr;
+         },
+         "\n0 0 0 0 0 1 0 0 0 7 0 0 2 1 0 7 0 0 1 0 0 "},
+        {"texts with any bytes, hidden objects, pairs, objectives", "Pl01",
+         [&](CSavedGame& g) {
+             g.SetSceneString(kScene, "two words", "line\nfeed 1 2");
+             g.SetSceneString(kScene, "done", "1");
+             g.GetHiddenObjects()[kScene] = {{ho, true, false}, {ho, false, true}};
+             g.GetQuestEngine().OnMultiUseItemUsed(kItem, widget);
+             g.GetQuestEngine().OnScriptObjectiveReached("gate open");
+             g.SetShowTutorial(true);
+         },
+         " 9 two words 13 line\nfeed 1 2"},
+    };
+    fs::create_directories(UserFolder());
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string bytes;
+        {
+            CSavedGame game(c.player, EDifficulty::EXTREME);
+            c.make(game);
+            game.SetAutosave(false);
+            bytes = Orv::BuildSnapshot(game);
+            std::string error;
+            ASSERT_TRUE(Orv::WriteSnapshot(game, SavePath("x").string(), error)) << error;
+            EXPECT_EQ(ReadBytes(SavePath("x")), bytes);
+        }
+        EXPECT_NE(bytes.find(c.holds), std::string::npos) << bytes.substr(20);
+        auto r = Orv::LoadSnapshot(SavePath("x").string());
+        ASSERT_EQ(r.status, ESnapshotStatus::OK) << r.error;
+        r.game->SetAutosave(false);
+        EXPECT_EQ(r.game->GetPlayer(), c.player);
+        EXPECT_EQ(r.game->GetFlagDifficulty(), EDifficulty::EXTREME);
+        EXPECT_EQ(Orv::BuildSnapshot(*r.game), bytes);
+    }
+    auto r = Orv::LoadSnapshot(SavePath("x").string());
+    ASSERT_TRUE(r.game);
+    r.game->SetAutosave(false);
+    EXPECT_EQ(r.game->GetSceneString(kScene, "two words"), "line\nfeed 1 2");
+    EXPECT_EQ(r.game->GetHiddenObjects().at(kScene).size(), 2u);
+    EXPECT_TRUE(r.game->GetQuestEngine().IsObjectiveReached("gate open"));
+    EXPECT_EQ(r.game->GetQuestEngine().GetMultiUsePairs().size(), 1u);
+}
+
+// --- hostile files ----------------------------------------------------------------------
+
+std::string Replace(std::string text, const std::string& from, const std::string& to) {
+    const size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos)
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+TEST_F(SaveFile, HostileFilesAreRefusedWithTheirLogLine) {
+    const std::string good1 = Golden("example1.prog");
+    const std::string good2 = Golden("example2.prog");
+    const std::string a1 = good1.substr(20);
+    const std::string a2 = good2.substr(20);
+    const std::string path = SavePath("Pl01").string();
+    std::string flipped = good2;
+    flipped[flipped.find("20 21")] = '3';
+    std::string flippedDigest = good2;
+    flippedDigest[7] ^= 1;
+    const std::string step7 = "SavedGame.LoadSnapshot: ";
+    struct TCase {
+        const char* name;
+        std::optional<std::string> bytes;  // none: no file
+        ESnapshotStatus status;
+        bool corrupt;
+        std::string error;
+    } cases[] = {
+        {"missing", std::nullopt, ESnapshotStatus::CANT_OPEN, false, "ERR Can't open saved game: " + path},
+        {"a digit of an identifier", flipped, ESnapshotStatus::CORRUPTED, true, "ERR Save file is corrupted: " + path},
+        {"a byte of the digest", flippedDigest, ESnapshotStatus::CORRUPTED, true,
+         "ERR Save file is corrupted: " + path},
+        {"format 11", WithDigest(Replace(a1, " 6 10 ", " 6 11 ")), ESnapshotStatus::INCOMPATIBLE, false,
+         "ERR Incompatible saved game. Progress lost. " + path},
+        {"library version 7", WithDigest(Replace(a1, " 6 10 ", " 7 10 ")), ESnapshotStatus::UNREADABLE, true,
+         step7 + "unsupported library version 7"},
+        {"class version 1", WithDigest(Replace(a1, "\n0 0 0 ", "\n0 0 1 ")), ESnapshotStatus::UNREADABLE, true,
+         step7 + "unsupported class version 1"},
+        {"under 20 bytes", good1.substr(0, 19), ESnapshotStatus::UNREADABLE, true,
+         step7 + "file shorter than 20 bytes"},
+        {"nothing after the digest", WithDigest(""), ESnapshotStatus::UNREADABLE, true,
+         step7 + "unexpected end of file"},
+        {"another archive", WithDigest(Replace(a1, "serialization::archive", "serialization::archivX")),
+         ESnapshotStatus::UNREADABLE, true, step7 + "not a serialization archive"},
+        {"huge count", WithDigest(Replace(a1, "\n0 0 0 0 0", "\n0 0 0 0 0 9000000000 0")),
+         ESnapshotStatus::UNREADABLE, true, step7 + "count larger than the file"},
+        {"negative count", WithDigest(Replace(a2, "1 0 0 0 1 2 3 4", "-1 0 0 0 1 2 3 4")),
+         ESnapshotStatus::UNREADABLE, true, step7 + "negative count"},
+        {"huge text length", WithDigest(Replace(a1, " 4 Pl01", " 4000000000 Pl01")), ESnapshotStatus::UNREADABLE,
+         true, step7 + "text longer than the file"},
+        {"number beyond 64 bits", WithDigest(Replace(a1, " 4 Pl01", " 99999999999999999999999 Pl01")),
+         ESnapshotStatus::UNREADABLE, true, step7 + "number out of range"},
+        {"identifier word beyond 32 bits", WithDigest(Replace(a2, " 1 2 3 4", " 4294967296 2 3 4")),
+         ESnapshotStatus::UNREADABLE, true, step7 + "number out of range"},
+        {"not a number", WithDigest(Replace(a1, " 4 Pl01", " x Pl01")), ESnapshotStatus::UNREADABLE, true,
+         step7 + "malformed number"},
+        {"null slot", WithDigest(Replace(a2, "12 1 0\n1", "-1")), ESnapshotStatus::UNREADABLE, true,
+         step7 + "null pointer"},
+        {"another class number", WithDigest(Replace(a2, "12 1 0\n1", "13 1 0\n1")), ESnapshotStatus::UNREADABLE,
+         true, step7 + "unexpected class number 13"},
+        {"another object number", WithDigest(Replace(a2, "12 1 0\n1", "12 1 0\n7")), ESnapshotStatus::UNREADABLE,
+         true, step7 + "unexpected object number 7"},
+        {"slot class untracked", WithDigest(Replace(a2, "12 1 0\n1", "12 0 0\n1")), ESnapshotStatus::UNREADABLE,
+         true, step7 + "bad tracking flag"},
+        {"item version 1", WithDigest(Replace(a2, "1 0 0 0 1 2 3 4", "1 1 0 0 1 2 3 4")),
+         ESnapshotStatus::UNREADABLE, true, step7 + "unsupported item version 1"},
+        {"boolean 2", WithDigest(a2.substr(0, a2.size() - 1) + "2"), ESnapshotStatus::UNREADABLE, true,
+         step7 + "bad boolean"},
+        {"difficulty 3", WithDigest(a2.substr(0, a2.size() - 3) + "3 1"), ESnapshotStatus::UNREADABLE, true,
+         step7 + "bad difficulty 3"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(SavePath("Pl01"));
+        ClearLog();
+        if (c.bytes)
+            PutSave("Pl01", *c.bytes);
+        auto r = Orv::LoadSnapshot(path);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.corrupt, c.corrupt);
+        EXPECT_FALSE(r.game);
+        EXPECT_EQ(Errors(), std::vector<std::string>{c.error});
+    }
+    // A folder where the file should be cannot be opened either.
+    fs::remove(SavePath("Pl01"));
+    fs::create_directories(SavePath("Pl01"));
+    EXPECT_EQ(Orv::LoadSnapshot(path).status, ESnapshotStatus::CANT_OPEN);
+    // No refused file was written to.
+    EXPECT_EQ(UserFiles(), std::vector<std::string>{"Pl01.prog"});
+}
+
+TEST_F(SaveFile, ExampleTwoCutAtEveryOffsetIsRefused) {
+    const std::string archive = Golden("example2.prog").substr(20);
+    // The cut that leaves the format version "1" reads as another version.
+    const size_t formatCut = archive.find(" 10 ") + 2;
+    for (size_t n = 0; n < archive.size(); ++n) {
+        auto r = Orv::ReadSnapshotArchive(archive.data(), n);
+        EXPECT_FALSE(r.game) << n;
+        if (n == formatCut) {
+            EXPECT_EQ(r.status, ESnapshotStatus::INCOMPATIBLE) << n;
+        } else {
+            EXPECT_EQ(r.status, ESnapshotStatus::UNREADABLE) << n;
+            EXPECT_TRUE(r.corrupt) << n;
+        }
+    }
+    // The log side of one cut: the digest matches, the archive does not.
+    ClearLog();
+    PutSave("Pl01", WithDigest(archive.substr(0, archive.size() / 2)));
+    auto r = Orv::LoadSnapshot(SavePath("Pl01").string());
+    EXPECT_EQ(r.status, ESnapshotStatus::UNREADABLE);
+    ASSERT_EQ(Errors().size(), 1u);
+    EXPECT_EQ(Errors()[0].rfind("SavedGame.LoadSnapshot: ", 0), 0u) << Errors()[0];
+}
+
+TEST_F(SaveFile, LoadingRunsTheEnginesOnLoaded) {
+    // An active msgbox quest is completed by the load.
+    Add(Orv::GuidToString(kQuest), "box", Orv::GuidToString(kScene), Orv::Quest::OBJ_MSGBOX);
+    auto r = Load(Golden("example2.prog"));
+    ASSERT_TRUE(r.game);
+    r.game->SetAutosave(false);
+    EXPECT_FALSE(r.game->GetQuestEngine().IsQuestActive(kQuest));
+    EXPECT_TRUE(r.game->GetQuestEngine().IsQuestCompleted(kQuest));
+}
+
+// --- atomic writes ---------------------------------------------------------------------
+
+TEST_F(SaveFile, FailedWriteKeepsTheOldFileAndLeavesNoTemporary) {
+    PutSave("Pl01", Golden("example1.prog"));
+    auto game = MakeExample2();
+    // Larger than the limit; the log file stays below it.
+    game->SetSceneString(kScene, "long", std::string(256 * 1024, 'x'));
+    std::string error;
+    {
+        CFileSizeLimit limit(128 * 1024);
+        EXPECT_FALSE(Orv::WriteSnapshot(*game, SavePath("Pl01").string(), error));
+    }
+    EXPECT_EQ(error, std::strerror(EFBIG));
+    EXPECT_EQ(ReadBytes(SavePath("Pl01")), Golden("example1.prog"));
+    EXPECT_EQ(UserFiles(), std::vector<std::string>{"Pl01.prog"});
+    ASSERT_TRUE(Orv::WriteSnapshot(*game, SavePath("Pl01").string(), error)) << error;
+    EXPECT_EQ(ReadBytes(SavePath("Pl01")), Orv::BuildSnapshot(*game));
+    EXPECT_EQ(UserFiles(), std::vector<std::string>{"Pl01.prog"});
+    game->SetAutosave(false);
+}
+
+} // namespace

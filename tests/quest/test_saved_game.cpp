@@ -1,0 +1,282 @@
+// The saved game: when it writes, how a player's game is found again (or
+// replaced, keeping a damaged file aside), the player list, the per-scene
+// stores, the last visited scene and the clearing of one storyline.
+#include "SaveTestSupport.h"
+
+using namespace SaveTest;
+using Orv::CSavedGame;
+using Orv::EDifficulty;
+using Orv::GuidT;
+
+namespace {
+
+const GuidT<Orv::GUID_SCENE> kHall(0x5c000000, 0, 0, 1);
+const GuidT<Orv::GUID_SCENE> kStudy(0x5c000000, 0, 0, 2);
+const GuidT<Orv::GUID_SCENE> kAttic(0x5c000000, 0, 0, 3);
+const GuidT<Orv::GUID_SCENE> kVillage(0x5c000000, 0, 0, 4);
+const GuidT<Orv::GUID_SCENE> kUnknown(0x5c000000, 0, 0, 9);
+
+class SavedGame : public SaveBench {
+protected:
+    void AddScene(const GuidT<Orv::GUID_SCENE>& uid, const std::string& path, Generated::SceneType type) {
+        auto item = boost::shared_ptr<Orv::TSceneInfoCacheItem>(new Orv::TSceneInfoCacheItem());
+        item->uid = uid;
+        item->path = path;
+        item->scenetype = type;
+        app->Data().m_sceneInfoCache.Set(uid, item);
+    }
+    size_t SavedLines() const { return LogCount(false, "Game saved for player "); }
+};
+
+TEST_F(SavedGame, SavesOncePerGameClockValue) {
+    {
+        CSavedGame game("Pl01", EDifficulty::NORMAL);
+        game.Save();
+        game.Save();  // two scene unloads in one frame
+        EXPECT_EQ(SavedLines(), 1u);
+        EXPECT_TRUE(HasInfo("Game saved for player Pl01"));
+        host.clock += 16;
+        game.Save();
+        EXPECT_EQ(SavedLines(), 2u);
+    }  // the destructor's save finds the clock unchanged
+    EXPECT_EQ(SavedLines(), 2u);
+    EXPECT_EQ(UserFiles(), std::vector<std::string>{"Pl01.prog"});
+}
+
+TEST_F(SavedGame, NeverWritesWithoutPlayerOrOnTheClockItWasMadeAt) {
+    {
+        CSavedGame anonymous("", EDifficulty::NORMAL);
+        anonymous.Save();
+    }
+    host.clock = 0;  // a game made at 0 and saved at 0 has nothing new
+    { CSavedGame fresh("Pl01", EDifficulty::NORMAL); }
+    EXPECT_EQ(SavedLines(), 0u);
+    EXPECT_TRUE(UserFiles().empty());
+}
+
+TEST_F(SavedGame, FailedSaveIsLoggedKeepsTheOldFileAndIsRetried) {
+    PutSave("Pl01", Golden("example1.prog"));
+    CSavedGame game("Pl01", EDifficulty::NORMAL);
+    // Larger than the limit; the log file stays below it.
+    game.SetSceneString(kHall, "long", std::string(256 * 1024, 'x'));
+    {
+        CFileSizeLimit limit(128 * 1024);
+        game.Save();
+    }
+    EXPECT_EQ(Errors(), std::vector<std::string>{"Game not saved for player Pl01: " + std::string(std::strerror(EFBIG))});
+    EXPECT_EQ(SavedLines(), 0u);
+    EXPECT_EQ(ReadBytes(SavePath("Pl01")), Golden("example1.prog"));
+    game.Save();  // same clock: the failed save did not count
+    EXPECT_EQ(SavedLines(), 1u);
+    EXPECT_EQ(UserFiles(), std::vector<std::string>{"Pl01.prog"});
+}
+
+TEST_F(SavedGame, LoadOrCreate) {
+    // Missing: a new game with the name and difficulty asked for, no error flag.
+    auto fresh = CSavedGame::LoadOrCreate("Pl01", EDifficulty::EXTREME);
+    EXPECT_EQ(fresh->GetPlayer(), "Pl01");
+    EXPECT_EQ(fresh->GetFlagDifficulty(), EDifficulty::EXTREME);
+    EXPECT_FALSE(fresh->GetLoadError());
+    EXPECT_TRUE(HasInfo("Can't read existing saved gamme. New game recreated for player Pl01"));
+    fresh->SetAutosave(false);
+
+    // Read: the file's difficulty wins.
+    PutSave("Pl01", Golden("example2.prog"));
+    auto read = CSavedGame::LoadOrCreate("Pl01", EDifficulty::NORMAL);
+    EXPECT_EQ(read->GetFlagDifficulty(), EDifficulty::CHALLENGE);
+    EXPECT_EQ(read->GetLocation(), "kestra/hall");
+    read->SetAutosave(false);
+
+    // Anonymous.
+    ClearLog();
+    auto anonymous = CSavedGame::LoadOrCreate("", EDifficulty::CHALLENGE);
+    EXPECT_EQ(Infos(), std::vector<std::string>{"New game created"});
+    EXPECT_EQ(anonymous->GetFlagDifficulty(), EDifficulty::CHALLENGE);
+}
+
+TEST_F(SavedGame, UnreadableSavesAreKeptAsideNeverOverwritten) {
+    const std::string bad = Golden("example2.prog").substr(0, 60);
+    struct TCase {
+        const char* name;
+        std::string bytes;
+        bool loadError;
+        std::string kept;
+    } cases[] = {
+        {"damaged", bad, true, "Pl01.prog.bad"},
+        {"another format version", WithDigest(Golden("example1.prog").substr(20).replace(30, 2, "11")), false,
+         "Pl01.prog.bad2"},
+        {"tampered", Golden("example2.prog").replace(40, 1, "7"), true, "Pl01.prog.bad3"},
+    };
+    std::vector<std::string> files;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearLog();
+        PutSave("Pl01", c.bytes);
+        auto game = CSavedGame::LoadOrCreate("Pl01", EDifficulty::NORMAL);
+        EXPECT_EQ(game->GetPlayer(), "Pl01");
+        EXPECT_EQ(game->GetLoadError(), c.loadError);
+        EXPECT_TRUE(HasInfo("Can't read existing saved gamme. New game recreated for player Pl01"));
+        EXPECT_TRUE(HasInfo("Damaged save kept as " + c.kept));
+        EXPECT_EQ(ReadBytes(UserFolder() / c.kept), c.bytes);
+        EXPECT_FALSE(fs::exists(SavePath("Pl01")));
+        host.clock += 10;
+        game->Save();  // the new game's first save has the name to itself
+        files.push_back(c.kept);
+    }
+    files.push_back("Pl01.prog");
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(UserFiles(), files);
+    EXPECT_EQ(CSavedGame::EnumSaveGames(), std::vector<std::string>{"Pl01"});
+}
+
+TEST_F(SavedGame, RefusedPlayerNamesTouchNoFile) {
+    for (const std::string name : {"../Pl01", "a/b", "a\\b", "tab\there"}) {
+        SCOPED_TRACE(name);
+        ClearLog();
+        auto game = CSavedGame::LoadOrCreate(name, EDifficulty::NORMAL);
+        EXPECT_EQ(game->GetPlayer(), "");
+        EXPECT_EQ(Errors(), std::vector<std::string>{"Player name refused: " + name});
+        host.clock += 10;
+    }
+    EXPECT_TRUE(UserFiles().empty());
+    EXPECT_FALSE(fs::exists(m_dir / "share" / "Brackwater" / "Pl01.prog"));
+}
+
+TEST_F(SavedGame, EnumSaveGamesListsPlayersInByteOrder) {
+    fs::create_directories(UserFolder());
+    for (const char* name : {"beta.prog", "alpha.prog", "Zed.prog", "alpha.debug.prog", "notes.txt", "x.prog.bad",
+                             "x.prog.Ab12Cd", "QuillmoorGame.ini"})
+        WriteBytes(UserFolder() / name, "x");
+    fs::create_directories(UserFolder() / "folder.prog");
+    EXPECT_EQ(CSavedGame::EnumSaveGames(), (std::vector<std::string>{"Zed", "alpha", "beta"}));
+}
+
+TEST_F(SavedGame, DeletedPlayerNeverWritesAgain) {
+    {
+        CSavedGame game("Pl01", EDifficulty::NORMAL);
+        game.Save();
+        ASSERT_TRUE(fs::exists(SavePath("Pl01")));
+        game.DeleteSaveFile();
+        EXPECT_FALSE(fs::exists(SavePath("Pl01")));
+        EXPECT_FALSE(game.GetAutosave());
+        host.clock += 10;
+        game.Save();
+        game.DeleteSaveFile();  // nothing there: no complaint
+    }
+    EXPECT_TRUE(UserFiles().empty());
+    EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(SavedGame, SceneFlagsAndStrings) {
+    CSavedGame game("", EDifficulty::NORMAL);
+    game.SetSceneFlag(kHall, "lit", false);  // off on a scene without flags creates nothing
+    game.SetSceneString(kHall, "k", "");
+    EXPECT_TRUE(game.GetFlags().empty());
+    EXPECT_TRUE(game.GetStrings().empty());
+    game.SetSceneFlag(kHall, "lit", true);
+    EXPECT_TRUE(game.GetSceneFlag(kHall, "lit"));
+    EXPECT_FALSE(game.GetSceneFlag(kStudy, "lit"));
+    game.SetSceneFlag(kHall, "lit", false);
+    EXPECT_FALSE(game.GetSceneFlag(kHall, "lit"));
+    game.SetSceneString(kHall, "k", "v");
+    EXPECT_EQ(game.GetSceneString(kHall, "k"), "v");
+    game.SetSceneString(kHall, "k", "");
+    EXPECT_EQ(game.GetSceneString(kHall, "k"), "");
+    EXPECT_EQ(game.GetStrings().at(kHall).count("k"), 0u);
+    EXPECT_EQ(game.GetSceneString(kStudy, "k"), "");
+}
+
+TEST_F(SavedGame, LastVisitedScene) {
+    AddScene(kHall, "kestra/hall", Generated::SceneType_none);
+    AddScene(kStudy, "kestra/study", Generated::SceneType_ho);
+    AddScene(kAttic, "kestra/intro", Generated::SceneType_comics);
+    const struct {
+        const char* name;
+        std::string expected;
+    } cases[] = {
+        {"KESTRA/HALL", "kestra/hall"},      // lower-cased
+        {"MISC/MAIN_MENU", "kestra/hall"},   // a menu: unchanged
+        {"misc/map", "kestra/hall"},
+        {"", "kestra/hall"},
+        {"kestra/study", "kestra/hall"},     // hidden-object scene: unchanged
+        {"kestra/intro", "kestra/intro"},    // cut-scene
+        {"far/unknown", "far/unknown"},      // unknown names are stored
+    };
+    CSavedGame game("", EDifficulty::NORMAL);
+    for (const auto& c : cases) {
+        game.SetLastVisitedScene(c.name);
+        EXPECT_EQ(game.GetLocation(), c.expected) << c.name;
+    }
+}
+
+TEST_F(SavedGame, ClearProgressByStoryline) {
+    AddScene(kHall, "kestra/hall", Generated::SceneType_none);
+    AddScene(kStudy, "kestra/study", Generated::SceneType_ho);
+    AddScene(kAttic, "a/attic", Generated::SceneType_none);
+    AddScene(kVillage, "kestraville/green", Generated::SceneType_none);
+    const GuidT<Orv::GUID_INVENTORY_ITEM> key(0x1e000000, 0, 0, 1), coin(0x1e000000, 0, 0, 2), stray(0x1e000000, 0, 0, 3);
+    AddItem(key, "KESTRA");
+    AddItem(coin, "a");
+    QuestTest::CStandInScene hall(Orv::GuidToString(kHall), Generated::SceneType_none);
+    QuestTest::CStandInScene attic(Orv::GuidToString(kAttic), Generated::SceneType_none);
+    auto& q1 = Add("0a010000-0000-0000-0000-000000000000", "q1", Orv::GuidToString(kHall), Orv::Quest::OBJ_SCRIPT, "x");
+    q1.location = "KESTRA";
+    auto& q2 = Add("0a020000-0000-0000-0000-000000000000", "q2", Orv::GuidToString(kAttic), Orv::Quest::OBJ_SCRIPT, "x");
+    q2.location = "a";
+
+    CSavedGame game("", EDifficulty::NORMAL);
+    auto& e = game.GetQuestEngine();
+    host.uiScene = false;
+    host.layers[Orv::SCENE] = &hall;
+    e.StartQuest(q1.uid);
+    host.layers[Orv::SCENE] = &attic;
+    e.StartQuest(q2.uid);
+    host.layers[Orv::SCENE] = nullptr;
+    for (const auto& s : {kHall, kStudy, kAttic, kVillage, kUnknown}) {
+        e.OnSceneVisited(s);
+        game.SetSceneFlag(s, "f", true);
+        game.SetSceneString(s, "k", "v");
+        game.GetHiddenObjects()[s].push_back({});
+    }
+    e.OnSceneCompleted(kStudy);
+    for (const auto& i : {key, coin, stray}) {
+        e.OnItemFound(i, false);
+        e.OnItemUsed(i);
+        e.OnMultiUseItemUsed(i, GuidT<Orv::GUID_WIDGET>(1, 0, 0, 0));
+    }
+    e.OnScriptObjectiveReached("goal");
+    game.GetInventory().RestoreSlot(key);
+    game.GetInventory().RestoreSlot(coin);
+    game.SetLastVisitedScene("a/attic");
+
+    ClearLog();
+    game.ClearProgressByStoryline("");  // nothing cleared
+    EXPECT_EQ(Errors(), std::vector<std::string>{"ClearProgressByStoryline: no storyline given, nothing cleared"});
+    EXPECT_EQ(game.GetLocation(), "a/attic");
+    EXPECT_TRUE(e.IsItemFound(stray));
+
+    game.ClearProgressByStoryline("Kestra");
+    EXPECT_EQ(game.GetLocation(), "");  // even though the player is in another storyline
+    EXPECT_FALSE(e.IsQuestActive(q1.uid));
+    EXPECT_TRUE(e.IsQuestActive(q2.uid));
+    EXPECT_FALSE(e.IsSceneCompleted(kStudy));
+    for (const auto& [scene, kept] : {std::pair{kHall, false}, {kStudy, false}, {kAttic, true}, {kVillage, true},
+                                      {kUnknown, true}}) {
+        SCOPED_TRACE(Orv::GuidToString(scene));
+        EXPECT_EQ(e.IsSceneVisited(scene), kept);
+        EXPECT_EQ(game.GetSceneFlag(scene, "f"), kept);
+        EXPECT_EQ(game.GetSceneString(scene, "k"), kept ? "v" : "");
+        EXPECT_EQ(game.GetHiddenObjects().count(scene), kept ? 1u : 0u);
+    }
+    for (const auto& [item, kept] : {std::pair{key, false}, {coin, true}, {stray, true}}) {
+        EXPECT_EQ(e.IsItemFound(item), kept);
+        EXPECT_EQ(e.IsItemUsed(item), kept);
+        EXPECT_EQ(e.GetMultiUsePairs().count({item, GuidT<Orv::GUID_WIDGET>(1, 0, 0, 0)}), kept ? 1u : 0u);
+    }
+    EXPECT_TRUE(e.GetObjectives().empty());
+    EXPECT_TRUE(e.GetHintQuest().IsNull());
+    EXPECT_TRUE(e.GetTaskList().empty());
+    EXPECT_TRUE(game.GetInventory().GetSlots().empty());
+}
+
+} // namespace
