@@ -101,7 +101,7 @@ TEST(QuestScripts, StartAndEndScriptsReenterTheQuestEngine) {
         window.StartAfter.push_back(Q(kLight));
         window.s_start = "STEPS.append('window starts')\n" + Call("DragQuestComplete", kWindow) +
                          "\nSTEPS.append('window completed %s' % " + Call("IsQuestCompleted", kWindow) + ")";
-        app.game.reset(new Orv::CSavedGame("Ann"));
+        app.game.reset(new Orv::CSavedGame("Ann", Orv::EDifficulty::NORMAL));
         Orv::Quest::CQuestEngine& engine = app.game->GetQuestEngine();
 
         engine.CheckQuests();
@@ -146,7 +146,7 @@ TEST(QuestScripts, AFailingScriptIsReportedAndTheQuestStillMoves) {
         CQuest& broken = Store(app, kBroken, "Broken", OBJ_CLICK, kCandle);
         broken.s_start = "raise ValueError('no wick')";
         broken.s_end = "no_such_function()";
-        app.game.reset(new Orv::CSavedGame("Ann"));
+        app.game.reset(new Orv::CSavedGame("Ann", Orv::EDifficulty::NORMAL));
         Orv::Quest::CQuestEngine& engine = app.game->GetQuestEngine();
         engine.CheckQuests();
         EXPECT_TRUE(engine.IsQuestActive(broken.uid));
