@@ -6,6 +6,7 @@ import items
 import orv
 import scenery
 
+CANDLE_QUEST = "0c010000-0000-4000-8000-000000000001"
 LAMP_BRIGHT = 255
 LAMP_DIM = 128
 # The hall's pickups: widget id and item.
@@ -26,6 +27,15 @@ class KESTRA_HALL:
     def SCENE_SETUP(self):
         print("KESTRA_HALL: SCENE_SETUP")
         items.HideFoundPickups(self.layer, HALL_PICKUPS)
+        if orv.IsQuestCompleted(CANDLE_QUEST):
+            flame = scenery.QueryWidget(self.layer, "flame")
+            if flame is not None:
+                flame.SetAlpha(255)
+        if orv.GetPlayerLoadErrorFlag():
+            # The player's save could not be read: say so once.
+            self.SetNotice(255)
+            orv.ResetPlayerLoadErrorFlag()
+            print("KESTRA_HALL: load error notice")
         mirror = scenery.QueryWidget(self.layer, "mirror")
         if mirror is not None:
             mirror.PlayVideoEx("hall_mirror", "hall_mirror")
@@ -87,6 +97,15 @@ class KESTRA_HALL:
         if marker is not None:
             marker.SetAlpha(alpha)
         print("KESTRA_HALL: door marker %s" % ("on" if alpha else "off"))
+
+    def SetNotice(self, alpha):
+        notice = scenery.QueryWidget(self.layer, "load_error_notice")
+        if notice is not None:
+            notice.SetAlpha(alpha)
+
+    def NoticeClicked(self):
+        self.SetNotice(0)
+        return True
 
     def CLICK_NOT_PROCESSED(self):
         return False

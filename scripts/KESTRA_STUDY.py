@@ -4,7 +4,7 @@ import items
 import orv
 import scenery
 
-OILCAN = "1a000001-0000-4000-8000-000000000001"
+MUSIC_BOX_OPEN = "music_box_open"
 STUDY_PICKUPS = {"map_right": "1a000008-0000-4000-8000-000000000008"}
 
 
@@ -15,13 +15,18 @@ class KESTRA_STUDY:
     def SCENE_SETUP(self):
         print("KESTRA_STUDY: SCENE_SETUP")
         items.HideFoundPickups(self.layer, STUDY_PICKUPS)
-        if orv.IsItemUsed(OILCAN):
+        scene = orv.GetScene(self.layer)
+        if scene is not None and scene.GetFlag(MUSIC_BOX_OPEN):
             self.OpenMusicBox()
 
     def PickUp(self, widget_id, item):
         return items.PickUp(self.layer, widget_id, item)
 
     def OpenMusicBox(self):
+        # The saved game keeps the open box in the study's flags.
+        scene = orv.GetScene(self.layer)
+        if scene is not None:
+            scene.SetFlag(MUSIC_BOX_OPEN, True)
         lid = scenery.QueryWidget(self.layer, "music_box_open")
         if lid is not None:
             lid.SetAlpha(255)

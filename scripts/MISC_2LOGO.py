@@ -1,7 +1,14 @@
 # The logo: shown for a few seconds, or until the player clicks, then the
-# game scene follows (the engine fades the logo out and the hall in).
+# game scene follows (the engine fades the logo out and the hall in). The
+# first run makes the profile "Player"; later runs go back to the scene the
+# player was in.
 import orv
 from scripts import pystartup
+
+
+PLAYER = "Player"
+# The logo is a scene of the game kind, so it can be the last one visited.
+LOGO_SCENE = "misc/2logo"
 
 
 class MISC_2LOGO:
@@ -23,8 +30,13 @@ class MISC_2LOGO:
         if self.leaving:
             return
         self.leaving = True
-        print("MISC_2LOGO: leaving for %s" % pystartup.GAME_SCENE)
-        orv.ChangeScene(orv.SCENELAYER.SCENE, pystartup.GAME_SCENE)
+        if orv.GetConfigPlayer() == "":
+            orv.ChangePlayer(PLAYER, orv.DIFFICULTY.NORMAL)
+        scene = orv.GetLastVisitedScene()
+        if scene in ("", LOGO_SCENE):
+            scene = pystartup.GAME_SCENE
+        print("MISC_2LOGO: leaving for %s" % scene)
+        orv.ChangeScene(orv.SCENELAYER.SCENE, scene)
 
     def SCENE_UNLOAD(self):
         print("MISC_2LOGO: SCENE_UNLOAD")

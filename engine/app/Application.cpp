@@ -16,6 +16,7 @@
 #include "platform/OS.h"
 #include "platform/Random.h"
 #include "resources/BitmapFont.h"
+#include "resources/ImageLoader.h"
 #include "resources/ResourcePack.h"
 #include "resources/Sprite.h"
 #include "resources/TextureAtlas.h"
@@ -237,15 +238,13 @@ void CApplication::CreateDwmThumbnail() {
     if (!m_gameData.m_sceneTextures.Get(StringToGuid<GUID_TEXTURE>("2b4f08d7-d2fe-4933-ac68-3970718dd7d7"), info) ||
         !info)
         return;
-    boost::shared_ptr<ISprite> sprite = info->CreateStandalone();
-    irr::video::ITexture* texture = sprite ? sprite->GetTexture() : nullptr;
-    if (!texture)
+    // The pixels a texture of the record would hold, taken from the decoded
+    // picture: the device only reads them, so no texture is made and read back.
+    irr::video::IImage* picture = _LoadImage(info->GetPath());
+    if (!picture)
         return;
-    irr::video::IImage* image = nullptr;
-    if (void* pixels = texture->lock(irr::video::ETLM_READ_ONLY)) {
-        image = m_driver->createImageFromData(texture->getColorFormat(), texture->getSize(), pixels, false, false);
-        texture->unlock();
-    }
+    irr::video::IImage* image = CopyAsTexturePixels(picture);
+    picture->drop();
     if (!image) {
         GetAppLog() << "DWM thumbnail creation from texture " << info->GetPath().GetString() << " failed!";
         return;

@@ -87,6 +87,24 @@ video::IImage* _LoadImage(const TPathTemplate& path) {
     return _LoadImageJpegPair(path);
 }
 
+video::IImage* CopyAsTexturePixels(video::IImage* picture) {
+    video::IVideoDriver* driver = GetSpriteDriver();
+    if (!driver || !picture)
+        return nullptr;
+    // The steps the renderer's texture takes with our creation flags (always
+    // 32 bit): a copy, or a stretched copy without non-power-of-two textures.
+    const core::dimension2d<u32> size = picture->getDimension();
+    const core::dimension2d<u32> texture = size.getOptimalSize(!driver->queryFeature(video::EVDF_TEXTURE_NPOT));
+    video::IImage* pixels = driver->createImage(video::ECF_A8R8G8B8, texture);
+    if (!pixels)
+        return nullptr;
+    if (texture == size)
+        picture->copyTo(pixels);
+    else
+        picture->copyToScaling(pixels);
+    return pixels;
+}
+
 bool ImageExists(const TPathTemplate& path) {
     const std::string& text = path.GetString();
     if (EndsWith(text, ".dds") || EndsWith(text, ".png"))

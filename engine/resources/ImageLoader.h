@@ -16,6 +16,11 @@ class CTextureStorageBase;
 class ISprite;
 
 irr::video::IImage* _LoadImage(const TPathTemplate& path);
+// A copy of the picture as a texture made from it would hold it (32-bit
+// pixels, stretched to powers of two where the renderer needs them), for
+// pictures only read on the CPU: no upload and no read-back. The caller keeps
+// its picture and drops the copy; null without a renderer.
+irr::video::IImage* CopyAsTexturePixels(irr::video::IImage* picture);
 // Whether _LoadImage finds a stored variant to decode (nothing is decoded).
 bool ImageExists(const TPathTemplate& path);
 // Decodes exactly the named resource.

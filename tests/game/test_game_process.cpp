@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <poll.h>
 #include <string>
 #include <sys/wait.h>
@@ -131,6 +132,24 @@ protected:
         return r;
     }
     fs::path Shots() const { return root / "shots"; }
+
+    // One round of drive_saves.py on the sample game (see there); the
+    // driver's exit status must be 0 and the game must end by itself.
+    TResult DriveSavesRound(const std::string& round, bool checkSave) {
+        fs::create_directories(Shots());
+        const fs::path save = UserFolder() / "Player.prog";
+        const std::string script =
+            std::string("\"") + ORV_GAME_BINARY + "\" & p=$!; /usr/bin/python3 \"" + ORV_DRIVE_SAVES +
+            "\" --round " + round + " --log \"" + (UserFolder() / "AppLog.html").string() + "\" --quest-log \"" +
+            (UserFolder() / "QuestLog.html").string() + "\" --out \"" + Shots().string() + "\"" +
+            (checkSave ? " --save \"" + save.string() + "\"" : std::string()) + " >&2; echo $? > \"" +
+            (root / "drive.status").string() + "\";" + kBoundedWaitForGame;
+        TResult r = RunOnDisplay(script, root / "run", "1366x768x24", false, {{"QUILLMOOR_LOGO_TIME_MS", "600000"}});
+        EXPECT_EQ(ReadWholeFile(root / "drive.status"), "0\n") << round << ": see the step on standard error";
+        EXPECT_TRUE(r.exited) << round;
+        EXPECT_EQ(r.code, 0) << round;
+        return r;
+    }
 
     // The driver closes the game however it ends; a game that still runs two
     // minutes later is killed, so that the test ends and reports it.
@@ -306,4 +325,42 @@ TEST_F(GameProcess, PlaysTheHallsQuestLine) {
                                             "Quest completed: Light the candle -- Quest=",
                                             "Quest start: Visit the study -- Quest=",
                                             "Quest completed: Visit the study -- Quest="});
+}
+
+// The saved game across runs: the first run makes the profile "Player" and
+// completes the candle quest; the second starts where the player left, the
+// candle still lit, without the quest again; a save changed outside the game
+// is kept aside as "Player.prog.bad" and the hall shows its notice.
+TEST_F(GameProcess, ResumesWhereThePlayerLeft) {
+    if (!CopySampleGame())
+        GTEST_SKIP() << "no sample game in data/locations";
+    const fs::path save = UserFolder() / "Player.prog";
+    DriveSavesRound("play", false);
+    std::string appLog = ReadWholeFile(UserFolder() / "AppLog.html");
+    EXPECT_NE(appLog.find("New game recreated for player Player"), std::string::npos);
+    EXPECT_NE(appLog.find("Game saved for player Player"), std::string::npos);
+    ASSERT_TRUE(fs::exists(save));
+    EXPECT_NE(ReadWholeFile(UserFolder() / "QuillmoorGame.ini").find("last_player=\"Player\""), std::string::npos);
+
+    DriveSavesRound("resume", true);
+    appLog = ReadWholeFile(UserFolder() / "AppLog.html");
+    EXPECT_EQ(appLog.find("Can't read existing saved gamme"), std::string::npos) << appLog;
+    EXPECT_EQ(appLog.find("corrupted"), std::string::npos);
+    EXPECT_EQ(ReadWholeFile(UserFolder() / "QuestLog.html").find("Light the candle"), std::string::npos);
+
+    // One digit after the digest changed, as an editor would.
+    std::string bytes = ReadWholeFile(save);
+    const size_t digit = bytes.find("serialization::archive 6 10") + 23;
+    ASSERT_LT(digit, bytes.size());
+    bytes[digit] = '7';
+    {
+        std::ofstream(save, std::ios::binary | std::ios::trunc) << bytes;
+    }
+    DriveSavesRound("notice", false);
+    appLog = ReadWholeFile(UserFolder() / "AppLog.html");
+    ExpectInOrder(appLog, {"ERR Save file is corrupted: " + save.string(),
+                           "Can't read existing saved gamme. New game recreated for player Player",
+                           "Damaged save kept as Player.prog.bad", "KESTRA_HALL: load error notice"});
+    EXPECT_EQ(ReadWholeFile(UserFolder() / "Player.prog.bad"), bytes);
+    EXPECT_TRUE(fs::exists(save));  // the new game's own file
 }

@@ -76,3 +76,38 @@ TEST_F(ImageLoadingTest, JpegPairMergesAlphaFromGreen) {
     EXPECT_EQ(Orv::_LoadImage("data/bg/none"), nullptr);
     EXPECT_TRUE(LogHas(true, "_LoadImage: PNG and JPG versions not found: data/bg/none"));
 }
+
+// A picture copied as a texture would hold it: the same size, format and bytes
+// as the texture a sprite makes of the file, with and without
+// non-power-of-two textures.
+TEST_F(ImageLoadingTest, CopyAsTexturePixelsMatchesTheTexture) {
+    OpenDevice(64, 64);
+    irr::video::IImage* rgba = MakeImage(16, 12, [](unsigned x, unsigned y) { return SColor(x * 16, y * 20, 7, 200); });
+    SaveImage(rgba, "data/rgba.png");
+    rgba->drop();
+    ASSERT_EQ(RunProgram({"convert", "-size", "30x20", "gradient:red-blue", "png24:" + (m_dir / "data/rgb.png").string()}),
+              0);
+    for (bool npot : {true, false}) {
+        driver()->disableFeature(irr::video::EVDF_TEXTURE_NPOT, !npot);
+        for (const char* name : {"data/rgb.png", "data/rgba.png"}) {
+            SCOPED_TRACE(std::string(name) + (npot ? " npot" : " pot"));
+            Orv::CSpriteStandalone sprite("", Orv::TPathTemplate(name));
+            irr::video::ITexture* texture = sprite.GetTexture();
+            ASSERT_NE(texture, nullptr);
+            irr::video::IImage* picture = Orv::_LoadImage(name);
+            ASSERT_NE(picture, nullptr);
+            irr::video::IImage* copy = Orv::CopyAsTexturePixels(picture);
+            picture->drop();
+            ASSERT_NE(copy, nullptr);
+            EXPECT_EQ(copy->getDimension(), texture->getSize());
+            EXPECT_EQ(copy->getColorFormat(), texture->getColorFormat());
+            const void* pixels = texture->lock(irr::video::ETLM_READ_ONLY);
+            ASSERT_NE(pixels, nullptr);
+            EXPECT_EQ(0, std::memcmp(copy->lock(), pixels, copy->getImageDataSizeInBytes()));
+            texture->unlock();
+            copy->unlock();
+            copy->drop();
+        }
+    }
+    driver()->disableFeature(irr::video::EVDF_TEXTURE_NPOT, false);
+}

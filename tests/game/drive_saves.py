@@ -1,0 +1,107 @@
+#!/usr/bin/python3
+"""Plays one round of the sample game for the saved-game test and closes it.
+
+Round "play": clicks the logo, waits for the hall, clicks the candle until
+"Light the candle" is completed, then closes the window.
+Round "resume": clicks the logo, waits for the hall and checks, without any
+click in the hall, that the candle's flame burns (the quest was kept).
+Round "notice": clicks the logo, waits for the hall and checks that the
+load-error notice shows.
+
+--save FILE is checked first: its first 20 bytes must be the SHA-1 of the
+rest, each result word least significant byte first.
+
+usage: drive_saves.py --round play|resume|notice --log AppLog.html --quest-log QuestLog.html
+                      --out DIR [--save Player.prog]
+Exit code 0 when every step was seen; otherwise the failed step's number,
+with a line on standard error."""
+import argparse
+import hashlib
+import os
+import sys
+
+from Xlib import display
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import close_window  # noqa: E402
+import drive_game as dg  # noqa: E402
+
+CANDLE_CLICK = (330, 460)
+FLAME_PIXEL = (330, 380)
+FLAME = (0xff, 0xa0, 0x20)
+NOTICE_PIXEL = (460, 30)
+NOTICE = (0xc0, 0x20, 0x20)
+
+
+def save_file_verifies(path):
+    with open(path, "rb") as f:
+        data = f.read()
+    if len(data) < 20:
+        return False
+    digest = hashlib.sha1(data[20:]).digest()
+    stored = b"".join(digest[i:i + 4][::-1] for i in range(0, 20, 4))
+    return data[:20] == stored
+
+
+def reach_hall(a, d):
+    if not dg.wait_for(lambda: dg.log_has(a.log, "Change scene misc/2logo requested"), a.timeout):
+        return dg.fail(2, "no logo")
+    hall = lambda: dg.scene_changed(a.log, "misc/2logo", "kestra/hall")  # noqa: E731
+    if not dg.click_until([dg.LOGO_CLICK], hall, a.timeout):
+        return dg.fail(3, "the logo did not lead to the hall")
+    return 0
+
+
+def play_round(a, d):
+    step = reach_hall(a, d)
+    if step:
+        return step
+    if a.round == "play":
+        done = lambda: dg.log_has(a.quest_log, "Quest completed: Light the candle -- Quest=")  # noqa: E731
+        if not dg.click_until([CANDLE_CLICK], done, a.timeout):
+            return dg.fail(4, "the candle click did not complete its quest")
+        ok, seen = dg.wait_for_pixel(d, FLAME_PIXEL, lambda p: dg.near(p, FLAME), a.timeout)
+        if not ok:
+            return dg.fail(5, "the flame did not light: %s" % (seen,))
+    elif a.round == "resume":
+        ok, seen = dg.wait_for_pixel(d, FLAME_PIXEL, lambda p: dg.near(p, FLAME), a.timeout)
+        dg.shot(os.path.join(a.out, "resumed.png"))
+        if not ok:
+            return dg.fail(6, "the flame of the kept quest does not burn: %s" % (seen,))
+    else:
+        ok, seen = dg.wait_for_pixel(d, NOTICE_PIXEL, lambda p: dg.near(p, NOTICE), a.timeout)
+        dg.shot(os.path.join(a.out, "notice.png"))
+        if not ok:
+            return dg.fail(7, "no load-error notice: %s" % (seen,))
+    return 0
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--round", choices=["play", "resume", "notice"], required=True)
+    ap.add_argument("--log", required=True)
+    ap.add_argument("--quest-log", required=True)
+    ap.add_argument("--out", required=True)
+    ap.add_argument("--save")
+    ap.add_argument("--timeout", type=float, default=90.0)
+    a = ap.parse_args()
+    if a.save and not save_file_verifies(a.save):
+        return dg.fail(1, "the save file does not verify: %s" % a.save)
+    d = display.Display()
+    delete_atom = d.intern_atom("WM_DELETE_WINDOW")
+    protocols_atom = d.intern_atom("WM_PROTOCOLS")
+    found = []
+
+    def window():
+        found[:] = [close_window.find_window(d, "Quillmoor", delete_atom, protocols_atom)]
+        return found[0] is not None
+    if not dg.wait_for(window, a.timeout):
+        return dg.fail(1, "no game window")
+    try:
+        return play_round(a, d)
+    finally:
+        close_window.send_delete(d, found[0], delete_atom, protocols_atom)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
