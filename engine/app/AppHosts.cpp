@@ -304,6 +304,11 @@ void CAppSceneHost::LoadScenePaths(const GuidT<GUID_SCENE>& scene) {
 
 void CAppSceneHost::CancelDrag() { m_app.CancelDrag(true); }
 
+void CAppSceneHost::BeginItemDrag(CBaseScene* scene) {
+    if (IWidget* item = m_app.GetDraggedItem())
+        m_app.BeginItemDrag(scene, item);
+}
+
 void CAppSceneHost::SyncInventories() { m_app.SyncInventories(); }
 
 void CAppQuestHost::AwardItem(const GuidT<GUID_INVENTORY_ITEM>& item, const GuidT<GUID_WIDGET>& clickWidget) {

@@ -88,6 +88,7 @@ public:
     void SetSceneString(const GuidT<GUID_SCENE>& scene, const std::string& name, const std::string& value) override;
     std::string GetSceneString(const GuidT<GUID_SCENE>& scene, const std::string& name) override;
     void CancelDrag() override;
+    void BeginItemDrag(CBaseScene* scene) override;
     void SyncInventories() override;
 
 private:

@@ -165,9 +165,10 @@ void CInventoryItemWidget::OnMouseEnter() {
     else
         services->ClearTooltip("tooltip");
 
+    // Placed through the item's own strip: a magic item sits in the magic one.
     std::list<CWidget*> found;
     ui->FindWidgetsById("tooltip", found);
-    CInventoryWidget* strip = GetUiStrip(false);
+    IWidget* strip = GetOwnStrip();
     if (!found.empty() && strip) {
         CWidget* tip = found.front();
         const TVec2f centre =

@@ -70,6 +70,7 @@ CXmlReader::CXmlReader(const TPathTemplate& path, const std::string& rootName) :
     int32_t size = 0;
     if (!LoadText(path, m_data, size, error)) {
         m_parseError = true;
+        m_parseErrorText = error;
         GetAppLog().BeginError() << "XML Error for " << path.GetString() << " -- " << error;
         return;
     }
@@ -92,11 +93,13 @@ CXmlReader::CXmlReader(const TPathTemplate& path, const std::string& rootName) :
         m_document.load_buffer_inplace(m_data.get(), length, pugi::parse_default, pugi::encoding_utf8);
     if (!result) {
         m_parseError = true;
-        GetAppLog().BeginError() << "XML Error for " << path.GetString() << " -- " << result.description();
+        m_parseErrorText = result.description();
+        GetAppLog().BeginError() << "XML Error for " << path.GetString() << " -- " << m_parseErrorText;
         const size_t offset = result.offset < 0 ? 0 : static_cast<size_t>(result.offset);
         const size_t line = 1 + static_cast<size_t>(std::lower_bound(lineEnds.begin(), lineEnds.end(), offset) -
                                                     lineEnds.begin());
         GetAppLog().BeginError() << "line " << static_cast<unsigned long>(line);
+        m_parseErrorText += ", line " + std::to_string(line);
     }
 }
 

@@ -31,6 +31,8 @@ public:
     // The text was there but did not parse (GetRoot may still answer the part
     // read before the fault).
     bool HasParseError() const { return m_parseError; }
+    // What went wrong, as logged ("" without a parse error).
+    const std::string& GetParseError() const { return m_parseErrorText; }
     // Throws XXmlError carrying the message.
     [[noreturn]] virtual void RaiseError(const std::string& message);
 
@@ -38,6 +40,7 @@ private:
     pugi::xml_document m_document;
     std::string m_rootName;
     bool m_parseError = false;
+    std::string m_parseErrorText;
     TResourceBuffer m_data; // the text the document was parsed in place from
 };
 

@@ -13,6 +13,10 @@ With --band (X,Y,R,G,B, given once per point) the hall's mirror must show
 those colours (within 8 a channel) before the log has --video-end; with
 --last (X,Y,R,G,B) the mirror must hold that colour once the log has it.
 
+With --inventory (and --quest-log) the items are played after the quest
+line: picked, dropped on the floor, cancelled, joined and used (see
+play_inventory).
+
 With --quest-log QuestLog.html the hall's quest line is played after the
 lamp: the door does nothing while no quest asks for the study; the candle
 click completes "Light the candle", which starts "Visit the study" and
@@ -156,6 +160,114 @@ def play_quest_line(a, d):
     return 0
 
 
+# The inventory: the strip's cells (cell i's centre), the pickups and targets.
+def cell(i):
+    return (326 + 89 * i, 714)
+
+
+OILCAN_PICKUP = (475, 625)
+COIN_PICKUPS = [(125, 635), (195, 655), (265, 635)]
+MAP_LEFT_PICKUP = (445, 405)
+MAP_RIGHT_PICKUP = (275, 445)
+HALL_FLOOR = (700, 630)
+MUSIC_BOX = (1060, 425)
+MUSIC_BOX_LID = (1060, 355)
+OILCAN_COLOUR = (0xe0, 0x70, 0x20)
+COIN_COLOUR = (0xf0, 0xc0, 0x20)
+MAP_COLOUR = (0x40, 0xa0, 0x50)
+LID_COLOUR = (0xf0, 0xe0, 0xa0)
+
+
+def count_in(path, text):
+    try:
+        with open(path, encoding="utf-8", errors="replace") as f:
+            return f.read().count(text)
+    except OSError:
+        return 0
+
+
+def drag(xy, to, button="1"):
+    """Picks the item up at xy (the pointer rests on it first, so that the
+    game sees it under the pointer), carries it to `to` and presses there."""
+    subprocess.run(["xdotool", "mousemove", str(xy[0]), str(xy[1])], check=True)
+    time.sleep(0.3)
+    subprocess.run(["xdotool", "click", "1"], check=True)
+    time.sleep(0.3)
+    subprocess.run(["xdotool", "mousemove", str(to[0]), str(to[1])], check=True)
+    time.sleep(0.3)
+    subprocess.run(["xdotool", "click", button], check=True)
+
+
+def play_inventory(a, d):
+    """In the hall after the quest line: the oil can goes into the strip's
+    first cell; dropped on the floor it flies back; picked up and
+    right-clicked it returns; the coins and the left map half are picked;
+    in the study the right half is picked, the halves joined, and the can
+    opens the music box."""
+    if not click_until([OILCAN_PICKUP], lambda: log_has(a.log, "picked oilcan"), a.timeout):
+        return fail(20, "the oil can was not picked")
+    ok, seen = wait_for_pixel(d, cell(0), lambda p: near(p, OILCAN_COLOUR, 12), a.timeout)
+    shot(os.path.join(a.out, "oilcan.png"))
+    if not ok:
+        return fail(21, "the oil can is not in the first cell: %s" % (seen,))
+    flights = count_in(a.log, "Item fly from ")
+    drag(cell(0), HALL_FLOOR)
+    if not wait_for(lambda: count_in(a.log, "Item fly from ") > flights, a.timeout):
+        return fail(22, "the oil can dropped on the floor did not fly back")
+    ok, seen = wait_for_pixel(d, cell(0), lambda p: near(p, OILCAN_COLOUR, 12), a.timeout)
+    if not ok:
+        return fail(22, "the oil can did not come back to its cell: %s" % (seen,))
+    flights = count_in(a.log, "Item fly from ")
+    drag(cell(0), HALL_FLOOR, button="3")
+    if not wait_for(lambda: count_in(a.log, "Item fly from ") > flights, a.timeout):
+        return fail(23, "the right click did not send the oil can back")
+    ok, seen = wait_for_pixel(d, cell(0), lambda p: near(p, OILCAN_COLOUR, 12), a.timeout)
+    if not ok:
+        return fail(23, "the oil can did not return after the right click: %s" % (seen,))
+    for i, xy in enumerate(COIN_PICKUPS):
+        if not click_until([xy], lambda: log_has(a.log, "picked coin%d" % (i + 1)), a.timeout):
+            return fail(24, "coin %d was not picked" % (i + 1))
+    if not click_until([MAP_LEFT_PICKUP], lambda: log_has(a.log, "picked map_left"), a.timeout):
+        return fail(24, "the left map half was not picked")
+    if not wait_for(lambda: log_has(a.log, "Main group item added: coins"), a.timeout):
+        return fail(25, "the coins did not join their group item")
+    ok, seen = wait_for_pixel(d, cell(1), lambda p: near(p, COIN_COLOUR, 12), a.timeout)
+    if not ok:
+        return fail(25, "the coins are not in the second cell: %s" % (seen,))
+    if not click_until([DOOR_CLICK], lambda: count_in(a.log, "kestra/hall -&gt; kestra/study requested") +
+                       count_in(a.log, "kestra/hall -> kestra/study requested") >= 2, a.timeout):
+        return fail(26, "the door did not open the study again")
+    ok, seen = wait_for_pixel(d, STUDY_PIXEL, lambda p: near(p, STUDY_WALL), a.timeout)
+    if not ok:
+        return fail(26, "the study did not show: %s" % (seen,))
+    if not click_until([MAP_RIGHT_PICKUP], lambda: log_has(a.log, "picked map_right"), a.timeout):
+        return fail(27, "the right map half was not picked")
+    # The halves: left in the third cell, right in the fourth.
+    if not wait_for(lambda: near(screen_pixel(d, *cell(3)), (0x20, 0x80, 0x30), 12), a.timeout):
+        return fail(28, "the right map half is not in the fourth cell")
+    drag((cell(2)[0] - 10, cell(2)[1]), cell(3))
+    if not wait_for(lambda: log_has(a.log, "Composite item built: map"), a.timeout):
+        return fail(28, "the map halves were not joined")
+    ok, seen = wait_for_pixel(d, cell(2), lambda p: near(p, MAP_COLOUR, 12), a.timeout)
+    shot(os.path.join(a.out, "map.png"))
+    if not ok:
+        return fail(28, "the joined map is not in the third cell: %s" % (seen,))
+    drag(cell(0), MUSIC_BOX)
+    if not wait_for(lambda: log_has(a.quest_log, "Used: Item=1a00"), a.timeout):
+        return fail(29, "the oil can was not used on the music box")
+    ok, seen = wait_for_pixel(d, MUSIC_BOX_LID, lambda p: near(p, LID_COLOUR, 12), a.timeout)
+    shot(os.path.join(a.out, "music_box.png"))
+    if not ok:
+        return fail(29, "the music box did not open: %s" % (seen,))
+    if not wait_for(lambda: log_has(a.quest_log, "Quest completed: Oil the music box -- Quest="), a.timeout):
+        return fail(30, "the music box quest did not complete")
+    # The can is gone: the coins move up into the first cell.
+    ok, seen = wait_for_pixel(d, cell(0), lambda p: near(p, COIN_COLOUR, 12), a.timeout)
+    if not ok:
+        return fail(30, "the oil can's cell was not emptied: %s" % (seen,))
+    return 0
+
+
 def parse_args():
     ap = argparse.ArgumentParser()
     ap.add_argument("--log", required=True)
@@ -174,6 +286,8 @@ def parse_args():
     ap.add_argument("--ripple")
     ap.add_argument("--still")
     ap.add_argument("--quest-log")
+    # After the quest line: pick, drop, cancel, combine and use items.
+    ap.add_argument("--inventory", action="store_true")
     return ap.parse_args()
 
 
@@ -259,6 +373,10 @@ def play(a, d, game):
         step = play_quest_line(a, d)
         if step:
             return step
+        if a.inventory:
+            step = play_inventory(a, d)
+            if step:
+                return step
 
     if last:
         if not wait_for(lambda: log_has(a.log, a.video_end), a.timeout):

@@ -3,8 +3,13 @@
 
 #include "ApplicationMorva.h"
 #include "PocketSceneMorva.h"
+#include "Scenery/animator/ParticleAnimatorNew.h"
+#include "Scenery/particles/Group.h"
+#include "Scenery/particles/SparkLoader.h"
 #include "Scenery/scene/CursorScene.h"
+#include "Scenery/widget/Widget.h"
 #include "support/EnvGuard.h"
+#include "support/LogCapture.h"
 #include "support/TempFolder.h"
 
 TEST(GameClasses, TheGamesOwnSceneClassesByType) {
@@ -21,4 +26,80 @@ TEST(GameClasses, TheGamesOwnSceneClassesByType) {
     EXPECT_EQ(Orv::StringToGuid<Orv::GUID_TEXTURE>("651d5b97-876f-47a4-866f-d0d55719f99f"),
               Orv::TextToGuid("651d5b97-876f-47a4-866f-d0d55719f99f"));
     EXPECT_TRUE(Orv::TextToGuid("not a guid").IsNull());
+}
+
+namespace {
+
+// Two of the five drag effects in the interface scene's particle file.
+const char* kUiEffects = R"(<System>
+  <Group name='ItemDrag' capacity='10'>
+    <Model name='m' lifeTimeMinMax='0.5;0.5'/>
+    <Zone name='e' zonetype='sphere' sphere_Radius='3'/>
+    <Emitter name='e' emitterType='straight' flow='5'/>
+  </Group>
+  <Group name='Halo2_1' capacity='10'>
+    <Model name='m' lifeTimeMinMax='0.5;0.5'/>
+    <Zone name='e' zonetype='sphere' sphere_Radius='3'/>
+    <Emitter name='e' emitterType='straight' flow='5'/>
+  </Group>
+</System>)";
+
+class CUiScene : public Orv::CBaseScene {
+public:
+    CUiScene() { scenetype = Generated::SceneType_interface; }
+    Pfx::CSparkLoader* GetParticleLoader() override { return &loader; }
+    Orv::TPathTemplate GetPath() override { return Orv::TPathTemplate("data/locations/UI/INV"); }
+    Pfx::CSparkLoader loader{kUiEffects};
+};
+
+// The game's application with the test's interface scene on layer UI.
+class CDragApplication : public CApplicationMorva {
+public:
+    CDragApplication() : CApplicationMorva(L"Test", "QuillmoorGame", "Brackwater", "") {}
+    Orv::IScene* GetScene(int layer) override { return layer == Orv::UI ? ui : CApplicationMorva::GetScene(layer); }
+    Orv::IScene* ui = nullptr;
+};
+
+} // namespace
+
+// The drag effects come from the interface scene's particle file; one the
+// file lacks is a log line naming the file, and nothing is attached.
+TEST(GameClasses, DragEffectsAreTheInterfaceScenesEffectsAndAMissingOneIsLogged) {
+    OrvTest::CTempDir home;
+    OrvTest::CEnvGuard env;
+    env.Set("HOME", home.Path());
+    env.Set("XDG_DATA_HOME", home.Path() + "/share");
+    CDragApplication app;
+    CUiScene ui;
+    Orv::CWidget item(&ui, nullptr, "");
+    item.size.set(40.f, 20.f);
+    item.scale.set(1.f, 1.f);
+
+    // Without an interface scene nothing happens.
+    app.BeginDrag(&item, 0.f, 0.f, Orv::TDragDropInventoryInfoPtr());
+    EXPECT_EQ(0u, item.GetRenderAnimatorCount());
+
+    app.ui = &ui;
+    // The log on standard output, wherever an earlier application put its file.
+    Orv::DestroyLogFiles();
+    OrvTest::CStdoutLogCapture log;
+    app.BeginDrag(&item, 0.f, 0.f, Orv::TDragDropInventoryInfoPtr());
+    ASSERT_EQ(1u, item.GetRenderAnimatorCount());
+    auto* drag = dynamic_cast<Orv::CParticleAnimatorNew*>(item.GetRenderAnimators().front().get());
+    ASSERT_NE(nullptr, drag);
+    ASSERT_NE(nullptr, drag->GetSystem());
+    EXPECT_EQ(1u, drag->GetSystem()->GetGroups().size());
+
+    // A new drag starts clean: the old effect goes, the halo's one comes.
+    app.OnBeginDragEffect(&item);
+    EXPECT_EQ(2u, item.GetRenderAnimatorCount());
+    app.BeginDrag(&item, 0.f, 0.f, Orv::TDragDropInventoryInfoPtr());
+    EXPECT_EQ(1u, item.GetRenderAnimatorCount());
+    const std::vector<std::string> errors = log.Lines();
+    for (const char* missing : {"Halo2_2", "Halo2_3", "Halo2_4"})
+        EXPECT_EQ(1u, OrvTest::CountHolding(errors, std::string("Particle effect ") + missing +
+                                                        " not found in data/locations/UI/INV/particles/particles.xml"))
+            << missing;
+    EXPECT_EQ(0u, OrvTest::CountHolding(errors, "Particle effect Halo2_1"));
+    EXPECT_EQ(0u, OrvTest::CountHolding(errors, "Particle effect ItemDrag"));
 }

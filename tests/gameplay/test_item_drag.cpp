@@ -261,7 +261,7 @@ TEST(ItemDrag, KeptGroupMagicAndCombinedItems) {
     }));
 }
 
-TEST(ItemDrag, EveryHintCanBePicked) {
+TEST(ItemDrag, EveryHintCanBePickedAndScriptRowsAddToTheirInventory) {
     OrvTest::TTempFolder base;
     WriteDragFixture(base);
     ASSERT_EQ(0, RunDragChild(base, [](CDragApp& app) {
@@ -275,5 +275,17 @@ TEST(ItemDrag, EveryHintCanBePicked) {
         EXPECT_EQ("Something is missing.", app.PickHint(app.GetDropHints('C'))->text);
         EXPECT_EQ(nullptr, app.PickHint({}));
         EXPECT_EQ(nullptr, app.BadMagicItemDrop(4));
+
+        // The script rows: a bad uid adds nothing; a good one adds to the
+        // item's own inventory (found, with sound).
+        namespace bp = boost::python;
+        bp::object main = bp::import("__main__");
+        bp::exec(("import orv\norv.AddItem('not a uid')\norv.AddItem('" + IText(RING) + "')\norv.AddItem('" +
+                  IText(OILCAN) + "')\norv.RemoveItem('" + IText(OILCAN) + "')\n")
+                     .c_str(),
+                 main.attr("__dict__"));
+        EXPECT_EQ(0u, app.Inv().GetSlots().size());
+        EXPECT_TRUE(app.GetSavedGame()->GetMagicInventory().HasItem(I(RING)));
+        EXPECT_TRUE(app.GetSavedGame()->GetQuestEngine().IsItemFound(I(OILCAN)));
     }));
 }

@@ -155,4 +155,12 @@ bool CParticleAnimatorNew::Update(uint64_t now) {
     return true;
 }
 
+void AddParticles(IScene* scene, IWidget* widget, const std::string& systemName, float x, float y, uint64_t start,
+                  uint64_t duration, bool renderBefore, uint64_t prewarm) {
+    if (!scene || !widget)
+        return;
+    widget->AddRenderAnimator(IWidget::TAnimatorPtr(
+        new CParticleAnimatorNew(scene, systemName, x, y, start, duration, renderBefore, prewarm)));
+}
+
 } // namespace Orv

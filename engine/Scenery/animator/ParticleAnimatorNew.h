@@ -81,4 +81,10 @@ private:
     std::string m_systemName;
 };
 
+// Attaches the scene's effect named systemName to the widget as a render
+// animator, at (x, y) in the widget's coordinates; nothing without a scene
+// or a widget.
+void AddParticles(IScene* scene, IWidget* widget, const std::string& systemName, float x, float y, uint64_t start,
+                  uint64_t duration, bool renderBefore, uint64_t prewarm);
+
 } // namespace Orv

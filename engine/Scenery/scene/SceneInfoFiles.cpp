@@ -10,7 +10,7 @@ namespace Orv {
 namespace Internal {
 
 bool ReadInfoFile(const TPathTemplate& folder, const std::string& file,
-                  const std::function<void(const pugi::xml_node&)>& read) {
+                  const std::function<void(const pugi::xml_node&)>& read, bool wholeOnly) {
     IResourcePack* pack = GetApplicationPack();
     if (!pack || !pack->FileExists(folder / file)) {
         GetAppLog() << "CInfoStorage: Resource not found- " << file;
@@ -18,6 +18,8 @@ bool ReadInfoFile(const TPathTemplate& folder, const std::string& file,
     }
     try {
         CXmlReader reader(folder / file, "Scene");
+        if (wholeOnly && reader.HasParseError())
+            reader.RaiseError(reader.GetParseError());
         pugi::xml_node root = reader.GetRoot();
         if (root)
             read(root);
@@ -44,7 +46,7 @@ bool CInfoStorage<CDragDropInventoryInfo>::Load(const TPathTemplate& folder) {
 
 template <>
 bool CInfoStorage<CDependency>::Load(const TPathTemplate& folder) {
-    return LoadInfoRecords(*this, folder, "depends.xml", "Depend");
+    return LoadInfoRecords(*this, folder, "depends.xml", "Depend", true);
 }
 
 } // namespace Internal

@@ -8,7 +8,9 @@
 // ("CInfoStorage: <file> - Loaded N records") and never throws: a missing file
 // is logged as "CInfoStorage: Resource not found- <file>", a bad record as
 // "<folder> // <file> load error:" plus the message instead of the count line
-// (the records read before it stay).
+// (the records read before it stay). A depends.xml that does not parse gets
+// the same line and gives no records at all: half a list of conditions and
+// actions could run an action whose guard was cut off.
 //
 //   Orv::Internal::CInfoStorage<Orv::CDragDropWidgetInfo> rules;
 //   rules.Load(scenePath);                   // scenePath: "data/locations/kestra/room"
@@ -33,9 +35,11 @@ namespace Internal {
 // Opens folder / file (root "Scene") and hands its root element, when it has
 // one, to read. A missing file ("Resource not found- " line) or an
 // Orv::XXmlError (the " load error:" line, in place of the count line)
-// answers false; the caller writes the count line after a true answer.
+// answers false; the caller writes the count line after a true answer. With
+// wholeOnly, a file that does not parse is not read at all (the " load
+// error:" line with the parser's message; false).
 bool ReadInfoFile(const TPathTemplate& folder, const std::string& file,
-                  const std::function<void(const pugi::xml_node&)>& read);
+                  const std::function<void(const pugi::xml_node&)>& read, bool wholeOnly = false);
 // The count line.
 void LogInfoFileCount(const std::string& file, size_t count);
 
@@ -43,8 +47,9 @@ void LogInfoFileCount(const std::string& file, size_t count);
 // child element named element into the storage's list.
 template <class R, class L, class D>
 bool LoadInfoRecords(CInfoStorage<R, L, D>& storage, const TPathTemplate& folder, const std::string& file,
-                     const char* element) {
-    if (!ReadInfoFile(folder, file, [&](const pugi::xml_node& root) { storage.ReadElements(root, element); }))
+                     const char* element, bool wholeOnly = false) {
+    if (!ReadInfoFile(
+            folder, file, [&](const pugi::xml_node& root) { storage.ReadElements(root, element); }, wholeOnly))
         return false;
     LogInfoFileCount(file, storage.GetList().size());
     return true;

@@ -7,6 +7,7 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include "Scenery/animator/ParticleAnimatorOld.h"
 #include "Scenery/scene/BaseScene.h"
 #include "Scenery/widget/SceneHost.h"
 #include "Scenery/widget/WidgetSet.h"
@@ -172,11 +173,15 @@ void CBaseScene::UpdateNavLinkParticles() {
         }
         if (IsHiddenObjectType(type)) {
             const int difficulty = host.GetDifficulty();
-            if (difficulty == 1 && w->GetRenderAnimatorCount() == 0)
+            if (w->GetRenderAnimatorCount() != 0)
+                continue;
+            if (difficulty == 1) {
                 SetSystemParticle(w->id);
-            // NORMAL: the area glitter ("area_ho_particle" of
-            // "UI/GRAPHICS/particles/area_ho_particle.ptc") comes with the
-            // particle animators. [particles]
+            } else if (difficulty == 0) {
+                // The area glitter over the link.
+                w->AddRenderAnimator(IWidget::TAnimatorPtr(new CParticleAnimator_Old(
+                    "UI/GRAPHICS/particles/area_ho_particle.ptc", "area_ho_particle", true)));
+            }
         } else if (type == Generated::SceneType_none) {
             if (w->GetRenderAnimatorCount() != 0)
                 continue;

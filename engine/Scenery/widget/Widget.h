@@ -183,6 +183,7 @@ public:
     void ClearAnimatorsById(const std::string& name) override;
     unsigned GetAnimatorCount() override { return unsigned(m_animators.size()); }
     unsigned GetRenderAnimatorCount() override { return unsigned(m_renderAnimators.size()); }
+    const TAnimatorList& GetRenderAnimators() const { return m_renderAnimators; }
     bool InScreenArea(float x, float y, bool ignoreVisibility) override;
     bool InScreenRect(float x, float y, bool ignoreVisibility) override;
     bool OnMouseClick() override;

@@ -53,11 +53,8 @@ bp::object AddParticleAnimator(bp::tuple args, bp::dict kwargs) {
 
 void AddParticles(bp::object scene, bp::object widget, const std::string& system, float x, float y,
                   uint64_t start, uint64_t duration, bool renderBefore, uint64_t prewarm) {
-    CBaseScene* s = Pointer<CBaseScene>(scene);
-    CWidget* w = Pointer<CWidget>(widget);
-    if (!s || !w)
-        return;
-    w->AddRenderAnimator(TAnimatorPtr(new CParticleAnimatorNew(s, system, x, y, start, duration, renderBefore, prewarm)));
+    Orv::AddParticles(Pointer<CBaseScene>(scene), Pointer<CWidget>(widget), system, x, y, start, duration,
+                      renderBefore, prewarm);
 }
 
 } // namespace

@@ -177,11 +177,17 @@ TEST(Dependency, ABrokenOrMissingFileIsLoggedAndTheSceneStillLoads) {
             Orv::CBaseScene scene;
             ASSERT_TRUE(scene.Init(name, Orv::SCENE));
             scene.OnSceneLoad();
-            // What the reader made of the broken text before its error.
-            EXPECT_LE(scene.GetDependencies().size(), 1u) << name;
+            // Not even the record before the fault: the file counts as absent.
+            EXPECT_EQ(scene.GetDependencies().size(), 0u) << name;
         }
     }));
     const auto log = ReadAppLog(base.Path());
     EXPECT_GE(FindLine(log, "CInfoStorage: Resource not found- depends.xml"), 0) << DumpLog(log);
     EXPECT_EQ(1, CountContaining(log, "XML Error for data/locations/LOC/BROKEN/depends.xml")) << DumpLog(log);
+    EXPECT_GE(FindLine(log, "data/locations/LOC/BROKEN // depends.xml load error:"), 0) << DumpLog(log);
+    // The parser's message on the line below.
+    EXPECT_NE(ReadWholeFile(base.Path() + "/AppLog.html")
+                  .find("depends.xml load error:\nError parsing start element tag, line 1"),
+              std::string::npos);
+    EXPECT_EQ(0, CountContaining(log, "CInfoStorage: depends.xml - Loaded")) << DumpLog(log);
 }

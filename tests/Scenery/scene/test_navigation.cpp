@@ -7,6 +7,7 @@
 #include <set>
 
 #include "SceneTestSupport.h"
+#include "Scenery/animator/ParticleAnimatorOld.h"
 #include "data/Quest.h"
 
 using namespace OrvTest;
@@ -222,9 +223,11 @@ TEST(Navigation, OpenLinksAreHighlightedByEndSceneTypeAndDifficulty) {
         int difficulty;
         bool plainSpark;
         const char* quest;
-        const char* marked;  // the door marked, or "" for none
+        const char* marked;   // the door marked by the script, or "" for none
+        bool glitter = false;  // door_ho has the area glitter
     };
     const std::vector<TCase> cases = {
+        {"hidden-object scene, normal", 0, false, kVisitHo, "", true},
         {"hidden-object scene, casual", 1, false, kVisitHo, "door_ho"},
         {"hidden-object scene, expert", 2, false, kVisitHo, ""},
         {"plain scene with spark", 0, true, kVisitPlain, "door_plain"},
@@ -246,9 +249,38 @@ TEST(Navigation, OpenLinksAreHighlightedByEndSceneTypeAndDifficulty) {
                                        EXPECT_EQ(std::string(door) == c.marked,
                                                  events.find(std::string("set ") + door) != std::string::npos)
                                            << c.name << ": " << door << " in " << events;
+                                   EXPECT_EQ(c.glitter ? 1u : 0u, ById(scene, "door_ho")->GetRenderAnimatorCount())
+                                       << c.name;
+                                   for (const char* door : {"door_plain", "door_pocket", "door_dialog"})
+                                       EXPECT_EQ(0u, ById(scene, door)->GetRenderAnimatorCount()) << c.name << door;
                                }))
             << c.name;
     }
+}
+
+// On the normal difficulty an open link to a hidden-object scene glitters
+// with the old particle animator's area effect, once, until the link closes.
+TEST(Navigation, TheAreaGlitterOfAnOpenHiddenObjectLinkStaysOnceAndGoesWhenItCloses) {
+    TTempFolder base;
+    WriteLocation(base, false);
+    ASSERT_EQ(0, WithScene(base, "LOC/HALL", [](CQuestViewHost& h) { h.active = {QG(kVisitHo)}; },
+                           [&](Orv::CBaseScene& scene, CQuestViewHost& host) {
+                               Orv::CWidget* door = ById(scene, "door_ho");
+                               ASSERT_EQ(1u, door->GetRenderAnimatorCount());
+                               auto* glitter = dynamic_cast<Orv::CParticleAnimator_Old*>(
+                                   door->GetRenderAnimators().front().get());
+                               ASSERT_NE(nullptr, glitter);
+                               EXPECT_EQ("ui/graphics/particles/area_ho_particle.ptc", glitter->GetEffectPath());
+                               EXPECT_EQ("area_ho_particle", glitter->GetEmitterName());
+                               EXPECT_TRUE(glitter->GetLoop());
+                               EXPECT_TRUE(glitter->IsAreaEffect());
+                               scene.RefreshQuestState();
+                               EXPECT_EQ(1u, door->GetRenderAnimatorCount());
+                               host.completedScenes.insert(kHo);
+                               scene.RefreshQuestState();
+                               EXPECT_EQ(0u, door->GetRenderAnimatorCount());
+                               EXPECT_NE(std::string::npos, Events(scene).find("clear door_ho"));
+                           }));
 }
 
 TEST(Navigation, QuestWidgetsInAPocketAreHighlightedAfterHalfASecond) {

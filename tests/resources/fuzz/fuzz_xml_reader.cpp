@@ -4,11 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "platform/Log.h"
-
-#include "support/BytesPack.h"
-#include "support/FakeApplication.h"
 #include "resources/XmlReader.h"
+#include "support/BytesPack.h"
 
 namespace {
 
@@ -23,20 +20,15 @@ void Walk(const pugi::xml_node& node, int depth) {
 
 } // namespace
 
-// The engine's log is not part of the report.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    Orv::CreateLogFiles("/dev", "null", "null");
+    OrvTest::SilenceEngineLog();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 20))
         return 0;
-    static OrvTest::CFakeApplication app;
-    static OrvTest::CBytesPack pack;
-    pack.data = data;
-    pack.size = size;
-    app.SetResourcePack(&pack);
+    OrvTest::ServeToEveryPath(data, size);
     for (const char* root : {"Scene", "Strings"}) {
         Orv::CXmlReader reader("data/fuzz.xml", root);
         Walk(reader.GetRoot(), 0);

@@ -6,26 +6,19 @@
 #include <pugixml.hpp>
 
 #include "data/Quest.h"
-#include "data/XmlError.h"
-#include "platform/Log.h"
+#include "records/XmlError.h"
 #include "resources/XmlReader.h"
 #include "support/BytesPack.h"
-#include "support/FakeApplication.h"
 
-// The engine's log is not part of the report.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    Orv::CreateLogFiles("/dev", "null", "null");
+    OrvTest::SilenceEngineLog();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 18))
         return 0;
-    static OrvTest::CFakeApplication app;
-    static OrvTest::CBytesPack pack;
-    pack.data = data;
-    pack.size = size;
-    app.SetResourcePack(&pack);
+    OrvTest::ServeToEveryPath(data, size);
     Orv::CXmlReader reader("data/fuzz.xml", "Quest");
     if (reader.HasParseError())
         return 0;
