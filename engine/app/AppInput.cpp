@@ -15,7 +15,7 @@ bool IsPlayLayer(int layer) { return layer == SCENE || layer == POCKET || layer 
 } // namespace
 
 bool CApplication::IsInputBusy() {
-    if (m_draggedItem)
+    if (DraggedItem())
         return true;
     for (int layer = LAYER_COUNT - 1; layer >= 0; --layer) {
         CBaseScene* s = AsBaseScene(GetScene(layer));
@@ -62,7 +62,7 @@ void CApplication::OnInput(const TInputEvent& event) {
         if (!m_layers.Get(layer, scene) || !scene)
             continue;
         const bool play = IsPlayLayer(layer);
-        if (press && !m_draggedItem && play && TryBeginItemDrag(scene.get())) {
+        if (press && !DraggedItem() && play && TryBeginItemDrag(scene.get())) {
             stop = true;
             break;
         }
@@ -71,7 +71,7 @@ void CApplication::OnInput(const TInputEvent& event) {
         } catch (const XAbstractMethodCall&) {
             handled = false;  // a scene without input handling of its own
         }
-        if (m_draggedItem && play) {
+        if (DraggedItem() && play) {
             if (press) {
                 if (!ClickKeepsItemDragged() && DropDraggedItem(scene.get(), true)) {
                     stop = true;
@@ -87,7 +87,7 @@ void CApplication::OnInput(const TInputEvent& event) {
         if (handled) {
             // A right press during an item drag goes on down to the first
             // play layer, which cancels the drag, whoever took it above.
-            if (event.type == RMOUSE_DOWN && m_draggedItem && !play) {
+            if (event.type == RMOUSE_DOWN && DraggedItem() && !play) {
                 handled = false;
                 continue;
             }

@@ -45,7 +45,14 @@ void RunHandler(CScriptHandler& handler, CBaseScene* scene, const char* context)
 
 } // namespace
 
-IWidget* CApplication::GetDraggedItem() const { return m_draggedItem; }
+IWidget* CApplication::GetDraggedItem() { return DraggedItem(); }
+
+CInventoryItemWidget* CApplication::DraggedItem() {
+    // A widget that a rebuild of its strip deleted ends the drag quietly.
+    if (m_draggedItem && !m_draggedRef.Refers(m_draggedItem))
+        ForgetDraggedItem();
+    return m_draggedItem;
+}
 
 void CApplication::LoadDropHints() {
     const auto fill = [this](std::vector<TIntlText>& list, const char* group) {
@@ -172,6 +179,7 @@ void CApplication::BeginDrag(IWidget* widget, float x, float y, const TDragDropI
     w->SetVisible(true);
     w->SetShadowEnabled(false);
     m_draggedItem = w;
+    m_draggedRef.Assign(w);
     m_dragOffset[0] = m_mouse[0] - x;
     m_dragOffset[1] = m_mouse[1] - y;
     m_dragRecord = record;
@@ -181,6 +189,7 @@ void CApplication::BeginDrag(IWidget* widget, float x, float y, const TDragDropI
 
 void CApplication::ForgetDraggedItem() {
     m_draggedItem = nullptr;
+    m_draggedRef.Reset();
 }
 
 // ---------------------------------------------------------------------------
@@ -188,7 +197,7 @@ void CApplication::ForgetDraggedItem() {
 
 bool CApplication::DropDraggedItem(IScene* scene, bool withMessages) {
     CBaseScene* s = AsBaseScene(scene);
-    CInventoryItemWidget* w = m_draggedItem;
+    CInventoryItemWidget* w = DraggedItem();
     if (!s || !w || !w->GetItem())
         return false;
     CInventoryItem* item = w->GetItem();
@@ -287,7 +296,7 @@ bool CApplication::DropDraggedItem(IScene* scene, bool withMessages) {
 }
 
 void CApplication::FlyItemBack(bool animated) {
-    CInventoryItemWidget* w = m_draggedItem;
+    CInventoryItemWidget* w = DraggedItem();
     IUiSceneServices* ui = GetUiSceneServices();
     if (!w || !ui || !w->GetItem() || !m_savedGame)
         return;
@@ -316,7 +325,7 @@ void CApplication::BadDropItem(bool animated) {
 }
 
 void CApplication::FinalizeItemUse(IWidget* target) {
-    CInventoryItemWidget* w = m_draggedItem;
+    CInventoryItemWidget* w = DraggedItem();
     if (!w || !w->GetItem())
         return;
     const GuidT<GUID_INVENTORY_ITEM> item = w->GetItem()->uid;
@@ -338,7 +347,7 @@ void CApplication::FinalizeItemUse(IWidget* target) {
 }
 
 void CApplication::StopDrag(bool animated) {
-    if (!m_draggedItem || IsDragDropActive())
+    if (!DraggedItem() || IsDragDropActive())
         return;
     FlyItemBack(animated);
     m_draggedItem->SetVisible(true);
@@ -348,7 +357,7 @@ void CApplication::StopDrag(bool animated) {
 void CApplication::CancelDrag(bool animated) {
     // A right press ends the drag whatever the flags say: the item returns
     // first, then the scenes' own drags, then the flag.
-    if (m_draggedItem) {
+    if (DraggedItem()) {
         FlyItemBack(animated);
         m_draggedItem->SetVisible(true);
         if (m_draggedItem->GetItem() && m_savedGame)
@@ -369,7 +378,7 @@ void CApplication::CancelDrag(bool animated) {
 }
 
 void CApplication::DragWStopRender(uint64_t time) {
-    if (!m_draggedItem)
+    if (!DraggedItem())
         return;
     m_draggedItem->SetAlpha(0);
     boost::shared_ptr<CEnvelopeAnimator> e(new CEnvelopeAnimator());

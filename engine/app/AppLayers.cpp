@@ -68,7 +68,7 @@ void CApplication::ChangeSceneByGuid(int layer, const GuidT<GUID_SCENE>& uid) {
         GetAppLog();
         return;
     }
-    if (m_draggedItem && info->scenetype != Generated::SceneType_pocket)
+    if (DraggedItem() && info->scenetype != Generated::SceneType_pocket)
         return;
     // [UI] the draw-time animators of "hint_widget1", "hint_widget2",
     // "hint_drop1" and "hint_drop2" are cleared here.

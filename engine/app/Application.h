@@ -200,7 +200,7 @@ public:
     }
     const float* GetLastClickPosition() const { return m_lastClick; }
     // The inventory item being dragged, or null.
-    IWidget* GetDraggedItem() const;
+    IWidget* GetDraggedItem();
 
     // --- item drag and drop -----------------------------------------------------
     // Picks up the item widget under the pointer (a left press on a play layer).
@@ -320,6 +320,8 @@ private:
     // SUBPOCKET, else on POCKET, else the game scene on SCENE.
     CBaseScene* CurrentDropScene();
     void ForgetDraggedItem();
+    // The dragged item widget while it still exists, else null.
+    CInventoryItemWidget* DraggedItem();
     // Fills the three hint lists from their string groups.
     void LoadDropHints();
 
@@ -386,6 +388,7 @@ private:
     float m_fadeValue = 1.0f;
     // 27. the dragged item widget, its item-drop record and grab offset
     CInventoryItemWidget* m_draggedItem = nullptr;
+    TWidgetRef m_draggedRef;
     TDragDropInventoryInfoPtr m_dragRecord;
     float m_dragOffset[2] = {0.f, 0.f};
     std::vector<TIntlText> m_dropHintsA, m_dropHintsB, m_dropHintsC;
