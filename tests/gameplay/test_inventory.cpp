@@ -3,6 +3,8 @@
 // on an injected game clock, and bad data.
 #include <memory>
 
+#include "Scenery/animator/PathAnimator.h"
+
 #include "InventoryTestSupport.h"
 #include "support/LogCapture.h"
 
@@ -119,6 +121,18 @@ TEST(Inventory, GroupPartsFlyToTheirGroup) {
     EXPECT_EQ(TVec2f(90.f, 1.f), b.Inv().GetItemTargetPosition(b.Item(COIN1)));
     // A plain item lands on its own slot.
     EXPECT_EQ(TVec2f(1.f, 1.f), b.Inv().GetItemTargetPosition(b.Item(OILCAN)));
+
+    // Without the group item: after the shown items, or where a sibling
+    // still in flight lands (its path's end minus half a cell).
+    b.Inv().RemoveItem(I(COINS));
+    b.Inv().AddItem(I(COIN1), false, false);
+    EXPECT_EQ(TVec2f(179.f, 1.f), b.Inv().GetItemTargetPosition(b.Item(COIN2)));
+    boost::shared_ptr<Orv::CPathAnimator> path(new Orv::CPathAnimator());
+    path->AddPointsF(0.f, 0.f, 10.f, 0.f);
+    path->AddPointsF(300.f, 26.f, 10.f, 0.f);
+    path->duration = 800;
+    b.Inv().FindItemWidget(I(COIN1))->AddAnimator(path);
+    EXPECT_EQ(TVec2f(275.f, 1.f), b.Inv().GetItemTargetPosition(b.Item(COIN2)));
 }
 
 TEST(Inventory, CompositeBuiltWhenAllPartsAreHeld) {
