@@ -22,7 +22,7 @@ WORK="${ORV_FUZZ_DIR:-$BUILD/fuzz}"
 SECONDS_PER_TARGET="${1:-60}"
 [ $# -gt 0 ] && shift
 
-TARGETS="fuzz_archive_index fuzz_archive fuzz_xml_reader fuzz_dds fuzz_fnt fuzz_video fuzz_quest_file"
+TARGETS="fuzz_archive_index fuzz_archive fuzz_xml_reader fuzz_dds fuzz_fnt fuzz_video fuzz_quest_file fuzz_save_reader"
 
 # --- seeds -------------------------------------------------------------------
 seed_tree() {
@@ -59,6 +59,15 @@ seeds_fuzz_quest_file() {
     cp "$ROOT"/data/locations/*/quests/*.xml "$1/" 2>/dev/null || true
     /usr/bin/python3 -c 'import sys; open(sys.argv[1], "wb").write(b"\xff\xfe" + "<Quest uid=\"00000001-0000-0000-0000-000000000001\" id=\"\u20ac\" obj=\"visit\" vis=\"True\"/>".encode("utf-16-le"))' "$1/utf16.xml"
     printf '<Quest uid="1-2" obj="useitem" objparam="00000002-0000-0000-0000-000000000002"><StartAfter><Data>00000003-0000-0000-0000-000000000003</Data><Data>x</Data></StartAfter><FinishAfter><Data/></FinishAfter><Attr name="obj" value="nothing"/></Quest>' > "$1/lists.xml"
+}
+seeds_fuzz_save_reader() {
+    # The golden files, each as an archive alone (first byte even) and as a
+    # whole file (odd), the digest left to the target.
+    for f in "$ROOT"/tests/quest/golden/*.prog; do
+        n=$(basename "$f" .prog)
+        { printf '\000'; tail -c +21 "$f"; } > "$1/$n.archive"
+        { printf '\001'; tail -c +21 "$f"; } > "$1/$n.file"
+    done
 }
 seeds_fuzz_dds() {
     convert -size 8x8 xc:red -define dds:compression=dxt1 "$1/dxt1.dds"

@@ -116,7 +116,8 @@ void SetOf(A& ar, size_t cls, std::set<T>& set, F element) {
         for (size_t i = 0; i < n; ++i) {
             T v{};
             element(ar, v);
-            set.insert(std::move(v));
+            // Written in ascending order: the hint makes each insert cheap.
+            set.insert(set.end(), std::move(v));
         }
     } else {
         for (const T& v : set) {
@@ -155,7 +156,7 @@ void MapOf(A& ar, size_t cls, size_t pairCls, Map& map, FK key, FV value) {
             key(ar, k);
             typename Map::mapped_type v{};
             value(ar, v);
-            map.emplace(std::move(k), std::move(v));
+            map.emplace_hint(map.end(), std::move(k), std::move(v));
         }
     } else {
         for (auto& entry : map) {

@@ -86,25 +86,21 @@ int64_t CArchiveReader::Number() {
         negative = true;
         ++m_p;
     }
-    if (m_p == m_end || *m_p < '0' || *m_p > '9')
-        throw XArchiveError("malformed number");
-    // Accumulated as a negative number so that the smallest value fits too.
-    const int64_t lowest = std::numeric_limits<int64_t>::min();
-    int64_t v = 0;
-    while (m_p < m_end && *m_p >= '0' && *m_p <= '9') {
-        const int digit = *m_p - '0';
-        if (v < (lowest + digit) / 10)
+    // Nineteen digits always fit in 64 unsigned bits; more never fit in 63.
+    const char* digits = m_p;
+    uint64_t v = 0;
+    while (m_p < m_end && static_cast<unsigned>(*m_p - '0') < 10u) {
+        if (m_p - digits == 19)
             throw XArchiveError("number out of range");
-        v = v * 10 - digit;
+        v = v * 10 + static_cast<unsigned>(*m_p - '0');
         ++m_p;
     }
-    if (m_p < m_end && !IsSpace(*m_p))
+    if (m_p == digits || (m_p < m_end && !IsSpace(*m_p)))
         throw XArchiveError("malformed number");
-    if (negative)
-        return v;
-    if (v == lowest)
+    const uint64_t limit = static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
+    if (v > limit + (negative ? 1 : 0))
         throw XArchiveError("number out of range");
-    return -v;
+    return negative ? static_cast<int64_t>(0 - v) : static_cast<int64_t>(v);
 }
 
 uint64_t CArchiveReader::Unsigned(uint64_t max) {

@@ -364,3 +364,36 @@ TEST_F(GameProcess, ResumesWhereThePlayerLeft) {
     EXPECT_EQ(ReadWholeFile(UserFolder() / "Player.prog.bad"), bytes);
     EXPECT_TRUE(fs::exists(save));  // the new game's own file
 }
+
+// A hall that saves in a loop, killed with SIGKILL at seeded random moments
+// round after round: the save file always verifies, and the next start reads
+// it (never "corrupted", never a new game) and goes on from its counter.
+TEST_F(GameProcess, SavesSurviveBeingKilled) {
+    if (!CopySampleGame())
+        GTEST_SKIP() << "no sample game in data/locations";
+    {
+        std::ofstream hall(root / "run" / "scripts" / "KESTRA_HALL.py", std::ios::trunc);
+        hall << "import orv\n"
+                "class KESTRA_HALL:\n"
+                "    def __init__(self, layer):\n"
+                "        self.layer = layer\n"
+                "    def SCENE_SETUP(self):\n"
+                "        self.scene = orv.GetScene(self.layer)\n"
+                "        self.n = int(self.scene.GetString('counter') or '0')\n"
+                "        print('SAVE LOOP START %d' % self.n)\n"
+                "        self.scene.CallLater(20, self.Tick)\n"
+                "    def Tick(self):\n"
+                "        self.n += 1\n"
+                "        self.scene.SetString('counter', str(self.n))\n"
+                "        orv.SaveGame()\n"
+                "        print('SAVE LOOP %d' % self.n)\n"
+                "        self.scene.CallLater(20, self.Tick)\n";
+    }
+    const std::string script = std::string("/usr/bin/python3 \"") + ORV_KILL_SAVES + "\" --game \"" +
+                               ORV_GAME_BINARY + "\" --run \"" + (root / "run").string() + "\" --log \"" +
+                               (UserFolder() / "AppLog.html").string() + "\" --save \"" +
+                               (UserFolder() / "Player.prog").string() + "\" --rounds 8 --seed 20";
+    TResult r = RunOnDisplay(script, root / "run", "1366x768x24", false, {{"QUILLMOOR_LOGO_TIME_MS", "1"}});
+    EXPECT_TRUE(r.exited);
+    EXPECT_EQ(r.code, 0) << "see the round on standard error";
+}

@@ -69,7 +69,7 @@ public:
     // Two triangles per quad over four vertices each, for count quads.
     static const std::vector<uint16_t>& QuadIndices(uint32_t count);
     // Quads per draw call: the 16-bit indices reach this far.
-    static const uint32_t kMaxQuadsPerCall = 16384;
+    static constexpr uint32_t kMaxQuadsPerCall = 16384;
 
 private:
     irr::video::IVideoDriver* m_driver;

@@ -1,0 +1,130 @@
+// Player profiles through the application: changing players (the old game
+// saved first, the new one read or made), deletion, the load-error flag,
+// checkpoints, and names that would lead out of the per-user folder.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "AppTestSupport.h"
+#include "platform/Log.h"
+#include "quest/SavedGame.h"
+#include "support/LogCapture.h"
+
+namespace fs = std::filesystem;
+using Orv::EDifficulty;
+using OrvTest::ReadWholeFile;
+using OrvTest::WriteWholeFile;
+
+namespace {
+
+const Orv::GuidT<Orv::GUID_SCENE> kHall(0x5c, 0, 0, 1);
+
+class Players : public ::testing::Test {
+protected:
+    std::string Folder() const { return home.path + "/share/Brackwater/QuillmoorGame"; }
+    std::string File(const std::string& name) const { return Folder() + "/" + name; }
+    // The game clock moves on, so that the next save has something new.
+    void Tick() { app.Update(16); }
+    Orv::CSavedGame& Game() { return *app.GetSavedGame(); }
+
+    // The application opens its logs in this test's folder, not in one an
+    // earlier test left open.
+    struct TFreshLogs {
+        TFreshLogs() { Orv::DestroyLogFiles(); }
+        ~TFreshLogs() { Orv::DestroyLogFiles(); }
+    };
+
+    apptest::TempHome home;
+    TFreshLogs logs;
+    apptest::TestApp app;
+};
+
+TEST_F(Players, ChangePlayerSavesTheOldGameAndReadsTheNewOne) {
+    app.ChangePlayer("Ann", EDifficulty::CHALLENGE);
+    EXPECT_EQ(Game().GetPlayer(), "Ann");
+    EXPECT_EQ(Game().GetFlagDifficulty(), EDifficulty::CHALLENGE);
+    EXPECT_EQ(app.GetConfig().last_player, "Ann");
+    Tick();
+    Game().SetSceneFlag(kHall, "door_open", true);
+
+    app.ChangePlayer("Bob", EDifficulty::NORMAL);
+    EXPECT_TRUE(fs::exists(File("Ann.prog")));
+    EXPECT_FALSE(Game().GetSceneFlag(kHall, "door_open"));
+
+    app.ChangePlayer("Ann", EDifficulty::EXTREME);  // read back: the file's difficulty
+    EXPECT_TRUE(Game().GetSceneFlag(kHall, "door_open"));
+    EXPECT_EQ(Game().GetFlagDifficulty(), EDifficulty::CHALLENGE);
+
+    // Changing to the same player keeps what was played since the last save.
+    Tick();
+    Game().SetSceneString(kHall, "note", "kept");
+    app.ChangePlayer("Ann", EDifficulty::NORMAL);
+    EXPECT_EQ(Game().GetSceneString(kHall, "note"), "kept");
+}
+
+TEST_F(Players, DamagedSaveSetsTheLoadErrorFlagUntilReset) {
+    fs::create_directories(Folder());
+    WriteWholeFile(File("Ann.prog"), std::string(40, 'x'));
+    app.ChangePlayer("Ann", EDifficulty::NORMAL);
+    EXPECT_TRUE(app.GetPlayerLoadErrorFlag());
+    app.ResetPlayerLoadErrorFlag();
+    EXPECT_FALSE(app.GetPlayerLoadErrorFlag());
+    EXPECT_EQ(ReadWholeFile(File("Ann.prog.bad")), std::string(40, 'x'));
+    EXPECT_EQ(Orv::CSavedGame::EnumSaveGames(), std::vector<std::string>{});
+}
+
+TEST_F(Players, DeletePlayerRemovesTheFileForGood) {
+    app.ChangePlayer("Ann", EDifficulty::NORMAL);
+    Tick();
+    Game().Save();
+    ASSERT_TRUE(fs::exists(File("Ann.prog")));
+    app.DeletePlayer();
+    EXPECT_FALSE(fs::exists(File("Ann.prog")));
+    Tick();
+    app.ChangePlayer("Bob", EDifficulty::NORMAL);  // the deleted game does not save on its way out
+    EXPECT_FALSE(fs::exists(File("Ann.prog")));
+}
+
+TEST_F(Players, CheckpointsAreReadUnderTheCurrentPlayersName) {
+    app.ChangePlayer("Ann", EDifficulty::NORMAL);
+    fs::create_directories(Folder());
+    const std::string golden = ReadWholeFile(std::string(ORV_SOURCE_DIR) + "/tests/quest/golden/example2.prog");
+    WriteWholeFile(File("chapter1"), golden);
+    EXPECT_TRUE(app.CheckpointExists("chapter1"));
+    EXPECT_FALSE(app.CheckpointExists("chapter2"));
+    Orv::CSavedGame* before = app.GetSavedGame();
+    EXPECT_FALSE(app.LoadCheckpoint("chapter2"));
+    EXPECT_EQ(app.GetSavedGame(), before);
+
+    ASSERT_TRUE(app.LoadCheckpoint("chapter1"));
+    EXPECT_EQ(Game().GetPlayer(), "Ann");
+    EXPECT_EQ(Game().GetLocation(), "kestra/hall");
+    EXPECT_EQ(Game().GetFlagDifficulty(), EDifficulty::CHALLENGE);
+    EXPECT_EQ(app.GetPendingSceneName(Orv::SCENE), "kestra/hall");
+    EXPECT_EQ(ReadWholeFile(File("chapter1")), golden);  // a checkpoint is never written
+}
+
+TEST_F(Players, NamesThatLeaveTheFolderAreRefusedAndTouchNothing) {
+    app.ChangePlayer("Ann", EDifficulty::NORMAL);
+    Orv::CSavedGame* ann = app.GetSavedGame();
+    fs::create_directories(home.path + "/share/Brackwater");
+    WriteWholeFile(home.path + "/share/Brackwater/outside", "x");
+    for (const std::string name : {"../outside", "a/b", "back\\slash", "bell\a", ".."}) {
+        SCOPED_TRACE(name);
+        app.ChangePlayer(name, EDifficulty::NORMAL);
+        EXPECT_EQ(app.GetSavedGame(), ann);
+        EXPECT_FALSE(app.LoadCheckpoint(name));
+        EXPECT_FALSE(app.CheckpointExists(name));
+        const auto errors = OrvTest::LogTexts(OrvTest::ReadLogEntries(File("AppLog.html")), true);
+        ASSERT_GE(errors.size(), 3u);
+        EXPECT_EQ(errors[errors.size() - 3], "Player name refused: " + name);
+        EXPECT_EQ(errors[errors.size() - 2], "Checkpoint name refused: " + name);
+        EXPECT_EQ(errors[errors.size() - 1], "Checkpoint name refused: " + name);
+    }
+    EXPECT_FALSE(app.CheckpointExists(""));
+    EXPECT_EQ(app.GetConfig().last_player, "Ann");
+    EXPECT_EQ(ReadWholeFile(home.path + "/share/Brackwater/outside"), "x");
+}
+
+} // namespace
