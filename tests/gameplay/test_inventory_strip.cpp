@@ -88,3 +88,44 @@ TEST(InventoryStrip, ItemWidgetGeometry) {
     counter.SetCount(2, 4);
     EXPECT_EQ("2/4", counter.GetCountText());
 }
+
+TEST(InventoryStrip, ShadowPictureByFile) {
+    OrvTest::TTempFolder base;
+    WriteItemFixture(base);
+    TBench b(base.Path());
+    struct TCase {
+        unsigned item;  // 0: no picture
+        bool enabled;
+        bool shadow;
+    };
+    for (const TCase& c : {TCase{0, false, false}, TCase{KEY, true, false}, TCase{OILCAN, true, true}}) {
+        Orv::CInventoryItemWidget w(&b.ui, nullptr, "", c.item ? &b.Item(c.item) : nullptr);
+        if (c.item)
+            w.SetSprite(b.Item(c.item).CreateSprite());
+        w.CreateShadow();
+        EXPECT_EQ(c.enabled, w.IsShadowEnabled()) << c.item;
+        EXPECT_EQ(c.shadow, bool(w.GetShadowSprite())) << c.item;
+    }
+}
+
+TEST(InventoryStrip, TitleTooltipAboveTheItem) {
+    OrvTest::TTempFolder base;
+    WriteItemFixture(base);
+    TBench b(base.Path());
+    Orv::TIntlText title;
+    title.text = "Oil can";
+    const auto item = I(OILCAN);
+    b.app.Data().m_strings.SetText(GuidT<Orv::GUID_STRING>(item.a, item.b, item.c, item.d), "TITLE", title);
+    Orv::CInventoryItemWidget* w = b.Inv().AddItem(I(OILCAN), false, false);
+    Orv::CInventoryItemWidget* key = b.Inv().AddItem(I(KEY), false, false);
+    w->OnMouseEnter();
+    // The item's centre is (126, 706); the tooltip (200 wide) is centred
+    // over it, 51 above its top edge.
+    EXPECT_TRUE(b.ui.Called("show tooltip Oil can"));
+    EXPECT_EQ(26.f, b.ui.tooltip->GetX());
+    EXPECT_EQ(630.f, b.ui.tooltip->GetY());
+    w->OnMouseLeave();
+    EXPECT_TRUE(b.ui.Called("hide tooltip 0"));
+    key->OnMouseEnter();  // no title: the tooltip is emptied
+    EXPECT_TRUE(b.ui.Called("clear tooltip"));
+}
