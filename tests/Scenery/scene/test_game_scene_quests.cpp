@@ -1,7 +1,8 @@
 // The game scene's quest side on real scene folders with a real interpreter:
 // whether a quest is ready to start or to finish, the quest-state scripts
 // and click cursors, the cursor refresh every 500 ms of scene time, the
-// character markers, the way back out of a scene and the skip button.
+// character markers, the way back out of a scene, the skip button and the
+// item-use tooltip of a drop widget.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -84,8 +85,10 @@ class CQuestView : public CTestHost {
 public:
     std::map<std::string, std::vector<Orv::TSceneQuest>> byScene;
     std::vector<Orv::GuidT<Orv::GUID_QUEST>> active, completed;
+    std::vector<Orv::GuidT<Orv::GUID_QUEST>> pending;
     std::set<std::string> completedScenes;
     int cancels = 0;
+    Orv::IWidget* tooltipOwner = nullptr;
 
     Orv::TSceneQuest& Add(const char* scene, int n, int objective, const std::string& objparam = "") {
         Orv::TSceneQuest q;
@@ -118,6 +121,8 @@ public:
     bool IsQuestStarted(const Orv::GuidT<Orv::GUID_QUEST>& q) override { return Has(active, q) || Has(completed, q); }
     std::vector<Orv::GuidT<Orv::GUID_QUEST>> GetActiveQuests() override { return active; }
     std::vector<Orv::GuidT<Orv::GUID_QUEST>> GetCompletedQuests() override { return completed; }
+    std::vector<Orv::GuidT<Orv::GUID_QUEST>> GetPendingQuests() override { return pending; }
+    void SetTooltipOwner(Orv::IWidget* widget) override { tooltipOwner = widget; }
     bool IsSceneCompleted(const Orv::GuidT<Orv::GUID_SCENE>& s) override {
         return completedScenes.count(Orv::GuidToString(s)) != 0;
     }
@@ -392,4 +397,71 @@ TEST(GameSceneQuests, SkipRunsOnlyWhileTheInterfaceAllowsIt) {
                          EXPECT_NE(std::string::npos, Events(scene).find("skip")) << Events(scene);
                      },
                      &MakeSkipUi));
+}
+
+namespace {
+
+// The interface scene with its services, recording the tooltips.
+class CTooltipUi : public Orv::CBaseScene, public Orv::IUiSceneServices {
+public:
+    void OnGameSceneLoad(Orv::CBaseScene*) override {}
+    void RestoreActiveScripts(const Orv::GuidT<Orv::GUID_SCENE>&) override {}
+    void HideTooltip(const std::string& id, uint64_t delay) override {
+        calls.push_back("hide " + id + " " + std::to_string(delay));
+    }
+    void ShowTooltip(const std::string& id, bool, bool, const std::string& text) override {
+        calls.push_back("show " + id + " " + text);
+    }
+    std::vector<std::string> calls;
+};
+
+CTooltipUi* g_tooltipUi = nullptr;
+Orv::CBaseScene* MakeTooltipUi() { return g_tooltipUi = new CTooltipUi(); }
+
+} // namespace
+
+// The item-use tooltip of a drop widget: the TOOLTIP text of an open useitem
+// quest of this scene whose item has an item-drop record on the widget; the
+// pending quests are asked first, then the active ones.
+TEST(GameSceneQuests, DropWidgetsOfOpenUseItemQuestsShowTheQuestsTooltip) {
+    TTempFolder base;
+    WriteLocation(base);
+    base.Write("data/locations/LOC/items.xml", std::string("<Items><Item uid=\"") + kOilItem + "\" Id=\"oil\"/></Items>");
+    ASSERT_EQ(0, WithGameScene(
+                     base, "LOC/HALL",
+                     [](CQuestView& h) {
+                         h.Add(kHall, 1, Orv::QUEST_OBJ_USEITEM, kOilItem);
+                         h.Add(kRoom, 2, Orv::QUEST_OBJ_USEITEM, kOilItem);
+                         h.Add(kHall, 3, Orv::QUEST_OBJ_CLICK, W(7));
+                     },
+                     [](Orv::CBaseGameScene& scene, CQuestView& host, CNavApplication& app) {
+                         Orv::CGameData& data = *app.GetGameData();
+                         data.m_items.Load("data/locations/LOC/items.xml");
+                         Orv::TIntlText text;
+                         text.text = "Oil it";
+                         const Orv::GuidT<Orv::GUID_QUEST> q1 = Q(1);
+                         data.m_strings.SetText(Orv::GuidT<Orv::GUID_STRING>(q1.a, q1.b, q1.c, q1.d), "TOOLTIP", text);
+                         Orv::CWidget* shelf = ById(scene, "shelf");
+                         Orv::CWidget* box = ById(scene, "box");
+                         CTooltipUi& ui = *g_tooltipUi;
+
+                         EXPECT_TRUE(scene.ShowDragTooltip(shelf, {Q(3), Q(2), Q(1)}));
+                         EXPECT_EQ(std::vector<std::string>({"show upper_tooltip Oil it", "hide upper_tooltip 6000"}),
+                                   ui.calls);
+                         EXPECT_EQ(shelf, host.tooltipOwner);
+                         ui.calls.clear();
+                         // Not the drop widget; the other scene's quest; a done quest.
+                         EXPECT_FALSE(scene.ShowDragTooltip(box, {Q(1)}));
+                         EXPECT_FALSE(scene.ShowDragTooltip(shelf, {Q(2)}));
+                         host.completed = {Q(1)};
+                         EXPECT_FALSE(scene.ShowDragTooltip(shelf, {Q(1)}));
+                         EXPECT_TRUE(ui.calls.empty());
+
+                         // A press on the widget asks the pending quests, then the active ones.
+                         host.completed.clear();
+                         host.active = {Q(1)};
+                         EXPECT_FALSE(scene.StartDrag(shelf));
+                         EXPECT_EQ(2u, ui.calls.size());
+                     },
+                     &MakeTooltipUi));
 }
