@@ -465,3 +465,28 @@ TEST(GameSceneQuests, DropWidgetsOfOpenUseItemQuestsShowTheQuestsTooltip) {
                      },
                      &MakeTooltipUi));
 }
+
+// Textures by name: of the given scene, or of the game scene on layer SCENE
+// when the scene uid is all zero; the name is read in lower case, and a name
+// the scene's textures lack gives the all-zero GUID.
+TEST(SceneOperations, GetTextureUidOfTheGivenOrTheCurrentScene) {
+    TTempFolder base;
+    WriteLocation(base);
+    base.Write("data/locations/LOC/HALL/tex/textures.xml",
+               "<Scene><Texture uid=\"0000001f-0000-0000-0000-000000000002\" file=\"box.png\" rawsz=\"8;8\""
+               " format=\"png\"/></Scene>");
+    ASSERT_EQ(0, WithGameScene(base, "LOC/HALL", [](CQuestView&) {},
+                               [](Orv::CBaseGameScene&, CQuestView&, CNavApplication& app) {
+                                   const std::string zero = "00000000-0000-0000-0000-000000000000";
+                                   EXPECT_EQ("0000001f-0000-0000-0000-000000000002", Orv::GetTextureUid("Box.PNG", zero));
+                                   EXPECT_EQ(zero, Orv::GetTextureUid("box", zero));
+                                   EXPECT_EQ("0000001f-0000-0000-0000-000000000001",
+                                             Orv::GetTextureUid("exclamation_mark1", kMarks));
+                                   EXPECT_EQ(zero, Orv::GetTextureUid("box.png", kMarks));
+                                   // A text that is no GUID reads as all zero.
+                                   EXPECT_EQ("0000001f-0000-0000-0000-000000000002",
+                                             Orv::GetTextureUid("box.png", "not a guid"));
+                                   app.layers[Orv::SCENE] = nullptr;
+                                   EXPECT_EQ(zero, Orv::GetTextureUid("box.png", zero));
+                               }));
+}
