@@ -11,7 +11,9 @@
 #include "SceneTestSupport.h"
 #include "Scenery/scene/GameScene.h"
 #include "Scenery/widget/WidgetSet.h"
+#include "Scenery/scene/PocketScene.h"
 #include "data/Quest.h"
+#include "quest/QuestHost.h"
 
 using namespace OrvTest;
 using namespace SceneTest;
@@ -64,6 +66,10 @@ void WriteLocation(const TTempFolder& base) {
                    "\" dropuid=\"" + W(7) + "\"/></Scene>");
     base.Write("data/locations/LOC/ROOM/widgets.xml", "<Scene>" + Widget(8, "back") + "</Scene>");
     base.Write("data/locations/LOC/TALK/widgets.xml", "<Scene/>");
+    WriteSceneFile(base, "LOC/CHEST", "0000001a-0000-0000-0000-000000000004", "scenetype=\"pocket\"");
+    base.Write("data/locations/LOC/CHEST/widgets.xml", "<Scene/>");
+    base.Write("scripts/LOC_CHEST.py", RecordingScript("LOC_CHEST", "    def CLOSE_POCKET(self):\n"
+                                                                    "        EVENTS.append('close')\n"));
     base.Write("data/locations/LOC/navigation.xml",
                "<StorylineGraph><Edges>" + Edge(1, kHall, 4, kRoom, 8, "autoresize=\"True\"") +
                    Edge(2, kHall, 5, kTalk, 5) + "</Edges></StorylineGraph>");
@@ -143,6 +149,13 @@ Orv::CWidget* ById(Orv::CBaseScene& scene, const std::string& id) {
     std::list<Orv::CWidget*> found;
     scene.FindWidgetsById(id, found);
     return found.empty() ? nullptr : found.front();
+}
+
+size_t CountOf(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t p = text.find(part); p != std::string::npos; p = text.find(part, p + 1))
+        ++n;
+    return n;
 }
 
 // The startup module's LOG joined with ",".
@@ -489,4 +502,47 @@ TEST(SceneOperations, GetTextureUidOfTheGivenOrTheCurrentScene) {
                                    app.layers[Orv::SCENE] = nullptr;
                                    EXPECT_EQ(zero, Orv::GetTextureUid("box.png", zero));
                                }));
+}
+
+// What the quest engine's effects do to the scenes through the base quest
+// host: the game scene goes back, is told of a completed quest and updates
+// its markers; a close-up that is still open starts its close, one that is
+// closing already is left alone.
+TEST(GameSceneQuests, TheQuestEnginesEffectsReachTheScenes) {
+    TTempFolder base;
+    WriteLocation(base);
+    ASSERT_EQ(0, WithGameScene(
+                     base, "LOC/ROOM", [](CQuestView&) {},
+                     [](Orv::CBaseGameScene& scene, CQuestView&, CNavApplication& app) {
+                         Orv::Quest::IQuestHost& host = Orv::Quest::GetQuestHost();
+                         Orv::Quest::CQuest quest;
+                         EXPECT_FALSE(scene.IsQuestCompletedFlag());
+                         host.NotifyQuestCompleted(&scene, quest);
+                         EXPECT_TRUE(scene.IsQuestCompletedFlag());
+                         host.NavigateBack(&scene);
+                         EXPECT_EQ(std::vector<std::string>({std::to_string(Orv::SCENE) + " " + kHall}), app.changes);
+
+                         Orv::CPocketScene pocket;
+                         ASSERT_TRUE(pocket.Init("LOC/CHEST", Orv::POCKET));
+                         app.layers[Orv::POCKET] = &pocket;
+                         pocket.OnSceneLoad();
+                         host.ClosePocket(&pocket);
+                         EXPECT_TRUE(pocket.IsClosing());
+                         host.ClosePocket(&pocket);
+                         pocket.Update(500);
+                         EXPECT_EQ(std::vector<int>({Orv::POCKET}), app.destroyed);
+                         EXPECT_EQ(1u, CountOf(Events(pocket), "close"));
+                         pocket.OnSceneUnLoad();
+                         app.layers[Orv::POCKET] = nullptr;
+                     }));
+    ASSERT_EQ(0, WithGameScene(
+                     base, "LOC/HALL",
+                     [](CQuestView& h) { h.Add(kTalk, 1, Orv::QUEST_OBJ_SCRIPT); },
+                     [](Orv::CBaseGameScene& scene, CQuestView& view, CNavApplication&) {
+                         Orv::CWidget* marker = ById(scene, "sage_marker");
+                         EXPECT_FALSE(marker->img.IsNull());
+                         view.completed = {Q(1)};
+                         Orv::Quest::GetQuestHost().UpdateCharacterMarkers(&scene);
+                         EXPECT_TRUE(marker->img.IsNull());
+                     }));
 }
