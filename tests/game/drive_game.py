@@ -17,6 +17,12 @@ With --inventory (and --quest-log) the items are played after the quest
 line: picked, dropped on the floor, cancelled, joined and used (see
 play_inventory).
 
+With --chest the hall's chest is played after the lamp: its close-up opens
+centred above the interface's label with the backdrop behind it; the key
+dropped beside the lock goes back, dropped on the lock it stays there; the
+close button closes the close-up; opened again, the key is still in the
+lock.
+
 With --quest-log QuestLog.html the hall's quest line is played after the
 lamp: the door does nothing while no quest asks for the study; the candle
 click completes "Light the candle", which starts "Visit the study" and
@@ -24,7 +30,7 @@ shows the door's marker; the door opens the study (its visit quest
 completed) and the study's back widget returns to the hall.
 
 usage: drive_game.py --log AppLog.html --out DIR [--band ...] [--last ...] [--video-end LINE]
-                     [--quest-log QuestLog.html]
+                     [--quest-log QuestLog.html] [--chest]
 Exit code 0 when every step was seen; otherwise the failed step's number,
 with a line on standard error."""
 import argparse
@@ -291,6 +297,109 @@ def play_inventory(a, d):
     return 0
 
 
+# The chest's close-up (data/locations/KESTRA/HALL_CHEST). Its content box
+# (the lining, 500 x 300, with the frame strips on its left and bottom edges
+# and their flowers: x -22..500, y 0..322) is centred on x 683 and on y 336,
+# half the y of the interface's "inventory_label" (672): the lining lies at
+# (444, 175)-(944, 475) on screen.
+CHEST_CLICK = (925, 632)
+LINING = (444, 175, 944, 475)
+LINING_COLOUR = (0x3c, 0x6e, 0x8c)
+FRAME_COLOUR = (0xa0, 0x80, 0x40)
+WALL_COLOUR = (0x5a, 0x3a, 0x22)
+# The hall's wall behind the backdrop (black at 60 %).
+SHADED_WALL = tuple(int(c * 0.4) for c in WALL_COLOUR)
+KEY = (539, 390)             # the key's centre (its shaft)
+LOCK = (859, 320)            # the lock's centre (its keyhole)
+BESIDE_LOCK = (660, 250)
+KEY_COLOUR = (0xf0, 0xc0, 0x20)
+KEYHOLE_COLOUR = (0x10, 0x10, 0x10)
+CLOSE_BUTTON = (936, 183)
+AWAY = (700, 740)            # over the interface panel, clear of every check point
+
+
+def chest_points():
+    """Check points of the open close-up and the colours they must show."""
+    x0, y0, x1, y1 = LINING
+    return [
+        ((100, 100), SHADED_WALL),           # the backdrop over the hall
+        ((x0 + 3, y0 + 20), LINING_COLOUR),  # the lining's four corners
+        ((x1 - 3, y0 + 40), LINING_COLOUR),  # (below the close button)
+        ((x0 + 3, y1 - 3), LINING_COLOUR),
+        ((x1 - 3, y1 - 3), LINING_COLOUR),
+        ((x0 - 10, 300), FRAME_COLOUR),      # the left frame strip
+        ((650, y1 + 10), FRAME_COLOUR),      # the bottom frame strip
+        ((x1 + 4, 300), SHADED_WALL),        # beside and above the lining
+        ((520, y0 - 4), SHADED_WALL),
+        (LOCK, KEYHOLE_COLOUR),
+        (KEY, KEY_COLOUR),
+    ]
+
+
+def wait_for_points(d, points, timeout, tol=12):
+    """Polls until every (xy, colour) point shows its colour; whether they
+    did, and what was seen last."""
+    seen = {}
+
+    def all_show():
+        for xy, colour in points:
+            seen[xy] = screen_pixel(d, *xy)
+        return all(near(seen[xy], colour, tol) for xy, colour in points)
+    return wait_for(all_show, timeout), seen
+
+
+def open_chest(a, d, opened):
+    if not click_until([CHEST_CLICK], lambda: count_in(a.log, "KESTRA_HALL_CHEST: SCENE_SETUP") >= opened,
+                       a.timeout):
+        return False
+    subprocess.run(["xdotool", "mousemove", str(AWAY[0]), str(AWAY[1])], check=True)
+    return True
+
+
+def play_chest(a, d):
+    if not open_chest(a, d, 1):
+        return fail(40, "the chest did not open its close-up")
+    ok, seen = wait_for_points(d, chest_points(), a.timeout)
+    shot(os.path.join(a.out, "chest.png"))
+    if not ok:
+        return fail(41, "the close-up is not centred over its backdrop: %s" % (seen,))
+    drag(KEY, BESIDE_LOCK)
+    if not wait_for(lambda: log_has(a.log, "KESTRA_HALL_CHEST: key dropped beside the lock"), a.timeout):
+        return fail(42, "the drop beside the lock was not logged")
+    subprocess.run(["xdotool", "mousemove", str(AWAY[0]), str(AWAY[1])], check=True)
+    ok, seen = wait_for_points(d, [(KEY, KEY_COLOUR), (BESIDE_LOCK, LINING_COLOUR), (LOCK, KEYHOLE_COLOUR)],
+                               a.timeout)
+    if not ok:
+        return fail(42, "the key did not go back: %s" % (seen,))
+    drag(KEY, LOCK)
+    if not wait_for(lambda: log_has(a.log, "KESTRA_HALL_CHEST: key dropped on the lock"), a.timeout):
+        return fail(43, "the drop on the lock was not logged")
+    subprocess.run(["xdotool", "mousemove", str(AWAY[0]), str(AWAY[1])], check=True)
+    ok, seen = wait_for_points(d, [(LOCK, KEY_COLOUR), (KEY, LINING_COLOUR)], a.timeout)
+    shot(os.path.join(a.out, "chest_key.png"))
+    if not ok:
+        return fail(43, "the key does not sit in the lock: %s" % (seen,))
+    if not click_until([CLOSE_BUTTON], lambda: log_has(a.log, "Closing pocket"), a.timeout):
+        return fail(44, "the close button did not close the close-up")
+    subprocess.run(["xdotool", "mousemove", str(AWAY[0]), str(AWAY[1])], check=True)
+    gone = [((100, 100), WALL_COLOUR), ((480, 200), WALL_COLOUR)]
+    ok, seen = wait_for_points(d, gone, a.timeout, tol=4)
+    shot(os.path.join(a.out, "chest_closed.png"))
+    if not ok:
+        return fail(45, "the backdrop or the close-up did not go: %s" % (seen,))
+    if not wait_for(lambda: count_in(a.log, "KESTRA_HALL_CHEST: SCENE_UNLOAD") >= 1, a.timeout):
+        return fail(45, "the close-up's layer was not destroyed")
+    # Opened again, the close-up keeps the key in the lock.
+    if not open_chest(a, d, 2):
+        return fail(46, "the chest did not open its close-up again")
+    ok, seen = wait_for_points(d, [(LOCK, KEY_COLOUR), (KEY, LINING_COLOUR), ((100, 100), SHADED_WALL)], a.timeout)
+    if not ok:
+        return fail(46, "the key is not in the lock any more: %s" % (seen,))
+    if not click_until([CLOSE_BUTTON], lambda: count_in(a.log, "Closing pocket") >= 2, a.timeout):
+        return fail(47, "the close button did not close the close-up again")
+    return 0
+
+
 def parse_args():
     ap = argparse.ArgumentParser()
     ap.add_argument("--log", required=True)
@@ -319,6 +428,8 @@ def parse_args():
     ap.add_argument("--quest-log")
     # After the quest line: pick, drop, cancel, combine and use items.
     ap.add_argument("--inventory", action="store_true")
+    # After the lamp: open, use and close the chest's close-up.
+    ap.add_argument("--chest", action="store_true")
     return ap.parse_args()
 
 
@@ -403,6 +514,11 @@ def play(a, d, game):
     clicks = [DOOR_CLICK, LAMP_CLICK] if a.quest_log else [LAMP_CLICK]
     if not click_until(clicks, lambda: log_has(a.log, "lamp clicked 1"), a.timeout):
         return fail(6, "the lamp did not answer the click")
+
+    if a.chest:
+        step = play_chest(a, d)
+        if step:
+            return step
 
     if a.quest_log:
         step = play_quest_line(a, d)

@@ -341,6 +341,36 @@ TEST_F(GameProcess, PlaysTheHallsQuestLine) {
                                             "Quest completed: Visit the study -- Quest="});
 }
 
+// The hall's chest played through the window: its close-up opens centred
+// above the interface's label over a darkening backdrop, with its frame and
+// close button; the key dropped beside the lock goes back, dropped on the
+// lock it stays there; the close button closes the close-up and the hall
+// shows again; opened once more, the key is still in the lock.
+TEST_F(GameProcess, OpensUsesAndClosesTheChestCloseUp) {
+    if (!CopySampleGame())
+        GTEST_SKIP() << "no sample game in data/locations";
+    DriveSampleGame(" --chest");
+    const std::string appLog = ReadWholeFile(UserFolder() / "AppLog.html");
+    ExpectInOrder(appLog, {"KESTRA_HALL: chest opened",
+                           "Change scene kestra/hall_chest requested",
+                           "CInfoStorage: depends.xml - Loaded 2 records",
+                           "KESTRA_HALL_CHEST: SCENE_SETUP",
+                           "KESTRA_HALL_CHEST: POCKET_FRAME_SET 0,0 500x300",
+                           "KESTRA_HALL_CHEST: key dropped beside the lock",
+                           "KESTRA_HALL_CHEST: key dropped on the lock",
+                           "Closing pocket",
+                           "KESTRA_HALL_CHEST: CLOSE_POCKET",
+                           "KESTRA_HALL_CHEST: SCENE_UNLOAD",
+                           "KESTRA_HALL_CHEST: SCENE_SETUP"});
+    // The backdrop, the close button and every decoration found their
+    // textures, and the interface its label.
+    EXPECT_EQ(appLog.find("texture 6b10be8a-3de7-45d7-b207-e0804b41ef33 not found"), std::string::npos);
+    EXPECT_EQ(appLog.find("decoration texture"), std::string::npos);
+    EXPECT_EQ(appLog.find("of close_btn not found"), std::string::npos);
+    EXPECT_EQ(appLog.find("no inventory_label"), std::string::npos);
+    EXPECT_TRUE(fs::exists(Shots() / "chest_closed.png"));
+}
+
 // The saved game across runs: the first run makes the profile "Player" and
 // completes the candle quest; the second starts where the player left, the
 // candle still lit, without the quest again; a save changed outside the game
