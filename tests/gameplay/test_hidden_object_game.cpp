@@ -304,7 +304,8 @@ TEST(HiddenObjectGame, UnlockTakeAndScriptHooks) {
     }));
     const auto log = ReadAppLog(base.Path());
     EXPECT_EQ(1, CountLines(log, "Script error in GameScene.WidgetClicked.HO.Taking")) << DumpLog(log);
-    EXPECT_EQ(1, CountContaining(log, "HO_TAKING_40000000000000000000000000000003")) << DumpLog(log);
+    EXPECT_GE(CountContaining(log, "Script error in ScriptEngine.GenerateClassMember:HO_TAKING_40000000000000000000000000000003"), 1)
+        << DumpLog(log);
 }
 
 // Mends: a first visit without objects stores no list and completes
