@@ -4,6 +4,7 @@
 // before the application goes away).
 #include "Scenery/widget/SceneHost.h"
 #include "data/GameData.h"
+#include "gameplay/HiddenObjectHost.h"
 #include "gameplay/InventoryHost.h"
 #include "quest/QuestHost.h"
 #include "sound/SoundEngine.h"
@@ -127,6 +128,18 @@ public:
     bool HasUiScene() override;
     void PlaySound(const std::string& code) override;
     void AwardItem(const GuidT<GUID_INVENTORY_ITEM>& item, const GuidT<GUID_WIDGET>& clickWidget) override;
+
+private:
+    CApplication& m_app;
+};
+
+// The current saved game's hidden-object states and its quest engine.
+class CAppHiddenObjectHost : public IHiddenObjectHost {
+public:
+    explicit CAppHiddenObjectHost(CApplication& app) : m_app(app) {}
+    TStateList* GetHiddenStates(const GuidT<GUID_SCENE>& scene, bool create) override;
+    void OnSceneCompleted(const GuidT<GUID_SCENE>& scene) override;
+    bool IsSceneCompleted(const GuidT<GUID_SCENE>& scene) override;
 
 private:
     CApplication& m_app;

@@ -58,6 +58,7 @@ CApplication::CApplication(const std::wstring& windowTitle, const std::string& p
     SetSceneHost(&m_sceneHost);
     Quest::SetQuestHost(&m_questHost);
     SetInventoryHost(&m_inventoryHost);
+    SetHiddenObjectHost(&m_hiddenObjectHost);
     AddEngineClasses();
 
     const std::string cmd = commandLine ? commandLine : "";
@@ -117,6 +118,7 @@ CApplication::~CApplication() {
     SetSceneHost(nullptr);
     Quest::SetQuestHost(nullptr);
     SetInventoryHost(nullptr);
+    SetHiddenObjectHost(nullptr);
     m_sound.SetHost(nullptr);
 
     if (m_device) {

@@ -23,6 +23,9 @@ dropped beside the lock goes back, dropped on the lock it stays there; the
 close button closes the close-up; opened again, the key is still in the
 lock.
 
+With --attic (and --quest-log) the attic's search is played after the quest
+line (see play_attic).
+
 With --quest-log QuestLog.html the hall's quest line is played after the
 lamp: the door does nothing while no quest asks for the study; the candle
 click completes "Light the candle", which starts "Visit the study" and
@@ -186,6 +189,142 @@ def play_quest_line(a, d):
         return fail(16, "the study did not show: %s" % (seen,))
     if not click_until([BACK_CLICK], lambda: scene_changed(a.log, "kestra/study", "kestra/hall"), a.timeout):
         return fail(17, "the back widget did not return to the hall")
+    return 0
+
+
+# The attic's search: the stairs of the study lead up once the study is
+# visited; the objects, the drawer and the plug on the socket.
+STAIRS_CLICK = (1220, 350)
+ATTIC_WALL_PIXEL = (600, 450)
+ATTIC_WALL = (0x4a, 0x3a, 0x4a)
+ATTIC_OBJECTS = [("candle", (435, 275)), ("lantern", (210, 210)), ("book", (675, 385)), ("cup", (1145, 425)),
+                 ("candle", (955, 185))]
+DRAWER_CLICK = (220, 535)
+RING = (220, 440)
+RING_COLOUR = (0xf0, 0xd0, 0x40)
+PLUG = (1030, 540)
+SOCKET = (730, 530)
+BULB = (730, 440)
+BULB_COLOUR = (0xff, 0xf0, 0x80)
+ATTIC_BACK = (1260, 590)
+TROPHY_PIXEL = (1000, 100)
+TROPHY_COLOUR = (0xf0, 0xc0, 0x20)
+
+
+def change_count(log, old, new):
+    pattern = re.compile("Change scene %s -(?:>|&gt;) %s(?! requested)" % (re.escape(old), re.escape(new)))
+    try:
+        with open(log, encoding="utf-8", errors="replace") as f:
+            return len(pattern.findall(f.read()))
+    except OSError:
+        return 0
+
+
+def last_rows(log):
+    try:
+        with open(log, encoding="utf-8", errors="replace") as f:
+            found = re.findall(r"KESTRA_ATTIC: rows ([^<\n]*)", f.read())
+    except OSError:
+        return None
+    return found[-1] if found else None
+
+
+def found_count(log, name):
+    try:
+        with open(log, encoding="utf-8", errors="replace") as f:
+            return f.read().count("KESTRA_ATTIC: found " + name)
+    except OSError:
+        return 0
+
+
+def take(a, xy, name):
+    before = found_count(a.log, name)
+    return click_until([xy], lambda: found_count(a.log, name) > before, a.timeout)
+
+
+def go(a, points, old, new):
+    before = change_count(a.log, old, new)
+    return click_until(points, lambda: change_count(a.log, old, new) > before, a.timeout)
+
+
+def revisit_attic(a, d, found, colours):
+    if not go(a, [ATTIC_BACK], "kestra/attic", "kestra/study"):
+        return fail(56, "the attic's back widget did not lead to the study")
+    if not go(a, [STAIRS_CLICK], "kestra/study", "kestra/attic"):
+        return fail(57, "the stairs did not lead to the attic again")
+    ok, seen = wait_for_pixel(d, ATTIC_WALL_PIXEL, lambda p: near(p, ATTIC_WALL), a.timeout)
+    if not ok:
+        return fail(58, "the attic did not show again: %s" % (seen,))
+    time.sleep(1.0)
+    shot(os.path.join(a.out, "attic_again.png"))
+    for name, xy in found:
+        if near(screen_pixel(d, *xy), colours[xy]):
+            return fail(59, "the found %s is back: %s" % (name, screen_pixel(d, *xy)))
+    return 0
+
+
+def play_attic(a, d):
+    if not go(a, [DOOR_CLICK], "kestra/hall", "kestra/study"):
+        return fail(40, "the door did not open the study again")
+    if not wait_for(lambda: log_has(a.quest_log, "Quest start: Visit the attic -- Quest="), a.timeout):
+        return fail(41, "the attic quest did not start")
+    if not go(a, [STAIRS_CLICK], "kestra/study", "kestra/attic"):
+        return fail(42, "the stairs did not lead to the attic")
+    ok, seen = wait_for_pixel(d, ATTIC_WALL_PIXEL, lambda p: near(p, ATTIC_WALL), a.timeout)
+    if not ok:
+        return fail(43, "the attic did not show: %s" % (seen,))
+    if not wait_for(lambda: "2x Candle" in (last_rows(a.log) or ""), a.timeout):
+        return fail(44, "the list has no row \"2x Candle\": %s" % last_rows(a.log))
+    shot(os.path.join(a.out, "attic.png"))
+    # Each object's colour where it is clicked, before it is taken.
+    colours = {xy: screen_pixel(d, *xy) for _, xy in ATTIC_OBJECTS}
+    for i, (name, xy) in enumerate(ATTIC_OBJECTS):
+        if i == 2:
+            # Down to the study and up again: what was found stays gone.
+            step = revisit_attic(a, d, ATTIC_OBJECTS[:2], colours)
+            if step:
+                return step
+        if not take(a, xy, name):
+            return fail(45, "the %s was not taken" % name)
+        if i == 0:
+            # In flight towards its row, then gone from the room.
+            time.sleep(1.0)
+            shot(os.path.join(a.out, "candle_flight.png"))
+            ok, seen = wait_for_pixel(d, xy, lambda p: near(p, ATTIC_WALL), a.timeout)
+            if not ok:
+                return fail(46, "the taken candle stayed: %s" % (seen,))
+            if not wait_for(lambda: (last_rows(a.log) or "").find("Candle") >= 0
+                            and "2x Candle" not in last_rows(a.log), a.timeout):
+                return fail(47, "the candle row did not lose its count: %s" % last_rows(a.log))
+    # The drawer shows the ring; then the ring is taken.
+    if not click_until([DRAWER_CLICK], lambda: near(screen_pixel(d, *RING), RING_COLOUR), a.timeout):
+        return fail(48, "the drawer did not show the ring")
+    if not take(a, RING, "ring"):
+        return fail(49, "the ring was not taken")
+    # The plug dragged onto the socket shows the bulb.
+    deadline = time.time() + a.timeout
+    while not near(screen_pixel(d, *BULB), BULB_COLOUR):
+        click(*PLUG)
+        time.sleep(0.3)
+        subprocess.run(["xdotool", "mousemove", str(SOCKET[0]), str(SOCKET[1])], check=True)
+        time.sleep(0.3)
+        click(*SOCKET)
+        if wait_for(lambda: near(screen_pixel(d, *BULB), BULB_COLOUR), 3.0):
+            break
+        if time.time() >= deadline:
+            return fail(50, "the plug on the socket did not show the bulb")
+    if not take(a, BULB, "bulb"):
+        return fail(51, "the bulb was not taken")
+    if not wait_for(lambda: log_has(a.quest_log, "Scene/Minigame completed: Scene="), a.timeout):
+        return fail(52, "the attic was not reported completed")
+    if not wait_for(lambda: log_has(a.quest_log, "Quest completed: Search the attic -- Quest="), a.timeout):
+        return fail(53, "the attic quest did not complete")
+    if not go(a, [ATTIC_BACK], "kestra/attic", "kestra/study"):
+        return fail(54, "the attic's back widget did not lead to the study")
+    ok, seen = wait_for_pixel(d, TROPHY_PIXEL, lambda p: near(p, TROPHY_COLOUR), a.timeout)
+    shot(os.path.join(a.out, "study_trophy.png"))
+    if not ok:
+        return fail(55, "the study shows no trophy: %s" % (seen,))
     return 0
 
 
@@ -430,6 +569,8 @@ def parse_args():
     ap.add_argument("--inventory", action="store_true")
     # After the lamp: open, use and close the chest's close-up.
     ap.add_argument("--chest", action="store_true")
+    # After the quest line: the attic's search (see play_attic).
+    ap.add_argument("--attic", action="store_true")
     return ap.parse_args()
 
 
@@ -526,6 +667,10 @@ def play(a, d, game):
             return step
         if a.inventory:
             step = play_inventory(a, d)
+            if step:
+                return step
+        if a.attic:
+            step = play_attic(a, d)
             if step:
                 return step
 

@@ -334,7 +334,7 @@ TEST_F(GameProcess, PlaysTheHallsQuestLine) {
         GTEST_SKIP() << "no sample game in data/locations";
     const fs::path questLog = UserFolder() / "QuestLog.html";
     DriveSampleGame(" --quest-log \"" + questLog.string() + "\"");
-    ExpectInOrder(ReadWholeFile(questLog), {"Loaded quests for data/locations/KESTRA: 3",
+    ExpectInOrder(ReadWholeFile(questLog), {"Loaded quests for data/locations/KESTRA: 5",
                                             "Quest start: Light the candle -- Quest=",
                                             "Quest completed: Light the candle -- Quest=",
                                             "Quest start: Visit the study -- Quest=",
@@ -369,6 +369,26 @@ TEST_F(GameProcess, OpensUsesAndClosesTheChestCloseUp) {
     EXPECT_EQ(appLog.find("of close_btn not found"), std::string::npos);
     EXPECT_EQ(appLog.find("no inventory_label"), std::string::npos);
     EXPECT_TRUE(fs::exists(Shots() / "chest_closed.png"));
+}
+
+// The attic's search played through the window: the row of the two candles
+// reads "2x Candle" until one is taken, the taken candle flies off, the
+// drawer shows the ring, the plug on the socket shows the bulb; the last
+// find completes the scene and its quest, the study then shows its trophy,
+// and the attic entered again keeps the found objects gone.
+TEST_F(GameProcess, PlaysTheAtticSearch) {
+    if (!CopySampleGame())
+        GTEST_SKIP() << "no sample game in data/locations";
+    const fs::path questLog = UserFolder() / "QuestLog.html";
+    DriveSampleGame(" --quest-log \"" + questLog.string() + "\" --attic");
+    ExpectInOrder(ReadWholeFile(questLog), {"Quest start: Visit the attic -- Quest=",
+                                            "Quest completed: Visit the attic -- Quest=",
+                                            "Scene/Minigame completed: Scene=",
+                                            "Quest completed: Search the attic -- Quest="});
+    const std::string appLog = ReadWholeFile(UserFolder() / "AppLog.html");
+    ExpectInOrder(appLog, {"KESTRA_ATTIC: rows ", "2x Candle", "KESTRA_ATTIC: found candle",
+                           "KESTRA_ATTIC: found bulb", "KESTRA_STUDY: attic trophy shown"});
+    EXPECT_TRUE(fs::exists(Shots() / "candle_flight.png"));
 }
 
 // The saved game across runs: the first run makes the profile "Player" and

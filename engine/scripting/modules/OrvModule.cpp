@@ -10,6 +10,7 @@
 #include "Scenery/scene/BaseScene.h"
 #include "Scenery/widget/Geometry.h"
 #include "app/Application.h"
+#include "gameplay/HiddenScene.h"
 #include "records/Color.h"
 #include "records/Guid.h"
 #include "platform/IApplication.h"
@@ -69,6 +70,15 @@ bp::object GetScene(int layer) {
     if (!scene)
         return bp::object();
     // The scene classes live in "scenery"; a script may not have imported it.
+    bp::import("scenery");
+    return bp::object(bp::ptr(scene));
+}
+
+// The scene of layer SCENE when it is a hidden-object scene.
+bp::object GetHiddenScene() {
+    CHiddenScene* scene = g_Application ? dynamic_cast<CHiddenScene*>(g_Application->GetScene(SCENE)) : nullptr;
+    if (!scene)
+        return bp::object();
     bp::import("scenery");
     return bp::object(bp::ptr(scene));
 }
@@ -253,6 +263,7 @@ BOOST_PYTHON_MODULE(orv) {
     RegisterPlayerRows();
     // Player deletion, settings flags, hints, pockets, scene access.
     bp::def("GetScene", &GetScene);
+    bp::def("GetHiddenScene", &GetHiddenScene);
     RegisterSceneLayers();
     // Scene changes, sound, inventory items and inventory work.
     bp::def("ChangeSceneByGuid", &ChangeSceneByGuid);
