@@ -273,4 +273,5 @@ BOOST_PYTHON_MODULE(orv) {
     RegisterQuests();
     RegisterItemDrag();
     RegisterDialogResult();
+    RegisterDesktopRows();
 }
