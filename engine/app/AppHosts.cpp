@@ -244,6 +244,11 @@ bool CAppSceneHost::IsSceneVisited(const GuidT<GUID_SCENE>& scene) {
     return e && e->IsSceneVisited(scene);
 }
 
+std::string CAppSceneHost::GetLastVisitedScene() {
+    CSavedGame* game = m_app.GetSavedGame();
+    return game ? game->GetLocation() : std::string();
+}
+
 int CAppSceneHost::GetDifficulty() {
     CSavedGame* game = m_app.GetSavedGame();
     return game ? static_cast<int>(game->GetFlagDifficulty()) : 0;

@@ -82,6 +82,7 @@ public:
     void CompleteQuest(const GuidT<GUID_QUEST>& quest) override;
     bool IsItemFoundWithParts(const GuidT<GUID_INVENTORY_ITEM>& item) override;
     bool IsSceneVisited(const GuidT<GUID_SCENE>& scene) override;
+    std::string GetLastVisitedScene() override;
     int GetDifficulty() override;
     void SaveGame() override;
     void SetSceneFlag(const GuidT<GUID_SCENE>& scene, const std::string& name, bool on) override;

@@ -11,6 +11,7 @@
 #include "Scenery/animator/WidgetAnimator.h"
 #include "Scenery/scene/SceneInfoFiles.h"
 #include "Scenery/widget/SceneHost.h"
+#include "Scenery/widget/StrategyGuide.h"
 #include "Scenery/widget/Widget.h"
 #include "platform/Log.h"
 #include "platform/OS.h"
@@ -108,7 +109,8 @@ CApplication::~CApplication() {
         m_scriptEngine->Finalize();
         m_scriptEngine.reset();
     }
-    // [strategy guide] chapter list emptied here.
+    // The strategy guide's chapters and page pictures go before the device.
+    stratguide::ReleaseStrategyGuide();
 
     // Textures go before the device that made them.
     CFontManager::Clear();

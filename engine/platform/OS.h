@@ -95,6 +95,11 @@ void SetWallpaper(const TPathTemplate& j, const std::string& picture);
 void ShellOpen(const std::string& file);
 // Opens the http(s) address written in a file through xdg-open (argument vector, no shell).
 void OpenUrl(const std::string& fileWithAddress);
+// OpenUrl on the file of that name below the folder base (looked up
+// case-insensitively). An empty or absolute name, a ".." part or a control
+// character is refused with a log line, and so is a name that leads out of
+// base (through a link) or to no file.
+void OpenUrlFromFile(const std::string& base, const std::string& name);
 // Waits until every program started by OpenUrl so far has ended (tests, shut-down).
 void WaitForStartedPrograms();
 

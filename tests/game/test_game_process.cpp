@@ -461,3 +461,72 @@ TEST_F(GameProcess, SavesSurviveBeingKilled) {
     EXPECT_TRUE(r.exited);
     EXPECT_EQ(r.code, 0) << "see the round on standard error";
 }
+
+// The strategy guide read through the window (drive_guide.py): opened from
+// the interface, paged, its pictures enlarged, its lockbox chapter shut until
+// the gate scene was visited, its reference handed to a recording stand-in
+// xdg-open first on PATH, and left for the hall. The test's copy of the game
+// has the gate scene (a scene of the gate's GUID whose click leads back) and
+// a widget of the hall that leads there.
+TEST_F(GameProcess, ReadsTheStrategyGuide) {
+    if (!CopySampleGame() || !fs::exists(root / "run/data/locations/MISC/STRATEGYGUIDE/guide.xml"))
+        GTEST_SKIP() << "no strategy guide in the sample game";
+    const std::string gate = "0a59ded9-c837-4a5a-8f43-1ef2a07c0856";
+    // Another scene of the gate's GUID gives its GUID up in this copy.
+    for (const auto& entry : fs::recursive_directory_iterator(root / "run/data/locations")) {
+        if (entry.path().filename() != "scene.xml")
+            continue;
+        std::string text = ReadWholeFile(entry.path());
+        for (size_t p = text.find(gate); p != std::string::npos; p = text.find(gate))
+            text.replace(p, gate.size(), "0a59ded9-0000-4000-8000-00000000ffff");
+        std::ofstream(entry.path(), std::ios::trunc) << text;
+    }
+    fs::create_directories(root / "run/data/locations/TEST/GATE");
+    std::ofstream(root / "run/data/locations/TEST/GATE/scene.xml")
+        << "<Scene uid=\"" << gate << "\" scenetype=\"notype\" _title=\"Gate\"/>\n";
+    std::ofstream(root / "run/data/locations/TEST/GATE/widgets.xml")
+        << "<Scene>\n  <Widget uid=\"3d0000ff-0000-4000-8000-000000000001\" id=\"back\" xy=\"0;0\" size=\"1366;672\" "
+           "rgba=\"255;255;255;255\" vis=\"True\" cli=\"True\" s_click=\"return self.Back()\"/>\n</Scene>\n";
+    std::ofstream(root / "run/scripts/TEST_GATE.py")
+        << "import orv\n\n\nclass TEST_GATE:\n    def __init__(self, layer):\n        self.layer = layer\n\n"
+           "    def SCENE_SETUP(self):\n        print('TEST_GATE: SCENE_SETUP')\n\n"
+           "    def Back(self):\n        orv.ChangeScene(orv.SCENELAYER.SCENE, 'KESTRA/HALL')\n        return True\n";
+    {
+        const fs::path hall = root / "run/data/locations/KESTRA/HALL/widgets.xml";
+        std::string text = ReadWholeFile(hall);
+        const size_t end = text.rfind("</Scene>");
+        ASSERT_NE(end, std::string::npos);
+        text.insert(end, "  <Widget uid=\"3d0000ff-0000-4000-8000-000000000002\" id=\"gate_door\" xy=\"1295;15\" "
+                         "size=\"50;50\" rgba=\"255;255;255;255\" vis=\"True\" cli=\"True\" "
+                         "s_click=\"orv.ChangeScene(orv.SCENELAYER.SCENE, 'TEST/GATE'); return True\"/>\n");
+        std::ofstream(hall, std::ios::trunc) << text;
+    }
+    // The stand-in xdg-open writes its arguments, one a line.
+    const fs::path record = root / "xdg-open.record";
+    fs::create_directories(root / "bin");
+    std::ofstream(root / "bin/xdg-open") << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done >> \""
+                                          << record.string() << "\"\n";
+    fs::permissions(root / "bin/xdg-open", fs::perms::owner_all);
+    const char* path = std::getenv("PATH");
+
+    fs::create_directories(Shots());
+    const std::string script = std::string("\"") + ORV_GAME_BINARY + "\" & p=$!; /usr/bin/python3 \"" +
+                               ORV_DRIVE_GUIDE + "\" --log \"" + (UserFolder() / "AppLog.html").string() +
+                               "\" --out \"" + Shots().string() + "\" --record \"" + record.string() +
+                               "\" >&2; echo $? > \"" + (root / "drive.status").string() + "\";" + kBoundedWaitForGame;
+    TResult r = RunOnDisplay(script, root / "run", "1366x768x24", false,
+                             {{"QUILLMOOR_LOGO_TIME_MS", "600000"},
+                              {"PATH", (root / "bin").string() + ":" + (path ? path : "/usr/bin:/bin")}});
+    EXPECT_EQ(ReadWholeFile(root / "drive.status"), "0\n") << "see the step on standard error";
+    EXPECT_TRUE(r.exited);
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(ReadWholeFile(record), "https://example.org/quillmoor\n");
+
+    const std::string appLog = ReadWholeFile(UserFolder() / "AppLog.html");
+    ExpectInOrder(appLog, {"UI_INV: open the strategy guide", "MISC_STRATEGYGUIDE: SCENE_SETUP",
+                           "Message box requested: 08dc382b-43fa-41b9-8775-f9e3ed2effab MESSAGE",
+                           "TEST_GATE: SCENE_SETUP", "MISC_STRATEGYGUIDE: SCENE_SETUP"});
+    EXPECT_EQ(appLog.find("StratGuide ERR"), std::string::npos);
+    EXPECT_EQ(appLog.find("strategy guide not found"), std::string::npos);
+    EXPECT_EQ(appLog.find("Script error"), std::string::npos);
+}

@@ -111,7 +111,7 @@ TEST(OrvModule, RowsInRegistrationOrderAndFixedAnswers) {
                       "'Vec2f', 'Vec2I32', 'TColor', 'IsQuestStarted', 'IsQuestInProgress', 'IsQuestCompleted', "
               "'IsSceneCompleted', 'EventSceneCompleted', 'EventScriptObjectiveReached', 'IsSceneVisited', "
               "'IsItemFound', 'IsItemUsed', 'IsObjectiveReached', 'RefreshTaskList', 'DragQuestComplete', "
-              "'ShowHintForQuest', 'CancelDrag', 'IsDragDropActive', 'DIALOGRESULT']",
+              "'ShowHintForQuest', 'CancelDrag', 'IsDragDropActive', 'DIALOGRESULT', 'OS_OpenUrlFromFile']",
                       Str("[n for n in orv.__dict__ if not n.startswith('__')]"));
             // The same answers on every call.
             EXPECT_EQ("[('std', 'EN', 'win32', 'EN', False, False, False)] * 2",

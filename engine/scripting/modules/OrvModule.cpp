@@ -284,4 +284,5 @@ BOOST_PYTHON_MODULE(orv) {
     RegisterQuests();
     RegisterItemDrag();
     RegisterDialogResult();
+    RegisterDesktopRows();
 }
