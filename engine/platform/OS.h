@@ -88,6 +88,14 @@ bool WriteFileAtomic(const std::string& path, const std::string& bytes, std::str
 // (base joined with the matched components) or an empty string when nothing
 // matches or the relative path would leave base ("..", absolute paths).
 std::string FindLooseFile(const std::string& base, const std::string& relative);
+// Both lookups a loose resource load makes, in one walk below the current
+// folder, which the caller gives as GetCurrentFolder gives it: plain gets
+// FindLooseFile(current, name), and chosen the real path of
+// LocalizeLooseFileName(name) (the plain one when no variant is there); both
+// empty when the name is not found. False, answering nothing, for names the
+// walk does not cover: absolute, with a drive-style ":" or without a file name.
+bool FindLooseFileAndVariant(const std::string& current, const std::string& name, std::string& plain,
+                             std::string& chosen);
 
 // Writes the JPEG picture (the bytes of the resource j) as the wallpaper
 // bitmap in the per-user folder and asks the desktop to show it.
