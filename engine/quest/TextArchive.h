@@ -4,10 +4,11 @@
 // archive gives them their class numbers in the order it meets them and
 // writes their class information (tracking, version 0) the first time.
 //
-//   CArchiveWriter w;                         CArchiveReader r(bytes, size);
+//   CArchiveWriter w(kClasses, sink);         CArchiveReader r(bytes, size, kClasses);
 //   w.Header();                               r.Header();
 //   w.Pointer(kGame);                         r.Pointer(kGame);
 //   w.Value(kSet); w.Count(n); w.ItemVersion();   n = r.Count(); r.ItemVersion();
+//   w.Flush();                                // the last piece to the sink
 //
 // Tokens are separated by one space, or by a line feed before an object
 // number; a text is its length, one space and its bytes. The reader accepts
