@@ -139,8 +139,8 @@ def play(a, d, game):
     # Chapter 1: its counter, which changes with "page_forward".
     pointer(link_point(1))
     wait_for(lambda: blue_count(region(d, row)) > 30, a.timeout)
-    click(*link_point(1))
-    if not wait_for(lambda: not title_shows() and dark_count(region(d, COUNTER)) > 30, a.timeout):
+    if not click_until([link_point(1)], lambda: not title_shows() and dark_count(region(d, COUNTER)) > 30,
+                       a.timeout):
         shot(os.path.join(a.out, "chapter1.png"))
         return fail(5, "chapter 1 did not open with its counter")
     time.sleep(0.2)
@@ -215,7 +215,6 @@ def play(a, d, game):
         shot(os.path.join(a.out, "reference.png"))
         return fail(11, "the reference button did not show: %s" % (screen_pixel(d, *REFERENCE),))
     shot(os.path.join(a.out, "reference.png"))
-    click(*REFERENCE)
 
     def recorded():
         try:
@@ -223,7 +222,13 @@ def play(a, d, game):
                 return f.read()
         except OSError:
             return ""
-    if not wait_for(lambda: recorded() != "", a.timeout):
+    # A click lost while the game is busy is sent again, but only after a
+    # long look: the stand-in may take its time to start on a loaded machine.
+    deadline = time.time() + a.timeout
+    while recorded() == "" and time.time() < deadline:
+        click(*REFERENCE)
+        wait_for(lambda: recorded() != "", 15.0)
+    if recorded() == "":
         return fail(12, "the reference did not start xdg-open")
     time.sleep(0.5)
     if recorded() != ADDRESS + "\n":

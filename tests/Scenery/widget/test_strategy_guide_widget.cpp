@@ -230,8 +230,21 @@ TEST_F(StrategyGuideWidget, FirstDrawLaysOutTheContentsAndChaptersTakeTheirOwnLa
     EXPECT_TRUE(layout["nav_toc"]->GetVisible());
     for (const char* id : {"toc_roll", "page_back", "page_forward"})
         EXPECT_TRUE(layout[id]->GetClickable()) << id;
+    // "reference" shows on the page with a reference only; without a
+    // script host it gets no click expression, and says so once.
+    Frame();
+    EXPECT_FALSE(layout["reference"]->GetVisible());
+    Orv::stratguide::GetStrategyGuide()->GetCurrentChapter()->SetPage(2);
+    Frame();
+    Frame();
+    EXPECT_TRUE(layout["reference"]->GetVisible());
+    EXPECT_TRUE(layout["reference"]->GetClickExpressions().empty());
+    EXPECT_EQ(LogCount(true, "StratGuide ERR: reference not opened"), 1u);
+
     guide->OpenChapter(0);
     EXPECT_EQ(geometry("text"), geometry("text1"));
+    Frame();
+    EXPECT_FALSE(layout["reference"]->GetVisible());
 }
 
 TEST_F(StrategyGuideWidget, ClickTable) {
