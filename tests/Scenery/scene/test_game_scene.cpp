@@ -5,6 +5,10 @@
 // objects and its hints.
 #include <gtest/gtest.h>
 
+#include <deque>
+
+#include <boost/make_shared.hpp>
+
 #include "SceneTestSupport.h"
 #include "Scenery/scene/GameScene.h"
 #include "Scenery/scene/PocketScene.h"
@@ -307,32 +311,44 @@ namespace {
 class CHiddenStandIn : public Orv::ISceneWithHO {
 public:
     bool HasHiddenObjectGame() override { return true; }
-    std::vector<THiddenState> CollectRemainingStates() override {
-        std::vector<THiddenState> remaining;
-        for (const THiddenState& s : states)
-            if (!s.found)
-                remaining.push_back(s);
-        return remaining;
+    void CollectRemainingHiddenObjects(std::vector<Orv::CHiddenObjectIngame*>& out) override {
+        for (TState& s : states)
+            if (!s.state.found)
+                out.push_back(&s.state);
     }
-    void OnObjectFound(const THiddenState& state) override {
-        for (THiddenState& s : states)
-            if (s.uid == state.uid)
-                s.found = true;
+    boost::shared_ptr<Orv::CHiddenObjectTemplate> GetHiddenTemplate(
+        const Orv::GuidT<Orv::GUID_HIDDENOBJECT>& uid) override {
+        for (TState& s : states)
+            if (s.state.uid == uid)
+                return s.templ;
+        return {};
+    }
+    void OnObjectFound(const Orv::CHiddenObjectIngame& state) override {
         told.push_back("found " + std::to_string(state.uid.d));
     }
     void CollectObject(Orv::CWidget* widget) override { told.push_back("collect " + widget->id); }
     bool OnWidgetClick(Orv::CWidget*) override { return false; }
 
-    THiddenState Pocket(uint32_t n, const Orv::CWidget* w, const Orv::GuidT<Orv::GUID_SCENE>& pocket, int type = 1) {
-        THiddenState s;
-        s.uid = Orv::GuidT<Orv::GUID_HIDDENOBJECT>(0, 0, 0, n);
-        s.accessible = true;
-        s.type = type;
-        s.widget = w->uid;
-        s.pocketScene = pocket;
-        return s;
+    // An object of the game with its template: a pocket object of the
+    // close-up unless another type is given.
+    void Pocket(uint32_t n, const Orv::CWidget* w, const Orv::GuidT<Orv::GUID_SCENE>& pocket,
+                Generated::EHiddenObjectType type = Generated::HiddenObjectType_pocket) {
+        TState s;
+        s.state.uid = Orv::GuidT<Orv::GUID_HIDDENOBJECT>(0, 0, 0, n);
+        s.state.accessible = true;
+        s.templ = boost::make_shared<Orv::CHiddenObjectTemplate>();
+        s.templ->uid = s.state.uid;
+        s.templ->type = type;
+        s.templ->w_uid = w->uid;
+        s.templ->pocketscene = pocket;
+        states.push_back(s);
     }
-    std::vector<THiddenState> states;
+    struct TState {
+        Orv::CHiddenObjectIngame state;
+        boost::shared_ptr<Orv::CHiddenObjectTemplate> templ;
+    };
+    // A deque: the game hands out pointers to the states.
+    std::deque<TState> states;
     std::vector<std::string> told;
 };
 
@@ -362,9 +378,11 @@ TEST(PocketScene, FindingTheLastPocketObjectClosesTheCloseUp) {
         Orv::CWidget* coin = ById(pocket, "coin");
         Orv::CWidget* lid = ById(pocket, "lid");
         // The coin's object belongs to another close-up: it does not keep this one open.
-        seek.states = {seek.Pocket(1, gem, pocket.uid), seek.Pocket(2, lid, pocket.uid, 0),
-                       seek.Pocket(3, coin, pocket.uid), seek.Pocket(4, coin, Orv::GuidT<Orv::GUID_SCENE>(1, 2, 3, 4))};
-        seek.states[3].widget = Orv::GuidT<Orv::GUID_WIDGET>(7, 7, 7, 7);
+        seek.Pocket(1, gem, pocket.uid);
+        seek.Pocket(2, lid, pocket.uid, Generated::HiddenObjectType_norm);
+        seek.Pocket(3, coin, pocket.uid);
+        seek.Pocket(4, coin, Orv::GuidT<Orv::GUID_SCENE>(1, 2, 3, 4));
+        seek.states[3].templ->w_uid = Orv::GuidT<Orv::GUID_WIDGET>(7, 7, 7, 7);
 
         EXPECT_FALSE(pocket.OnWidgetClick(lid));
         EXPECT_TRUE(pocket.OnWidgetClick(gem));
@@ -395,14 +413,14 @@ TEST(PocketScene, HintInsideAHiddenObjectScenePointsAtAPocketObject) {
         Orv::CPocketScene pocket;
         ASSERT_TRUE(pocket.Init("LOC/CHEST", Orv::POCKET));
         app.layers[Orv::POCKET] = &pocket;
-        seek.states = {seek.Pocket(1, ById(pocket, "coin"), pocket.uid)};
+        seek.Pocket(1, ById(pocket, "coin"), pocket.uid);
         EXPECT_FALSE(pocket.PlayerClickHint());
 
         CUiStandIn ui(600.f);
         app.layers[Orv::UI] = &ui;
         EXPECT_TRUE(pocket.PlayerClickHint());
         EXPECT_TRUE(ui.shown.empty());
-        seek.states[0].found = true;
+        seek.states[0].state.found = true;
         EXPECT_FALSE(pocket.PlayerClickHint());
         EXPECT_EQ(2u, ui.shown.size());
         app.layers[Orv::SCENE] = nullptr;
