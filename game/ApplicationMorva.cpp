@@ -9,6 +9,8 @@
 #include "Scenery/scene/BaseScene.h"
 #include "Scenery/scene/CursorScene.h"
 #include "Scenery/widget/IWidget.h"
+#include "gameplay/CardinalHiddenScene.h"
+#include "gameplay/PairHiddenScene.h"
 #include "app/SceneKinds.h"
 #include "platform/Log.h"
 
@@ -23,6 +25,8 @@ void CApplicationMorva::AddGameClasses() {
     scenes.SetTypeClass(Generated::SceneType_cursor, &Orv::MakeScene<Orv::CCursorScene>);
     // The hidden-object searches.
     scenes.SetTypeClass(Generated::SceneType_ho, &Orv::MakeScene<Orv::CHiddenSceneMorva>);
+    scenes.SetTypeClass(Generated::SceneType_pair_ho, &Orv::MakeScene<Orv::CPairHiddenScene>);
+    scenes.SetTypeClass(Generated::SceneType_cardinal_ho, &Orv::MakeScene<Orv::CCardinalHiddenScene>);
 }
 
 namespace {

@@ -1,6 +1,7 @@
 // The application's life cycle: construction, the device, the base folder
 // and the data it loads, destruction.
 #include "app/Application.h"
+#include "gameplay/HiddenObjectCheck.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -63,6 +64,9 @@ CApplication::CApplication(const std::wstring& windowTitle, const std::string& p
     AddEngineClasses();
 
     const std::string cmd = commandLine ? commandLine : "";
+    // The developer's layout check of the hidden-object scenes.
+    if (cmd.find("--check-ho") != std::string::npos)
+        SetHiddenObjectCheck(true);
     if (cmd.find("--console") != std::string::npos) {
         m_console = true;
         SetLogConsole(true);

@@ -16,6 +16,7 @@
 #include <boost/shared_ptr.hpp>
 
 #include "data/BezierPathsStorage.h"
+#include "data/HiddenSetStorage.h"
 #include "records/FlatStorage.h"
 #include "records/Guid.h"
 #include "data/ItemTreeStorage.h"
@@ -79,8 +80,10 @@ public:
     CItemTreeStorage m_items;
     // 8. quest definitions by scene (filled by the application's quest step)
     Quest::CQuestGroupedStorage m_quests;
-    // 9. pair records: CPairHiddenStorage (comes with that store)
-    // 10. counted-set records: CCardinalHiddenStorage (comes with that store)
+    // 9. pair records by scene, read when a pair scene loads
+    CPairHiddenStorage m_pairHiddens;
+    // 10. counted-set records by scene, read when a counted-set scene loads
+    CCardinalHiddenStorage m_cardinalHiddens;
     // 11. Bezier paths of the scenes, read when a scene loads
     CBezierPathsStorage m_bezierPaths;
 

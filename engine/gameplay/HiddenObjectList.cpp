@@ -152,10 +152,14 @@ CTextWidget* CHiddenObjectGame::GetFirstComplexHO() {
     if (!list || !ui)
         return nullptr;
     CBaseScene* pocket = Layer(POCKET);
+    // Rows are numbered as RefreshList fills them: a name without both row
+    // widgets has no row, so the answer is the row that shows the name.
     int i = 1;
     for (const auto& entry : m_names) {
         if (i > kRowCount)
             break;
+        if (!RowText(ui, i) || !RowMarker(ui, i))
+            continue;
         for (const CHiddenObjectIngame& state : *list) {
             THiddenTemplatePtr t;
             GetTemplate(state.uid, t);

@@ -9,6 +9,7 @@
 #include "Scenery/widget/TextWidget.h"
 #include "Scenery/widget/Widget.h"
 #include "Scenery/widget/WidgetSet.h"
+#include "gameplay/HiddenObjectCheck.h"
 #include "gameplay/HiddenObjectHost.h"
 #include "scripting/ScriptEngine.h"
 #include "sound/SoundEngine.h"
@@ -63,6 +64,8 @@ void CHiddenScene::OnSceneLoad() {
     m_hiddenFoundEvent.Bind(m_scriptInstance, "HIDDEN_FOUND");
     if (GetGame() && IsSavedListComplete())
         ReportSceneCompleted();
+    if (IsHiddenObjectCheckOn())
+        CheckHiddenObjects();
 }
 
 void CHiddenScene::OnSceneUnLoad() {

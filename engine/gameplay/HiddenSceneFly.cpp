@@ -10,6 +10,7 @@
 #include "Scenery/widget/WidgetSet.h"
 #include "data/GameData.h"
 #include "data/RuntimeUid.h"
+#include "gameplay/BaseHiddenScene.h"
 #include "gameplay/HiddenObjectHost.h"
 #include "resources/IntlString.h"
 #include "resources/Sprite.h"
@@ -163,6 +164,10 @@ void HidePreviouslyFoundObjects(const GuidT<GUID_SCENE>& previous) {
         }
         break;
     }
+    case Generated::SceneType_pair_ho:
+    case Generated::SceneType_cardinal_ho:
+        HidePreviousHiddenSet(previous, info->scenetype);
+        break;
     default:
         break;
     }

@@ -328,6 +328,63 @@ def play_attic(a, d):
     return 0
 
 
+# The bookcase's searches, once the attic is done: a pair on the shelf, the
+# jars counted down.
+SHELF_DOOR = (610, 185)
+JARS_DOOR = (790, 185)
+SHELF_WALL = (0x3a, 0x4a, 0x3a)
+JARS_WALL = (0x4a, 0x40, 0x30)
+WALL_PIXEL = (100, 100)
+RED_PAIR = [(230, 330), (830, 450)]
+JARS = [(n * 200 + 25, 335) for n in range(1, 6)]
+
+
+def count_in(log, text):
+    try:
+        with open(log, encoding="utf-8", errors="replace") as f:
+            return f.read().count(text)
+    except OSError:
+        return 0
+
+
+def play_sets(a, d):
+    if not wait_for(lambda: log_has(a.quest_log, "Quest start: Visit the shelf -- Quest="), a.timeout):
+        return fail(60, "the shelf quest did not start")
+    if not go(a, [SHELF_DOOR], "kestra/study", "kestra/shelf"):
+        return fail(61, "the bookcase did not open the shelf")
+    ok, seen = wait_for_pixel(d, WALL_PIXEL, lambda p: near(p, SHELF_WALL), a.timeout)
+    if not ok:
+        return fail(62, "the shelf did not show: %s" % (seen,))
+    # Two clicks take a pair: both widgets fly off and are gone.
+    deadline = time.time() + a.timeout
+    while True:
+        for xy in RED_PAIR:
+            click(*xy)
+            time.sleep(0.3)
+        if wait_for(lambda: all(near(screen_pixel(d, *xy), SHELF_WALL) for xy in RED_PAIR), 4.0):
+            break
+        if time.time() >= deadline:
+            return fail(63, "the red pair was not taken: %s" % [screen_pixel(d, *xy) for xy in RED_PAIR])
+    shot(os.path.join(a.out, "shelf_pair.png"))
+    if not go(a, [ATTIC_BACK], "kestra/shelf", "kestra/study"):
+        return fail(64, "the shelf's back widget did not lead to the study")
+    if not go(a, [JARS_DOOR], "kestra/study", "kestra/jars"):
+        return fail(65, "the bookcase did not open the jars")
+    ok, seen = wait_for_pixel(d, WALL_PIXEL, lambda p: near(p, JARS_WALL), a.timeout)
+    if not ok:
+        return fail(66, "the jars did not show: %s" % (seen,))
+    if not wait_for(lambda: log_has(a.log, "KESTRA_JARS: counter Find 5 more jars"), a.timeout):
+        return fail(67, "the counter did not show five jars")
+    completed = count_in(a.quest_log, "Scene/Minigame completed: Scene=")
+    for n, (xy, text) in enumerate(zip(JARS, ["Find 4 more jars", "Find 3 more jars", "Find 2 more jars",
+                                              "Find 1 more jar", "hidden"])):
+        if not click_until([xy], lambda: log_has(a.log, "KESTRA_JARS: counter " + text), a.timeout):
+            return fail(68, "jar %d: the counter did not become %r" % (n + 1, text))
+    if not wait_for(lambda: count_in(a.quest_log, "Scene/Minigame completed: Scene=") > completed, a.timeout):
+        return fail(69, "the jars were not reported completed")
+    return 0
+
+
 # The inventory: the strip's cells (cell i's centre), the pickups and targets.
 def cell(i):
     return (326 + 89 * i, 714)
@@ -571,6 +628,8 @@ def parse_args():
     ap.add_argument("--chest", action="store_true")
     # After the quest line: the attic's search (see play_attic).
     ap.add_argument("--attic", action="store_true")
+    # After the attic: the shelf's pairs and the jars (see play_sets).
+    ap.add_argument("--sets", action="store_true")
     return ap.parse_args()
 
 
@@ -673,6 +732,10 @@ def play(a, d, game):
             step = play_attic(a, d)
             if step:
                 return step
+            if a.sets:
+                step = play_sets(a, d)
+                if step:
+                    return step
 
     if last:
         if not wait_for(lambda: log_has(a.log, a.video_end), a.timeout):

@@ -334,7 +334,7 @@ TEST_F(GameProcess, PlaysTheHallsQuestLine) {
         GTEST_SKIP() << "no sample game in data/locations";
     const fs::path questLog = UserFolder() / "QuestLog.html";
     DriveSampleGame(" --quest-log \"" + questLog.string() + "\"");
-    ExpectInOrder(ReadWholeFile(questLog), {"Loaded quests for data/locations/KESTRA: 5",
+    ExpectInOrder(ReadWholeFile(questLog), {"Loaded quests for data/locations/KESTRA: 7",
                                             "Quest start: Light the candle -- Quest=",
                                             "Quest completed: Light the candle -- Quest=",
                                             "Quest start: Visit the study -- Quest=",
@@ -375,12 +375,14 @@ TEST_F(GameProcess, OpensUsesAndClosesTheChestCloseUp) {
 // reads "2x Candle" until one is taken, the taken candle flies off, the
 // drawer shows the ring, the plug on the socket shows the bulb; the last
 // find completes the scene and its quest, the study then shows its trophy,
-// and the attic entered again keeps the found objects gone.
+// and the attic entered again keeps the found objects gone. Then the
+// study's bookcase: two clicks take a pair on the shelf, and the jars'
+// counter falls with each jar and hides after the last.
 TEST_F(GameProcess, PlaysTheAtticSearch) {
     if (!CopySampleGame())
         GTEST_SKIP() << "no sample game in data/locations";
     const fs::path questLog = UserFolder() / "QuestLog.html";
-    DriveSampleGame(" --quest-log \"" + questLog.string() + "\" --attic");
+    DriveSampleGame(" --quest-log \"" + questLog.string() + "\" --attic --sets");
     ExpectInOrder(ReadWholeFile(questLog), {"Quest start: Visit the attic -- Quest=",
                                             "Quest completed: Visit the attic -- Quest=",
                                             "Scene/Minigame completed: Scene=",
@@ -389,6 +391,9 @@ TEST_F(GameProcess, PlaysTheAtticSearch) {
     ExpectInOrder(appLog, {"KESTRA_ATTIC: rows ", "2x Candle", "KESTRA_ATTIC: found candle",
                            "KESTRA_ATTIC: found bulb", "KESTRA_STUDY: attic trophy shown"});
     EXPECT_TRUE(fs::exists(Shots() / "candle_flight.png"));
+    // Then the bookcase: a pair taken on the shelf, the jars' counter falls and hides.
+    ExpectInOrder(appLog, {"KESTRA_JARS: counter Find 5 more jars", "KESTRA_JARS: counter Find 1 more jar",
+                           "KESTRA_JARS: counter hidden"});
 }
 
 // The saved game across runs: the first run makes the profile "Player",

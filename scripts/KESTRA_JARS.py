@@ -1,0 +1,27 @@
+# The jars in the study's bookcase: five to count down. The interface's
+# counter is written to the log whenever it changes.
+import orv
+import scenery
+
+UI_LAYER = 5
+
+
+class KESTRA_JARS:
+    def __init__(self, layer):
+        self.layer = layer
+        self.last = None
+
+    def SCENE_SETUP(self):
+        print("KESTRA_JARS: SCENE_SETUP")
+        self.Watch()
+
+    def Watch(self):
+        counter = scenery.QueryWidget(UI_LAYER, "pair_ho_msg")
+        if counter is not None:
+            text = counter.GetText() if counter.GetVisible() else "hidden"
+            if text != self.last:
+                self.last = text
+                print("KESTRA_JARS: counter " + text)
+        scene = orv.GetScene(self.layer)
+        if scene is not None:
+            scene.CallLater(200, self.Watch)
