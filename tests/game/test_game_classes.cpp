@@ -7,6 +7,7 @@
 #include "Scenery/particles/Group.h"
 #include "Scenery/particles/SparkLoader.h"
 #include "Scenery/scene/CursorScene.h"
+#include "Scenery/scene/UiScene.h"
 #include "Scenery/widget/Widget.h"
 #include "support/EnvGuard.h"
 #include "support/LogCapture.h"
@@ -44,7 +45,7 @@ const char* kUiEffects = R"(<System>
   </Group>
 </System>)";
 
-class CUiScene : public Orv::CBaseScene {
+class CUiScene : public Orv::CUIScene {
 public:
     CUiScene() { scenetype = Generated::SceneType_interface; }
     Pfx::CSparkLoader* GetParticleLoader() override { return &loader; }

@@ -271,6 +271,8 @@ BOOST_PYTHON_MODULE(orv) {
     RegisterVec2I32();
     RegisterColor();
     RegisterQuests();
+    RegisterMessageBoxRows();
     RegisterItemDrag();
     RegisterDialogResult();
+    RegisterDialogRows();
 }

@@ -237,7 +237,7 @@ void RegisterScene() {
         .def("ManualMinigameActivate", &CBaseScene::ManualMinigameActivate);
 }
 
-// The close-up and the game scene (the interface scene's class comes with it).
+// The close-up and the game scene.
 void RegisterGameScenes() {
     bp::class_<CPocketScene, bp::bases<CBaseScene>, boost::noncopyable>("CPocketScene")
         .def("ClosePocketLater", &CPocketScene::ClosePocketLater);
@@ -274,13 +274,16 @@ BOOST_PYTHON_MODULE(scenery) {
     // Widgets and their enumerations.
     RegisterWidget();
     RegisterAlign();
+    RegisterTextWidget();
     RegisterInventoryWidget();
+    RegisterTasklistWidget();
     RegisterDependency();
     RegisterSceneType();
     RegisterBlending();
     bp::def("GetTextureUid", &Orv::GetTextureUid);
     // Scenes and the widget look-up.
     RegisterScene();
+    RegisterUiScene();
     RegisterGameScenes();
     bp::def("QueryWidget", &QueryWidget);
     RegisterAnimatorField();
