@@ -9,6 +9,9 @@ import orv
 import scenery
 
 CANDLE_QUEST = "0c010000-0000-4000-8000-000000000001"
+# The texts of the tutorial shown at the first visit and of the note.
+TUTORIAL_TEXT = "0e000002-0000-4000-8000-000000000001"
+NOTE_TEXT = "0e000002-0000-4000-8000-000000000002"
 LAMP_BRIGHT = 255
 LAMP_DIM = 128
 # The hall's pickups: widget id and item.
@@ -43,6 +46,21 @@ class KESTRA_HALL:
             mirror.PlayVideoEx("hall_mirror", "hall_mirror")
         self.StartAnimators()
         self.StartParticles()
+        self.ShowTutorialOnce()
+
+    def ShowTutorialOnce(self):
+        scene = orv.GetScene(self.layer)
+        if scene is None or scene.GetFlag("tutorial_shown"):
+            return
+        scene.SetFlag("tutorial_shown", True)
+        orv.UI_SetTutorialParams({"text": TUTORIAL_TEXT})
+        orv.ShowTutMsgByGuid(TUTORIAL_TEXT)
+        print("KESTRA_HALL: tutorial shown")
+
+    def NoteClicked(self):
+        print("KESTRA_HALL: note read")
+        orv.MessageByUid("", NOTE_TEXT, "MESSAGE")
+        return True
 
     def StartAnimators(self):
         scene = orv.GetScene(self.layer)

@@ -1,6 +1,7 @@
-# The interface scene: the panel along the bottom edge, with the inventory
-# strips and the normal strip's scroll buttons, and the button that opens
-# the strategy guide.
+# The interface scene: the panel along the bottom edge with the inventory
+# strips, the normal strip's scroll buttons, the interface buttons and the
+# button that opens the strategy guide; the task panel top left; the
+# tooltips. It logs the events the engine sends it.
 import orv
 import scenery
 
@@ -29,3 +30,53 @@ class UI_INV:
         print("UI_INV: open the strategy guide")
         orv.ChangeScene(orv.SCENELAYER.SCENE, GUIDE_SCENE)
         return True
+    def Tasks(self, down):
+        tasks = scenery.QueryWidget(self.layer, "tasks")
+        if tasks is not None:
+            if down:
+                tasks.TaskDown()
+            else:
+                tasks.TaskUp()
+        return True
+
+    def Button(self, widget_id):
+        print("UI_INV: button %s" % widget_id)
+        return True
+
+    # The engine's events.
+    def VIEW_BORDER(self):
+        print("UI_INV: VIEW_BORDER")
+
+    def GAME_SCENE_LOAD(self):
+        print("UI_INV: GAME_SCENE_LOAD")
+        # The panel lists the tasks of the quests the new scene started.
+        orv.RefreshTaskList()
+        tasks = scenery.QueryWidget(self.layer, "tasks")
+        if tasks is not None:
+            tasks.ResetScrollPos()
+
+    def CHANGE_PLAYER(self):
+        print("UI_INV: CHANGE_PLAYER")
+
+    def SKIP_STARTED(self):
+        print("UI_INV: SKIP_STARTED")
+        orv.GetScene(self.layer).SetFlag("set_start_skip_flag", True)
+
+    def HIDE_SKIP(self):
+        print("UI_INV: HIDE_SKIP")
+        orv.GetScene(self.layer).SetFlag("set_start_skip_flag", False)
+
+    def ANIM_COMPODROP_ITEM(self, widget_id):
+        print("UI_INV: ANIM_COMPODROP_ITEM %s" % widget_id)
+
+    def CLEAR_COMPODROP_ITEM(self, widget_id):
+        print("UI_INV: CLEAR_COMPODROP_ITEM %s" % widget_id)
+
+    def COMBINE_COMPODROP_ITEM(self, widget_id):
+        print("UI_INV: COMBINE_COMPODROP_ITEM %s" % widget_id)
+
+    def ON_ITEM_PICKED(self):
+        print("UI_INV: ON_ITEM_PICKED")
+
+    def ON_MAGIC_ITEM_PICKED(self):
+        print("UI_INV: ON_MAGIC_ITEM_PICKED")

@@ -5,10 +5,14 @@
 
 #include "Scenery/animator/WidgetAnimator.h"
 #include "Scenery/scene/BaseScene.h"
+#include "Scenery/scene/MessageBoxScene.h"
 #include "Scenery/scene/SceneInfoFiles.h"
+#include "resources/Sprite.h"
+#include "Scenery/scene/UiScene.h"
 #include "Scenery/widget/IWidget.h"
 #include "app/Application.h"
 #include "app/Crossfade.h"
+#include "app/Options.h"
 #include "app/SceneKinds.h"
 #include "data/Quest.h"
 #include "quest/SavedGame.h"
@@ -117,6 +121,8 @@ bool CAppSceneHost::IsFullScreen() { return m_app.GetConfig().fullscreen; }
 void CAppSceneHost::SetCursor(const std::string& name) { m_app.SetCursor(name); }
 
 void CAppSceneHost::SetHoveredWidget(IWidget* widget) { m_app.GetHoveredWidget().Assign(widget); }
+
+int CAppSceneHost::GetWideScreenMarginX() { return OPT_GetWideScreenMargin().first; }
 
 namespace {
 Quest::CQuestEngine* Engine(CApplication& app) {
@@ -336,6 +342,47 @@ void CAppQuestHost::AwardItem(const GuidT<GUID_INVENTORY_ITEM>& item, const Guid
         ui->FlyItemToInventory(w, strip->PointScreenToLocalV(from->GetCenter()));
     else
         ui->FlyNewItemToInventory(w);
+}
+
+void CAppQuestHost::OnItemPicked(const GuidT<GUID_INVENTORY_ITEM>&, bool magic) {
+    CUIScene* ui = dynamic_cast<CUIScene*>(m_app.GetScene(UI));
+    if (!ui)
+        return;
+    if (magic)
+        ui->OnMagicItemPicked();
+    else
+        ui->OnItemPicked();
+}
+
+void CAppQuestHost::SetMessageBoxQuest(const GuidT<GUID_QUEST>& quest) { Orv::SetMessageBoxQuest(quest); }
+
+void CAppQuestHost::ShowMessageBox(const TIntlText& text) { Orv::ShowMessageBox(text.text, nullptr); }
+
+void CAppQuestHost::ShowYesNoBox(const TIntlText& text) { Orv::ShowYesNoBox(text.text); }
+
+void CAppQuestHost::ShowItemMessageBox(const std::string& text, const GuidT<GUID_INVENTORY_ITEM>& item) {
+    CGameData* data = m_app.GetGameData();
+    auto* node = data ? data->m_items.Find(item) : nullptr;
+    CInventoryItem* def = node ? node->GetValue() : nullptr;
+    if (!def) {
+        Orv::ShowItemMessageBox(text, nullptr, nullptr, 0, 0, 0, 0, 0, 0, 0, 0);
+        return;
+    }
+    // The item's message pictures with their places, sized as drawn; else
+    // its ordinary picture alone.
+    boost::shared_ptr<ISprite> picture, shadow;
+    if (!def->msg_tex.IsNull())
+        picture = def->CreateMsgSprite();
+    if (picture)
+        shadow = def->CreateMsgShadowImage();
+    if (!picture || !shadow) {
+        Orv::ShowItemMessageBox(text, def->CreateSprite(), nullptr, 0, 0, 0, 0, 0, 0, 0, 0);
+        return;
+    }
+    const Generated::TVec2 at = def->GetMsgTexPos();
+    const Generated::TVec2 shadowAt = def->GetMsgShadowTexPos();
+    Orv::ShowItemMessageBox(text, picture, shadow, at.X, at.Y, float(picture->GetWidth()), float(picture->GetHeight()),
+                            shadowAt.X, shadowAt.Y, float(shadow->GetWidth()), float(shadow->GetHeight()));
 }
 
 CInventory* CAppInventoryHost::GetInventory() {

@@ -56,6 +56,7 @@ public:
     bool IsFullScreen() override;
     void SetCursor(const std::string& name) override;
     void SetHoveredWidget(IWidget* widget) override;
+    int GetWideScreenMarginX() override;
     void LoadScenePaths(const GuidT<GUID_SCENE>& scene) override;
     void SetInputBlockTime(uint64_t gameTime) override;
     bool DrawsOwnCursor() override;
@@ -129,6 +130,11 @@ public:
     bool HasUiScene() override;
     void PlaySound(const std::string& code) override;
     void AwardItem(const GuidT<GUID_INVENTORY_ITEM>& item, const GuidT<GUID_WIDGET>& clickWidget) override;
+    void OnItemPicked(const GuidT<GUID_INVENTORY_ITEM>& item, bool magic) override;
+    void SetMessageBoxQuest(const GuidT<GUID_QUEST>& quest) override;
+    void ShowMessageBox(const TIntlText& text) override;
+    void ShowYesNoBox(const TIntlText& text) override;
+    void ShowItemMessageBox(const std::string& text, const GuidT<GUID_INVENTORY_ITEM>& item) override;
 
 private:
     CApplication& m_app;

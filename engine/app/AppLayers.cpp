@@ -5,6 +5,8 @@
 #include <boost/make_shared.hpp>
 
 #include "Scenery/scene/BaseScene.h"
+#include "Scenery/scene/UiScene.h"
+#include "Scenery/widget/Widget.h"
 #include "app/SceneKinds.h"
 #include "platform/Log.h"
 #include "platform/Text.h"
@@ -70,10 +72,21 @@ void CApplication::ChangeSceneByGuid(int layer, const GuidT<GUID_SCENE>& uid) {
     }
     if (DraggedItem() && info->scenetype != Generated::SceneType_pocket)
         return;
-    // [UI] the draw-time animators of "hint_widget1", "hint_widget2",
-    // "hint_drop1" and "hint_drop2" are cleared here.
+    ClearHintWidgets({"hint_widget1", "hint_widget2", "hint_drop1", "hint_drop2"});
     PlayPassSound();
     ChangeScene(layer, info->path);
+}
+
+void CApplication::ClearHintWidgets(std::initializer_list<const char*> ids) {
+    CUIScene* ui = dynamic_cast<CUIScene*>(GetScene(UI));
+    if (!ui)
+        return;
+    for (const char* id : ids) {
+        std::list<CWidget*> found;
+        ui->FindWidgetsById(id, found);
+        for (CWidget* w : found)
+            w->ClearRenderAnimators();
+    }
 }
 
 void CApplication::PlayPassSound() {
@@ -104,7 +117,7 @@ void CApplication::DestroyScene(int layer) {
     if (!ValidLayer(layer))
         return;
     m_pendingDestroy[layer] = true;
-    // [UI] the hint widgets' draw-time animators are cleared here.
+    ClearHintWidgets({"hint_widget1", "hint_widget2"});
 }
 
 void CApplication::DestroyLayer(int layer) {

@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 
 #include "app/Application.h"
+
+#include "Scenery/scene/UiScene.h"
 #include "platform/Log.h"
 #include "platform/OS.h"
 #include "platform/PathTemplate.h"
@@ -42,7 +44,8 @@ void CApplication::ChangePlayer(const std::string& name, EDifficulty difficulty)
     SyncInventories();
     m_config.last_player = name;
     m_config.Save();
-    // [interface scene] the UI scene's OnChangePlayer here.
+    if (CUIScene* ui = dynamic_cast<CUIScene*>(GetScene(UI)))
+        ui->OnChangePlayer();
 }
 
 void CApplication::DeletePlayer() {

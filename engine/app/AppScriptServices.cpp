@@ -2,6 +2,7 @@
 #include "app/Application.h"
 
 #include "Scenery/scene/CursorScene.h"
+#include "Scenery/scene/MessageBoxScene.h"
 #include "platform/OS.h"
 
 
@@ -16,7 +17,11 @@ void CApplication::ToggleFullScreen() {
 }
 
 void CApplication::ShowResolutionMessage() {
-    // [message boxes] the resolution message, shown once.
+    if (m_resolutionMessageShown || !m_windowImpossible)
+        return;
+    m_resolutionMessageShown = true;
+    MessageByUid("", "eaede86a-72fe-4b10-9c42-869dde546e57",
+                 m_geometry.portrait ? "RES_NOT_SUPPORTED_PORTRAIT" : "RES_NOT_SUPPORTED");
 }
 
 void CApplication::ApplyCursor() {

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "Scenery/animator/WidgetAnimator.h"
+#include "Scenery/scene/MessageBoxScene.h"
 #include "Scenery/scene/SceneInfoFiles.h"
 #include "Scenery/widget/SceneHost.h"
 #include "Scenery/widget/StrategyGuide.h"
@@ -109,6 +110,8 @@ CApplication::~CApplication() {
     m_drawAfterUi.clear();
     m_stateHolder.reset(new Internal::CStateHolder(this));
     m_gameData.m_globalAnimators.Clear();
+    // The message boxes' pictures and script objects.
+    ResetMessageBoxState();
     if (m_scriptEngine) {
         m_scriptEngine->Finalize();
         m_scriptEngine.reset();

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include <functional>
+#include <initializer_list>
 #include <boost/shared_ptr.hpp>
 #include <irrlicht.h>
 
@@ -151,6 +152,8 @@ public:
     void CheckQuestsTimer();
     // The pass sound of the navigation link of the last clicked widget.
     void PlayPassSound();
+    // The draw-time animators of the UI scene's widgets of these ids go.
+    void ClearHintWidgets(std::initializer_list<const char*> ids);
     // Runs the due periodic checks on the game clock (the end of Update).
     void RunPeriodicChecks();
     TPeriodicCheck& GetQuestCheck() { return m_questCheck; }

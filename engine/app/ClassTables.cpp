@@ -10,6 +10,8 @@
 #include "gameplay/InventoryWidget.h"
 #include "Scenery/scene/GameScene.h"
 #include "Scenery/scene/PocketScene.h"
+#include "Scenery/scene/MessageBoxScene.h"
+#include "Scenery/scene/UiScene.h"
 
 namespace Orv {
 
@@ -18,18 +20,21 @@ void CApplication::AddEngineClasses() {
     // the class of its type.
     m_sceneClasses.SetNameByType(TUTORIAL, "tutorial_msg_box");
     m_sceneClasses.SetListedNamesOnly(TUTORIAL);
-    // The popup layer holds the message boxes only.
-    for (const char* box : {"msgbox", "item_msg_box", "yes_no_box", "tutorial_msg_box"})
-        m_sceneClasses.SetNameClass(POPUPS, box, &MakeScene<CBaseScene>);
+    // The popup layer holds the message boxes only, by the ends of their names.
+    m_sceneClasses.SetNameClass(POPUPS, "msgbox", &MakeScene<CMessageBoxScene>);
+    m_sceneClasses.SetNameClass(POPUPS, "item_msg_box", &MakeScene<CItemMessageBoxScene>);
+    m_sceneClasses.SetNameClass(POPUPS, "yes_no_box", &MakeScene<CYesNoBoxScene>);
+    m_sceneClasses.SetNameClass(POPUPS, "tutorial_msg_box", &MakeScene<CTutorialMessageBoxScene>);
     m_sceneClasses.SetListedNamesOnly(POPUPS);
-    // Every other scene: the class of its scene type. The interface and the
-    // message boxes stay plain engine scenes until their own classes come;
-    // every type of play (and the unknown ones) is a game scene.
+    // Every other scene: the class of its scene type; every type of play
+    // (and the unknown ones) is a game scene.
     m_sceneClasses.SetDefaultClass(&MakeScene<CBaseGameScene>);
-    for (Generated::SceneType type : {Generated::SceneType_interface, Generated::SceneType_tutorial,
-                                      Generated::SceneType_msg, Generated::SceneType_item_msg,
-                                      Generated::SceneType_yes_no})
-        m_sceneClasses.SetTypeClass(type, &MakeScene<CBaseScene>);
+    // The interface overlay and the message boxes.
+    m_sceneClasses.SetTypeClass(Generated::SceneType_interface, &MakeScene<CUIScene>);
+    m_sceneClasses.SetTypeClass(Generated::SceneType_tutorial, &MakeScene<CTutorialMessageBoxScene>);
+    m_sceneClasses.SetTypeClass(Generated::SceneType_msg, &MakeScene<CMessageBoxScene>);
+    m_sceneClasses.SetTypeClass(Generated::SceneType_item_msg, &MakeScene<CItemMessageBoxScene>);
+    m_sceneClasses.SetTypeClass(Generated::SceneType_yes_no, &MakeScene<CYesNoBoxScene>);
     m_sceneClasses.SetTypeClass(Generated::SceneType_pocket, &MakeScene<CPocketScene>);
 
     // Widgets: a subclass without a row is a plain widget.

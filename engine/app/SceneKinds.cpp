@@ -3,14 +3,13 @@
 #include "Scenery/scene/BaseScene.h"
 #include "Scenery/scene/GameScene.h"
 #include "Scenery/scene/PocketScene.h"
+#include "Scenery/scene/UiScene.h"
 
 namespace Orv {
 
 CBaseScene* AsBaseScene(IScene* scene) { return dynamic_cast<CBaseScene*>(scene); }
 
-bool IsUiScene(IScene* scene) {
-    return scene && scene->scenetype == Generated::SceneType_interface;
-}
+bool IsUiScene(IScene* scene) { return dynamic_cast<CUIScene*>(scene) != nullptr; }
 
 bool IsPocketScene(IScene* scene) { return dynamic_cast<CPocketScene*>(scene) != nullptr; }
 

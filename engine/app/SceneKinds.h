@@ -1,7 +1,7 @@
 #pragma once
-// Which kind of scene a layer holds: close-ups and game scenes by their
-// class; the interface and character dialogs by their scene type until their
-// own classes come.
+// Which kind of scene a layer holds: the interface, close-ups and game scenes
+// by their class; character dialogs by their scene type until their own
+// class comes.
 #include "Scenery/scene/IScene.h"
 
 namespace Orv {

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <iostream>
+#include <map>
 #include <stdexcept>
 
 #include <boost/python.hpp>
@@ -28,6 +29,11 @@ bp::object* g_makeClassNamespace = nullptr;
 bool g_running = false;
 bool g_everStarted = false;
 CScriptEngine::TMessageBoxHandler g_messageBox;
+// Releases of Python objects held in static storage elsewhere, by key.
+std::map<std::string, std::function<void()>>& FinalizeReleases() {
+    static std::map<std::string, std::function<void()>> releases;
+    return releases;
+}
 
 // Generated methods run with a copy of their class's namespace as globals.
 // A dict subclass lets the names the copy lacks fall back, at call time, to
@@ -139,6 +145,10 @@ void CScriptEngine::Start(const std::string& folder, const TScriptModules& modul
 void CScriptEngine::Finalize() {
     if (!m_owner || !g_running)
         return;
+    std::map<std::string, std::function<void()>> releases;
+    releases.swap(FinalizeReleases());
+    for (auto& release : releases)
+        release.second();
     delete g_startupModule;
     g_startupModule = nullptr;
     delete g_makeClassNamespace;
@@ -150,6 +160,10 @@ void CScriptEngine::Finalize() {
 }
 
 bool CScriptEngine::IsRunning() { return g_running; }
+
+void CScriptEngine::ReleaseBeforeFinalize(const std::string& key, std::function<void()> release) {
+    FinalizeReleases()[key] = std::move(release);
+}
 
 bp::object CScriptEngine::ImportModule(const std::string& name) {
     return ImportModule_Original(name);

@@ -59,6 +59,10 @@ public:
 
     // True between start-up and Finalize.
     static bool IsRunning();
+    // Runs release once, when the next Finalize starts, before the
+    // interpreter goes: for holders of Python objects in static storage. A
+    // second call with the same key replaces the first.
+    static void ReleaseBeforeFinalize(const std::string& key, std::function<void()> release);
 
     // The module "scripts." + name, or None after a failed import (reported
     // as a script error "ImportModule_Original(" + name + ")").

@@ -14,7 +14,7 @@
 
 #include "Scenery/scene/IScene.h"
 #include "Scenery/scene/PocketScene.h"
-#include "Scenery/scene/PocketScene.h"
+#include "Scenery/scene/UiScene.h"
 #include "app/Application.h"
 #include "support/EnvGuard.h"
 #include "support/TempFolder.h"
@@ -115,6 +115,23 @@ private:
     std::shared_ptr<SceneLog> m_log;
 };
 
+// The interface overlay (told apart by its class) that only logs its load
+// and unload.
+class FakeUiScene : public Orv::CUIScene {
+public:
+    FakeUiScene(const std::string& name, std::shared_ptr<SceneLog> log) : m_log(log) {
+        m_name = name;
+        m_layer = Orv::UI;
+    }
+    void OnSceneLoad() override { m_log->events.push_back("load " + m_name); }
+    void OnSceneUnLoad() override { m_log->events.push_back("unload " + m_name); }
+    bool Update(uint64_t) override { return true; }
+    void Render() override {}
+
+private:
+    std::shared_ptr<SceneLog> m_log;
+};
+
 // The engine application with a scene factory that makes fake scenes.
 class TestApp : public Orv::CApplication {
 public:
@@ -127,6 +144,8 @@ public:
     boost::shared_ptr<Orv::IScene> CreateGameScene(const std::string& name, int layer) override {
         if (pocketNames.count(name))
             return boost::make_shared<FakePocketScene>(name, layer, m_log);
+        if (uiNames.count(name))
+            return boost::make_shared<FakeUiScene>(name, m_log);
         auto s = boost::make_shared<FakeScene>(name, layer, m_log);
         s->fadeInOnLoad = layer == Orv::SCENE && fadeInScenes;
         auto next = requestOnLoad.find(name);
@@ -145,6 +164,8 @@ public:
     std::vector<FakeScene*> made;
     // Names made as close-ups.
     std::set<std::string> pocketNames;
+    // Names made as the interface overlay.
+    std::set<std::string> uiNames;
     // Main scenes start the fade-in when they load.
     bool fadeInScenes = false;
     // Scenes that ask for the next main scene while they load.

@@ -9,6 +9,8 @@
 #include "Scenery/scene/BaseScene.h"
 #include "Scenery/widget/TextWidget.h"
 #include "app/TasklistWidget.h"
+#include "Scenery/scene/MessageBoxScene.h"
+#include "Scenery/scene/UiScene.h"
 #include "Scenery/scene/PocketScene.h"
 #include "app/SceneKinds.h"
 
@@ -104,32 +106,57 @@ TEST(ClassTables, EngineWidgetClassesBySubclass) {
 }
 
 // The engine's own table by scene type: close-ups, game scenes for every
-// type of play and the unknown ones, plain scenes for the interface and the
-// message boxes.
+// type of play and the unknown ones, the interface overlay and the message
+// boxes of their own classes.
 TEST(ClassTables, EngineSceneClassesByType) {
     apptest::TempHome home;
     CApplication app(L"Test", "QuillmoorGame", "Brackwater", "");
     struct Case {
         Generated::SceneType type;
-        const char* kind;  // "pocket", "game", "plain"
+        const char* kind;
     } cases[] = {
         {Generated::SceneType_pocket, "pocket"},    {Generated::SceneType_none, "game"},
         {Generated::SceneType_comics, "game"},      {Generated::SceneType_cursor, "game"},
         {Generated::SceneType_notype, "game"},      {Generated::SceneType_mg, "game"},
         {Generated::SceneType_ho, "game"},          {Generated::SceneType_character_dialog, "game"},
-        {Generated::SceneType_interface, "plain"},  {Generated::SceneType_tutorial, "plain"},
-        {Generated::SceneType_msg, "plain"},        {Generated::SceneType_item_msg, "plain"},
-        {Generated::SceneType_yes_no, "plain"},
+        {Generated::SceneType_interface, "ui"},     {Generated::SceneType_tutorial, "tutorial box"},
+        {Generated::SceneType_msg, "message box"},  {Generated::SceneType_item_msg, "item box"},
+        {Generated::SceneType_yes_no, "yes/no box"},
     };
     for (const Case& c : cases) {
         boost::shared_ptr<CBaseScene> s = app.GetSceneClasses().CreateByType(c.type);
         SCOPED_TRACE(c.type);
-        const std::string kind = dynamic_cast<CPocketScene*>(s.get())     ? "pocket"
-                                 : dynamic_cast<CBaseGameScene*>(s.get()) ? "game"
-                                                                          : "plain";
+        CBaseScene* p = s.get();
+        const std::string kind = dynamic_cast<CPocketScene*>(p)                ? "pocket"
+                                 : dynamic_cast<CBaseGameScene*>(p)            ? "game"
+                                 : dynamic_cast<CUIScene*>(p)                  ? "ui"
+                                 : dynamic_cast<CTutorialMessageBoxScene*>(p)  ? "tutorial box"
+                                 : dynamic_cast<CMessageBoxScene*>(p)          ? "message box"
+                                 : dynamic_cast<CItemMessageBoxScene*>(p)      ? "item box"
+                                 : dynamic_cast<CYesNoBoxScene*>(p)            ? "yes/no box"
+                                                                               : "plain";
         EXPECT_EQ(c.kind, kind);
-        EXPECT_EQ(std::string(c.kind) == "pocket", IsPocketScene(s.get()));
-        EXPECT_EQ(std::string(c.kind) != "plain", IsGameScene(s.get()));
+        EXPECT_EQ(std::string(c.kind) == "pocket", IsPocketScene(p));
+        EXPECT_EQ(std::string(c.kind) == "pocket" || std::string(c.kind) == "game", IsGameScene(p));
+        EXPECT_EQ(std::string(c.kind) == "ui", IsUiScene(p));
+    }
+    // The popup layer picks the box by the end of the name.
+    const std::vector<std::pair<const char*, const char*>> popups = {
+        {"ui/msgbox", "message box"},           {"ui/magic_msgbox", "message box"},
+        {"ui/item_msg_box", "item box"},        {"ui/yes_no_box", "yes/no box"},
+        {"ui/tutorial_msg_box", "tutorial box"},
+    };
+    for (const auto& c : popups) {
+        CSceneClasses::TFactory f;
+        ASSERT_EQ(CSceneClasses::BY_NAME, app.GetSceneClasses().Choose(POPUPS, c.first, f)) << c.first;
+        boost::shared_ptr<CBaseScene> s = f();
+        CBaseScene* p = s.get();
+        const std::string kind = dynamic_cast<CTutorialMessageBoxScene*>(p) ? "tutorial box"
+                                 : dynamic_cast<CMessageBoxScene*>(p)       ? "message box"
+                                 : dynamic_cast<CItemMessageBoxScene*>(p)   ? "item box"
+                                 : dynamic_cast<CYesNoBoxScene*>(p)         ? "yes/no box"
+                                                                            : "plain";
+        EXPECT_EQ(c.second, kind) << c.first;
     }
     // A name the scene-info cache does not know is a game scene.
     EXPECT_TRUE(dynamic_cast<CBaseGameScene*>(app.CreateGameScene("loc/unknown", SCENE).get()));

@@ -165,14 +165,15 @@ TEST_F(SceneLayers, AMainSceneThatAsksForTheNextOneBringsTheInterfaceAlong) {
 
 TEST_F(SceneLayers, InterfaceOverlayIsNeverReplacedByARequest) {
     TestApp app;
+    app.uiNames = {"ui/inv"};
     app.ChangeScene(Orv::UI, "UI/INV");
     app.Render();
-    app.Scene(Orv::UI)->scenetype = Generated::SceneType_interface;
+    ASSERT_TRUE(dynamic_cast<Orv::CUIScene*>(app.GetScene(Orv::UI)));
     app.ChangeScene(Orv::UI, "UI/OTHER");
     EXPECT_EQ(app.GetPendingSceneName(Orv::UI), "");
     app.DestroyScene(Orv::UI);
     app.Render();
-    EXPECT_EQ(app.Scene(Orv::UI)->GetName(), "ui/inv");
+    EXPECT_EQ(app.GetScene(Orv::UI)->GetName(), "ui/inv");
 }
 
 TEST_F(SceneLayers, SameInterfaceNameKeepsTheSceneAndLoadsItAgain) {

@@ -16,6 +16,7 @@
 #include "Scenery/particles/Group.h"
 #include "Scenery/particles/SparkLoader.h"
 #include "Scenery/scene/CursorScene.h"
+#include "Scenery/scene/UiScene.h"
 #include "Scenery/widget/Widget.h"
 #include "platform/OS.h"
 #include "support/EnvGuard.h"
@@ -54,7 +55,7 @@ const char* kUiEffects = R"(<System>
   </Group>
 </System>)";
 
-class CUiScene : public Orv::CBaseScene {
+class CUiScene : public Orv::CUIScene {
 public:
     CUiScene() { scenetype = Generated::SceneType_interface; }
     Pfx::CSparkLoader* GetParticleLoader() override { return &loader; }

@@ -535,5 +535,24 @@ TEST_F(GameProcess, ReadsTheStrategyGuide) {
                            "TEST_GATE: SCENE_SETUP", "MISC_STRATEGYGUIDE: SCENE_SETUP"});
     EXPECT_EQ(appLog.find("StratGuide ERR"), std::string::npos);
     EXPECT_EQ(appLog.find("strategy guide not found"), std::string::npos);
+// The interface overlay as a player sees it at the first visit of the hall:
+// the tutorial box closed by a click, the hall's task in the task panel, the
+// lamp's tooltip, and the note's message box centred and closed by OK.
+TEST_F(GameProcess, ShowsTheOverlayTutorialTasksTooltipAndNoteBox) {
+    if (!CopySampleGame())
+        GTEST_SKIP() << "no sample game in data/locations";
+    fs::create_directories(Shots());
+    const std::string script = std::string("\"") + ORV_GAME_BINARY + "\" & p=$!; /usr/bin/python3 \"" +
+                               ORV_DRIVE_OVERLAY + "\" --log \"" + (UserFolder() / "AppLog.html").string() +
+                               "\" --out \"" + Shots().string() + "\" >&2; echo $? > \"" +
+                               (root / "drive.status").string() + "\";" + kBoundedWaitForGame;
+    TResult r = RunOnDisplay(script, root / "run", "1366x768x24", false, {{"QUILLMOOR_LOGO_TIME_MS", "600000"}});
+    EXPECT_EQ(ReadWholeFile(root / "drive.status"), "0\n") << "see the step on standard error";
+    EXPECT_TRUE(r.exited);
+    EXPECT_EQ(r.code, 0);
+    const std::string appLog = ReadWholeFile(UserFolder() / "AppLog.html");
+    ExpectInOrder(appLog, {"UI_INV: SCENE_SETUP", "UI_INV: GAME_SCENE_LOAD", "KESTRA_HALL: tutorial shown",
+                           "UI_TUTORIAL_MSG_BOX: shown", "lamp clicked 1", "KESTRA_HALL: note read",
+                           "UI_MSGBOX: shown", "UI_MSGBOX: closed"});
     EXPECT_EQ(appLog.find("Script error"), std::string::npos);
 }

@@ -111,7 +111,11 @@ TEST(OrvModule, RowsInRegistrationOrderAndFixedAnswers) {
                       "'Vec2f', 'Vec2I32', 'TColor', 'IsQuestStarted', 'IsQuestInProgress', 'IsQuestCompleted', "
               "'IsSceneCompleted', 'EventSceneCompleted', 'EventScriptObjectiveReached', 'IsSceneVisited', "
               "'IsItemFound', 'IsItemUsed', 'IsObjectiveReached', 'RefreshTaskList', 'DragQuestComplete', "
-              "'ShowHintForQuest', 'CancelDrag', 'IsDragDropActive', 'DIALOGRESULT', 'OS_OpenUrlFromFile']",
+              "'ShowHintForQuest', 'SetMessageBoxQuestGuid', 'MessageByUid', 'MagicMessageByUid', "
+              "'ShowTutMsgByGuid', 'YesNoBoxByGuid', 'YesNoBoxByGuidEx', 'SetYesNoBoxFontName', "
+              "'ShowUpperTooltip', 'UI_StartSkipCharging', 'CancelDrag', 'IsDragDropActive', 'DIALOGRESULT', "
+              "'UI_SetDialogResult', 'UI_GetDialogResult', 'UI_SetTutorialParams', 'UI_GetTutorialParams', "
+              "'OS_OpenUrlFromFile']",
                       Str("[n for n in orv.__dict__ if not n.startswith('__')]"));
             // The same answers on every call.
             EXPECT_EQ("[('std', 'EN', 'win32', 'EN', False, False, False)] * 2",
@@ -456,7 +460,9 @@ TEST(SceneryModule, QueryWidgetAndWidgetOperations) {
         {"[int(v) for v in scenery.BLENDING.names.values()]", "[1, 2, 0]"},
         {"(0 in scenery.ANIMATORFIELD.values, int(scenery.ANIMATORFIELD.BLUE))", "(False, 12)"},
         {"[n for n in scenery.__dict__ if not n.startswith('__')]",
-         "['CWidget', 'ALIGN', 'CInventoryWidget', 'Dependency', 'SCENETYPE', 'BLENDING', 'GetTextureUid', 'CScene', 'CPocketScene', 'CBaseGameScene', 'CHiddenScene', 'QueryWidget', 'ANIMATORFIELD', "
+         "['CWidget', 'ALIGN', 'CTextWidget', 'CInventoryWidget', 'CTasklistWidget', 'Dependency', 'SCENETYPE', "
+         "'BLENDING', 'GetTextureUid', 'CScene', 'CUIScene', 'CPocketScene', 'CBaseGameScene', 'CHiddenScene', "
+         "'QueryWidget', 'ANIMATORFIELD', "
          "'AddEnvelopeAnimator', 'AddDistortAnimator', 'AddPathAnimator', 'FollowPath', 'FollowPathAngleOffset', "
          "'FollowPathAngleOffsetDir', 'AddParticleAnimator', 'AddParticles', 'CAnimatorBase', 'CBezierPath', 'CPathAnimator', 'CEnvelopeAnimator', 'CDistortAnimator']"},
     };

@@ -156,8 +156,7 @@ void CBaseGameScene::ShowHintText(const std::string& code) {
     if (!uiScene || !ui || !data)
         return;
     const GuidT<GUID_SCENE>& u = uiScene->uid;
-    const TIntlText* text = data->m_strings.GetText(GuidT<GUID_STRING>(u.a, u.b, u.c, u.d), code);
-    ui->ShowTooltip("upper_tooltip", false, true, text ? text->text : std::string());
+    ui->ShowTooltipByUid("upper_tooltip", false, true, GuidT<GUID_STRING>(u.a, u.b, u.c, u.d), code);
     ui->HideTooltip("upper_tooltip", 6000);
 }
 

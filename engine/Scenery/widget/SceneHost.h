@@ -88,6 +88,8 @@ public:
     // The widget under the pointer this frame (hover changes are worked out
     // after the draw).
     virtual void SetHoveredWidget(IWidget* widget) {}
+    // The horizontal wide-screen margin (OPT_GetWideScreenMargin).
+    virtual int GetWideScreenMarginX() { return 0; }
 
     // --- game data, saved game, quests ----------------------------------------
     // Loads the Bezier paths of the scene.
@@ -192,6 +194,10 @@ public:
     virtual void HideTooltip(const std::string& id, uint64_t delay) = 0;
     // Shows the text in the named tooltip widget.
     virtual void ShowTooltip(const std::string& id, bool autoWidth, bool autoHeight, const std::string& text) = 0;
+    // Shows the string-table entry (uid, code); without one the widget keeps
+    // its text and still fades in.
+    virtual void ShowTooltipByUid(const std::string& id, bool autoWidth, bool autoHeight,
+                                  const GuidT<GUID_STRING>& uid, const std::string& code) {}
     // Sets its buttons by the interface modes of the SCENE-layer scene.
     virtual void UpdateButtons() {}
 

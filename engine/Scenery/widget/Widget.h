@@ -250,6 +250,8 @@ public:
     const std::vector<TVec2f>& GetScreenArea() const { return m_screenArea; }
     const GuidT<GUID_WIDGET>& GetClipWidget() const { return m_clipWidget; }
     boost::shared_ptr<ISprite> GetSprite() const { return m_sprite; }
+    // The normal picture as a sprite made elsewhere (empty: no picture).
+    void SetSprite(const boost::shared_ptr<ISprite>& sprite) { m_sprite = sprite; }
     boost::shared_ptr<ISprite> GetRolloverSprite() const { return m_rolloverSprite; }
     bool IsTransformValid() const { return m_transformValid; }
     bool GetRenderAfterUi() const { return m_renderAfterUi; }

@@ -282,7 +282,9 @@ BOOST_PYTHON_MODULE(orv) {
     RegisterVec2I32();
     RegisterColor();
     RegisterQuests();
+    RegisterMessageBoxRows();
     RegisterItemDrag();
     RegisterDialogResult();
+    RegisterDialogRows();
     RegisterDesktopRows();
 }

@@ -250,7 +250,7 @@ void RegisterHiddenScene() {
         .def("GetCompletedHOCount", &CHiddenScene::GetCompletedHOCount);
 }
 
-// The close-up and the game scene (the interface scene's class comes with it).
+// The close-up and the game scene.
 void RegisterGameScenes() {
     bp::class_<CPocketScene, bp::bases<CBaseScene>, boost::noncopyable>("CPocketScene")
         .def("ClosePocketLater", &CPocketScene::ClosePocketLater);
@@ -288,13 +288,16 @@ BOOST_PYTHON_MODULE(scenery) {
     // Widgets and their enumerations.
     RegisterWidget();
     RegisterAlign();
+    RegisterTextWidget();
     RegisterInventoryWidget();
+    RegisterTasklistWidget();
     RegisterDependency();
     RegisterSceneType();
     RegisterBlending();
     bp::def("GetTextureUid", &Orv::GetTextureUid);
     // Scenes and the widget look-up.
     RegisterScene();
+    RegisterUiScene();
     RegisterGameScenes();
     bp::def("QueryWidget", &QueryWidget);
     RegisterAnimatorField();

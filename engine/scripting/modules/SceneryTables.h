@@ -17,6 +17,11 @@ void RegisterAddParticles();
 // CAnimatorBase, CBezierPath, CPathAnimator, CEnvelopeAnimator, CDistortAnimator.
 void RegisterAnimatorClasses();
 
+// CTextWidget (after ALIGN), CTasklistWidget (after CInventoryWidget) and
+// CUIScene (after CScene).
+void RegisterTextWidget();
+void RegisterTasklistWidget();
+void RegisterUiScene();
 // CInventoryWidget (after CWidget's enumerations and classes).
 void RegisterInventoryWidget();
 // orv: FinalizeItemUse and DragWStopRender; CInventoryItem, AddItem,

@@ -23,6 +23,9 @@ void RegisterQuests();
 void RegisterLocationRows();
 void RegisterPlayerChangeRows();
 void RegisterPlayerRows();
+// The message-box rows after the quests, and the dialog rows after DIALOGRESULT.
+void RegisterMessageBoxRows();
+void RegisterDialogRows();
 } // namespace Scripting
 
 } // namespace Orv

@@ -2,7 +2,7 @@
 // scroll buttons it shows and hides, and scrolling.
 #include "WidgetTestSupport.h"
 
-#include "Scenery/scene/BaseScene.h"
+#include "Scenery/scene/UiScene.h"
 #include "app/TasklistWidget.h"
 #include "data/Quest.h"
 #include "quest/SavedGame.h"
@@ -38,8 +38,7 @@ protected:
         std::ofstream(m_dir / "data/fonts/script.fnt") << d;
         Orv::CFontManager::LoadFont("script");
 
-        ui.reset(new Orv::CBaseScene());
-        ui->scenetype = Generated::SceneType_interface;
+        ui.reset(new Orv::CUIScene());
         up = AddButton("tasklist_up");
         down = AddButton("tasklist_down");
         app->layers[Orv::UI] = ui.get();
@@ -145,7 +144,10 @@ TEST_F(Tasklist, WithoutAnInterfaceSceneNothingChanges) {
     Tasks({13, 13, 4});
     panel->TaskDown();
     ASSERT_EQ(panel->GetScroll(), 1);
-    ui->scenetype = Generated::SceneType_ho;  // a scene, but not the interface
+    // A scene of the interface's type, but not the interface scene.
+    Orv::CBaseScene other;
+    other.scenetype = Generated::SceneType_interface;
+    app->layers[Orv::UI] = &other;
     down->SetVisible(false);
     up->SetVisible(true);
     EXPECT_TRUE(panel->TaskDown());
@@ -157,7 +159,7 @@ TEST_F(Tasklist, WithoutAnInterfaceSceneNothingChanges) {
     EXPECT_TRUE(up->GetVisible());
 
     // Missing buttons are passed over.
-    ui->scenetype = Generated::SceneType_interface;
+    app->layers[Orv::UI] = ui.get();
     ui->GetWidgets().Clear();
     EXPECT_TRUE(panel->TaskDown());
     panel->ResetScrollPos();

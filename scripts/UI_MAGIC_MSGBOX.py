@@ -1,0 +1,6 @@
+# The box scene UI/MAGIC_MSGBOX.
+import boxes
+
+
+class UI_MAGIC_MSGBOX(boxes.MessageBox):
+    pass

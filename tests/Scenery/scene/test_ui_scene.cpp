@@ -1,0 +1,440 @@
+// The interface overlay on real scene folders: the strips and scroll
+// buttons, the interface buttons by the game scene's modes, the tooltips and
+// their fades on the scene clock, the task texts of the quests on screen,
+// the switched-on scene-load scripts, the item flight, and the ten script
+// events through a real interpreter.
+#include <gtest/gtest.h>
+
+#include "SceneTestSupport.h"
+#include "Scenery/animator/EnvelopeAnimator.h"
+#include "Scenery/animator/PathAnimator.h"
+#include "Scenery/scene/GameScene.h"
+#include "Scenery/scene/UiScene.h"
+#include "Scenery/widget/IInventoryViews.h"
+#include "Scenery/widget/TextWidget.h"
+#include "Scenery/widget/WidgetSet.h"
+#include "data/Quest.h"
+#include "support/TestDevice.h"
+
+using namespace OrvTest;
+using namespace SceneTest;
+
+namespace {
+
+// A strip as the interface scene sees it.
+class CStripStandIn : public Orv::CWidget, public Orv::IInventoryStrip {
+public:
+    CStripStandIn(Orv::IScene* scene, Orv::IWidget* parent, bool magic)
+        : Orv::CWidget(scene, parent, magic ? "MagicInventory" : "Inventory"), m_magic(magic) {}
+    bool IsMagicStrip() override { return m_magic; }
+    int GetCellSize() override { return 50; }
+    bool IsScrollNeeded() override { return scrollNeeded; }
+    void ResetScroll() override {
+        ++resets;
+        SetX(0.f);
+    }
+    bool scrollNeeded = false;
+    int resets = 0;
+
+private:
+    bool m_magic;
+};
+
+// An item widget in a strip.
+class CItemStandIn : public Orv::CWidget, public Orv::IInventoryItemView {
+public:
+    CItemStandIn(Orv::IScene* scene, Orv::IWidget* parent) : Orv::CWidget(scene, parent, "") {}
+    void SetFlying(bool on) override { flying = on; }
+    bool IsFlying() override { return flying; }
+    float GetFitScale() override { return 0.8f; }
+    void ScrollIntoView() override { ++scrolled; }
+    Orv::IWidget* GetOwnStrip() override { return GetParent(); }
+    Orv::TVec2f GetFlyTarget() override { return Orv::TVec2f(75.f, 25.f); }
+    bool flying = false;
+    int scrolled = 0;
+};
+
+class CUiApplication : public CTestApplication {
+public:
+    explicit CUiApplication(const std::string& base) : CTestApplication(base) {
+        widgetFactory = [](Orv::IScene* scene, Orv::IWidget* parent, const std::string& subclass) -> Orv::IWidget* {
+            if (subclass == "Inventory" || subclass == "MagicInventory")
+                return new CStripStandIn(scene, parent, subclass == "MagicInventory");
+            if (subclass == "text")
+                return new Orv::CTextWidget(scene, parent, subclass);
+            return new Orv::CWidget(scene, parent, subclass);
+        };
+    }
+};
+
+// A host with a dragged item, an active-quest view and the scenes' flags
+// and strings in memory.
+class CUiHost : public CTestHost {
+public:
+    Orv::IWidget* GetDraggedItem() override { return dragged; }
+    std::vector<Orv::GuidT<Orv::GUID_QUEST>> GetActiveQuests() override { return active; }
+    void SyncInventories() override { calls.push_back("SyncInventories"); }
+    Orv::IWidget* dragged = nullptr;
+    std::vector<Orv::GuidT<Orv::GUID_QUEST>> active;
+};
+
+const char* const kUiUid = "5a3e0003-0000-4000-8000-000000000003";
+const char* const kGameUid = "5a3e0002-0000-4000-8000-000000000002";
+
+std::string Widget(const std::string& n, const std::string& id, const std::string& extra = "") {
+    return "<Widget uid=\"3d000003-0000-4000-8000-0000000000" + n + "\" id=\"" + id +
+           "\" xy=\"0;0\" size=\"40;40\" rgba=\"255;255;255;255\" vis=\"True\" " + extra + "/>";
+}
+
+void WriteUiScene(const TTempFolder& base, bool fades = true) {
+    WriteSceneFile(base, "UI/INV", kUiUid, "scenetype=\"interface\"");
+    base.Write("data/locations/UI/INV/widgets.xml",
+               "<Scene>" + Widget("01", "Inventory", "subclass=\"Inventory\"") +
+                   Widget("02", "MagicInventory", "subclass=\"MagicInventory\"") + Widget("03", "ScrollLeft") +
+                   Widget("04", "ScrollRight") + Widget("05", "comics_skip") + Widget("06", "strategy") +
+                   Widget("07", "btn_hint") + Widget("08", "skip_main") + Widget("09", "btn_skip") +
+                   Widget("10", "btn_help") + Widget("11", "inventory") +
+                   Widget("12", "tooltip", "subclass=\"text\"") + Widget("13", "upper_tooltip", "subclass=\"text\"") +
+                   Widget("14", "hint_widget1") + "</Scene>");
+    if (fades)
+        base.Write("data/locations/UI/INV/animators.xml",
+                   "<Scene>"
+                   "<Animator uid=\"a0000003-0000-4000-8000-000000000001\" animatortype=\"envelope\" "
+                   "_name=\"tooltip_fade_in\" animatorfield=\"alpha\" duration=\"300\"/>"
+                   "<Animator uid=\"a0000003-0000-4000-8000-000000000002\" animatortype=\"envelope\" "
+                   "_name=\"tooltip_fade_out\" animatorfield=\"alpha\" duration=\"300\" p_start=\"1\" p_end=\"0\"/>"
+                   "</Scene>");
+}
+
+// One frame: the clock moves, then the animators run as the scene draws.
+void Step(Orv::CBaseScene& scene, uint64_t ms) {
+    scene.Update(ms);
+    scene.Render();
+}
+
+Orv::CWidget* ById(Orv::CBaseScene& scene, const std::string& id) {
+    std::list<Orv::CWidget*> found;
+    scene.FindWidgetsById(id, found);
+    return found.empty() ? nullptr : found.front();
+}
+
+// Runs body with the interface scene loaded on layer UI (and, with a game
+// scene folder, that scene on SCENE).
+using TUiBody = std::function<void(CUiApplication&, CUiHost&, Orv::CUIScene&)>;
+int RunUi(const TTempFolder& base, bool interpreter, const std::string& game, const TUiBody& body) {
+    return RunInChild([&] {
+        const auto run = [&] {
+            CUiApplication app(base.Path());
+            CUiHost host;
+            Orv::CBaseGameScene scene;
+            if (!game.empty()) {
+                ASSERT_TRUE(scene.Init(game, Orv::SCENE));
+                app.layers[Orv::SCENE] = &scene;
+            }
+            Orv::CUIScene ui;
+            ASSERT_TRUE(ui.Init("UI/INV", Orv::UI));
+            app.layers[Orv::UI] = &ui;
+            ui.OnSceneLoad();
+            body(app, host, ui);
+            app.layers[Orv::UI] = nullptr;
+            app.layers[Orv::SCENE] = nullptr;
+        };
+        if (interpreter) {
+            WithInterpreter(base.Path(), run);
+        } else {
+            PrepareChild(base.Path());
+            run();
+            Orv::DestroyLogFiles();
+        }
+    });
+}
+
+} // namespace
+
+TEST(UiScene, ScrollButtonsFollowTheStrip) {
+    TTempFolder base;
+    WriteUiScene(base);
+    ASSERT_EQ(0, RunUi(base, false, "", [](CUiApplication&, CUiHost& host, Orv::CUIScene& ui) {
+        auto* strip = dynamic_cast<CStripStandIn*>(ui.GetInventoryStrip());
+        ASSERT_NE(nullptr, strip);
+        ASSERT_NE(nullptr, dynamic_cast<CStripStandIn*>(ui.GetMagicInventoryStrip()));
+        EXPECT_EQ("SyncInventories", host.calls.back());
+        Orv::CWidget* left = ById(ui, "ScrollLeft");
+        Orv::CWidget* right = ById(ui, "ScrollRight");
+        strip->scrollNeeded = true;
+        strip->SetX(-50.f);
+        ui.Render();
+        for (Orv::CWidget* b : {left, right}) {
+            EXPECT_EQ(255, b->GetAlpha());
+            EXPECT_TRUE(b->GetClickable());
+        }
+        EXPECT_EQ(0, strip->resets);
+        strip->scrollNeeded = false;
+        ui.Render();
+        for (Orv::CWidget* b : {left, right}) {
+            EXPECT_EQ(0, b->GetAlpha());
+            EXPECT_FALSE(b->GetClickable());
+        }
+        EXPECT_EQ(1, strip->resets);
+        EXPECT_EQ(0.f, strip->GetX());
+        // The ids look for the class: a text widget is no strip.
+        EXPECT_EQ(nullptr, ui.FindInventoryWidget("tooltip"));
+        EXPECT_EQ(nullptr, ui.FindInventoryWidget("MagicInventory"));
+        EXPECT_EQ(nullptr, ui.FindTooltipWidget("Inventory"));
+    }));
+}
+
+TEST(UiScene, ButtonsByTheGameSceneModes) {
+    struct TCase {
+        const char* attrs;
+        // comics_skip strategy btn_hint skip_main btn_skip btn_help inventory; scroll buttons
+        const char* shown;
+        bool scroll;
+    };
+    // A scene of type none gets its modes from its type (hint, inventory,
+    // strategy true); a pocket keeps auto for all and shows the scroll buttons.
+    const std::vector<TCase> cases = {
+        {"scenetype=\"pocket\"", "0000000", true},
+        {"scenetype=\"pocket\" skip=\"true\"", "0001100", true},
+        {"scenetype=\"pocket\" skip=\"auto\" help=\"true\" skipcomics=\"false\"", "0000010", true},
+        {"scenetype=\"ho\"", "0110001", false},
+        {"scenetype=\"mg\"", "0101111", true},
+    };
+    for (const TCase& c : cases) {
+        TTempFolder base;
+        WriteUiScene(base);
+        WriteSceneFile(base, "LOC/GAME", kGameUid, c.attrs);
+        ASSERT_EQ(0, RunUi(base, false, "LOC/GAME", [&](CUiApplication&, CUiHost&, Orv::CUIScene& ui) {
+            // The load looks the scroll buttons up after the first update;
+            // the game scene's next SetUIMode finds them.
+            ui.UpdateButtons();
+            std::string shown;
+            for (const char* id : {"comics_skip", "strategy", "btn_hint", "skip_main", "btn_skip", "btn_help",
+                                   "inventory"})
+                shown += ById(ui, id)->GetVisible() ? "1" : "0";
+            EXPECT_EQ(c.shown, shown) << c.attrs;
+            EXPECT_EQ(c.scroll, ById(ui, "ScrollLeft")->GetVisible()) << c.attrs;
+            EXPECT_EQ(c.scroll, ById(ui, "ScrollRight")->GetVisible()) << c.attrs;
+        })) << c.attrs;
+    }
+}
+
+TEST(UiScene, TooltipsFadeInAndOutOnTheSceneClock) {
+    TTempFolder base;
+    WriteUiScene(base);
+    base.Write("data/locations/KESTRA/strings/s.xml",
+               "<Strings><String uid=\"0e000001-0000-4000-8000-000000000001\" type=\"TOOLTIP\" en=\"A lamp\"/>"
+               "</Strings>");
+    ASSERT_EQ(0, RunUi(base, false, "", [](CUiApplication& app, CUiHost& host, Orv::CUIScene& ui) {
+        app.Data().m_strings.LoadFolder(Orv::TPathTemplate("data/locations/KESTRA/strings"));
+        Orv::CTextWidget* tip = ui.FindTooltipWidget("upper_tooltip");
+        ASSERT_NE(nullptr, tip);
+        Step(ui, 1000);  // scene clock 1000
+
+        // Unknown uid: nothing at all.
+        Orv::ShowUpperTooltip("0e000009-0000-4000-8000-000000000009", "TOOLTIP");
+        EXPECT_EQ(0u, tip->GetAnimatorCount());
+        EXPECT_EQ("", tip->GetText());
+
+        Orv::ShowUpperTooltip("0e000001-0000-4000-8000-000000000001", "TOOLTIP");
+        EXPECT_EQ("A lamp", tip->GetText());
+        ASSERT_EQ(2u, tip->GetAnimatorCount());
+        // Fade in from the current alpha at once; fade out 6000 ms later.
+        Step(ui, 300);
+        EXPECT_EQ(255, tip->GetAlpha());
+        Step(ui, 5700);  // 7000: the fade-out starts
+        EXPECT_EQ(255, tip->GetAlpha());
+        Step(ui, 300);
+        EXPECT_EQ(0, tip->GetAlpha());
+
+        // While an item is dragged nothing changes, not even the text.
+        CItemStandIn item(&ui, nullptr);
+        host.dragged = &item;
+        ui.ShowTooltip("upper_tooltip", false, true, std::string("other"));
+        ui.HideTooltip("upper_tooltip", 0);
+        EXPECT_EQ("A lamp", tip->GetText());
+        host.dragged = nullptr;
+
+        // A null entry keeps the text and still fades in.
+        ui.ShowTooltip("upper_tooltip", false, true, static_cast<const Orv::TIntlText*>(nullptr));
+        EXPECT_EQ("A lamp", tip->GetText());
+        EXPECT_EQ(1u, tip->GetAnimatorCount());
+        ui.ClearTooltip("upper_tooltip");
+        EXPECT_EQ("", tip->GetText());
+
+        // Missing widgets.
+        ui.ShowTooltip("nothing", true, true, std::string("x"));
+        ui.HideTooltip("nothing", 0);
+    }));
+    const auto log = ReadAppLog(base.Path());
+    EXPECT_EQ(1, CountLines(log, "ShowTooltip: widget \"tooltip\" not found")) << DumpLog(log);
+    EXPECT_EQ(1, CountLines(log, "HideTooltip: widget \"tooltip\" not found"));
+}
+
+TEST(UiScene, MissingPartsAreLoggedAndSkipped) {
+    TTempFolder base;
+    WriteUiScene(base, false);
+    base.Write("data/locations/UI/INV/widgets.xml", "<Scene>" + Widget("12", "tooltip", "subclass=\"text\"") + "</Scene>");
+    ASSERT_EQ(0, RunUi(base, false, "", [](CUiApplication&, CUiHost&, Orv::CUIScene& ui) {
+        EXPECT_EQ(nullptr, ui.GetInventoryStrip());
+        ui.Render();
+        ui.UpdateButtons();
+        ui.ShowTooltip("tooltip", true, true, std::string("text stays"));
+        ui.HideTooltip("tooltip", 10);
+        EXPECT_EQ("text stays", ui.FindTooltipWidget("tooltip")->GetText());
+        EXPECT_EQ(0u, ui.FindTooltipWidget("tooltip")->GetAnimatorCount());
+    }));
+    const auto log = ReadAppLog(base.Path());
+    EXPECT_EQ(1, CountLines(log, "Animator not found: \"tooltip_fade_in\"")) << DumpLog(log);
+    EXPECT_EQ(1, CountLines(log, "Animator not found: \"tooltip_fade_out\""));
+    EXPECT_EQ(1, CountContaining(log, "no inventory strip \"Inventory\""));
+}
+
+TEST(UiScene, TaskTextsOfTheQuestsOnScreen) {
+    TTempFolder base;
+    WriteUiScene(base);
+    WriteSceneFile(base, "KESTRA/HALL", kGameUid, "scenetype=\"none\"");
+    const std::string quest = "<Quest uid=\"0c00000%d-0000-4000-8000-000000000001\" id=\"q%d\" vis=\"True\" scene=\"%s\" obj=\"script\"/>";
+    auto q = [&](int n, const char* scene) {
+        char text[400];
+        std::snprintf(text, sizeof text, quest.c_str(), n, n, scene);
+        base.Write("data/locations/KESTRA/quests/q" + std::to_string(n) + ".xml", text);
+    };
+    q(1, kGameUid);  // no TASK text
+    q(2, kGameUid);
+    q(3, "5a3e0009-0000-4000-8000-000000000009");  // another scene
+    q(4, kGameUid);
+    base.Write("data/locations/KESTRA/strings/s.xml",
+               "<Strings><String uid=\"0c000002-0000-4000-8000-000000000001\" type=\"TASK\" en=\"Second\"/>"
+               "<String uid=\"0c000004-0000-4000-8000-000000000001\" type=\"TASK\" en=\"Fourth\"/></Strings>");
+    ASSERT_EQ(0, RunUi(base, false, "KESTRA/HALL", [](CUiApplication& app, CUiHost& host, Orv::CUIScene& ui) {
+        app.Data().m_strings.LoadFolder(Orv::TPathTemplate("data/locations/KESTRA/strings"));
+        Orv::Quest::LoadQuests("data/locations/KESTRA");
+        EXPECT_EQ(0, ui.GetTaskCount());
+        for (int n = 1; n <= 4; ++n)
+            host.active.push_back(Orv::StringToGuid<Orv::GUID_QUEST>("0c00000" + std::to_string(n) +
+                                                                     "-0000-4000-8000-000000000001"));
+        // The quest without a text counts, but has no text of its own.
+        EXPECT_EQ(3, ui.GetTaskCount());
+        EXPECT_EQ("Second", ui.GetTaskText(0));
+        EXPECT_EQ("Fourth", ui.GetTaskText(1));
+        EXPECT_EQ("", ui.GetTaskText(2));
+        // Without a game scene on screen: no tasks.
+        app.layers[Orv::SCENE] = nullptr;
+        EXPECT_EQ(0, ui.GetTaskCount());
+        EXPECT_EQ("", ui.GetTaskText(0));
+    }));
+    const auto log = ReadAppLog(base.Path());
+    EXPECT_EQ(1, CountLines(log, "Empty Task for Quest 'q1' (0c000001-0000-4000-8000-000000000001)")) << DumpLog(log);
+}
+
+TEST(UiScene, FlyItemTimesItsAnimatorsFromTheDelay) {
+    TTempFolder base;
+    WriteUiScene(base);
+    ASSERT_EQ(0, RunUi(base, false, "", [](CUiApplication& app, CUiHost&, Orv::CUIScene& ui) {
+        // The flight's effect draws through a driver; the null one draws nothing.
+        OrvTest::CTestDevice device(irr::video::EDT_NULL, 64, 64);
+        app.device = device.Get();
+        Step(ui, 5000);
+        auto* strip = dynamic_cast<Orv::CWidget*>(ui.GetInventoryStrip());
+        auto* item = new CItemStandIn(&ui, strip);
+        item->uid = Orv::GuidT<Orv::GUID_WIDGET>(7, 7, 7, 7);
+        item->SetWidth(50.f);
+        item->SetHeight(50.f);
+        item->SetAlpha(255);
+        ui.FlyItem(item, Orv::TVec2f(400.f, -300.f), Orv::TVec2f(75.f, 25.f), 200);
+        EXPECT_TRUE(item->flying);
+        EXPECT_EQ(0, item->GetAlpha());
+        ASSERT_EQ(4u, item->GetAnimatorCount());
+        // Scale and alpha from now + 200, path and spin from now + 400, all
+        // ending at now + 1200.
+        Step(ui, 199);
+        EXPECT_EQ(0, item->GetAlpha());
+        Step(ui, 1);
+        Step(ui, 1);
+        EXPECT_GT(item->GetAlpha(), 200);
+        EXPECT_NEAR(1.5f, item->GetScaleX(), 0.05f);
+        EXPECT_EQ(0.f, item->GetRotation().GetRadians());
+        Step(ui, 1000);
+        EXPECT_NEAR(0.8f, item->GetScaleX(), 0.001f);
+        EXPECT_NEAR(75.f, item->GetX(), 0.5f);
+        EXPECT_NEAR(25.f, item->GetY(), 0.5f);
+        // The effect goes before the device.
+        item->ClearRenderAnimators();
+        app.device = nullptr;
+    }));
+}
+
+TEST(UiScene, ActiveLoadScriptsAreSavedAndRunOnce) {
+    TTempFolder base;
+    WriteUiScene(base);
+    WriteSceneFile(base, "KESTRA/HALL", kGameUid, "scenetype=\"none\"");
+    base.Write("data/locations/KESTRA/HALL/scene_load_scripts.xml",
+               "<SceneLoadScripts>"
+               "<SceneLoadScript uid=\"5c000001-0000-4000-8000-000000000001\" name=\"a\" active=\"False\" "
+               "script=\"RAN.append('a')\"/>"
+               "<SceneLoadScript uid=\"5c000002-0000-4000-8000-000000000002\" name=\"b\" active=\"False\" "
+               "script=\"RAN.append('b')\"/></SceneLoadScripts>");
+    base.Write("scripts/pystartup.py", "RAN = []\n");
+    base.Write("scripts/UI_INV.py", "class UI_INV:\n    def __init__(self, layer):\n        pass\n");
+    ASSERT_EQ(0, RunUi(base, true, "", [](CUiApplication& app, CUiHost&, Orv::CUIScene& ui) {
+        namespace bp = boost::python;
+        app.Data().m_sceneInfoCache.LoadStorage(Orv::TPathTemplate("data/locations"));
+        Orv::CSceneScriptStorage* store = app.Data().GetSceneScriptStorage("KESTRA");
+        Orv::TSceneLoadScriptPtr a, b;
+        ASSERT_TRUE(store->GetScriptByName("a", a));
+        ASSERT_TRUE(store->GetScriptByName("b", b));
+        a->active = true;
+        b->active = true;
+        ui.SaveActiveScripts();
+        EXPECT_EQ("5c000001-0000-4000-8000-000000000001;5c000002-0000-4000-8000-000000000002",
+                  ui.GetString("active_scripts"));
+        // A new game data: nothing active; an empty part reads as no script.
+        a->active = b->active = false;
+        ui.SetString("active_scripts", "5c000002-0000-4000-8000-000000000002;;bad");
+        ui.RestoreActiveScripts(Orv::GuidT<Orv::GUID_SCENE>());
+        ui.RestoreActiveScripts(Orv::StringToGuid<Orv::GUID_SCENE>(kGameUid));
+        EXPECT_TRUE(b->active);
+        EXPECT_FALSE(a->active);
+        bp::object ran = Orv::CScriptEngine::GetStartupModule().attr("RAN");
+        EXPECT_EQ("b", std::string(bp::extract<std::string>(bp::str(",").attr("join")(ran))));
+    }));
+    const auto log = ReadAppLog(base.Path());
+    EXPECT_EQ(0, CountContaining(log, "Script error")) << DumpLog(log);
+}
+
+TEST(UiScene, TenEventsReachTheScript) {
+    TTempFolder base;
+    WriteUiScene(base);
+    base.Write("scripts/UI_INV.py",
+               RecordingScript("UI_INV",
+                               "    def VIEW_BORDER(self): EVENTS.append('VIEW_BORDER')\n"
+                               "    def GAME_SCENE_LOAD(self): EVENTS.append('GAME_SCENE_LOAD')\n"
+                               "    def CHANGE_PLAYER(self): EVENTS.append('CHANGE_PLAYER')\n"
+                               "    def SKIP_STARTED(self): EVENTS.append('SKIP_STARTED')\n"
+                               "    def HIDE_SKIP(self): raise ValueError('no skip')\n"
+                               "    def ANIM_COMPODROP_ITEM(self, w): EVENTS.append('ANIM ' + w)\n"
+                               "    def CLEAR_COMPODROP_ITEM(self, w): EVENTS.append('CLEAR ' + w)\n"
+                               "    def COMBINE_COMPODROP_ITEM(self, w): EVENTS.append('COMBINE ' + w)\n"
+                               "    def ON_ITEM_PICKED(self): EVENTS.append('ON_ITEM_PICKED')\n"));
+    ASSERT_EQ(0, RunUi(base, true, "", [](CUiApplication&, CUiHost&, Orv::CUIScene& ui) {
+        for (int i = 0; i < Orv::CUIScene::UE_COUNT; ++i)
+            EXPECT_EQ(i != Orv::CUIScene::UE_ON_MAGIC_ITEM_PICKED, ui.GetUiEventHolder(i).IsBound())
+                << Orv::CUIScene::GetUiEventName(i);
+        ui.OnViewBoarder();
+        ui.OnGameSceneLoad(nullptr);
+        ui.OnChangePlayer();
+        Orv::UI_StartSkipCharging();
+        ui.Hide_Skip();
+        ui.AnimCompoDropItem("map_left");
+        ui.ClearCompoDropItem("map_left");
+        ui.CombineCompoDropItem("map_right");
+        ui.OnItemPicked();
+        ui.OnMagicItemPicked();  // unbound: nothing
+        EXPECT_EQ("init 5,SCENE_SETUP,AFTER_SCENE_SETUP,VIEW_BORDER,GAME_SCENE_LOAD,CHANGE_PLAYER,SKIP_STARTED,"
+                  "ANIM map_left,CLEAR map_left,COMBINE map_right,ON_ITEM_PICKED",
+                  Events(ui));
+    }));
+    const auto log = ReadAppLog(base.Path());
+    EXPECT_EQ(1, CountLines(log, "Script error in UIScene.HideSkip")) << DumpLog(log);
+}

@@ -1,0 +1,140 @@
+#!/usr/bin/python3
+"""Plays the sample game's interface overlay in a running game window and
+reports what it saw: the tutorial box shown at the first visit of the hall
+and closed by a click, the upper tooltip shown by the lamp's click, the
+hall's task in the task panel, and the note's message box centred on the
+screen and closed by its OK button; then the window is closed with a
+WM_DELETE_WINDOW message.
+
+usage: drive_overlay.py --log AppLog.html --out DIR
+Exit code 0 when every step was seen; otherwise the failed step's number,
+with a line on standard error."""
+import argparse
+import os
+import sys
+
+from Xlib import display
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import close_window  # noqa: E402
+from drive_game import (LOGO_CLICK, LOGO_PIXEL, LAMP_CLICK, BACKGROUND_PIXEL, click, click_until, fail,  # noqa: E402
+                        log_has, near, pixel, region_pixels, screen_pixel, shot, wait_for, wait_for_pixel)
+
+# data/locations/UI/TUTORIAL_MSG_BOX: the card, top right.
+TUTORIAL_CARD = (1335, 105)
+TUTORIAL_COLOUR = (0x20, 0x40, 0xa0)
+# A click that hits nothing in the hall.
+NOWHERE = (1300, 200)
+# UI/INV: the upper tooltip's line above the floor, and the task panel's text.
+UPPER_TOOLTIP = "560,612,810,652"
+TASK_TEXT = "20,8,280,44"
+PANEL_COLOUR = (0xe8, 0xdc, 0xb8)
+# The hall's note, and the note's box (500 x 300, centred 50 above the
+# middle of 1366 x 768: 433,184 to 933,484) with its OK button.
+NOTE_CLICK = (1280, 620)
+BOX_COLOUR = (0xf0, 0xe6, 0xc8)
+BOX_INSIDE = [(437, 400), (929, 400)]
+BOX_OUTSIDE = [(429, 400), (937, 400)]
+OK_CLICK = (683, 444)
+
+
+def parse_args():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--log", required=True)
+    ap.add_argument("--out", required=True)
+    ap.add_argument("--timeout", type=float, default=90.0)
+    return ap.parse_args()
+
+
+def dark_count(data):
+    sums = [data[i] + data[i + 1] + data[i + 2] for i in range(0, len(data), 4)]
+    return sum(1 for v in sums if v < 200)
+
+
+def bright_count(data):
+    sums = [data[i] + data[i + 1] + data[i + 2] for i in range(0, len(data), 4)]
+    return sum(1 for v in sums if v > 450)
+
+
+def play(a, d, game):
+    delete_atom = d.intern_atom("WM_DELETE_WINDOW")
+    protocols_atom = d.intern_atom("WM_PROTOCOLS")
+    if not wait_for(lambda: close_window.find_window(d, "Quillmoor", delete_atom, protocols_atom) is not None,
+                    a.timeout):
+        return fail(1, "no game window")
+    game["window"] = (close_window.find_window(d, "Quillmoor", delete_atom, protocols_atom),
+                      delete_atom, protocols_atom)
+
+    logo = os.path.join(a.out, "logo.png")
+    if not wait_for(lambda: near(pixel(shot(logo), *LOGO_PIXEL), (0xe8, 0xd2, 0x7a), 24), a.timeout):
+        return fail(2, "the logo did not show")
+    if not click_until([LOGO_CLICK], lambda: log_has(a.log, "kestra/hall requested"), a.timeout):
+        return fail(3, "the logo did not answer the click")
+
+    # The tutorial box comes with the first visit of the hall.
+    if not wait_for(lambda: log_has(a.log, "KESTRA_HALL: tutorial shown"), a.timeout):
+        return fail(4, "the hall did not show its tutorial")
+    ok, seen = wait_for_pixel(d, TUTORIAL_CARD, lambda p: near(p, TUTORIAL_COLOUR, 12), a.timeout)
+    shot(os.path.join(a.out, "tutorial.png"))
+    if not ok:
+        return fail(4, "no tutorial card: %s" % (seen,))
+    # The fade-in has ended when the hall's wall stands.
+    if not wait_for(lambda: near(screen_pixel(d, *BACKGROUND_PIXEL), (0x5a, 0x3a, 0x22), 6), a.timeout):
+        return fail(4, "the hall did not fade in")
+
+    # The task panel shows the hall's task ("Light the candle").
+    ok, seen = wait_for_pixel(d, (5, 90), lambda p: near(p, PANEL_COLOUR, 12), a.timeout)
+    if not ok:
+        return fail(5, "no task panel: %s" % (seen,))
+    if not wait_for(lambda: dark_count(region_pixels(d, TASK_TEXT)) >= 40, a.timeout):
+        shot(os.path.join(a.out, "tasks.png"))
+        return fail(5, "the task panel shows no task")
+
+    # Any click closes the tutorial box.
+    if not click_until([NOWHERE], lambda: not near(screen_pixel(d, *TUTORIAL_CARD), TUTORIAL_COLOUR, 12),
+                       a.timeout):
+        return fail(6, "the tutorial box did not close")
+
+    # The lamp's click shows its tooltip above the floor.
+    if bright_count(region_pixels(d, UPPER_TOOLTIP)) != 0:
+        return fail(7, "the upper tooltip showed before the click")
+    if not click_until([LAMP_CLICK], lambda: log_has(a.log, "lamp clicked 1"), a.timeout):
+        return fail(7, "the lamp did not answer the click")
+    if not wait_for(lambda: bright_count(region_pixels(d, UPPER_TOOLTIP)) >= 40, a.timeout):
+        shot(os.path.join(a.out, "tooltip.png"))
+        return fail(7, "no upper tooltip")
+    shot(os.path.join(a.out, "tooltip.png"))
+
+    # The note opens its message box, centred; OK closes it.
+    if not click_until([NOTE_CLICK], lambda: log_has(a.log, "UI_MSGBOX: shown"), a.timeout):
+        return fail(8, "the note did not open its box")
+    box = os.path.join(a.out, "note.png")
+    if not wait_for(lambda: all(near(screen_pixel(d, *p), BOX_COLOUR, 8) for p in BOX_INSIDE), a.timeout):
+        shot(box)
+        return fail(8, "the box is not where it belongs: %s" % ([screen_pixel(d, *p) for p in BOX_INSIDE],))
+    shot(box)
+    outside = [screen_pixel(d, *p) for p in BOX_OUTSIDE]
+    if any(near(p, BOX_COLOUR, 8) for p in outside):
+        return fail(8, "the box reaches beyond its place: %s" % (outside,))
+    if not click_until([OK_CLICK], lambda: log_has(a.log, "UI_MSGBOX: closed"), a.timeout):
+        return fail(9, "OK did not close the box")
+    if not wait_for(lambda: not near(screen_pixel(d, *BOX_INSIDE[0]), BOX_COLOUR, 8), a.timeout):
+        return fail(9, "the box stayed on the screen")
+    return 0
+
+
+def main():
+    a = parse_args()
+    d = display.Display()
+    game = {}
+    try:
+        return play(a, d, game)
+    finally:
+        if game.get("window"):
+            win, delete_atom, protocols_atom = game["window"]
+            if win is not None:
+                close_window.send_delete(d, win, delete_atom, protocols_atom)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
