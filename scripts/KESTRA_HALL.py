@@ -3,12 +3,15 @@
 # short clip once when the hall opens. The lamp's flame flickers up, a glow
 # pulses behind it, a moth flies its path and the window ripples when clicked.
 # A glow of particles rises above the lamp, the cellar door glitters, and a click on
-# the hearth sends up a burst of embers.
+# the hearth sends up a burst of embers. The lockbox opens its mini-game,
+# the keeper a conversation.
 import items
 import orv
 import scenery
 
 CANDLE_QUEST = "0c010000-0000-4000-8000-000000000001"
+LOCKBOX_SCENE = "5a3e0006-0000-4000-8000-000000000006"
+KEEPER_SCENE = "KESTRA/KEEPER"
 LAMP_BRIGHT = 255
 LAMP_DIM = 128
 # The hall's pickups: widget id and item.
@@ -38,6 +41,8 @@ class KESTRA_HALL:
             self.SetNotice(255)
             orv.ResetPlayerLoadErrorFlag()
             print("KESTRA_HALL: load error notice")
+        if orv.IsSceneCompleted(LOCKBOX_SCENE):
+            self.ShowLockboxOpen()
         mirror = scenery.QueryWidget(self.layer, "mirror")
         if mirror is not None:
             mirror.PlayVideoEx("hall_mirror", "hall_mirror")
@@ -129,6 +134,24 @@ class KESTRA_HALL:
 
     def NoticeClicked(self):
         self.SetNotice(0)
+        return True
+
+    def ShowLockboxOpen(self):
+        lid = scenery.QueryWidget(self.layer, "lockbox_open")
+        if lid is not None:
+            lid.SetAlpha(255)
+        lockbox = scenery.QueryWidget(self.layer, "lockbox")
+        if lockbox is not None:
+            lockbox.SetClickable(False)
+
+    def LockboxClicked(self):
+        print("KESTRA_HALL: lockbox clicked")
+        orv.ChangeSceneByGuid(orv.SCENELAYER.SCENE, LOCKBOX_SCENE)
+        return True
+
+    def KeeperClicked(self):
+        print("KESTRA_HALL: keeper clicked")
+        orv.ChangeScene(orv.SCENELAYER.CHARACTER_DIALOG, KEEPER_SCENE)
         return True
 
     def CLICK_NOT_PROCESSED(self):

@@ -9,6 +9,8 @@
 #include "gameplay/InventoryWidget.h"
 #include "Scenery/scene/GameScene.h"
 #include "Scenery/scene/PocketScene.h"
+#include "Scenery/scene/MgScene.h"
+#include "Scenery/scene/CharacterDialogScene.h"
 
 namespace Orv {
 
@@ -30,6 +32,9 @@ void CApplication::AddEngineClasses() {
                                       Generated::SceneType_yes_no})
         m_sceneClasses.SetTypeClass(type, &MakeScene<CBaseScene>);
     m_sceneClasses.SetTypeClass(Generated::SceneType_pocket, &MakeScene<CPocketScene>);
+    // The mini-game and the character dialog.
+    m_sceneClasses.SetTypeClass(Generated::SceneType_mg, &MakeScene<CMgScene>);
+    m_sceneClasses.SetTypeClass(Generated::SceneType_character_dialog, &MakeScene<CCharacterDialogScene>);
 
     // Widgets: a subclass without a row is a plain widget.
     m_widgetClasses.Set("text", &MakeWidget<CTextWidget>);

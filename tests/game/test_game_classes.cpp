@@ -7,6 +7,8 @@
 #include "Scenery/particles/Group.h"
 #include "Scenery/particles/SparkLoader.h"
 #include "Scenery/scene/CursorScene.h"
+#include "Scenery/scene/CharacterDialogScene.h"
+#include "Scenery/scene/MgScene.h"
 #include "Scenery/widget/Widget.h"
 #include "support/EnvGuard.h"
 #include "support/LogCapture.h"
@@ -23,6 +25,10 @@ TEST(GameClasses, TheGamesOwnSceneClassesByType) {
     // The cursor scene in the game, a game scene in the engine.
     EXPECT_TRUE(dynamic_cast<Orv::CCursorScene*>(classes.CreateByType(Generated::SceneType_cursor).get()));
     EXPECT_TRUE(dynamic_cast<Orv::CBaseGameScene*>(classes.CreateByType(Generated::SceneType_none).get()));
+    // The engine's mini-game and character dialog.
+    EXPECT_TRUE(dynamic_cast<Orv::CMgScene*>(classes.CreateByType(Generated::SceneType_mg).get()));
+    EXPECT_TRUE(dynamic_cast<Orv::CCharacterDialogScene*>(
+        classes.CreateByType(Generated::SceneType_character_dialog).get()));
     EXPECT_EQ(Orv::StringToGuid<Orv::GUID_TEXTURE>("651d5b97-876f-47a4-866f-d0d55719f99f"),
               Orv::TextToGuid("651d5b97-876f-47a4-866f-d0d55719f99f"));
     EXPECT_TRUE(Orv::TextToGuid("not a guid").IsNull());

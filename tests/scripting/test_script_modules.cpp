@@ -456,7 +456,7 @@ TEST(SceneryModule, QueryWidgetAndWidgetOperations) {
         {"[int(v) for v in scenery.BLENDING.names.values()]", "[1, 2, 0]"},
         {"(0 in scenery.ANIMATORFIELD.values, int(scenery.ANIMATORFIELD.BLUE))", "(False, 12)"},
         {"[n for n in scenery.__dict__ if not n.startswith('__')]",
-         "['CWidget', 'ALIGN', 'CInventoryWidget', 'Dependency', 'SCENETYPE', 'BLENDING', 'GetTextureUid', 'CScene', 'CPocketScene', 'CBaseGameScene', 'QueryWidget', 'ANIMATORFIELD', "
+         "['CWidget', 'ALIGN', 'CInventoryWidget', 'Dependency', 'SCENETYPE', 'BLENDING', 'GetTextureUid', 'CScene', 'CPocketScene', 'CBaseGameScene', 'CCharacterDialogScene', 'QueryWidget', 'ANIMATORFIELD', "
          "'AddEnvelopeAnimator', 'AddDistortAnimator', 'AddPathAnimator', 'FollowPath', 'FollowPathAngleOffset', "
          "'FollowPathAngleOffsetDir', 'AddParticleAnimator', 'AddParticles', 'CAnimatorBase', 'CBezierPath', 'CPathAnimator', 'CEnvelopeAnimator', 'CDistortAnimator']"},
     };

@@ -10,6 +10,7 @@
 #include <boost/python.hpp>
 
 #include "Scenery/scene/BaseScene.h"
+#include "Scenery/scene/CharacterDialogScene.h"
 #include "Scenery/scene/Dependency.h"
 #include "Scenery/scene/GameScene.h"
 #include "Scenery/scene/PocketScene.h"
@@ -247,6 +248,11 @@ void RegisterGameScenes() {
         .def("SetUIMode", &CBaseGameScene::SetUIMode);
 }
 
+// The character dialog: a game scene with no members of its own.
+void RegisterCharacterDialogScene() {
+    bp::class_<CCharacterDialogScene, bp::bases<CBaseGameScene>, boost::noncopyable>("CCharacterDialogScene");
+}
+
 void RegisterAnimatorField() {
     using namespace Generated;
     bp::enum_<AnimatorField>("ANIMATORFIELD")
@@ -282,6 +288,7 @@ BOOST_PYTHON_MODULE(scenery) {
     // Scenes and the widget look-up.
     RegisterScene();
     RegisterGameScenes();
+    RegisterCharacterDialogScene();
     bp::def("QueryWidget", &QueryWidget);
     RegisterAnimatorField();
     RegisterAnimatorFactories();
