@@ -146,8 +146,12 @@ class KESTRA_HALL:
 
     def LockboxClicked(self):
         print("KESTRA_HALL: lockbox clicked")
-        orv.ChangeSceneByGuid(orv.SCENELAYER.SCENE, LOCKBOX_SCENE)
+        self.OpenLockbox()
         return True
+
+    def OpenLockbox(self):
+        print("KESTRA_HALL: lockbox opened")
+        orv.ChangeSceneByGuid(orv.SCENELAYER.SCENE, LOCKBOX_SCENE)
 
     def KeeperClicked(self):
         print("KESTRA_HALL: keeper clicked")
