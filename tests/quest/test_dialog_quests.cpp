@@ -247,6 +247,14 @@ TEST(CharacterDialog, BuildsItsFrameFromTheFourTextures) {
         EXPECT_EQ(255, text->GetColor().Alpha);
         EXPECT_EQ(Orv::StringToGuid<Orv::GUID_TEXTURE>(TDialog::kSkipRollTexture), ById(b.dialog, "skip_dialog")->rollimg);
         EXPECT_FALSE(b.dialog.IsClosing());
+        // Scripts see the dialog as its own class, a game scene.
+        bp::object ns = b.dialog.GetScriptModule().attr("__dict__");
+        bp::exec("import orv, scenery\n"
+                 "dialog = orv.GetScene(orv.SCENELAYER.CHARACTER_DIALOG)\n"
+                 "seen = (type(dialog).__name__, isinstance(dialog, scenery.CBaseGameScene))\n",
+                 ns);
+        EXPECT_EQ("CCharacterDialogScene", bp::extract<std::string>(ns["seen"][0])());
+        EXPECT_TRUE(bp::extract<bool>(ns["seen"][1])());
 
         // The text stays on its window when the window slides up.
         EXPECT_EQ(Orv::TVec2f(20.f, 778.f), text->GetScreenPos());
