@@ -11,6 +11,8 @@ import scenery
 
 CANDLE_QUEST = "0c010000-0000-4000-8000-000000000001"
 LOCKBOX_SCENE = "5a3e0006-0000-4000-8000-000000000006"
+# The lockbox's question (its DIALOG text).
+LOCKBOX_QUESTION = "0c040000-0000-4000-8000-000000000004"
 KEEPER_SCENE = "KESTRA/KEEPER"
 LAMP_BRIGHT = 255
 LAMP_DIM = 128
@@ -146,7 +148,13 @@ class KESTRA_HALL:
 
     def LockboxClicked(self):
         print("KESTRA_HALL: lockbox clicked")
-        self.OpenLockbox()
+        ask = getattr(orv, "YesNoBoxByGuidEx", None)
+        if ask is None:
+            # A build without the yes/no box opens the lockbox at once.
+            self.OpenLockbox()
+        else:
+            ask(LOCKBOX_QUESTION, self.OpenLockbox, None)
+            print("KESTRA_HALL: lockbox question shown")
         return True
 
     def OpenLockbox(self):

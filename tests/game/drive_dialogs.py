@@ -112,7 +112,7 @@ def main():
     ap.add_argument("--out", required=True)
     ap.add_argument("--timeout", type=float, default=90.0)
     # Where the yes/no box shows its yes button (x,y).
-    ap.add_argument("--yes", default="583,444")
+    ap.add_argument("--yes", default="543,479")
     a = ap.parse_args()
     a.yes = tuple(int(v) for v in a.yes.split(","))
     d = display.Display()
