@@ -4,13 +4,13 @@
 #include "app/Application.h"
 
 #include "Scenery/scene/BaseScene.h"
+#include "Scenery/scene/CharacterDialogScene.h"
+#include "Scenery/scene/MgScene.h"
 #include "Scenery/widget/TextWidget.h"
 #include "app/TasklistWidget.h"
 #include "gameplay/InventoryWidget.h"
 #include "Scenery/scene/GameScene.h"
 #include "Scenery/scene/PocketScene.h"
-#include "Scenery/scene/MgScene.h"
-#include "Scenery/scene/CharacterDialogScene.h"
 
 namespace Orv {
 
