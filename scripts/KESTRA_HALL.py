@@ -3,7 +3,8 @@
 # short clip once when the hall opens. The lamp's flame flickers up, a glow
 # pulses behind it, a moth flies its path and the window ripples when clicked.
 # A glow of particles rises above the lamp, the cellar door glitters, and a click on
-# the hearth sends up a burst of embers. The chest opens its close-up.
+# the hearth sends up a burst of embers. The chest opens its close-up, the
+# lockbox its mini-game, the keeper a conversation.
 import items
 import orv
 import scenery
@@ -22,6 +23,10 @@ HALL_PICKUPS = {
     "coin3": "1a000005-0000-4000-8000-000000000005",
     "map_left": "1a000007-0000-4000-8000-000000000007",
 }
+# The lockbox's mini-game and its question (a DIALOG text); the keeper's dialog.
+LOCKBOX_SCENE = "5a3e00d1-0000-4000-8000-0000000000d1"
+LOCKBOX_QUESTION = "0c0d1000-0000-4000-8000-0000000000d1"
+KEEPER_SCENE = "KESTRA/KEEPER"
 
 
 class KESTRA_HALL:
@@ -41,6 +46,8 @@ class KESTRA_HALL:
             self.SetNotice(255)
             orv.ResetPlayerLoadErrorFlag()
             print("KESTRA_HALL: load error notice")
+        if orv.IsSceneCompleted(LOCKBOX_SCENE):
+            self.ShowLockboxOpen()
         mirror = scenery.QueryWidget(self.layer, "mirror")
         if mirror is not None:
             mirror.PlayVideoEx("hall_mirror", "hall_mirror")
@@ -152,6 +159,29 @@ class KESTRA_HALL:
 
     def NoticeClicked(self):
         self.SetNotice(0)
+        return True
+
+    def ShowLockboxOpen(self):
+        lid = scenery.QueryWidget(self.layer, "lockbox_open")
+        if lid is not None:
+            lid.SetAlpha(255)
+        lockbox = scenery.QueryWidget(self.layer, "lockbox")
+        if lockbox is not None:
+            lockbox.SetClickable(False)
+
+    def LockboxClicked(self):
+        print("KESTRA_HALL: lockbox clicked")
+        orv.YesNoBoxByGuidEx(LOCKBOX_QUESTION, self.OpenLockbox, None)
+        print("KESTRA_HALL: lockbox question shown")
+        return True
+
+    def OpenLockbox(self):
+        print("KESTRA_HALL: lockbox opened")
+        orv.ChangeSceneByGuid(orv.SCENELAYER.SCENE, LOCKBOX_SCENE)
+
+    def KeeperClicked(self):
+        print("KESTRA_HALL: keeper clicked")
+        orv.ChangeScene(orv.SCENELAYER.CHARACTER_DIALOG, KEEPER_SCENE)
         return True
 
     def CLICK_NOT_PROCESSED(self):

@@ -18,6 +18,7 @@
 #include "quest/SavedGame.h"
 #include "scripting/ScriptEngine.h"
 #include "sound/SoundEvents.h"
+#include "Scenery/scene/CharacterDialogScene.h"
 
 namespace Orv {
 namespace Internal {
@@ -176,6 +177,7 @@ TSceneQuest ToSceneQuest(const Quest::CQuest& q) {
     out.after = q.d_after;
     out.startAfter = q.StartAfter;
     out.finishAfter = q.FinishAfter;
+    out.characterName = q.character_name;
     return out;
 }
 
@@ -260,6 +262,17 @@ int CAppSceneHost::GetDifficulty() {
     return game ? static_cast<int>(game->GetFlagDifficulty()) : 0;
 }
 
+// The mini-game and the character dialog tell the quest engine.
+void CAppSceneHost::OnSceneCompleted(const GuidT<GUID_SCENE>& scene) {
+    if (Quest::CQuestEngine* e = Engine(m_app))
+        e->OnSceneCompleted(scene);
+}
+
+void CAppSceneHost::OnScriptObjectiveReached(const std::string& objective) {
+    if (Quest::CQuestEngine* e = Engine(m_app))
+        e->OnScriptObjectiveReached(objective);
+}
+
 void CAppSceneHost::SaveGame() {
     if (CSavedGame* game = m_app.GetSavedGame())
         game->Save();
@@ -307,6 +320,27 @@ void CAppQuestHost::RunScript(const std::string& statements, const std::string& 
 bool CAppQuestHost::HasUiScene() { return IsUiScene(m_app.GetScene(UI)); }
 
 void CAppQuestHost::PlaySound(const std::string& code) { SoundEvent(code); }
+
+// What the quest engine tells the game scenes and the character dialog.
+void CAppQuestHost::NotifyQuestCompleted(IScene* scene, const Quest::CQuest& quest) {
+    if (auto* game = dynamic_cast<CBaseGameScene*>(scene))
+        game->OnQuestCompleted(quest);
+}
+
+void CAppQuestHost::NavigateBack(IScene* scene) {
+    if (auto* game = dynamic_cast<CBaseGameScene*>(scene))
+        game->NavigateBack();
+}
+
+void CAppQuestHost::ReshowDialog(IScene* scene) {
+    if (auto* dialog = dynamic_cast<CCharacterDialogScene*>(scene))
+        dialog->ShowDialog();
+}
+
+void CAppQuestHost::CloseCharacterDialog(IScene* scene) {
+    if (auto* dialog = dynamic_cast<CCharacterDialogScene*>(scene))
+        dialog->CloseLater();
+}
 
 
 void CAppSceneHost::LoadScenePaths(const GuidT<GUID_SCENE>& scene) {

@@ -85,6 +85,8 @@ public:
     bool IsSceneVisited(const GuidT<GUID_SCENE>& scene) override;
     std::string GetLastVisitedScene() override;
     int GetDifficulty() override;
+    void OnSceneCompleted(const GuidT<GUID_SCENE>& scene) override;
+    void OnScriptObjectiveReached(const std::string& objective) override;
     void SaveGame() override;
     void SetSceneFlag(const GuidT<GUID_SCENE>& scene, const std::string& name, bool on) override;
     bool GetSceneFlag(const GuidT<GUID_SCENE>& scene, const std::string& name) override;
@@ -125,6 +127,11 @@ public:
     bool IsCharacterDialogScene(IScene* scene) override;
     bool IsGameScene(IScene* scene) override;
     void ScheduleOnApplication(uint64_t delay, const std::function<void()>& call) override;
+    // The game scenes and the character dialog.
+    void NotifyQuestCompleted(IScene* scene, const Quest::CQuest& quest) override;
+    void NavigateBack(IScene* scene) override;
+    void ReshowDialog(IScene* scene) override;
+    void CloseCharacterDialog(IScene* scene) override;
     void CloseDialogLayer() override;
     void RunScript(const std::string& statements, const std::string& context) override;
     bool HasUiScene() override;

@@ -5,6 +5,8 @@
 
 #include "Scenery/scene/BaseScene.h"
 #include "Scenery/widget/StrategyGuideWidget.h"
+#include "Scenery/scene/CharacterDialogScene.h"
+#include "Scenery/scene/MgScene.h"
 #include "Scenery/widget/TextWidget.h"
 #include "app/TasklistWidget.h"
 #include "gameplay/InventoryWidget.h"
@@ -36,6 +38,9 @@ void CApplication::AddEngineClasses() {
     m_sceneClasses.SetTypeClass(Generated::SceneType_item_msg, &MakeScene<CItemMessageBoxScene>);
     m_sceneClasses.SetTypeClass(Generated::SceneType_yes_no, &MakeScene<CYesNoBoxScene>);
     m_sceneClasses.SetTypeClass(Generated::SceneType_pocket, &MakeScene<CPocketScene>);
+    // The mini-game and the character dialog.
+    m_sceneClasses.SetTypeClass(Generated::SceneType_mg, &MakeScene<CMgScene>);
+    m_sceneClasses.SetTypeClass(Generated::SceneType_character_dialog, &MakeScene<CCharacterDialogScene>);
 
     // Widgets: a subclass without a row is a plain widget.
     m_widgetClasses.Set("text", &MakeWidget<CTextWidget>);

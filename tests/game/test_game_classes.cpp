@@ -12,6 +12,8 @@
 #include "ApplicationMorva.h"
 #include "GameMain.h"
 #include "PocketSceneMorva.h"
+#include "Scenery/scene/CharacterDialogScene.h"
+#include "Scenery/scene/MgScene.h"
 #include "Scenery/animator/ParticleAnimatorNew.h"
 #include "Scenery/particles/Group.h"
 #include "Scenery/particles/SparkLoader.h"
@@ -34,6 +36,10 @@ TEST(GameClasses, TheGamesOwnSceneClassesByType) {
     // The cursor scene in the game, a game scene in the engine.
     EXPECT_TRUE(dynamic_cast<Orv::CCursorScene*>(classes.CreateByType(Generated::SceneType_cursor).get()));
     EXPECT_TRUE(dynamic_cast<Orv::CBaseGameScene*>(classes.CreateByType(Generated::SceneType_none).get()));
+    // The engine's mini-game and character dialog.
+    EXPECT_TRUE(dynamic_cast<Orv::CMgScene*>(classes.CreateByType(Generated::SceneType_mg).get()));
+    EXPECT_TRUE(dynamic_cast<Orv::CCharacterDialogScene*>(
+        classes.CreateByType(Generated::SceneType_character_dialog).get()));
     EXPECT_EQ(Orv::StringToGuid<Orv::GUID_TEXTURE>("651d5b97-876f-47a4-866f-d0d55719f99f"),
               Orv::TextToGuid("651d5b97-876f-47a4-866f-d0d55719f99f"));
     EXPECT_TRUE(Orv::TextToGuid("not a guid").IsNull());

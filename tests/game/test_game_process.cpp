@@ -334,7 +334,7 @@ TEST_F(GameProcess, PlaysTheHallsQuestLine) {
         GTEST_SKIP() << "no sample game in data/locations";
     const fs::path questLog = UserFolder() / "QuestLog.html";
     DriveSampleGame(" --quest-log \"" + questLog.string() + "\"");
-    ExpectInOrder(ReadWholeFile(questLog), {"Loaded quests for data/locations/KESTRA: 7",
+    ExpectInOrder(ReadWholeFile(questLog), {"Loaded quests for data/locations/KESTRA: 10",
                                             "Quest start: Light the candle -- Quest=",
                                             "Quest completed: Light the candle -- Quest=",
                                             "Quest start: Visit the study -- Quest=",
@@ -401,6 +401,41 @@ TEST_F(GameProcess, PlaysTheAtticSearch) {
 // the player left, in the study, and back in the hall the candle still
 // burns, without the quest again; a save changed outside the game is kept
 // aside as "Player.prog.bad" and the hall shows its notice.
+// The hall's lockbox and keeper played through the window: the lockbox's
+// question answered with yes opens the mini-game, whose three tiles win it;
+// the game is reported completed and the player is back in the hall; the
+// keeper's two lines take two clicks and the dialog closes.
+TEST_F(GameProcess, PlaysTheLockboxAndTheKeeper) {
+    if (!CopySampleGame())
+        GTEST_SKIP() << "no sample game in data/locations";
+    if (!fs::is_directory(root / "run" / "data" / "locations" / "UI" / "YES_NO_BOX"))
+        GTEST_SKIP() << "no yes/no box in the sample game";
+    fs::create_directories(Shots());
+    const fs::path questLog = UserFolder() / "QuestLog.html";
+    const std::string driver = (fs::path(ORV_DRIVE_GAME).parent_path() / "drive_dialogs.py").string();
+    const std::string script = std::string("\"") + ORV_GAME_BINARY + "\" & p=$!; /usr/bin/python3 \"" + driver +
+                               "\" --log \"" + (UserFolder() / "AppLog.html").string() + "\" --quest-log \"" +
+                               questLog.string() + "\" --out \"" + Shots().string() + "\" >&2; echo $? > \"" +
+                               (root / "drive.status").string() + "\";" + kBoundedWaitForGame;
+    TResult r = RunOnDisplay(script, root / "run", "1366x768x24", false, {{"QUILLMOOR_LOGO_TIME_MS", "600000"}});
+    EXPECT_EQ(ReadWholeFile(root / "drive.status"), "0\n") << "see the step on standard error";
+    EXPECT_TRUE(r.exited);
+    EXPECT_EQ(r.code, 0);
+    ExpectInOrder(ReadWholeFile(UserFolder() / "AppLog.html"),
+                  {"KESTRA_HALL: lockbox clicked", "SKIP_STARTED", "KESTRA_LOCKBOX: MINIGAME_ACTIVATED",
+                   "KESTRA_LOCKBOX: MINIGAME_FINISHED", "Change scene kestra/lockbox -&gt; kestra/hall\n",
+                   "KESTRA_HALL: keeper clicked", "active dialog talk-quest 0c0d3000-0000-4000-8000-0000000000d3",
+                   "dialog ready to close"});
+    ExpectInOrder(ReadWholeFile(questLog), {"Quest start: Open the lockbox -- Quest=", "Scene/Minigame completed: Scene=5a3e",
+                                            "Quest completed: Open the lockbox -- Quest=",
+                                            "Quest completed: Greet the keeper -- Quest=",
+                                            "Quest completed: Hear of the lockbox -- Quest="});
+}
+
+// The saved game across runs: the first run makes the profile "Player" and
+// completes the candle quest; the second starts where the player left, the
+// candle still lit, without the quest again; a save changed outside the game
+// is kept aside as "Player.prog.bad" and the hall shows its notice.
 TEST_F(GameProcess, ResumesWhereThePlayerLeft) {
     if (!CopySampleGame())
         GTEST_SKIP() << "no sample game in data/locations";

@@ -49,7 +49,8 @@ public:
     // --- its own virtual operations ---------------------------------------------
     virtual void RefreshProgress() {}
     virtual void PlayerClickSkip();
-    virtual void OnQuestCompleted() { m_questCompleted = true; }
+    // The quest engine completed the quest (told to the top game scene).
+    virtual void OnQuestCompleted(const Quest::CQuest& quest) { m_questCompleted = true; }
     virtual void OnGameSceneSetup() {}
     // The hint search; `to` stays (0, 0) here.
     virtual void FindHint(irr::core::vector2df& from, irr::core::vector2df& to);

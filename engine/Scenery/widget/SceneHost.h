@@ -54,6 +54,8 @@ struct TSceneQuest {
     std::string after;
     std::vector<GuidT<GUID_QUEST>> startAfter;
     std::vector<GuidT<GUID_QUEST>> finishAfter;
+    // The speaker of a talk quest (the dialog scenes pass it to their script).
+    std::string characterName;
 };
 
 class ISceneHost {
@@ -131,6 +133,10 @@ public:
     virtual bool IsSceneVisited(const GuidT<GUID_SCENE>& scene) { return false; }
     // The saved game's difficulty: 0 NORMAL, 1 CHALLENGE, 2 EXTREME.
     virtual int GetDifficulty() { return 0; }
+    // The quest engine hears that a scene (a mini-game) is completed / that a
+    // script objective is reached.
+    virtual void OnSceneCompleted(const GuidT<GUID_SCENE>& scene) {}
+    virtual void OnScriptObjectiveReached(const std::string& objective) {}
 
     // --- input, cursor and drags of the application ----------------------------
     // No input reaches the scenes before the game clock reaches the time.
@@ -220,6 +226,10 @@ public:
     virtual void CombineCompoDropItem(const std::string& widgetId) {}
     virtual void AnimCompoDropItem(const std::string& widgetId) {}
     virtual void ClearCompoDropItem(const std::string& widgetId) {}
+
+    // --- the skip button's charge (the UI script's SKIP_STARTED and HIDE_SKIP) ---
+    virtual void StartSkipCharging() {}
+    virtual void Hide_Skip() {}
 };
 
 } // namespace Orv

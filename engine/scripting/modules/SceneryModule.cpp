@@ -10,6 +10,7 @@
 #include <boost/python.hpp>
 
 #include "Scenery/scene/BaseScene.h"
+#include "Scenery/scene/CharacterDialogScene.h"
 #include "Scenery/scene/Dependency.h"
 #include "Scenery/scene/GameScene.h"
 #include "Scenery/scene/PocketScene.h"
@@ -261,6 +262,11 @@ void RegisterGameScenes() {
     RegisterHiddenScene();
 }
 
+// The character dialog: a game scene with no members of its own.
+void RegisterCharacterDialogScene() {
+    bp::class_<CCharacterDialogScene, bp::bases<CBaseGameScene>, boost::noncopyable>("CCharacterDialogScene");
+}
+
 void RegisterAnimatorField() {
     using namespace Generated;
     bp::enum_<AnimatorField>("ANIMATORFIELD")
@@ -299,6 +305,7 @@ BOOST_PYTHON_MODULE(scenery) {
     RegisterScene();
     RegisterUiScene();
     RegisterGameScenes();
+    RegisterCharacterDialogScene();
     bp::def("QueryWidget", &QueryWidget);
     RegisterAnimatorField();
     RegisterAnimatorFactories();

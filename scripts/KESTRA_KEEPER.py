@@ -1,0 +1,41 @@
+# The keeper's conversation: the engine builds the dialog's frame and shows
+# the lines of its talk quests; this script places the text on the window
+# and slides the window and the skip button up from below the screen when
+# the first line comes.
+import scenery
+
+SLIDE_MS = 400
+# The window and the skip button come up from y 768 to just above the
+# interface panel.
+FRAME_TOP = 472
+# The text's box on the window.
+TEXT_X, TEXT_Y, TEXT_W, TEXT_H = 40, 30, 1006, 140
+
+
+class KESTRA_KEEPER:
+    def __init__(self, layer):
+        self.layer = layer
+        self.shown = False
+
+    def SCENE_SETUP(self):
+        print("KESTRA_KEEPER: SCENE_SETUP")
+
+    def INIT_CHARACTER_DIALOG_TEXT(self, name):
+        print("KESTRA_KEEPER: %s speaks" % name)
+        text = scenery.QueryWidget(self.layer, "dialog_text1")
+        if text is not None:
+            text.SetPositionXY(TEXT_X, TEXT_Y)
+            text.SetWidth(TEXT_W)
+            text.SetHeight(TEXT_H)
+        # The quest engine may show a line while the scene loads, before the
+        # frame exists: the slide waits for the frame.
+        window = scenery.QueryWidget(self.layer, "dialog_text_window")
+        if window is not None and not self.shown:
+            self.shown = True
+            for widget in (window, scenery.QueryWidget(self.layer, "skip_dialog")):
+                if widget is not None:
+                    scenery.AddEnvelopeAnimator(widget=widget, field=scenery.ANIMATORFIELD.Y, from_=768,
+                                                to=FRAME_TOP, start=0, duration=SLIDE_MS, name="slide_up")
+
+    def SCENE_UNLOAD(self):
+        print("KESTRA_KEEPER: SCENE_UNLOAD")
