@@ -321,17 +321,8 @@ bool CAppQuestHost::HasUiScene() { return IsUiScene(m_app.GetScene(UI)); }
 
 void CAppQuestHost::PlaySound(const std::string& code) { SoundEvent(code); }
 
-// What the quest engine tells the game scenes and the character dialog.
-void CAppQuestHost::NotifyQuestCompleted(IScene* scene, const Quest::CQuest& quest) {
-    if (auto* game = dynamic_cast<CBaseGameScene*>(scene))
-        game->OnQuestCompleted(quest);
-}
-
-void CAppQuestHost::NavigateBack(IScene* scene) {
-    if (auto* game = dynamic_cast<CBaseGameScene*>(scene))
-        game->NavigateBack();
-}
-
+// What the quest engine tells the character dialog (the game scenes are
+// told by the base host).
 void CAppQuestHost::ReshowDialog(IScene* scene) {
     if (auto* dialog = dynamic_cast<CCharacterDialogScene*>(scene))
         dialog->ShowDialog();

@@ -128,8 +128,6 @@ public:
     bool IsGameScene(IScene* scene) override;
     void ScheduleOnApplication(uint64_t delay, const std::function<void()>& call) override;
     // The game scenes and the character dialog.
-    void NotifyQuestCompleted(IScene* scene, const Quest::CQuest& quest) override;
-    void NavigateBack(IScene* scene) override;
     void ReshowDialog(IScene* scene) override;
     void CloseCharacterDialog(IScene* scene) override;
     void CloseDialogLayer() override;

@@ -73,7 +73,7 @@ void IQuestHost::NotifyQuestStarted(IScene* scene, const CQuest& quest) {
 
 void IQuestHost::NotifyQuestCompleted(IScene* scene, const CQuest& quest) {
     if (auto* game = dynamic_cast<CBaseGameScene*>(scene))
-        game->OnQuestCompleted();
+        game->OnQuestCompleted(quest);
     else
         Skipped("scene told of completed " + GuidToString(quest.uid));
 }

@@ -570,6 +570,8 @@ TEST_F(GameProcess, ReadsTheStrategyGuide) {
                            "TEST_GATE: SCENE_SETUP", "MISC_STRATEGYGUIDE: SCENE_SETUP"});
     EXPECT_EQ(appLog.find("StratGuide ERR"), std::string::npos);
     EXPECT_EQ(appLog.find("strategy guide not found"), std::string::npos);
+}
+
 // The interface overlay as a player sees it at the first visit of the hall:
 // the tutorial box closed by a click, the hall's task in the task panel, the
 // lamp's tooltip, and the note's message box centred and closed by OK.
