@@ -26,7 +26,7 @@ import close_window  # noqa: E402
 from drive_game import (LOGO_CLICK, click, click_until, fail, log_has, scene_changed, screen_pixel,  # noqa: E402
                         shot, wait_for)
 
-LOCKBOX_CLICK = (520, 230)       # the hall's lockbox
+LOCKBOX_CLICK = (460, 490)       # the hall's lockbox
 KEEPER_CLICK = (900, 400)        # the hall's keeper
 TILE_CLICKS = [(463, 380), (683, 380), (903, 380)]   # the lockbox's tiles, in order
 DIALOG_CLICK = (1000, 640)       # on the dialog's text window once it has come up

@@ -30,7 +30,7 @@ import close_window  # noqa: E402
 from drive_game import (LOGO_CLICK, click, click_until, fail, log_has, near, screen_pixel,  # noqa: E402
                         shot, wait_for)
 
-GUIDE_BUTTON = (1310, 720)     # the interface's guide button
+GUIDE_BUTTON = (1210, 720)     # the interface's guide button
 GATE_DOOR = (1320, 40)         # the test copy's widget leading to the gate scene
 GATE_BACK = (683, 300)         # the gate scene: a click anywhere leads back
 TITLE_PIXEL = (390, 22)        # the contents' title banner

@@ -41,6 +41,10 @@ public:
     void RestoreActiveScripts(const Orv::GuidT<Orv::GUID_SCENE>&) override {}
     void HideTooltip(const std::string& id, uint64_t delay) override {}
     void ShowTooltip(const std::string& id, bool, bool, const std::string& text) override { shown.push_back(text); }
+    void ShowTooltipByUid(const std::string& id, bool, bool, const Orv::GuidT<Orv::GUID_STRING>&,
+                          const std::string& code) override {
+        shown.push_back(code);
+    }
     void UpdateButtons() override { ++buttonUpdates; }
     std::vector<std::string> shown;
     int buttonUpdates = 0;
