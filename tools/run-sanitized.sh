@@ -34,7 +34,11 @@ cmake --build "$BUILD" -j "$JOBS"
 export ASAN_OPTIONS="detect_leaks=1:fast_unwind_on_malloc=0"
 export LSAN_OPTIONS="suppressions=$ROOT/tools/sanitizer-suppressions.txt:print_suppressions=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
-export LIBGL_ALWAYS_SOFTWARE=1
+# Mesa's softpipe rather than llvmpipe: llvmpipe compiles its shaders with
+# LLVM, which registers their unwind tables with libgcc while holding
+# libgcc's lock and allocates meanwhile; the slow unwinder that the
+# allocator then runs needs the same lock, and the process hangs.
+export LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=softpipe
 
 status=0
 echo "== test suite"

@@ -140,6 +140,7 @@ TEST_F(Settings, ASettingsFileThatIsNotARegularFileCountsAsMissing) {
     };
     for (const auto& c : cases) {
         c.second(File());
+        Orv::DestroyLogFiles();  // the line goes to standard output, whatever an earlier test left open
         OrvTest::CStdoutLogCapture log;
         CAppConfig config;
         config.SetFilePath(File());
