@@ -83,6 +83,41 @@ std::string LocalizeLooseFileName(const TPathTemplate& name);
 // file is then untouched and the temporary file removed.
 bool WriteFileAtomic(const std::string& path, const std::string& bytes, std::string& error);
 
+// The same procedure for a file written in pieces (a large save streamed as
+// it is made), with one patch at a given offset before it is put in place:
+//
+//   OS::CAtomicFile f;
+//   if (f.Open(path) && f.Append(a, n) && f.Append(b, m) && f.WriteAt(0, h, 20) && f.Commit()) ...
+//   else log(f.Error());                // old file untouched, temporary removed
+//
+// After the first failure every call returns false and Error() keeps the
+// system's reason. A file neither committed nor failed is removed when the
+// object goes.
+class CAtomicFile {
+public:
+    CAtomicFile() = default;
+    ~CAtomicFile();
+    CAtomicFile(const CAtomicFile&) = delete;
+    CAtomicFile& operator=(const CAtomicFile&) = delete;
+
+    bool Open(const std::string& path);
+    bool Append(const void* bytes, size_t size);
+    bool WriteAt(uint64_t offset, const void* bytes, size_t size);
+    // Flushes, closes and renames the temporary file over path, then flushes the folder.
+    bool Commit();
+    const std::string& Error() const { return m_error; }
+
+private:
+    bool Fail(int err);
+    void Discard();
+
+    std::string m_path;
+    std::string m_tmp;
+    int m_fd = -1;
+    bool m_failed = false;
+    std::string m_error;
+};
+
 // Case-insensitive lookup of a loose file or folder below base, one path
 // component at a time, exact match first. Returns the real path on disk
 // (base joined with the matched components) or an empty string when nothing

@@ -389,38 +389,98 @@ std::string LocalizeLooseFileName(const TPathTemplate& name) {
 }
 
 bool WriteFileAtomic(const std::string& path, const std::string& bytes, std::string& error) {
-    std::string tmp = path + ".XXXXXX";
-    const int fd = ::mkstemp(&tmp[0]);
-    if (fd < 0) {
-        error = std::strerror(errno);
+    CAtomicFile file;
+    if (file.Open(path) && file.Append(bytes.data(), bytes.size()) && file.Commit())
+        return true;
+    error = file.Error();
+    return false;
+}
+
+CAtomicFile::~CAtomicFile() { Discard(); }
+
+bool CAtomicFile::Fail(int err) {
+    Discard();
+    m_failed = true;
+    m_error = std::strerror(err);
+    return false;
+}
+
+void CAtomicFile::Discard() {
+    if (m_fd < 0)
+        return;
+    ::close(m_fd);
+    m_fd = -1;
+    ::unlink(m_tmp.c_str());
+}
+
+bool CAtomicFile::Open(const std::string& path) {
+    if (m_failed || m_fd >= 0)
+        return Fail(EINVAL);
+    m_path = path;
+    m_tmp = path + ".XXXXXX";
+    m_fd = ::mkostemp(&m_tmp[0], O_CLOEXEC);
+    if (m_fd < 0) {
+        const int err = errno;
+        m_failed = true;
+        m_error = std::strerror(err);
         return false;
     }
-    ::fchmod(fd, 0644);
-    int err = 0;
-    size_t done = 0;
-    while (err == 0 && done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    ::fchmod(m_fd, 0644);
+    return true;
+}
+
+bool CAtomicFile::Append(const void* bytes, size_t size) {
+    if (m_failed || m_fd < 0)
+        return false;
+    const char* p = static_cast<const char*>(bytes);
+    while (size > 0) {
+        const ssize_t n = ::write(m_fd, p, size);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
-            err = n < 0 ? errno : EIO;
-        else
-            done += static_cast<size_t>(n);
+            return Fail(n < 0 ? errno : EIO);
+        p += n;
+        size -= static_cast<size_t>(n);
     }
-    if (err == 0 && ::fsync(fd) != 0)
-        err = errno;
-    if (::close(fd) != 0 && err == 0)
-        err = errno;
-    if (err == 0 && ::rename(tmp.c_str(), path.c_str()) != 0)
+    return true;
+}
+
+bool CAtomicFile::WriteAt(uint64_t offset, const void* bytes, size_t size) {
+    if (m_failed || m_fd < 0)
+        return false;
+    const char* p = static_cast<const char*>(bytes);
+    while (size > 0) {
+        const ssize_t n = ::pwrite(m_fd, p, size, static_cast<off_t>(offset));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return Fail(n < 0 ? errno : EIO);
+        p += n;
+        offset += static_cast<uint64_t>(n);
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool CAtomicFile::Commit() {
+    if (m_failed || m_fd < 0)
+        return false;
+    if (::fsync(m_fd) != 0)
+        return Fail(errno);
+    const int fd = m_fd;
+    m_fd = -1;
+    int err = ::close(fd) != 0 ? errno : 0;
+    if (err == 0 && ::rename(m_tmp.c_str(), m_path.c_str()) != 0)
         err = errno;
     if (err != 0) {
-        ::unlink(tmp.c_str());
-        error = std::strerror(err);
+        ::unlink(m_tmp.c_str());
+        m_failed = true;
+        m_error = std::strerror(err);
         return false;
     }
     // The rename itself reaches the disk with the folder.
-    const size_t slash = path.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+    const size_t slash = m_path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : m_path.substr(0, slash));
     const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         ::fsync(dir);

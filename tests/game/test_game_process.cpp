@@ -341,10 +341,11 @@ TEST_F(GameProcess, PlaysTheHallsQuestLine) {
                                             "Quest completed: Visit the study -- Quest="});
 }
 
-// The saved game across runs: the first run makes the profile "Player" and
-// completes the candle quest; the second starts where the player left, the
-// candle still lit, without the quest again; a save changed outside the game
-// is kept aside as "Player.prog.bad" and the hall shows its notice.
+// The saved game across runs: the first run makes the profile "Player",
+// completes the candle quest and ends in the study; the second starts where
+// the player left, in the study, and back in the hall the candle still
+// burns, without the quest again; a save changed outside the game is kept
+// aside as "Player.prog.bad" and the hall shows its notice.
 TEST_F(GameProcess, ResumesWhereThePlayerLeft) {
     if (!CopySampleGame())
         GTEST_SKIP() << "no sample game in data/locations";
@@ -358,6 +359,7 @@ TEST_F(GameProcess, ResumesWhereThePlayerLeft) {
 
     DriveSavesRound("resume", true);
     appLog = ReadWholeFile(UserFolder() / "AppLog.html");
+    EXPECT_NE(appLog.find("MISC_2LOGO: leaving for kestra/study"), std::string::npos);
     EXPECT_EQ(appLog.find("Can't read existing saved gamme"), std::string::npos) << appLog;
     EXPECT_EQ(appLog.find("corrupted"), std::string::npos);
     EXPECT_EQ(ReadWholeFile(UserFolder() / "QuestLog.html").find("Light the candle"), std::string::npos);

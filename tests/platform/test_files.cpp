@@ -6,6 +6,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <functional>
@@ -437,6 +439,51 @@ TEST_F(FileServicesTest, ShellOpenOnlyLogsForAScreensaverOrAProgram) {
               std::string::npos);
     EXPECT_NE(log.find("ShellOpen: starting the program setup.exe has no meaning"),
               std::string::npos);
+}
+
+// A file written in pieces: only a committed one replaces the old file; a
+// failed or abandoned one leaves the old file and no temporary file.
+TEST_F(FileServicesTest, AtomicFileReplacesTheOldFileOnlyWhenCommitted) {
+    const std::string path = m_dir / "game.prog";
+    auto files = [&] {
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(m_dir.Path()))
+            names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    WriteWholeFile(path, "old");
+    {
+        Orv::OS::CAtomicFile f;
+        ASSERT_TRUE(f.Open(path));
+        ASSERT_TRUE(f.Append("????tail", 8));
+        ASSERT_TRUE(f.Append("", 0));
+        ASSERT_TRUE(f.WriteAt(0, "head", 4));
+        EXPECT_EQ(ReadWholeFile(path), "old");  // nothing in place before the commit
+        ASSERT_TRUE(f.Commit()) << f.Error();
+        EXPECT_FALSE(f.Append("x", 1));           // a committed file takes nothing more
+    }
+    EXPECT_EQ(ReadWholeFile(path), "headtail");
+    EXPECT_EQ(files(), std::vector<std::string>{"game.prog"});
+
+    {
+        Orv::OS::CAtomicFile abandoned;
+        ASSERT_TRUE(abandoned.Open(path));
+        ASSERT_TRUE(abandoned.Append("new", 3));
+        EXPECT_EQ(files().size(), 2u);
+    }
+    EXPECT_EQ(ReadWholeFile(path), "headtail");
+    EXPECT_EQ(files(), std::vector<std::string>{"game.prog"});
+
+    // A folder that does not exist: the system's reason, and every later call fails.
+    Orv::OS::CAtomicFile nowhere;
+    EXPECT_FALSE(nowhere.Open(m_dir / "missing/game.prog"));
+    EXPECT_EQ(nowhere.Error(), std::strerror(ENOENT));
+    EXPECT_FALSE(nowhere.Append("x", 1));
+    EXPECT_FALSE(nowhere.Commit());
+    std::string error;
+    EXPECT_FALSE(Orv::OS::WriteFileAtomic(m_dir / "missing/game.prog", "x", error));
+    EXPECT_EQ(error, std::strerror(ENOENT));
 }
 
 } // namespace
