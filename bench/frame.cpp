@@ -1,6 +1,9 @@
 // One frame of N textured widgets: the engine's update and draw of a loaded
 // scene, against Irrlicht's draw2DImage of the same N pictures at the same
 // places, in the same window. Both paths must give the same pixels.
+// Besides wall time each reports the CPU time of the whole process (the
+// software rasteriser's threads included), which a busy machine disturbs far
+// less than wall time: tools/bench.sh compares that.
 //
 //   xvfb-run -a -s "-screen 0 1600x900x24" bench_frame [--benchmark_filter=...]
 #include <map>
@@ -123,8 +126,10 @@ void BM_FrameLibrary(benchmark::State& state) {
     state.counters["widgets"] = double(state.range(0));
 }
 
-BENCHMARK(BM_FrameEngine)->Arg(50)->Arg(300)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_FrameLibrary)->Arg(50)->Arg(300)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameEngine)
+    ->Arg(50)->Arg(300)->Arg(1000)->Arg(5000)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameLibrary)
+    ->Arg(50)->Arg(300)->Arg(1000)->Arg(5000)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

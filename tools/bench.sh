@@ -21,7 +21,10 @@ out=$(mktemp -d /tmp/orv-bench-XXXXXX)
 trap 'rm -rf "$out"' EXIT
 for name in archive frame scene_load save particles guide; do
     echo "running bench_$name ..." >&2
-    ORV_SOURCE_DIR="$root" "$build/bench/bench_$name" --benchmark_repetitions=5 \
+    # The frame figure is a small difference between two short runs: more of them.
+    reps=5
+    [ "$name" = frame ] && reps=11
+    ORV_SOURCE_DIR="$root" "$build/bench/bench_$name" --benchmark_repetitions=$reps \
         --benchmark_enable_random_interleaving=true \
         --benchmark_report_aggregates_only=true --benchmark_out="$out/$name.json" \
         --benchmark_out_format=json >&2
@@ -55,8 +58,18 @@ def row(figure, engine, raw, target):
 a = medians("archive")
 row("archive: read every entry", a["BM_ArchiveReadAll"]["real_time"], a["BM_LzmaDirectReadAll"]["real_time"], 1.10)
 f = medians("frame")
+
+
+def run(m, name):
+    # Google Benchmark adds the time kinds to the name ("/process_time/real_time").
+    return next(b for k, b in m.items() if k == name or k.startswith(name + "/"))
+
+
+# CPU time of the whole process (rasteriser threads included): on a busy
+# machine the wall time of a frame is mostly waiting for a core.
 for n in (50, 300, 1000, 5000):
-    row("frame: %d widgets" % n, f["BM_FrameEngine/%d" % n]["real_time"], f["BM_FrameLibrary/%d" % n]["real_time"], 1.10)
+    row("frame: %d widgets (process CPU time)" % n, run(f, "BM_FrameEngine/%d" % n)["cpu_time"],
+        run(f, "BM_FrameLibrary/%d" % n)["cpu_time"], 1.10)
 s = medians("scene_load")
 for n in (50, 200, 1000):
     row("scene load: %d widgets" % n, s["BM_SceneLoadEngine/%d" % n]["real_time"],

@@ -335,8 +335,14 @@ TSnapshotResult ReadSnapshotArchive(const char* data, size_t size) {
 
 namespace {
 
+// The bytes of a file, not cleared before they are read into.
+struct TFileBytes {
+    std::unique_ptr<char[]> data;
+    size_t size = 0;
+};
+
 // The whole file, or false with a reason for step 7 (too large) or none (cannot open).
-bool ReadWholeFile(const std::string& path, std::string& bytes, bool& tooLarge) {
+bool ReadWholeFile(const std::string& path, TFileBytes& bytes, bool& tooLarge) {
     tooLarge = false;
     struct stat st;
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
@@ -349,19 +355,23 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, bool& tooLarge) 
     if (fd < 0)
         return false;
     // Read to the end, whatever the size said: the file may have changed since.
-    bytes.resize(static_cast<size_t>(st.st_size) + 1);
+    size_t capacity = static_cast<size_t>(st.st_size) + 1;
+    bytes.data.reset(new char[capacity]);
     size_t done = 0;
     bool ok = true;
     for (;;) {
-        if (done == bytes.size()) {
-            if (bytes.size() > kMaxFileSize) {
+        if (done == capacity) {
+            if (capacity > kMaxFileSize) {
                 tooLarge = true;
                 ok = false;
                 break;
             }
-            bytes.resize(bytes.size() * 2);
+            std::unique_ptr<char[]> larger(new char[capacity * 2]);
+            std::memcpy(larger.get(), bytes.data.get(), done);
+            bytes.data = std::move(larger);
+            capacity *= 2;
         }
-        const ssize_t n = ::read(fd, &bytes[done], bytes.size() - done);
+        const ssize_t n = ::read(fd, bytes.data.get() + done, capacity - done);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
@@ -373,7 +383,7 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, bool& tooLarge) 
         done += static_cast<size_t>(n);
     }
     ::close(fd);
-    bytes.resize(ok ? done : 0);
+    bytes.size = ok ? done : 0;
     return ok;
 }
 
@@ -389,23 +399,24 @@ TSnapshotResult Failure(ESnapshotStatus status, bool corrupt, const std::string&
 } // namespace
 
 TSnapshotResult LoadSnapshot(const std::string& path) {
-    std::string bytes;
+    TFileBytes file;
     bool tooLarge = false;
-    if (!ReadWholeFile(path, bytes, tooLarge)) {
+    if (!ReadWholeFile(path, file, tooLarge)) {
         if (tooLarge)
             return Failure(ESnapshotStatus::UNREADABLE, true, "SavedGame.LoadSnapshot: file too large");
         return Failure(ESnapshotStatus::CANT_OPEN, false, "ERR Can't open saved game: " + path);
     }
-    if (bytes.size() < 20)
+    const char* const bytes = file.data.get();
+    if (file.size < 20)
         return Failure(ESnapshotStatus::UNREADABLE, true, "SavedGame.LoadSnapshot: file shorter than 20 bytes");
 
     Internal::TStoredDigest stored;
-    std::memcpy(stored.data(), bytes.data(), stored.size());
-    const Internal::TSha1Words words = Internal::Sha1Digest(bytes.data() + 20, bytes.size() - 20);
+    std::memcpy(stored.data(), bytes, stored.size());
+    const Internal::TSha1Words words = Internal::Sha1Digest(bytes + 20, file.size - 20);
     if (!Internal::DigestEquals(words, Internal::WordsOfStoredDigest(stored)))
         return Failure(ESnapshotStatus::CORRUPTED, true, "ERR Save file is corrupted: " + path);
 
-    TSnapshotResult result = ReadSnapshotArchive(bytes.data() + 20, bytes.size() - 20);
+    TSnapshotResult result = ReadSnapshotArchive(bytes + 20, file.size - 20);
     switch (result.status) {
     case ESnapshotStatus::OK:
         break;

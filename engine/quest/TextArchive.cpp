@@ -21,7 +21,7 @@ int32_t CArchiveClassBook::Meet(size_t cls) {
 bool CArchiveClassBook::Introduce(size_t cls) {
     if (m_introduced.at(cls))
         return false;
-    m_introduced[cls] = true;
+    m_introduced[cls] = 1;
     return true;
 }
 
@@ -87,7 +87,7 @@ void CArchiveWriter::Text(const std::string& text) {
     m_used += text.size();
 }
 
-void CArchiveWriter::Value(size_t cls) {
+void CArchiveWriter::FirstValue(size_t cls) {
     m_book.Meet(cls);
     if (m_book.Introduce(cls)) {
         Number(0);  // not tracked
@@ -111,7 +111,7 @@ void CArchiveReader::SkipSpace() {
         ++m_p;
 }
 
-int64_t CArchiveReader::Number() {
+int64_t CArchiveReader::SlowNumber() {
     // The writer's tokens are one space apart: that case needs no loop.
     if (m_p < m_end && *m_p == ' ')
         ++m_p;
@@ -142,12 +142,7 @@ int64_t CArchiveReader::Number() {
     return negative ? static_cast<int64_t>(0 - v) : static_cast<int64_t>(v);
 }
 
-uint64_t CArchiveReader::Unsigned(uint64_t max) {
-    const int64_t v = Number();
-    if (v < 0 || static_cast<uint64_t>(v) > max)
-        throw XArchiveError("number out of range");
-    return static_cast<uint64_t>(v);
-}
+void CArchiveReader::OutOfRange() { throw XArchiveError("number out of range"); }
 
 bool CArchiveReader::Bool() {
     const int64_t v = Number();
@@ -189,7 +184,7 @@ void CArchiveReader::ClassInformation(int64_t tracking) {
         throw XArchiveError("unsupported class version " + std::to_string(version));
 }
 
-void CArchiveReader::Value(size_t cls) {
+void CArchiveReader::FirstValue(size_t cls) {
     m_book.Meet(cls);
     if (m_book.Introduce(cls))
         ClassInformation(0);

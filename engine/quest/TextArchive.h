@@ -35,16 +35,18 @@ public:
 // information was written (or read) yet.
 class CArchiveClassBook {
 public:
-    explicit CArchiveClassBook(size_t classes) : m_number(classes, -1), m_introduced(classes, false) {}
+    explicit CArchiveClassBook(size_t classes) : m_number(classes, -1), m_introduced(classes, 0) {}
     // The class number of cls, given now when cls is met for the first time.
     int32_t Meet(size_t cls);
     // True the first time it is asked for cls.
     bool Introduce(size_t cls);
+    // Whether the class information of cls was handled (it was met then too).
+    bool Introduced(size_t cls) const { return cls < m_introduced.size() && m_introduced[cls] != 0; }
     int32_t NextObject() { return m_objects++; }
 
 private:
     std::vector<int32_t> m_number;
-    std::vector<bool> m_introduced;
+    std::vector<uint8_t> m_introduced;
     int32_t m_next = 0;
     int32_t m_objects = 0;
 };
@@ -67,7 +69,10 @@ public:
     void Bool(bool v) { Number(v ? 1 : 0); }
     void Text(const std::string& text);
     // A class value: class information when it is the class's first.
-    void Value(size_t cls);
+    void Value(size_t cls) {
+        if (!m_book.Introduced(cls))
+            FirstValue(cls);
+    }
     // A pointer to a new object of class cls: class number (plus class
     // information the first time), line feed, object number.
     void Pointer(size_t cls);
@@ -78,6 +83,7 @@ public:
     void Flush();
 
 private:
+    void FirstValue(size_t cls);
     // The separator before a token (none before the first) and the token's digits.
     void Token(char separator, uint64_t magnitude, bool negative);
     // Room for n more bytes in the buffer (n at most kChunk).
@@ -98,12 +104,41 @@ public:
 
     // Refuses another archive kind and library versions above 6.
     void Header();
-    int64_t Number();
+    int64_t Number() {
+        // Almost every token is one space and up to ten digits well before
+        // the end of the file, followed by a space or a line feed: those are
+        // read here without looking for the end at each byte (nineteen digits
+        // always fit in 64 unsigned bits, and twenty bytes after the space
+        // are there to look at). Everything else takes the careful way.
+        if (m_end - m_p > 21 && m_p[0] == ' ' && Digit(m_p[1]) < 10u) {
+            const char* p = m_p + 1;
+            const char* const last = p + 18;
+            uint64_t v = 0;
+            unsigned d;
+            while ((d = Digit(*p)) < 10u && p < last) {
+                v = v * 10 + d;
+                ++p;
+            }
+            if (p < last && (*p == ' ' || *p == '\n')) {
+                m_p = p;
+                return static_cast<int64_t>(v);
+            }
+        }
+        return SlowNumber();
+    }
     // A number in [0, max].
-    uint64_t Unsigned(uint64_t max);
+    uint64_t Unsigned(uint64_t max) {
+        const int64_t v = Number();
+        if (v < 0 || static_cast<uint64_t>(v) > max)
+            OutOfRange();
+        return static_cast<uint64_t>(v);
+    }
     bool Bool();
     std::string Text();
-    void Value(size_t cls);
+    void Value(size_t cls) {
+        if (!m_book.Introduced(cls))
+            FirstValue(cls);
+    }
     void Pointer(size_t cls);
     // An element count; each element takes at least one byte of what is left.
     size_t Count();
@@ -112,6 +147,12 @@ public:
     size_t Left() const { return static_cast<size_t>(m_end - m_p); }
 
 private:
+    void FirstValue(size_t cls);
+    // Number() for what the fast path does not take: leading white space
+    // other than one space, a sign, the last bytes of the file, errors.
+    int64_t SlowNumber();
+    [[noreturn]] static void OutOfRange();
+    static unsigned Digit(char c) { return static_cast<unsigned>(static_cast<unsigned char>(c)) - '0'; }
     void SkipSpace();
     void ClassInformation(int64_t tracking);
 
