@@ -4,6 +4,7 @@
 #include <boost/python.hpp>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -99,19 +100,29 @@ TEST(OrvModule, RowsInRegistrationOrderAndFixedAnswers) {
         WithInterpreter(base.Path(), [&] {
             EXPECT_EQ("['IsDebugMode', 'IsDebugUI', 'GetLang', 'IsSurveyBuild', 'GetLastVisitedScene', "
                       "'SetLastVisitedScene', 'GetFlagDifficulty', 'ExitGame', 'FinalizeItemUse', "
-                      "'DragWStopRender', 'PauseGame', "
+                      "'DragWStopRender', 'PauseGame', 'SetLoadedFromExtraContent', 'GetLoadedFromExtraContent', "
                       "'GetEditionCode', 'GetLanguage', 'GetPlatform', 'ClearProgressByStoryline', 'ChangePlayer', "
                       "'LoadCheckpoint', 'CheckpointExists', 'SaveGame', 'DIFFICULTY', 'DeletePlayer', "
                       "'GetConfigLoadErrorFlag', 'ResetConfigLoadErrorFlag', 'GetPlayerLoadErrorFlag', "
                       "'ResetPlayerLoadErrorFlag', 'ChangeConfigPlayer', 'GetConfigPlayer', 'EnumSaveGames', "
-                      "'Player_GetShowTutorial', 'Player_SetShowTutorial', 'GetScene', 'SCENELAYER', "
+                      "'PlayerClickHint', 'Player_GetShowTutorial', 'Player_SetShowTutorial', 'ClosePocketLater', "
+                      "'GetScene', 'GetGameScene', 'SCENELAYER', "
                       "'ChangeSceneByGuid', 'ChangeScene', 'DestroyScene', 'IsSoundEnabled', 'SoundEvent', "
                       "'StopSound', 'SoundEventBySceneUid', 'StopSoundBySceneUid', 'CInventoryItem', 'AddItem', "
               "'RemoveItem', 'SyncItemWidgets', 'MergeGroupItems', 'PyAppLogger', 'Angle', "
-                      "'Vec2f', 'Vec2I32', 'TColor', 'IsQuestStarted', 'IsQuestInProgress', 'IsQuestCompleted', "
+                      "'Vec2f', 'Vec2I32', 'GetMouse', 'GetSurveyMode', 'TColor', 'IsQuestStarted', 'IsQuestInProgress', 'IsQuestCompleted', "
               "'IsSceneCompleted', 'EventSceneCompleted', 'EventScriptObjectiveReached', 'IsSceneVisited', "
               "'IsItemFound', 'IsItemUsed', 'IsObjectiveReached', 'RefreshTaskList', 'DragQuestComplete', "
-              "'ShowHintForQuest', 'CancelDrag', 'IsDragDropActive', 'DIALOGRESULT']",
+              "'ShowHintForQuest', 'CancelDrag', 'IsDragDropActive', 'DIALOGRESULT', "
+                      "'OPT_GetCustomCursor', 'OPT_GetFullScreen', 'OPT_GetWideScreen', 'OPT_GetEffectsVolume', "
+                      "'OPT_GetMusicVolume', 'OPT_GetEnvironmentVolume', 'OPT_GetWideScreenMargin', "
+                      "'OPT_GetWindowScreenMode', 'OPT_SetCustomCursor', 'OPT_SetFullScreen', 'OPT_SetWideScreen', "
+                      "'OPT_SetEffectsVolume', 'OPT_SetMusicVolume', 'OPT_SetEnvironmentVolume', 'MusicEvent', "
+                      "'StopMusic', 'GetMusicPosition', 'SaveMusic', 'SetWallpaper', 'SaveImage', 'SaveImageByName', "
+                      "'InstallScreensaver', 'GetForceExtraContent', 'SetShowWallpapers', 'GetShowWallpapers', "
+                      "'IsInCrossfadeState', 'GetScreenSizeF', 'ShowResolutionMessage', 'GetExternalDragActive', "
+                      "'SetExternalDragActive', 'GetStrByGuid', 'ActivateSceneLoadScript', 'IsSceneFullyCompleted', "
+                      "'WidgetIntersection']",
                       Str("[n for n in orv.__dict__ if not n.startswith('__')]"));
             // The same answers on every call.
             EXPECT_EQ("[('std', 'EN', 'win32', 'EN', False, False, False)] * 2",
@@ -302,6 +313,97 @@ TEST(OrvModule, ExitGameSetsTheQuitFlagOfTheApplication) {
             EXPECT_FALSE(app.IsQuit());
             EXPECT_TRUE(Exec("orv.ExitGame()\n"));
             EXPECT_TRUE(app.IsQuit());
+        });
+    }));
+}
+
+namespace {
+
+int Count(const std::string& text, const std::string& part) {
+    int n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++n;
+    return n;
+}
+
+} // namespace
+
+// The application's flags for scripts, and the resolution message, which is
+// asked for once per run and only when the desktop is too small for a window.
+TEST(OrvModule, ApplicationFlagsAndTheResolutionMessageOnce) {
+    TTempFolder base;
+    base.Write("scripts/pystartup.py", kStartup);
+    ASSERT_EQ(0, RunInChild([&] {
+        WithInterpreter(base.Path(), [&] {
+            apptest::TempHome home;
+            apptest::TestApp app;
+            EXPECT_EQ("(False, False, False)",
+                      Str("(orv.GetLoadedFromExtraContent(), orv.GetShowWallpapers(), orv.GetForceExtraContent())"));
+            EXPECT_TRUE(Exec("orv.SetLoadedFromExtraContent(True)\norv.SetShowWallpapers(True)\n"));
+            EXPECT_EQ("(True, True, False)",
+                      Str("(orv.GetLoadedFromExtraContent(), orv.GetShowWallpapers(), orv.GetForceExtraContent())"));
+            EXPECT_TRUE(app.GetLoadedFromExtraContent());
+            const std::string box = "Message box requested: eaede86a-72fe-4b10-9c42-869dde546e57 RES_NOT_SUPPORTED";
+
+            // A desktop where a window fits: never a message.
+            app.GetConfig().fullscreen = false;
+            app.GetGeometry().desktopWidth = 1600;
+            app.GetGeometry().desktopHeight = 900;
+            EXPECT_TRUE(app.CanUseFullScreen());
+            EXPECT_TRUE(Exec("orv.ShowResolutionMessage()\n"));
+            EXPECT_EQ(0, Count(home.AppLogText(), "Message box requested"));
+
+            // Too small: the message once, however often it is asked for.
+            app.GetConfig().fullscreen = false;
+            app.GetGeometry().desktopWidth = 1280;
+            app.GetGeometry().desktopHeight = 800;
+            EXPECT_FALSE(app.CanUseFullScreen());
+            EXPECT_TRUE(Exec("orv.ShowResolutionMessage()\norv.ShowResolutionMessage()\n"));
+            app.ShowResolutionMessage();
+            EXPECT_EQ(1, Count(home.AppLogText(), box)) << home.AppLogText();
+        });
+    }));
+}
+
+// Layers outside 0 to 9 are refused with ValueError naming the function and
+// the argument; values of the wrong kind with TypeError; nothing is asked of
+// the application.
+TEST(OrvModule, LayersAreChecked) {
+    TTempFolder base;
+    base.Write("scripts/pystartup.py", kStartup);
+    ASSERT_EQ(0, RunInChild([&] {
+        WithInterpreter(base.Path(), [&] {
+            CRecordingApplication app(base.Path());
+            ASSERT_TRUE(Exec("def kind(f):\n"
+                             "    try:\n"
+                             "        f()\n"
+                             "    except TypeError:\n"
+                             "        return 'TypeError'\n"
+                             "    except ValueError as e:\n"
+                             "        return 'ValueError: ' + str(e)\n"
+                             "    return 'no error'\n"));
+            const std::pair<const char*, const char*> calls[] = {
+                {"orv.GetScene(%d)", "GetScene: argument layer "},
+                {"orv.ChangeScene(%d, 'loc/room')", "ChangeScene: argument layer "},
+                {"orv.ChangeSceneByGuid(%d, '0000000a-0000-0000-0000-0000000000a1')", "ChangeSceneByGuid: argument layer "},
+                {"orv.DestroyScene(%d)", "DestroyScene: argument layer "},
+                {"orv.PauseGame([0, %d], True)", "PauseGame: argument layers "},
+                {"scenery.QueryWidget(%d, 'knob')", "QueryWidget: argument layer "}};
+            for (const auto& [call, message] : calls) {
+                for (int layer : {10, -1}) {
+                    char text[200];
+                    std::snprintf(text, sizeof text, call, layer);
+                    const std::string error = Str(std::string("kind(lambda: ") + text + ")");
+                    EXPECT_EQ(0u, error.rfind(std::string("ValueError: ") + message, 0)) << text << ": " << error;
+                    EXPECT_NE(std::string::npos, error.find("0 to 9")) << error;
+                }
+            }
+            EXPECT_TRUE(app.changes.empty());
+            for (const char* call : {"orv.GetScene('0')", "orv.ChangeScene(0, 5)", "orv.PauseGame(['x'], True)",
+                                     "orv.SaveImage(5)", "orv.WidgetIntersection(None, 'w', 0.5)",
+                                     "orv.OPT_SetMusicVolume('loud')"}) {
+                EXPECT_EQ("TypeError", Str(std::string("kind(lambda: ") + call + ")")) << call;
+            }
         });
     }));
 }

@@ -23,6 +23,13 @@ void RegisterQuests();
 void RegisterLocationRows();
 void RegisterPlayerChangeRows();
 void RegisterPlayerRows();
+// SetLoadedFromExtraContent, GetLoadedFromExtraContent (after PauseGame).
+void RegisterExtraContentRows();
+// The OPT_ rows (after the dialog and tutorial rows).
+void RegisterOptionRows();
+// MusicEvent to WidgetIntersection: music, pictures, desktop extras, strings,
+// scene-load scripts and the completeness report (the end of the table).
+void RegisterMusicAndExtrasRows();
 } // namespace Scripting
 
 } // namespace Orv
