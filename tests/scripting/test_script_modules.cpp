@@ -12,6 +12,8 @@
 #include "Scenery/scene/SceneTestSupport.h"
 #include "ScriptTestUtil.h"
 #include "app/AppTestSupport.h"
+#include "data/GameData.h"
+#include "data/Quest.h"
 #include "platform/Log.h"
 #include "scripting/ScriptEngine.h"
 #include "scripting/modules/ScriptModules.h"
@@ -282,9 +284,14 @@ TEST(OrvModule, GetSceneAndPauseGameTakeOnlyEngineScenes) {
                              "assert type(s).__name__ == 'CScene', type(s)\n"
                              "assert orv.GetScene(orv.SCENELAYER.POCKET) is None\n"
                              "assert orv.GetScene(orv.SCENELAYER.CURSOR) is None\n"
-                             "assert orv.GetScene(-1) is None and orv.GetScene(10) is None\n"
+                             "for bad in (-1, 10):\n"
+                             "    try:\n"
+                             "        orv.GetScene(bad)\n"
+                             "        raise AssertionError('no error')\n"
+                             "    except ValueError:\n"
+                             "        pass\n"
                              // Elements naming an empty layer or a foreign scene are skipped.
-                             "orv.PauseGame([orv.SCENELAYER.CURSOR, 0, 2, 5, 42], True)\n"));
+                             "orv.PauseGame([orv.SCENELAYER.CURSOR, 0, 2, 5], True)\n"));
             EXPECT_TRUE(game.IsPaused());
             EXPECT_TRUE(ui.IsPaused());
             EXPECT_TRUE(Exec("orv.PauseGame([], False)\n"));
@@ -317,16 +324,6 @@ TEST(OrvModule, ExitGameSetsTheQuitFlagOfTheApplication) {
     }));
 }
 
-namespace {
-
-int Count(const std::string& text, const std::string& part) {
-    int n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++n;
-    return n;
-}
-
-} // namespace
 
 // The application's flags for scripts, and the resolution message, which is
 // asked for once per run and only when the desktop is too small for a window.
@@ -343,15 +340,13 @@ TEST(OrvModule, ApplicationFlagsAndTheResolutionMessageOnce) {
             EXPECT_EQ("(True, True, False)",
                       Str("(orv.GetLoadedFromExtraContent(), orv.GetShowWallpapers(), orv.GetForceExtraContent())"));
             EXPECT_TRUE(app.GetLoadedFromExtraContent());
-            const std::string box = "Message box requested: eaede86a-72fe-4b10-9c42-869dde546e57 RES_NOT_SUPPORTED";
 
             // A desktop where a window fits: never a message.
             app.GetConfig().fullscreen = false;
             app.GetGeometry().desktopWidth = 1600;
             app.GetGeometry().desktopHeight = 900;
             EXPECT_TRUE(app.CanUseFullScreen());
-            EXPECT_TRUE(Exec("orv.ShowResolutionMessage()\n"));
-            EXPECT_EQ(0, Count(home.AppLogText(), "Message box requested"));
+            EXPECT_TRUE(Exec("orv.ShowResolutionMessage()\nprint('fits: asked')\n"));
 
             // Too small: the message once, however often it is asked for.
             app.GetConfig().fullscreen = false;
@@ -360,9 +355,14 @@ TEST(OrvModule, ApplicationFlagsAndTheResolutionMessageOnce) {
             EXPECT_FALSE(app.CanUseFullScreen());
             EXPECT_TRUE(Exec("orv.ShowResolutionMessage()\norv.ShowResolutionMessage()\n"));
             app.ShowResolutionMessage();
-            EXPECT_EQ(1, Count(home.AppLogText(), box)) << home.AppLogText();
         });
     }));
+    const std::vector<TLogLine> log = ReadAppLog(base.Path());
+    const int asked = FindLine(log, "fits: asked");
+    ASSERT_GE(asked, 0);
+    // Nothing while a window fits; then once.
+    EXPECT_GT(FindLine(log, "Message box requested: eaede86a-72fe-4b10-9c42-869dde546e57 RES_NOT_SUPPORTED"), asked);
+    EXPECT_EQ(1, CountLines(log, "Message box requested: eaede86a-72fe-4b10-9c42-869dde546e57 RES_NOT_SUPPORTED"));
 }
 
 // Layers outside 0 to 9 are refused with ValueError naming the function and
@@ -406,6 +406,59 @@ TEST(OrvModule, LayersAreChecked) {
             }
         });
     }));
+}
+
+// The completeness report of a scene: its counting quests, then the unfinished
+// child scenes its navigation links lead to. Scenes that are each other's
+// parents and link to each other end the walk instead of recursing forever.
+TEST(OrvModule, IsSceneFullyCompletedFollowsChildrenAndEndsOnCycles) {
+    const char* const kA = "5a3e0071-0000-4000-8000-000000000071";
+    const char* const kB = "5a3e0072-0000-4000-8000-000000000072";
+    TTempFolder base;
+    base.Write("scripts/pystartup.py", kStartup);
+    WriteSceneFile(base, "LOC/A", kA, std::string("_parentuid=\"") + kB + "\"");
+    WriteSceneFile(base, "LOC/B", kB, std::string("_parentuid=\"") + kA + "\"");
+    base.Write("data/locations/LOC/navigation.xml",
+               std::string("<StorylineGraph><Edges>") +
+                   "<Edge uid=\"0000000e-0000-0000-0000-000000000001\" id=\"ab\" startuid=\"" + kA + "\" enduid=\"" +
+                   kB + "\"/><Edge uid=\"0000000e-0000-0000-0000-000000000002\" id=\"ba\" startuid=\"" + kB +
+                   "\" enduid=\"" + kA + "\"/></Edges></StorylineGraph>");
+    // Only quests that do not count: a visit and a timer.
+    base.Write("data/locations/LOC/quests/visit.xml", std::string("<Quest uid=\"0c000001-0000-4000-8000-000000000001\""
+                                                                  " id=\"v\" scene=\"") + kA + "\" obj=\"visit\"/>");
+    base.Write("data/locations/LOC/quests/timer.xml", std::string("<Quest uid=\"0c000002-0000-4000-8000-000000000002\""
+                                                                  " id=\"t\" scene=\"") + kB + "\" obj=\"timer\"/>");
+    ASSERT_EQ(0, RunInChild([&] {
+        WithInterpreter(base.Path(), [&] {
+            CRecordingApplication app(base.Path());
+            app.GetGameData()->m_sceneInfoCache.LoadStorage(Orv::TPathTemplate("data/locations"));
+            Orv::Quest::LoadQuests("data/locations/LOC");
+            EXPECT_EQ("True", Str(std::string("orv.IsSceneFullyCompleted('") + kA + "')"));
+            // A scene the cache does not know: false, nothing logged.
+            EXPECT_EQ("False", Str("orv.IsSceneFullyCompleted('5a3e0079-0000-4000-8000-000000000079')"));
+            EXPECT_EQ("False", Str("orv.IsSceneFullyCompleted('not a uid')"));
+        });
+    }));
+    const std::vector<TLogLine> log = ReadAppLog(base.Path());
+    EXPECT_EQ(1, CountLines(log, "SCENE loc/a"));
+    EXPECT_EQ(0, CountContaining(log, "incomplete"));
+    EXPECT_TRUE(NoErrorLines(base.Path()));
+
+    // A counting quest in the child: the parent is incomplete, and the line names the child.
+    base.Write("data/locations/LOC/quests/click.xml", std::string("<Quest uid=\"0c000003-0000-4000-8000-000000000003\""
+                                                                  " id=\"c\" scene=\"") + kB + "\" obj=\"click\"/>");
+    ASSERT_EQ(0, RunInChild([&] {
+        WithInterpreter(base.Path(), [&] {
+            CRecordingApplication app(base.Path());
+            app.GetGameData()->m_sceneInfoCache.LoadStorage(Orv::TPathTemplate("data/locations"));
+            Orv::Quest::LoadQuests("data/locations/LOC");
+            EXPECT_EQ("False", Str(std::string("orv.IsSceneFullyCompleted('") + kA + "')"));
+        });
+    }));
+    const std::vector<TLogLine> second = ReadAppLog(base.Path());
+    EXPECT_EQ(1, CountLines(second, "SCENE loc/a"));
+    EXPECT_EQ(1, CountContaining(second, "[loc/b] quest ")) << "the child's click quest";
+    EXPECT_EQ(1, CountContaining(second, " incomplete"));
 }
 
 // --- scenery ----------------------------------------------------------------------------
@@ -512,7 +565,7 @@ TEST(SceneryModule, QueryWidgetAndWidgetOperations) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"scenery.QueryWidget(3, 'frame') is None", "True"},
         {"scenery.QueryWidget(0, 'nothing') is None", "True"},
-        {"scenery.QueryWidget(42, 'frame') is None", "True"},
+        {"raises(lambda: scenery.QueryWidget(42, 'frame'))", "ValueError"},
         // The first in drawing order: the frame's child before the later top-level widget.
         {"twin().GetUid()", "00000000-0000-0000-0000-000000000b03"},
         {"twin().GetParent().GetId()", "frame"},

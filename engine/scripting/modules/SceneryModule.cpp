@@ -27,9 +27,6 @@
 
 namespace bp = boost::python;
 
-// The widget's matrix reaches scripts as an opaque reference.
-BOOST_PYTHON_OPAQUE_SPECIALIZED_TYPE_ID(Orv::TMatrix3)
-
 namespace Orv {
 namespace Scripting {
 
@@ -49,8 +46,6 @@ bp::list WidgetRenderBox(CWidget& w) {
         out.append(p);
     return out;
 }
-
-TMatrix3* WidgetTransformMatrix(CWidget& w) { return const_cast<TMatrix3*>(&w.GetTransformMatrix()); }
 
 // Scripts hold animators as CAnimatorBase; the widget attaches a clone.
 void WidgetAddCustomAnimator(CWidget& w, CAnimatorBase* animator) { w.AddCustomAnimator(animator); }
@@ -213,8 +208,6 @@ void RegisterWidget() {
              "Point transforms (x, y floats → Vec2f).")
         .def("InvalidateMatrix", &CWidget::InvalidateMatrix,
              "The transform is rebuilt at its next use (→ nothing).")
-        .def("GetTransformMatrix", &WidgetTransformMatrix, bp::return_value_policy<bp::return_opaque_pointer>(),
-             "The widget's transform matrix, as an opaque reference.")
         .def("InScreenArea", &CWidget::InScreenArea,
              "Hit test against the click area (x, y floats, bool ignore visibility → bool).")
         .def("InScreenRect", &CWidget::InScreenRect,
