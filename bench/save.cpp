@@ -89,7 +89,11 @@ void BM_LoadSnapshot(benchmark::State& state) {
             state.SkipWithError("not read");
             break;
         }
+        // Freeing the loaded game is not loading it.
+        state.PauseTiming();
         r.game->SetAutosave(false);
+        r.game.reset();
+        state.ResumeTiming();
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(b.bytes.size()));
 }

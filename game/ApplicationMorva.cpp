@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "HiddenSceneMorva.h"
 #include "PocketSceneMorva.h"
 #include "Scenery/animator/ParticleAnimatorNew.h"
 #include "Scenery/particles/SparkLoader.h"
@@ -20,6 +21,8 @@ void CApplicationMorva::AddGameClasses() {
     scenes.SetTypeClass(Generated::SceneType_pocket, &Orv::MakeScene<Orv::CPocketSceneMorva>);
     // The game draws its own cursor; the engine alone would make a game scene.
     scenes.SetTypeClass(Generated::SceneType_cursor, &Orv::MakeScene<Orv::CCursorScene>);
+    // The hidden-object searches.
+    scenes.SetTypeClass(Generated::SceneType_ho, &Orv::MakeScene<Orv::CHiddenSceneMorva>);
 }
 
 namespace {

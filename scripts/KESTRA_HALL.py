@@ -3,7 +3,7 @@
 # short clip once when the hall opens. The lamp's flame flickers up, a glow
 # pulses behind it, a moth flies its path and the window ripples when clicked.
 # A glow of particles rises above the lamp, the cellar door glitters, and a click on
-# the hearth sends up a burst of embers.
+# the hearth sends up a burst of embers. The chest opens its close-up.
 import items
 import orv
 import scenery
@@ -72,6 +72,11 @@ class KESTRA_HALL:
         if door is not None:
             scenery.AddParticleAnimator(widget=door, path="UI/GRAPHICS/particles/area_ho_particle.ptc",
                                         emitter="area_ho_particle", loop=True)
+
+    def OpenChest(self):
+        print("KESTRA_HALL: chest opened")
+        orv.ChangeScene(int(orv.SCENELAYER.POCKET), "kestra/hall_chest")
+        return True
 
     def HearthClicked(self):
         print("KESTRA_HALL: hearth clicked")

@@ -5,6 +5,7 @@ import orv
 import scenery
 
 MUSIC_BOX_OPEN = "music_box_open"
+ATTIC_SEARCH = "0c070000-0000-4000-8000-000000000007"
 STUDY_PICKUPS = {"map_right": "1a000008-0000-4000-8000-000000000008"}
 
 
@@ -18,6 +19,12 @@ class KESTRA_STUDY:
         scene = orv.GetScene(self.layer)
         if scene is not None and scene.GetFlag(MUSIC_BOX_OPEN):
             self.OpenMusicBox()
+        # The attic's search done: its trophy stands in the study.
+        if orv.IsQuestCompleted(ATTIC_SEARCH):
+            trophy = scenery.QueryWidget(self.layer, "attic_trophy")
+            if trophy is not None:
+                trophy.SetAlpha(255)
+            print("KESTRA_STUDY: attic trophy shown")
 
     def PickUp(self, widget_id, item):
         return items.PickUp(self.layer, widget_id, item)

@@ -1,6 +1,10 @@
 # The interface scene: the panel along the bottom edge, with the inventory
-# strips and the normal strip's scroll buttons.
+# strips and the normal strip's scroll buttons, and the button that opens
+# the strategy guide.
+import orv
 import scenery
+
+GUIDE_SCENE = "MISC/STRATEGYGUIDE"
 
 
 class UI_INV:
@@ -17,4 +21,11 @@ class UI_INV:
                 strip.ScrollRight(True)
             else:
                 strip.ScrollLeft(True)
+        return True
+
+    def OpenGuide(self):
+        # The guide takes the game scene's place; its "back to the game"
+        # button returns to where the saved game says the player is.
+        print("UI_INV: open the strategy guide")
+        orv.ChangeScene(orv.SCENELAYER.SCENE, GUIDE_SCENE)
         return True

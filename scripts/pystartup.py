@@ -4,8 +4,9 @@ import os
 
 import orv
 import scenery
-# Click expressions of the data (navigation links) use these names bare.
-from orv import SCENELAYER, ChangeSceneByGuid, DestroyScene
+# Click expressions of the data (navigation links, the guide's reference)
+# use these names bare.
+from orv import SCENELAYER, ChangeSceneByGuid, DestroyScene, OS_OpenUrlFromFile
 
 
 def _logo_time_ms(default=3000):

@@ -1,7 +1,7 @@
 #!/bin/sh
 # Runs every benchmark and prints one table of ratios, each the engine's
 # figure over the raw libraries doing the same work (median of several runs):
-#   - bench_archive, bench_frame, bench_scene_load, bench_save, bench_particles
+#   - bench_archive, bench_frame, bench_scene_load, bench_save, bench_particles, bench_guide
 #     (Google Benchmark, bench/);
 #   - start-up to the first drawn frame and peak memory of the real game on
 #     the sample data, against bench_minimal_start (an Irrlicht OpenGL window
@@ -16,10 +16,10 @@ build=$(cd "${1:-$root/build}" && pwd)
 if [ -z "$DISPLAY" ]; then
     exec xvfb-run -a -s "-screen 0 1600x900x24" sh "$0" "$build"
 fi
-cmake --build "$build" --target bench_archive bench_frame bench_scene_load bench_save bench_particles bench_minimal_start quillmoor >&2
+cmake --build "$build" --target bench_archive bench_frame bench_scene_load bench_save bench_particles bench_guide bench_minimal_start quillmoor >&2
 out=$(mktemp -d /tmp/orv-bench-XXXXXX)
 trap 'rm -rf "$out"' EXIT
-for name in archive frame scene_load save particles; do
+for name in archive frame scene_load save particles guide; do
     echo "running bench_$name ..." >&2
     ORV_SOURCE_DIR="$root" "$build/bench/bench_$name" --benchmark_repetitions=5 \
         --benchmark_enable_random_interleaving=true \
@@ -64,6 +64,9 @@ for n in (50, 200, 1000):
 v = medians("save")
 row("save file: write a large game", v["BM_WriteSnapshot"]["real_time"], v["BM_RawHashAndWrite"]["real_time"], 1.5)
 row("save file: read a large game", v["BM_LoadSnapshot"]["real_time"], v["BM_RawReadAndHash"]["real_time"], 2.0)
+g = medians("guide")
+row("guide: load 40 chapters of 10 pages", g["BM_GuideLoad"]["real_time"], g["BM_GuideLoadLibrary"]["real_time"], 1.2)
+row("guide: draw a page", g["BM_GuideDrawPage"]["real_time"], g["BM_GuideDrawPageLibrary"]["real_time"], 1.1)
 row("scene load: deep chain, time per widget 1000 vs 250 levels",
     s["BM_SceneLoadDeep/1000"]["real_time"] / 1000, s["BM_SceneLoadDeep/250"]["real_time"] / 250, 1.5)
 p = medians("particles")

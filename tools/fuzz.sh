@@ -22,7 +22,7 @@ WORK="${ORV_FUZZ_DIR:-$BUILD/fuzz}"
 SECONDS_PER_TARGET="${1:-60}"
 [ $# -gt 0 ] && shift
 
-TARGETS="fuzz_archive_index fuzz_archive fuzz_xml_reader fuzz_dds fuzz_fnt fuzz_video fuzz_quest_file fuzz_save_reader fuzz_particles"
+TARGETS="fuzz_archive_index fuzz_archive fuzz_xml_reader fuzz_dds fuzz_fnt fuzz_video fuzz_quest_file fuzz_save_reader fuzz_particles fuzz_strategy_guide"
 
 # --- seeds -------------------------------------------------------------------
 seed_tree() {
@@ -79,6 +79,11 @@ seeds_fuzz_particles() {
     cp "$ROOT/data/locations/UI/INV/particles/particles.xml" "$1/inv.xml"
     printf '<System><Group name="g" capacity="99999999"><Model enableFlag="255" interpolatedFlag="8"/><Zone name="e" zonetype="ring"/><Emitter name="e" flow="1e30" tank="-5"/><Interpolator attachedTo="alpha" dataSource="sine" sin_NbSamples="9999" sin_Length="-3"/><Renderer/></Group></System>' > "$1/edges.xml"
 }
+seeds_fuzz_strategy_guide() {
+    # The sample game's book and the hostile books of the book tests.
+    cp "$ROOT/data/locations/MISC/STRATEGYGUIDE/guide.xml" "$1/sample.xml" 2>/dev/null || true
+    /usr/bin/python3 "$ROOT/tests/Scenery/widget/guide/make_hostile_guides.py" "$1"
+}
 seeds_fuzz_fnt() {
     cp "$ROOT/data/fonts/arial16_en.fnt" "$1/"
     printf 'info size=10\npage id=0 file="a_0.png"\nchar id=65 x=0 y=0 xadvance=9\nkerning first=65 second=65 amount=-1\n' > "$1/small.fnt"
@@ -103,6 +108,7 @@ max_len() {
         fuzz_xml_reader) echo 524288 ;;
         fuzz_dds) echo 1048576 ;;
         fuzz_fnt) echo 262144 ;;
+        fuzz_strategy_guide) echo 1048576 ;;
         *) echo 262144 ;;
     esac
 }

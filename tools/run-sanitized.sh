@@ -7,8 +7,11 @@
 #   tools/run-sanitized.sh [CTEST_ARGS...]
 #
 # The build goes to $ORV_SANITIZE_BUILD_DIR (default build-asan in the
-# repository). Extra arguments go to ctest (for example -R Sprite). Exit
-# code: 0 when the suite passed and the game ran and closed clean.
+# repository). $ORV_SANITIZE_JOBS (default: the number of processors) bounds
+# both the build's and ctest's parallelism; $ORV_COMPILER_LAUNCHER, when set,
+# is put in front of every compiler call (ccache, for example). Extra
+# arguments go to ctest (for example -R Sprite). Exit code: 0 when the suite
+# passed and the game ran and closed clean.
 #
 # tools/sanitizer-suppressions.txt lists what the interpreter and
 # Boost.Python keep for the life of the process; it is the only suppression
@@ -16,12 +19,14 @@
 set -eu
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD="${ORV_SANITIZE_BUILD_DIR:-$ROOT/build-asan}"
-JOBS="$(nproc)"
+JOBS="${ORV_SANITIZE_JOBS:-$(nproc)}"
+LAUNCHER="${ORV_COMPILER_LAUNCHER:-}"
 
 mkdir -p "$BUILD"
 cmake -S "$ROOT" -B "$BUILD" -G Ninja \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_C_COMPILER_LAUNCHER="$LAUNCHER" -DCMAKE_CXX_COMPILER_LAUNCHER="$LAUNCHER" \
     -DORV_SANITIZE=ON -DORV_BUILD_BENCH=OFF > "$BUILD/configure.log" 2>&1 ||
     { cat "$BUILD/configure.log"; exit 1; }
 cmake --build "$BUILD" -j "$JOBS"

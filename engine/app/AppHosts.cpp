@@ -244,6 +244,11 @@ bool CAppSceneHost::IsSceneVisited(const GuidT<GUID_SCENE>& scene) {
     return e && e->IsSceneVisited(scene);
 }
 
+std::string CAppSceneHost::GetLastVisitedScene() {
+    CSavedGame* game = m_app.GetSavedGame();
+    return game ? game->GetLocation() : std::string();
+}
+
 int CAppSceneHost::GetDifficulty() {
     CSavedGame* game = m_app.GetSavedGame();
     return game ? static_cast<int>(game->GetFlagDifficulty()) : 0;
@@ -352,6 +357,29 @@ IWidget* CAppInventoryHost::GetDraggedItem() { return m_app.GetDraggedItem(); }
 void CAppInventoryHost::StopDrag() { m_app.StopDrag(true); }
 
 void CAppInventoryHost::OnItemWidgetEnter(IWidget* widget) { m_app.OnBeginDragEffect(widget); }
+
+// --- hidden objects -----------------------------------------------------------------
+
+IHiddenObjectHost::TStateList* CAppHiddenObjectHost::GetHiddenStates(const GuidT<GUID_SCENE>& scene, bool create) {
+    CSavedGame* game = m_app.GetSavedGame();
+    if (!game)
+        return nullptr;
+    CSavedGame::THiddenObjects& lists = game->GetHiddenObjects();
+    auto it = lists.find(scene);
+    if (it != lists.end())
+        return &it->second;
+    return create ? &lists[scene] : nullptr;
+}
+
+void CAppHiddenObjectHost::OnSceneCompleted(const GuidT<GUID_SCENE>& scene) {
+    if (Quest::CQuestEngine* e = Engine(m_app))
+        e->OnSceneCompleted(scene);
+}
+
+bool CAppHiddenObjectHost::IsSceneCompleted(const GuidT<GUID_SCENE>& scene) {
+    Quest::CQuestEngine* e = Engine(m_app);
+    return e && e->IsSceneCompleted(scene);
+}
 
 } // namespace Internal
 } // namespace Orv

@@ -4,6 +4,7 @@
 // before the application goes away).
 #include "Scenery/widget/SceneHost.h"
 #include "data/GameData.h"
+#include "gameplay/HiddenObjectHost.h"
 #include "gameplay/InventoryHost.h"
 #include "quest/QuestHost.h"
 #include "sound/SoundEngine.h"
@@ -81,6 +82,7 @@ public:
     void CompleteQuest(const GuidT<GUID_QUEST>& quest) override;
     bool IsItemFoundWithParts(const GuidT<GUID_INVENTORY_ITEM>& item) override;
     bool IsSceneVisited(const GuidT<GUID_SCENE>& scene) override;
+    std::string GetLastVisitedScene() override;
     int GetDifficulty() override;
     void SaveGame() override;
     void SetSceneFlag(const GuidT<GUID_SCENE>& scene, const std::string& name, bool on) override;
@@ -127,6 +129,18 @@ public:
     bool HasUiScene() override;
     void PlaySound(const std::string& code) override;
     void AwardItem(const GuidT<GUID_INVENTORY_ITEM>& item, const GuidT<GUID_WIDGET>& clickWidget) override;
+
+private:
+    CApplication& m_app;
+};
+
+// The current saved game's hidden-object states and its quest engine.
+class CAppHiddenObjectHost : public IHiddenObjectHost {
+public:
+    explicit CAppHiddenObjectHost(CApplication& app) : m_app(app) {}
+    TStateList* GetHiddenStates(const GuidT<GUID_SCENE>& scene, bool create) override;
+    void OnSceneCompleted(const GuidT<GUID_SCENE>& scene) override;
+    bool IsSceneCompleted(const GuidT<GUID_SCENE>& scene) override;
 
 private:
     CApplication& m_app;

@@ -11,6 +11,7 @@
 #include "Scenery/animator/WidgetAnimator.h"
 #include "Scenery/scene/SceneInfoFiles.h"
 #include "Scenery/widget/SceneHost.h"
+#include "Scenery/widget/StrategyGuide.h"
 #include "Scenery/widget/Widget.h"
 #include "platform/Log.h"
 #include "platform/OS.h"
@@ -58,6 +59,7 @@ CApplication::CApplication(const std::wstring& windowTitle, const std::string& p
     SetSceneHost(&m_sceneHost);
     Quest::SetQuestHost(&m_questHost);
     SetInventoryHost(&m_inventoryHost);
+    SetHiddenObjectHost(&m_hiddenObjectHost);
     AddEngineClasses();
 
     const std::string cmd = commandLine ? commandLine : "";
@@ -107,7 +109,8 @@ CApplication::~CApplication() {
         m_scriptEngine->Finalize();
         m_scriptEngine.reset();
     }
-    // [strategy guide] chapter list emptied here.
+    // The strategy guide's chapters and page pictures go before the device.
+    stratguide::ReleaseStrategyGuide();
 
     // Textures go before the device that made them.
     CFontManager::Clear();
@@ -117,6 +120,7 @@ CApplication::~CApplication() {
     SetSceneHost(nullptr);
     Quest::SetQuestHost(nullptr);
     SetInventoryHost(nullptr);
+    SetHiddenObjectHost(nullptr);
     m_sound.SetHost(nullptr);
 
     if (m_device) {

@@ -414,6 +414,7 @@ private:
     Internal::CAppSceneHost m_sceneHost{*this};
     Internal::CAppQuestHost m_questHost{*this};
     Internal::CAppInventoryHost m_inventoryHost{*this};
+    Internal::CAppHiddenObjectHost m_hiddenObjectHost{*this};
     // The particles' texture atlases.
     std::unique_ptr<CTextureAtlasSet> m_particleAtlas;
     float m_lastClick[2] = {0.f, 0.f};

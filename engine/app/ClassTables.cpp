@@ -4,6 +4,7 @@
 #include "app/Application.h"
 
 #include "Scenery/scene/BaseScene.h"
+#include "Scenery/widget/StrategyGuideWidget.h"
 #include "Scenery/widget/TextWidget.h"
 #include "app/TasklistWidget.h"
 #include "gameplay/InventoryWidget.h"
@@ -39,6 +40,9 @@ void CApplication::AddEngineClasses() {
     m_widgetClasses.Set("tasklist", &MakeWidget<CTasklistWidget>);
     m_widgetClasses.Set("Inventory", &MakeWidget<CInventoryWidget>);
     m_widgetClasses.Set("MagicInventory", &MakeWidget<CMagicInventoryWidget>);
+
+    // The strategy guide book.
+    m_widgetClasses.Set("strategyguide", &MakeWidget<stratguide::CStrategyGuideWidget>);
 }
 
 } // namespace Orv

@@ -83,11 +83,54 @@ std::string LocalizeLooseFileName(const TPathTemplate& name);
 // file is then untouched and the temporary file removed.
 bool WriteFileAtomic(const std::string& path, const std::string& bytes, std::string& error);
 
+// The same procedure for a file written in pieces (a large save streamed as
+// it is made), with one patch at a given offset before it is put in place:
+//
+//   OS::CAtomicFile f;
+//   if (f.Open(path) && f.Append(a, n) && f.Append(b, m) && f.WriteAt(0, h, 20) && f.Commit()) ...
+//   else log(f.Error());                // old file untouched, temporary removed
+//
+// After the first failure every call returns false and Error() keeps the
+// system's reason. A file neither committed nor failed is removed when the
+// object goes.
+class CAtomicFile {
+public:
+    CAtomicFile() = default;
+    ~CAtomicFile();
+    CAtomicFile(const CAtomicFile&) = delete;
+    CAtomicFile& operator=(const CAtomicFile&) = delete;
+
+    bool Open(const std::string& path);
+    bool Append(const void* bytes, size_t size);
+    bool WriteAt(uint64_t offset, const void* bytes, size_t size);
+    // Flushes, closes and renames the temporary file over path, then flushes the folder.
+    bool Commit();
+    const std::string& Error() const { return m_error; }
+
+private:
+    bool Fail(int err);
+    void Discard();
+
+    std::string m_path;
+    std::string m_tmp;
+    int m_fd = -1;
+    bool m_failed = false;
+    std::string m_error;
+};
+
 // Case-insensitive lookup of a loose file or folder below base, one path
 // component at a time, exact match first. Returns the real path on disk
 // (base joined with the matched components) or an empty string when nothing
 // matches or the relative path would leave base ("..", absolute paths).
 std::string FindLooseFile(const std::string& base, const std::string& relative);
+// Both lookups a loose resource load makes, in one walk below the current
+// folder, which the caller gives as GetCurrentFolder gives it: plain gets
+// FindLooseFile(current, name), and chosen the real path of
+// LocalizeLooseFileName(name) (the plain one when no variant is there); both
+// empty when the name is not found. False, answering nothing, for names the
+// walk does not cover: absolute, with a drive-style ":" or without a file name.
+bool FindLooseFileAndVariant(const std::string& current, const std::string& name, std::string& plain,
+                             std::string& chosen);
 
 // Writes the JPEG picture (the bytes of the resource j) as the wallpaper
 // bitmap in the per-user folder and asks the desktop to show it.
@@ -95,6 +138,11 @@ void SetWallpaper(const TPathTemplate& j, const std::string& picture);
 void ShellOpen(const std::string& file);
 // Opens the http(s) address written in a file through xdg-open (argument vector, no shell).
 void OpenUrl(const std::string& fileWithAddress);
+// OpenUrl on the file of that name below the folder base (looked up
+// case-insensitively). An empty or absolute name, a ".." part or a control
+// character is refused with a log line, and so is a name that leads out of
+// base (through a link) or to no file.
+void OpenUrlFromFile(const std::string& base, const std::string& name);
 // Waits until every program started by OpenUrl so far has ended (tests, shut-down).
 void WaitForStartedPrograms();
 

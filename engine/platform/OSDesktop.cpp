@@ -2,6 +2,7 @@
 #include "platform/OS.h"
 
 #include <cerrno>
+#include <filesystem>
 #include <fstream>
 #include <sys/wait.h>
 
@@ -129,6 +130,51 @@ void OpenUrl(const std::string& fileWithAddress) {
         if (irr::IrrlichtDevice* device = g_Application->GetDevice())
             device->minimizeWindow();
     }
+}
+
+// The name as it may stand in a log line: control bytes as \xNN.
+static std::string PrintableName(const std::string& name) {
+    static const char* const hex = "0123456789abcdef";
+    std::string out;
+    for (char c : name) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7F) {
+            out += "\\x";
+            out += hex[u >> 4];
+            out += hex[u & 15];
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+void OpenUrlFromFile(const std::string& base, const std::string& name) {
+    bool refused = name.empty() || name[0] == '/' || name[0] == '\\' || HasControlCharacters(name);
+    for (size_t pos = 0; !refused && pos <= name.size();) {
+        size_t sep = name.find_first_of("/\\", pos);
+        if (sep == std::string::npos)
+            sep = name.size();
+        refused = name.compare(pos, sep - pos, "..") == 0 && sep - pos == 2;
+        pos = sep + 1;
+    }
+    if (refused) {
+        GetAppLog().BeginError() << "OpenUrlFromFile: refused the file name '" << PrintableName(name) << "'";
+        return;
+    }
+    const std::string found = FindLooseFile(base, name);
+    // A link inside the folder may still point out of it.
+    std::error_code realError, rootError;
+    const std::filesystem::path real = std::filesystem::canonical(found, realError);
+    const std::filesystem::path root = std::filesystem::canonical(base.empty() ? "." : base, rootError);
+    std::string prefix = root.string();
+    if (prefix.empty() || prefix.back() != '/')
+        prefix += '/';
+    if (found.empty() || realError || rootError || real.string().compare(0, prefix.size(), prefix) != 0) {
+        GetAppLog().BeginError() << "OpenUrlFromFile: no file '" << PrintableName(name) << "' in " << base;
+        return;
+    }
+    OpenUrl(real.string());
 }
 
 void WaitForStartedPrograms() {

@@ -254,34 +254,96 @@ bool ListFolders(const std::string& folder, std::set<std::string>& names) {
     return ListEntries("OS.ListFolders", folder, names, S_IFREG);
 }
 
+namespace {
+
+// The names of a relative path, "." and empty ones left out; false for an
+// absolute path or one with a ".." (no lookup leaves its base folder).
+bool SplitRelative(const std::string& relative, std::vector<std::string>& parts) {
+    if (!relative.empty() && (relative[0] == '/' || relative[0] == '\\'))
+        return false;
+    size_t pos = 0;
+    while (pos < relative.size()) {
+        size_t sep = relative.find_first_of("/\\", pos);
+        if (sep == std::string::npos)
+            sep = relative.size();
+        std::string part = relative.substr(pos, sep - pos);
+        pos = sep + 1;
+        if (part.empty() || part == ".")
+            continue;
+        if (part == "..")
+            return false;
+        parts.push_back(std::move(part));
+    }
+    return true;
+}
+
+// The localised variants of a file name, in the order they are tried.
+void MakeVariantLeaves(const std::string& file, std::string (&leaves)[4]) {
+    const size_t dot = file.rfind('.');
+    const std::string stem = dot == std::string::npos ? file : file.substr(0, dot);
+    const std::string ext = dot == std::string::npos ? std::string() : file.substr(dot);
+    const std::string platform = GetPlatformName();
+    const std::string lang = GetLang();
+    leaves[0] = stem + "," + platform + "," + lang + ext;
+    leaves[1] = stem + ",std," + lang + ext;
+    leaves[2] = stem + ",std,-" + ext;
+    leaves[3] = stem + ",-," + lang + ext;
+}
+
+} // namespace
+
+bool FindLooseFileAndVariant(const std::string& current, const std::string& name, std::string& plain,
+                             std::string& chosen) {
+    plain.clear();
+    chosen.clear();
+    const size_t cut = name.find_last_of("/\\");
+    if (name.empty() || name[0] == '/' || name[0] == '\\' || name.find(':') != std::string::npos ||
+        cut == name.size() - 1)
+        return false;
+    try {
+        std::vector<std::string> parts;
+        if (!SplitRelative(cut == std::string::npos ? std::string() : name.substr(0, cut), parts))
+            return true;
+        const std::string file = cut == std::string::npos ? name : name.substr(cut + 1);
+        if (file == "." || file == "..")
+            return false;
+        Internal::CFolderWalk walk(current);
+        for (const std::string& part : parts)
+            if (!walk.Enter(part))
+                return true;
+        const std::string real = walk.Match(file);
+        if (real.empty())
+            return true;
+        plain = JoinPath(walk.Path(), real);
+        std::string leaves[4];
+        MakeVariantLeaves(file, leaves);
+        for (const std::string& leaf : leaves) {
+            const std::string variant = walk.Match(leaf);
+            if (!variant.empty()) {
+                chosen = JoinPath(walk.Path(), variant);
+                return true;
+            }
+        }
+        chosen = plain;
+    } catch (const std::exception&) {
+        plain.clear();
+        chosen.clear();
+    }
+    return true;
+}
+
 std::string FindLooseFile(const std::string& base, const std::string& relative) {
     try {
         if (relative.empty())
             return base;
-        if (relative[0] == '/' || relative[0] == '\\')
-            return std::string();
         std::vector<std::string> parts;
-        size_t pos = 0;
-        while (pos <= relative.size()) {
-            size_t sep = relative.find_first_of("/\\", pos);
-            if (sep == std::string::npos)
-                sep = relative.size();
-            std::string part = relative.substr(pos, sep - pos);
-            pos = sep + 1;
-            if (part.empty() || part == ".")
-                continue;
-            if (part == "..")
+        if (!SplitRelative(relative, parts))
+            return std::string();
+        Internal::CFolderWalk walk(base);
+        for (const std::string& part : parts)
+            if (!walk.Enter(part))
                 return std::string();
-            parts.push_back(part);
-        }
-        std::string current = base;
-        for (const std::string& part : parts) {
-            const std::string real = Internal::MatchFolderEntry(current, part);
-            if (real.empty())
-                return std::string();
-            current = current.empty() ? real : JoinPath(current, real);
-        }
-        return current;
+        return walk.Path();
     } catch (const std::exception&) {
         return std::string();
     }
@@ -292,72 +354,133 @@ std::string LocalizeLooseFileName(const TPathTemplate& name) {
     const size_t cut = text.find_last_of("/\\:");
     const std::string folder = cut == std::string::npos ? std::string() : text.substr(0, cut + 1);
     const std::string file = cut == std::string::npos ? text : text.substr(cut + 1);
-    const size_t dot = file.rfind('.');
-    const std::string stem = dot == std::string::npos ? file : file.substr(0, dot);
-    const std::string ext = dot == std::string::npos ? std::string() : file.substr(dot);
-    const std::string platform = GetPlatformName();
-    const std::string lang = GetLang();
-    const std::string leaves[4] = {
-        stem + "," + platform + "," + lang + ext,
-        stem + ",std," + lang + ext,
-        stem + ",std,-" + ext,
-        stem + ",-," + lang + ext,
-    };
+    std::string leaves[4];
+    MakeVariantLeaves(file, leaves);
     if (!folder.empty() && folder[0] == '/') {
         for (const std::string& leaf : leaves)
             if (PathExists(folder + leaf))
                 return folder + leaf;
         return text;
     }
-    // The candidates share their folder: it is found once, then each name is
-    // looked for in its listing. A drive-style "x:" prefix is no folder here.
     const std::string cwd = GetCurrentFolder();
-    const bool drive = cut != std::string::npos && text[cut] == ':';
-    const std::string real = drive ? std::string() : FindLooseFile(cwd, folder);
-    if (!drive && real.empty())
+    // A drive-style "x:" prefix is no folder here.
+    if (cut != std::string::npos && text[cut] == ':') {
+        for (const std::string& leaf : leaves)
+            if (!FindLooseFile(cwd, folder + leaf).empty())
+                return folder + leaf;
         return text;
-    for (const std::string& leaf : leaves) {
-        const bool found = drive ? !FindLooseFile(cwd, folder + leaf).empty()
-                                 : !Internal::MatchFolderEntry(real, leaf).empty();
-        if (found)
-            return folder + leaf;
+    }
+    // The candidates share their folder: one walk goes there, then each
+    // name is looked for in its listing.
+    try {
+        std::vector<std::string> parts;
+        if (!SplitRelative(folder, parts))
+            return text;
+        Internal::CFolderWalk walk(cwd);
+        for (const std::string& part : parts)
+            if (!walk.Enter(part))
+                return text;
+        for (const std::string& leaf : leaves)
+            if (!walk.Match(leaf).empty())
+                return folder + leaf;
+    } catch (const std::exception&) {
     }
     return text;
 }
 
 bool WriteFileAtomic(const std::string& path, const std::string& bytes, std::string& error) {
-    std::string tmp = path + ".XXXXXX";
-    const int fd = ::mkstemp(&tmp[0]);
-    if (fd < 0) {
-        error = std::strerror(errno);
+    CAtomicFile file;
+    if (file.Open(path) && file.Append(bytes.data(), bytes.size()) && file.Commit())
+        return true;
+    error = file.Error();
+    return false;
+}
+
+CAtomicFile::~CAtomicFile() { Discard(); }
+
+bool CAtomicFile::Fail(int err) {
+    Discard();
+    m_failed = true;
+    m_error = std::strerror(err);
+    return false;
+}
+
+void CAtomicFile::Discard() {
+    if (m_fd < 0)
+        return;
+    ::close(m_fd);
+    m_fd = -1;
+    ::unlink(m_tmp.c_str());
+}
+
+bool CAtomicFile::Open(const std::string& path) {
+    if (m_failed || m_fd >= 0)
+        return Fail(EINVAL);
+    m_path = path;
+    m_tmp = path + ".XXXXXX";
+    m_fd = ::mkostemp(&m_tmp[0], O_CLOEXEC);
+    if (m_fd < 0) {
+        const int err = errno;
+        m_failed = true;
+        m_error = std::strerror(err);
         return false;
     }
-    ::fchmod(fd, 0644);
-    int err = 0;
-    size_t done = 0;
-    while (err == 0 && done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    ::fchmod(m_fd, 0644);
+    return true;
+}
+
+bool CAtomicFile::Append(const void* bytes, size_t size) {
+    if (m_failed || m_fd < 0)
+        return false;
+    const char* p = static_cast<const char*>(bytes);
+    while (size > 0) {
+        const ssize_t n = ::write(m_fd, p, size);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
-            err = n < 0 ? errno : EIO;
-        else
-            done += static_cast<size_t>(n);
+            return Fail(n < 0 ? errno : EIO);
+        p += n;
+        size -= static_cast<size_t>(n);
     }
-    if (err == 0 && ::fsync(fd) != 0)
-        err = errno;
-    if (::close(fd) != 0 && err == 0)
-        err = errno;
-    if (err == 0 && ::rename(tmp.c_str(), path.c_str()) != 0)
+    return true;
+}
+
+bool CAtomicFile::WriteAt(uint64_t offset, const void* bytes, size_t size) {
+    if (m_failed || m_fd < 0)
+        return false;
+    const char* p = static_cast<const char*>(bytes);
+    while (size > 0) {
+        const ssize_t n = ::pwrite(m_fd, p, size, static_cast<off_t>(offset));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return Fail(n < 0 ? errno : EIO);
+        p += n;
+        offset += static_cast<uint64_t>(n);
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool CAtomicFile::Commit() {
+    if (m_failed || m_fd < 0)
+        return false;
+    if (::fsync(m_fd) != 0)
+        return Fail(errno);
+    const int fd = m_fd;
+    m_fd = -1;
+    int err = ::close(fd) != 0 ? errno : 0;
+    if (err == 0 && ::rename(m_tmp.c_str(), m_path.c_str()) != 0)
         err = errno;
     if (err != 0) {
-        ::unlink(tmp.c_str());
-        error = std::strerror(err);
+        ::unlink(m_tmp.c_str());
+        m_failed = true;
+        m_error = std::strerror(err);
         return false;
     }
     // The rename itself reaches the disk with the folder.
-    const size_t slash = path.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+    const size_t slash = m_path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : m_path.substr(0, slash));
     const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         ::fsync(dir);

@@ -3,19 +3,35 @@
 // A scene load asks for hundreds of names in the same few folders, most of
 // them localised variants that do not exist; reading the folder for each of
 // them was most of the load. Each folder's listing is read once and kept
-// while the folder stays the same (same device, inode, change and
-// modification times); adding, removing or renaming an entry changes the
-// folder's times, so the next lookup reads it again.
+// until the folder changes.
+//
+// A change is seen in one of two ways:
+//   - an inotify watch on the folder, set before its listing is read: an
+//     entry made, removed or renamed in it, or the folder itself moved or
+//     removed, drops its listing and every listing below that name. The
+//     pending changes are taken in once per walk (one read that usually
+//     finds nothing);
+//   - without a watch (no inotify, or out of watches), the folder's device,
+//     inode and change and modification times, asked for at each use.
+// A walk asks the file system about its first folder only (is it still the
+// same folder?). Each further folder is reached through an entry of a
+// watched folder already checked in the same walk, so its own watch answers
+// for it; a folder reached another way (through a symbolic link, or below
+// an unwatched folder) is asked about as the first one is.
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <ctime>
-#include <mutex>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "platform/OSInternal.h"
+#include "platform/PathTemplate.h"
 
 namespace Orv {
 namespace OS {
@@ -24,19 +40,24 @@ namespace {
 
 // A file system stamps times with a coarse clock (a jiffy, one second, two
 // on FAT): a change right after a listing may leave the folder's times as
-// they were. A listing taken within this margin of the folder's last
-// modification is used once and read again next time.
+// they were. An unwatched listing taken within this margin of the folder's
+// last modification is used once and read again next time.
 constexpr long long kRacyMarginNs = 2000000000LL;
-// Bounds the cache of a process that walks a whole disk.
+// Bounds the cache (and its watches) of a process that walks a whole disk.
 constexpr size_t kMaxFolders = 8192;
+constexpr uint32_t kWatchMask = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF |
+                                IN_MOVE_SELF | IN_ONLYDIR;
 
 struct TListing {
+    int watch = -1;  // the inotify watch answering for the folder, -1 without one
+    uint64_t readAt = 0;  // the cache's count of reads when this one was made
     dev_t device = 0;
     ino_t inode = 0;
     timespec modified{};
     timespec changed{};
-    bool trusted = false;
+    bool trusted = false;  // unwatched: the times are far enough from the listing
     std::unordered_set<std::string> names;
+    std::unordered_set<std::string> folders;  // entries known to be folders (not links)
     // ASCII lower-case name -> the first real name of that spelling in byte order.
     std::unordered_map<std::string, std::string> lower;
 };
@@ -45,67 +66,233 @@ long long Nanoseconds(const timespec& t) { return t.tv_sec * 1000000000LL + t.tv
 
 bool SameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
 
-bool Matches(const TListing& l, const struct stat& st) {
-    return l.trusted && l.device == st.st_dev && l.inode == st.st_ino && SameTime(l.modified, st.st_mtim) &&
-           SameTime(l.changed, st.st_ctim);
+std::string ChildKey(const std::string& key, const std::string& name) {
+    return key.back() == '/' ? key + name : key + "/" + name;
 }
 
-bool ReadListing(const std::string& folder, const struct stat& st, TListing& out) {
-    timespec started{};
-    clock_gettime(CLOCK_REALTIME, &started);
-    DIR* dir = opendir(folder.c_str());
-    if (!dir)
-        return false;
-    out.names.clear();
-    out.lower.clear();
-    while (dirent* e = readdir(dir)) {
-        if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0)
-            continue;
-        std::string name = e->d_name;
-        auto slot = out.lower.emplace(AsciiLower(name), name);
-        if (!slot.second && name < slot.first->second)
-            slot.first->second = name;
-        out.names.insert(std::move(name));
+std::string BelowKey(const std::string& key) { return key.back() == '/' ? key : key + "/"; }
+
+class CFolderCache {
+public:
+    ~CFolderCache() {
+        if (m_notify >= 0)
+            close(m_notify);
     }
-    closedir(dir);
-    out.device = st.st_dev;
-    out.inode = st.st_ino;
-    out.modified = st.st_mtim;
-    out.changed = st.st_ctim;
-    // Only the modification time counts for trust: entries coming and going
-    // move it, while the change time also moves for owners and modes.
-    out.trusted = Nanoseconds(started) - Nanoseconds(st.st_mtim) > kRacyMarginNs;
-    return true;
-}
+
+    // Takes in the changes the watches saw since the last call.
+    void Drain() {
+        if (m_notify < 0)
+            return;
+        alignas(inotify_event) char buf[16384];
+        for (;;) {
+            const ssize_t n = read(m_notify, buf, sizeof buf);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return;
+            for (ssize_t at = 0; at + ssize_t(sizeof(inotify_event)) <= n;) {
+                const inotify_event* e = reinterpret_cast<const inotify_event*>(buf + at);
+                Seen(*e);
+                at += ssize_t(sizeof(inotify_event)) + ssize_t(e->len);
+            }
+        }
+    }
+
+    // The listing of key when it is still the folder's, else null.
+    // chainedSince: not 0 when the walk reached key through a folder entry
+    // of a watched listing it has checked, whose watch began then. A
+    // listing read since then would have been dropped by any change of that
+    // entry, and its own watch answers for its entries.
+    TListing* Valid(const std::string& key, uint64_t chainedSince) {
+        auto it = m_listings.find(key);
+        if (it == m_listings.end())
+            return nullptr;
+        TListing& l = it->second;
+        if (l.watch >= 0 && chainedSince != 0 && l.readAt > chainedSince)
+            return &l;
+        struct stat st{};
+        if (stat(key.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_dev != l.device || st.st_ino != l.inode)
+            return nullptr;
+        if (l.watch >= 0) {
+            // Still the folder read then, and its watch kept it current.
+            l.readAt = ++m_reads;
+            return &l;
+        }
+        return l.trusted && SameTime(l.modified, st.st_mtim) && SameTime(l.changed, st.st_ctim) ? &l : nullptr;
+    }
+
+    // Reads key's listing again; null when it is no folder or cannot be read.
+    TListing* Read(const std::string& key) {
+        m_listings.erase(key);
+        if (m_listings.size() >= kMaxFolders)
+            Clear();
+        TListing l;
+        OpenNotify();
+        timespec started{};
+        clock_gettime(CLOCK_REALTIME, &started);
+        // The watch comes first: whatever changes after it is seen, even a
+        // change the listing below already holds.
+        if (m_notify >= 0)
+            l.watch = inotify_add_watch(m_notify, key.c_str(), kWatchMask);
+        if (l.watch >= 0) {
+            TWatch& w = m_watched[l.watch];
+            if (w.since == 0)
+                w.since = ++m_reads;
+        }
+        l.readAt = ++m_reads;
+        DIR* dir = opendir(key.c_str());
+        struct stat st{};
+        if (!dir || fstat(dirfd(dir), &st) != 0 || !S_ISDIR(st.st_mode)) {
+            if (dir)
+                closedir(dir);
+            if (l.watch >= 0 && m_watched[l.watch].keys.empty()) {
+                inotify_rm_watch(m_notify, l.watch);
+                m_watched[l.watch].since = 0;
+            }
+            return nullptr;
+        }
+        while (dirent* e = readdir(dir)) {
+            if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0)
+                continue;
+            std::string name = e->d_name;
+            auto slot = l.lower.emplace(AsciiLower(name), name);
+            if (!slot.second && name < slot.first->second)
+                slot.first->second = name;
+            if (e->d_type == DT_DIR)
+                l.folders.insert(name);
+            l.names.insert(std::move(name));
+        }
+        closedir(dir);
+        l.device = st.st_dev;
+        l.inode = st.st_ino;
+        l.modified = st.st_mtim;
+        l.changed = st.st_ctim;
+        // Only the modification time counts for trust: entries coming and
+        // going move it, while the change time also moves for owners and modes.
+        l.trusted = Nanoseconds(started) - Nanoseconds(st.st_mtim) > kRacyMarginNs;
+        if (l.watch >= 0)
+            m_watched[l.watch].keys.insert(key);
+        return &(m_listings[key] = std::move(l));
+    }
+
+    // When the watch of a listing began (0 for none).
+    uint64_t WatchedSince(const TListing& l) const {
+        if (l.watch < 0)
+            return 0;
+        auto it = m_watched.find(l.watch);
+        return it == m_watched.end() ? 0 : it->second.since;
+    }
+
+private:
+    void OpenNotify() {
+        if (m_notify < 0 && !m_notifyFailed) {
+            m_notify = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+            m_notifyFailed = m_notify < 0;
+        }
+    }
+
+    // Every listing and watch goes (a new inotify instance drops the watches).
+    void Clear() {
+        m_listings.clear();
+        m_watched.clear();
+        if (m_notify >= 0)
+            close(m_notify);
+        m_notify = -1;
+    }
+
+    void DropBelow(const std::string& key) {
+        m_listings.erase(key);
+        const std::string below = BelowKey(key);
+        for (auto it = m_listings.begin(); it != m_listings.end();) {
+            if (it->first.compare(0, below.size(), below) == 0)
+                it = m_listings.erase(it);
+            else
+                ++it;
+        }
+    }
+
+    void Seen(const inotify_event& e) {
+        if (e.mask & IN_Q_OVERFLOW) {
+            m_listings.clear();
+            return;
+        }
+        auto keys = m_watched.find(e.wd);
+        if (keys == m_watched.end())
+            return;
+        for (const std::string& key : keys->second.keys) {
+            m_listings.erase(key);
+            // An entry renamed or removed takes the listings below its name
+            // with it; the folder itself moved or gone, everything below it.
+            if (e.len > 0 && e.name[0] != '\0')
+                DropBelow(ChildKey(key, e.name));
+            else
+                DropBelow(key);
+        }
+        if (e.mask & IN_IGNORED)
+            m_watched.erase(keys);
+    }
+
+    struct TWatch {
+        uint64_t since = 0;                  // the count of reads when it began
+        std::unordered_set<std::string> keys;  // the folder names it answers for
+    };
+
+    int m_notify = -1;
+    bool m_notifyFailed = false;
+    uint64_t m_reads = 0;
+    std::unordered_map<std::string, TListing> m_listings;
+    std::unordered_map<int, TWatch> m_watched;
+};
 
 std::mutex g_lock;
-std::unordered_map<std::string, TListing> g_listings;
+
+CFolderCache& Cache() {
+    static CFolderCache cache;
+    return cache;
+}
 
 } // namespace
 
-std::string MatchFolderEntry(const std::string& folder, const std::string& component) {
-    const std::string path = folder.empty() ? std::string(".") : folder;
-    struct stat st{};
-    if (stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+CFolderWalk::CFolderWalk(const std::string& base)
+    : m_hold(g_lock), m_path(base), m_key(base.empty() ? std::string(".") : base) {
+    Cache().Drain();
+}
+
+CFolderWalk::~CFolderWalk() = default;
+
+const void* CFolderWalk::Listing() {
+    if (m_checked)
+        return m_listing;
+    m_checked = true;
+    CFolderCache& cache = Cache();
+    TListing* l = cache.Valid(m_key, m_chainedSince);
+    if (!l)
+        l = cache.Read(m_key);
+    m_listing = l;
+    return l;
+}
+
+std::string CFolderWalk::Match(const std::string& component) {
+    const TListing* l = static_cast<const TListing*>(Listing());
+    if (!l || component.empty())
         return std::string();
-    std::lock_guard<std::mutex> hold(g_lock);
-    auto it = g_listings.find(path);
-    if (it == g_listings.end() || !Matches(it->second, st)) {
-        if (it == g_listings.end()) {
-            if (g_listings.size() >= kMaxFolders)
-                g_listings.clear();
-            it = g_listings.emplace(path, TListing()).first;
-        }
-        if (!ReadListing(path, st, it->second)) {
-            g_listings.erase(it);
-            return std::string();
-        }
-    }
-    const TListing& l = it->second;
-    if (l.names.count(component))
+    if (l->names.count(component))
         return component;
-    auto hit = l.lower.find(AsciiLower(component));
-    return hit == l.lower.end() ? std::string() : hit->second;
+    auto hit = l->lower.find(AsciiLower(component));
+    return hit == l->lower.end() ? std::string() : hit->second;
+}
+
+bool CFolderWalk::Enter(const std::string& component) {
+    const std::string real = Match(component);
+    if (real.empty())
+        return false;
+    const TListing* l = static_cast<const TListing*>(m_listing);
+    m_chainedSince = l->folders.count(real) != 0 ? Cache().WatchedSince(*l) : 0;
+    m_path = m_path.empty() ? real : JoinPath(m_path, real);
+    m_key = ChildKey(m_key, real);
+    m_checked = false;
+    m_listing = nullptr;
+    return true;
 }
 
 } // namespace Internal

@@ -1,5 +1,7 @@
 #pragma once
 // Helpers shared by the operating-system service files of this folder.
+#include <cstdint>
+#include <mutex>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -31,12 +33,38 @@ bool SpawnProgram(const std::vector<std::string>& argv, bool wait, int* status, 
 // Throws std::filesystem::filesystem_error on failure.
 void CreateFolders(const std::string& path, mode_t mode);
 
-// The real name of one entry of folder ("" meaning the current folder): the
-// exact name when it is there, else the first entry in byte order that equals
-// it when ASCII case is ignored; empty when there is none or folder is not a
-// folder. Listings are cached per folder until the folder changes.
-std::string MatchFolderEntry(const std::string& folder, const std::string& component);
+// One walk down a folder tree by entry names, as the case-insensitive
+// loose-file lookup makes it, over listings cached per folder until the
+// folder changes. The cache is held for the walk's life: keep a walk short
+// and do not start another one inside it.
+class CFolderWalk {
+public:
+    // Starts in base ("" meaning the current folder).
+    explicit CFolderWalk(const std::string& base);
+    ~CFolderWalk();
+    CFolderWalk(const CFolderWalk&) = delete;
+    CFolderWalk& operator=(const CFolderWalk&) = delete;
 
+    // The real name of one entry of the current folder: the exact name when
+    // it is there, else the first entry in byte order that equals it when
+    // ASCII case is ignored; empty when there is none or the current folder
+    // is not a folder.
+    std::string Match(const std::string& component);
+    // Goes on to the entry Match finds; false (staying) when there is none.
+    bool Enter(const std::string& component);
+    // Where the walk is: base, then each entry joined with JoinPath.
+    const std::string& Path() const { return m_path; }
+
+private:
+    const void* Listing();
+
+    std::unique_lock<std::mutex> m_hold;
+    std::string m_path;
+    std::string m_key;               // the same folder as the file system names it
+    uint64_t m_chainedSince = 0;     // reached through a watched folder's entry: when that watch began
+    bool m_checked = false;
+    const void* m_listing = nullptr;
+};
 } // namespace Internal
 } // namespace OS
 } // namespace Orv

@@ -1,6 +1,8 @@
 #include "quest/QuestHost.h"
 
 #include "Scenery/scene/BaseScene.h"
+#include "Scenery/scene/GameScene.h"
+#include "Scenery/scene/PocketScene.h"
 #include "platform/IApplication.h"
 #include "platform/Log.h"
 
@@ -70,16 +72,38 @@ void IQuestHost::NotifyQuestStarted(IScene* scene, const CQuest& quest) {
 }
 
 void IQuestHost::NotifyQuestCompleted(IScene* scene, const CQuest& quest) {
-    Skipped("scene told of completed " + GuidToString(quest.uid));
+    if (auto* game = dynamic_cast<CBaseGameScene*>(scene))
+        game->OnQuestCompleted();
+    else
+        Skipped("scene told of completed " + GuidToString(quest.uid));
 }
 
-void IQuestHost::UpdateCharacterMarkers(IScene* scene) {}
+void IQuestHost::UpdateCharacterMarkers(IScene* scene) {
+    if (auto* game = dynamic_cast<CBaseGameScene*>(scene))
+        game->UpdateCharacterMarkers();
+}
 
 void IQuestHost::ReshowDialog(IScene* scene) { Skipped("dialog shown again"); }
 
-void IQuestHost::NavigateBack(IScene* scene) { Skipped("navigate back"); }
+void IQuestHost::NavigateBack(IScene* scene) {
+    if (auto* game = dynamic_cast<CBaseGameScene*>(scene))
+        game->NavigateBack();
+    else
+        Skipped("navigate back");
+}
 
-void IQuestHost::ClosePocket(IScene* scene) { Skipped("pocket closed"); }
+void IQuestHost::ClosePocket(IScene* scene) {
+    auto* pocket = dynamic_cast<CPocketScene*>(scene);
+    if (!pocket) {
+        Skipped("pocket closed");
+        return;
+    }
+    // A close-up that closes already is left to its own close.
+    if (pocket->IsClosing())
+        return;
+    pocket->StartCloseAnimation();
+    pocket->ClosePocketLater();
+}
 
 void IQuestHost::CloseCharacterDialog(IScene* scene) { Skipped("character dialog closed"); }
 

@@ -5,9 +5,10 @@
 // implementation (SetQuestHost) and removes it before it goes away.
 //
 // The base class answers the scene questions through Orv::g_Application and
-// the scene types; every effect that it cannot carry out writes the quest-log
-// line "Quest effect skipped: " + what, so that a missing part of the game
-// shows in the log instead of silently doing nothing.
+// the scene types, and tells game scenes and close-ups directly; every
+// effect that it cannot carry out writes the quest-log line
+// "Quest effect skipped: " + what, so that a missing part of the game shows
+// in the log instead of silently doing nothing.
 #include <cstdint>
 #include <functional>
 #include <string>

@@ -1,11 +1,13 @@
 #include "quest/SaveFile.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <new>
-#include <sstream>
 
 #include "platform/Log.h"
 #include "platform/OS.h"
@@ -120,10 +122,9 @@ void SetOf(A& ar, size_t cls, std::set<T>& set, F element) {
             set.insert(set.end(), std::move(v));
         }
     } else {
-        for (const T& v : set) {
-            T copy = v;
-            element(ar, copy);
-        }
+        // Writing only reads the element: no copy of it is made.
+        for (const T& v : set)
+            element(ar, const_cast<T&>(v));
     }
 }
 
@@ -161,8 +162,7 @@ void MapOf(A& ar, size_t cls, size_t pairCls, Map& map, FK key, FV value) {
     } else {
         for (auto& entry : map) {
             ar.Value(pairCls);
-            typename Map::key_type k = entry.first;
-            key(ar, k);
+            key(ar, const_cast<typename Map::key_type&>(entry.first));
             value(ar, entry.second);
         }
     }
@@ -256,22 +256,48 @@ void CSavedGame::Serialize(A& ar) {
 
 // --- writing -------------------------------------------------------------------------
 
-std::string BuildSnapshot(CSavedGame& game) {
-    CArchiveWriter ar(kClassCount);
+namespace {
+
+// The archive of game, handed to sink piece by piece, and its digest in the
+// stored form.
+Internal::TStoredDigest StreamArchive(CSavedGame& game, const CArchiveWriter::TSink& sink) {
+    Internal::SHA1 sha;
+    CArchiveWriter ar(kClassCount, [&](const char* bytes, size_t size) {
+        sha.Input(bytes, size);
+        sink(bytes, size);
+    });
     ar.Header();
     ar.Number(kFormatVersion);
     ar.Pointer(kSavedGame);
     game.Serialize(ar);
-    const std::string& archive = ar.Bytes();
+    ar.Flush();
+    Internal::TSha1Words words{};
+    sha.Result(words);
+    return Internal::StoredDigest(words);
+}
+
+} // namespace
+
+std::string BuildSnapshot(CSavedGame& game) {
+    std::string file(Internal::TStoredDigest().size(), '\0');
     const Internal::TStoredDigest digest =
-        Internal::StoredDigest(Internal::Sha1Digest(archive.data(), archive.size()));
-    std::string file(digest.begin(), digest.end());
-    file += archive;
+        StreamArchive(game, [&file](const char* bytes, size_t size) { file.append(bytes, size); });
+    std::copy(digest.begin(), digest.end(), file.begin());
     return file;
 }
 
+// The archive goes to the temporary file as it is made, its digest in front
+// at the end: no copy of a large game's file is ever held in memory.
 bool WriteSnapshot(CSavedGame& game, const std::string& path, std::string& error) {
-    return OS::WriteFileAtomic(path, BuildSnapshot(game), error);
+    OS::CAtomicFile file;
+    Internal::TStoredDigest digest{};
+    if (file.Open(path) && file.Append(digest.data(), digest.size())) {
+        digest = StreamArchive(game, [&file](const char* bytes, size_t size) { file.Append(bytes, size); });
+        if (file.WriteAt(0, digest.data(), digest.size()) && file.Commit())
+            return true;
+    }
+    error = file.Error();
+    return false;
 }
 
 // --- reading -------------------------------------------------------------------------
@@ -319,15 +345,36 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, bool& tooLarge) 
         tooLarge = true;
         return false;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
         return false;
-    std::ostringstream all;
-    all << in.rdbuf();
-    if (in.bad())
-        return false;
-    bytes = all.str();
-    return true;
+    // Read to the end, whatever the size said: the file may have changed since.
+    bytes.resize(static_cast<size_t>(st.st_size) + 1);
+    size_t done = 0;
+    bool ok = true;
+    for (;;) {
+        if (done == bytes.size()) {
+            if (bytes.size() > kMaxFileSize) {
+                tooLarge = true;
+                ok = false;
+                break;
+            }
+            bytes.resize(bytes.size() * 2);
+        }
+        const ssize_t n = ::read(fd, &bytes[done], bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            ok = false;
+            break;
+        }
+        if (n == 0)
+            break;
+        done += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    bytes.resize(ok ? done : 0);
+    return ok;
 }
 
 TSnapshotResult Failure(ESnapshotStatus status, bool corrupt, const std::string& error) {

@@ -8,9 +8,10 @@
 //   Orv::TSnapshotResult r = Orv::LoadSnapshot(path);       // logs its own errors
 //   if (r.status == Orv::ESnapshotStatus::OK) use(std::move(r.game));
 //
-// Writing builds the whole file in memory and puts it in place atomically
-// (temporary file, fsync, rename), so a failed or interrupted write leaves
-// the previous file as it was.
+// Writing streams the archive into a temporary file as it is made, puts the
+// digest in front at the end and renames the file into place (fsync'ed, then
+// the folder), so a failed or interrupted write leaves the previous file as
+// it was.
 #include <cstddef>
 #include <memory>
 #include <string>

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "data/HiddenObjectIngame.h"
 #include "gameplay/Inventory.h"
 #include "quest/QuestEngine.h"
 #include "records/Guid.h"
@@ -32,17 +33,6 @@ enum class EDifficulty : int32_t {
     NORMAL = 0,
     CHALLENGE = 1,
     EXTREME = 2,
-};
-
-// The saved state of one hidden object.
-struct CHiddenObjectIngame {
-    GuidT<GUID_HIDDENOBJECT> uid;
-    bool found = false;
-    bool accessible = false;
-
-    bool operator==(const CHiddenObjectIngame& o) const {
-        return uid == o.uid && found == o.found && accessible == o.accessible;
-    }
 };
 
 class CSavedGame : public IInventoryOwner {

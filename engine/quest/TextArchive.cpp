@@ -1,5 +1,6 @@
 #include "quest/TextArchive.h"
 
+#include <cstring>
 #include <limits>
 
 namespace Orv {
@@ -26,9 +27,40 @@ bool CArchiveClassBook::Introduce(size_t cls) {
 
 // --- writer ------------------------------------------------------------------
 
-void CArchiveWriter::Separator(char c) {
-    if (!m_out.empty())
-        m_out += c;
+CArchiveWriter::CArchiveWriter(size_t classes, TSink sink)
+    : m_sink(std::move(sink)), m_buffer(kChunk), m_book(classes) {}
+
+void CArchiveWriter::Flush() {
+    if (m_used > 0) {
+        m_sink(m_buffer.data(), m_used);
+        m_used = 0;
+    }
+}
+
+char* CArchiveWriter::Room(size_t n) {
+    if (m_used + n > m_buffer.size())
+        Flush();
+    return m_buffer.data() + m_used;
+}
+
+void CArchiveWriter::Token(char separator, uint64_t magnitude, bool negative) {
+    // Separator, sign and twenty digits at most.
+    char* const start = Room(22);
+    char* out = start;
+    if (m_started)
+        *out++ = separator;
+    m_started = true;
+    char digits[20];
+    char* d = digits + sizeof(digits);
+    do {
+        *--d = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (negative)
+        *out++ = '-';
+    const size_t count = static_cast<size_t>(digits + sizeof(digits) - d);
+    std::memcpy(out, d, count);
+    m_used += static_cast<size_t>(out - start) + count;
 }
 
 void CArchiveWriter::Header() {
@@ -37,19 +69,22 @@ void CArchiveWriter::Header() {
 }
 
 void CArchiveWriter::Number(int64_t v) {
-    Separator(' ');
-    m_out += std::to_string(v);
+    Token(' ', v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v), v < 0);
 }
 
-void CArchiveWriter::Unsigned(uint64_t v) {
-    Separator(' ');
-    m_out += std::to_string(v);
-}
+void CArchiveWriter::Unsigned(uint64_t v) { Token(' ', v, false); }
 
 void CArchiveWriter::Text(const std::string& text) {
     Unsigned(text.size());
-    m_out += ' ';
-    m_out += text;
+    *Room(1) = ' ';
+    ++m_used;
+    if (text.size() > kChunk) {
+        Flush();
+        m_sink(text.data(), text.size());
+        return;
+    }
+    std::memcpy(Room(text.size()), text.data(), text.size());
+    m_used += text.size();
 }
 
 void CArchiveWriter::Value(size_t cls) {
@@ -66,8 +101,7 @@ void CArchiveWriter::Pointer(size_t cls) {
         Number(1);  // tracked
         Number(0);  // class version
     }
-    Separator('\n');
-    m_out += std::to_string(m_book.NextObject());
+    Token('\n', static_cast<uint64_t>(m_book.NextObject()), false);
 }
 
 // --- reader ------------------------------------------------------------------
@@ -78,7 +112,11 @@ void CArchiveReader::SkipSpace() {
 }
 
 int64_t CArchiveReader::Number() {
-    SkipSpace();
+    // The writer's tokens are one space apart: that case needs no loop.
+    if (m_p < m_end && *m_p == ' ')
+        ++m_p;
+    if (m_p < m_end && IsSpace(*m_p))
+        SkipSpace();
     if (m_p == m_end)
         throw XArchiveError("unexpected end of file");
     bool negative = false;
@@ -88,13 +126,14 @@ int64_t CArchiveReader::Number() {
     }
     // Nineteen digits always fit in 64 unsigned bits; more never fit in 63.
     const char* digits = m_p;
+    const char* last = m_end - m_p > 19 ? m_p + 19 : m_end;
     uint64_t v = 0;
-    while (m_p < m_end && static_cast<unsigned>(*m_p - '0') < 10u) {
-        if (m_p - digits == 19)
-            throw XArchiveError("number out of range");
+    while (m_p < last && static_cast<unsigned>(*m_p - '0') < 10u) {
         v = v * 10 + static_cast<unsigned>(*m_p - '0');
         ++m_p;
     }
+    if (m_p == digits + 19 && m_p < m_end && static_cast<unsigned>(*m_p - '0') < 10u)
+        throw XArchiveError("number out of range");
     if (m_p == digits || (m_p < m_end && !IsSpace(*m_p)))
         throw XArchiveError("malformed number");
     const uint64_t limit = static_cast<uint64_t>(std::numeric_limits<int64_t>::max());

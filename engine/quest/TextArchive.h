@@ -4,10 +4,11 @@
 // archive gives them their class numbers in the order it meets them and
 // writes their class information (tracking, version 0) the first time.
 //
-//   CArchiveWriter w;                         CArchiveReader r(bytes, size);
+//   CArchiveWriter w(kClasses, sink);         CArchiveReader r(bytes, size, kClasses);
 //   w.Header();                               r.Header();
 //   w.Pointer(kGame);                         r.Pointer(kGame);
 //   w.Value(kSet); w.Count(n); w.ItemVersion();   n = r.Count(); r.ItemVersion();
+//   w.Flush();                                // the last piece to the sink
 //
 // Tokens are separated by one space, or by a line feed before an object
 // number; a text is its length, one space and its bytes. The reader accepts
@@ -17,6 +18,7 @@
 // XArchiveError with a short text.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -51,8 +53,13 @@ class CArchiveWriter {
 public:
     static constexpr bool kReading = false;
     static constexpr int32_t kLibraryVersion = 6;
+    // The bytes handed to the sink at a time (a longer text goes alone).
+    static constexpr size_t kChunk = 64 * 1024;
+    typedef std::function<void(const char* bytes, size_t size)> TSink;
 
-    explicit CArchiveWriter(size_t classes) : m_book(classes) {}
+    // The bytes go to sink in pieces of at most kChunk (or one longer text),
+    // the last piece at Flush().
+    CArchiveWriter(size_t classes, TSink sink);
 
     void Header();
     void Number(int64_t v);
@@ -67,12 +74,19 @@ public:
     void Count(size_t n) { Unsigned(n); }
     void ItemVersion() { Number(0); }
 
-    const std::string& Bytes() const { return m_out; }
+    // Hands what has collected to the sink.
+    void Flush();
 
 private:
-    void Separator(char c);
+    // The separator before a token (none before the first) and the token's digits.
+    void Token(char separator, uint64_t magnitude, bool negative);
+    // Room for n more bytes in the buffer (n at most kChunk).
+    char* Room(size_t n);
 
-    std::string m_out;
+    TSink m_sink;
+    std::vector<char> m_buffer;
+    size_t m_used = 0;
+    bool m_started = false;
     CArchiveClassBook m_book;
 };
 

@@ -50,10 +50,13 @@ const irr::io::path& CIrrcompatibleMemoryStream::getFileName() const { return m_
 
 CIrrcompatibleMemoryStream* CIrrcompatibleMemoryStream::CreateFromResource(const TPathTemplate& path) {
     IResourcePack* pack = GetApplicationPack();
-    if (!pack || !pack->FileExists(path))
+    TResourceBuffer data;
+    int32_t size = 0;
+    if (!pack || !pack->GetExistingResource(path, data, size))
         return nullptr;
     auto* stream = new CIrrcompatibleMemoryStream(path.GetString());
-    pack->GetResource(path, stream->m_data, stream->m_size);
+    stream->m_data = std::move(data);
+    stream->m_size = size;
     if (stream->m_size < 0)
         stream->m_size = 0;
     return stream;

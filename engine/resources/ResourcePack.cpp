@@ -61,7 +61,27 @@ void CFileSystemResourcePack::Open(const std::string&) {}
 void CFileSystemResourcePack::GetResource(const TPathTemplate& path, TResourceBuffer& buffer,
                                           int32_t& size) {
     size = 0;
-    const std::string real = Find(LocalizeResourceName(path));
+    Load(Find(LocalizeResourceName(path)), buffer, size);
+}
+
+bool CFileSystemResourcePack::GetExistingResource(const TPathTemplate& path, TResourceBuffer& buffer,
+                                                  int32_t& size) {
+    // With the current folder as the base, both lookups are one walk.
+    std::string plain, chosen;
+    const std::string current = OS::GetCurrentFolder();
+    if (current != m_baseFolder || !OS::FindLooseFileAndVariant(current, path.GetString(), plain, chosen))
+        return IResourcePack::GetExistingResource(path, buffer, size);
+    size = 0;
+    if (plain.empty()) {
+        buffer.reset();
+        return false;
+    }
+    Load(chosen, buffer, size);
+    return true;
+}
+
+void CFileSystemResourcePack::Load(const std::string& real, TResourceBuffer& buffer, int32_t& size) {
+    size = 0;
     if (real.empty()) {
         buffer.reset();
         return;
@@ -158,6 +178,19 @@ std::string CSmartResourcePack::GetResourceAsString(const TPathTemplate& path) {
         static_cast<unsigned char>(text[1]) == 0xBB && static_cast<unsigned char>(text[2]) == 0xBF)
         text.erase(0, 3);
     return text;
+}
+
+bool CSmartResourcePack::GetExistingResource(const TPathTemplate& path, TResourceBuffer& buffer, int32_t& size) {
+    size = 0;
+    const bool loose = m_files->GetExistingResource(path, buffer, size);
+    if (size != 0)
+        return true;
+    if (!loose && !m_archive->FileExists(path)) {
+        buffer.reset();
+        return false;
+    }
+    m_archive->GetResource(path, buffer, size);
+    return true;
 }
 
 bool CSmartResourcePack::FileExists(const TPathTemplate& path) {

@@ -47,6 +47,17 @@ public:
     virtual std::string GetResourceAsString(const TPathTemplate& path) = 0;
     virtual bool FileExists(const TPathTemplate& path) = 0;
     virtual bool DirectoryExists(const TPathTemplate& path) = 0;
+    // FileExists, then GetResource when it holds: false (buffer freed, size
+    // 0) when the path does not exist, else true with GetResource's answer.
+    virtual bool GetExistingResource(const TPathTemplate& path, TResourceBuffer& buffer, int32_t& size) {
+        if (!FileExists(path)) {
+            buffer.reset();
+            size = 0;
+            return false;
+        }
+        GetResource(path, buffer, size);
+        return true;
+    }
     // The first existing localised variant of the name, else the name unchanged.
     virtual std::string LocalizeResourceName(const TPathTemplate& path) = 0;
     // Add the lower-case names of the sub-folders (files) of folder to names;
@@ -78,6 +89,7 @@ public:
     std::string GetResourceAsString(const TPathTemplate& path) override;
     bool FileExists(const TPathTemplate& path) override;
     bool DirectoryExists(const TPathTemplate& path) override;
+    bool GetExistingResource(const TPathTemplate& path, TResourceBuffer& buffer, int32_t& size) override;
     std::string LocalizeResourceName(const TPathTemplate& path) override;
     bool ListFolders(const TPathTemplate& folder, std::set<std::string>& names) override;
     bool ListFiles(const TPathTemplate& folder, std::set<std::string>& names) override;
@@ -87,6 +99,8 @@ public:
 private:
     // The real path below the base folder, or empty when nothing matches.
     std::string Find(const std::string& relative) const;
+    // Loads the real file into buffer (size 0 when it cannot be read).
+    void Load(const std::string& real, TResourceBuffer& buffer, int32_t& size);
 
     std::string m_baseFolder;
 };
@@ -102,6 +116,7 @@ public:
     std::string GetResourceAsString(const TPathTemplate& path) override;
     bool FileExists(const TPathTemplate& path) override;
     bool DirectoryExists(const TPathTemplate& path) override;
+    bool GetExistingResource(const TPathTemplate& path, TResourceBuffer& buffer, int32_t& size) override;
     std::string LocalizeResourceName(const TPathTemplate& path) override;
     bool ListFolders(const TPathTemplate& folder, std::set<std::string>& names) override;
     bool ListFiles(const TPathTemplate& folder, std::set<std::string>& names) override;

@@ -218,14 +218,19 @@ TEST_F(AppFallbacks, WideScreenSetterReplacesTheTopLevelWidgetsOfEveryLayerButCo
     app.Update(1);
     app.Render();
     ASSERT_EQ(app.placed.size(), 4u);
-    for (auto& p : app.placed)
+    for (auto& p : app.placed) {
+        p.child->UpdateTransform();  // placed: the child's transform and its parent's
+        ASSERT_TRUE(p.top->IsTransformValid() && p.child->IsTransformValid()) << p.layer;
         p.top->invalidations = p.child->invalidations = 0;
+    }
 
     Orv::OPT_SetWideScreen(false);
     for (auto& p : app.placed) {
         EXPECT_EQ(p.top->invalidations, p.layer == Orv::COMMON_ANIM ? 0 : 1) << p.layer;
         // (a widget takes its children along)
         EXPECT_EQ(p.child->invalidations, p.top->invalidations) << p.layer;
+        EXPECT_EQ(p.top->IsTransformValid(), p.layer == Orv::COMMON_ANIM) << p.layer;
+        EXPECT_EQ(p.child->IsTransformValid(), p.layer == Orv::COMMON_ANIM) << p.layer;
     }
     EXPECT_FALSE(app.GetConfig().widescreen);
     EXPECT_NE(Log().find("AppConfig.SetWideScreen (0)"), std::string::npos);

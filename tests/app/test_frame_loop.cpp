@@ -281,3 +281,37 @@ TEST_F(FrameLoop, APythonErrorInAFrameIsReportedAsAScriptErrorAndTheGameGoesOn) 
     }
     Orv::DestroyLogFiles();
 }
+
+// The pointer that a punished misclick confines to the window is freed by the
+// frame itself once the input block is over or the window loses the focus,
+// also while the scene that confined it is not updated (a dialog above it).
+TEST_F(FrameLoop, ConfinedPointerIsFreedWhenTheBlockEndsOrTheFocusGoes) {
+    struct Case {
+        const char* name;
+        bool focused;
+        uint64_t blockFor;  // input block from now, game ms
+        uint64_t steps;     // frames of 20 ms
+        bool clipped;
+    } cases[] = {
+        {"focused, block running", true, 100, 4, true},
+        {"focused, block over", true, 100, 6, false},  // seen by the frame after its end
+        {"focus lost, block running", false, 100, 1, false},
+    };
+    for (const Case& c : cases) {
+        TestApp app;
+        app.GetConfig().fullscreen = false;
+        app.ChangeScene(Orv::DIALOG, "d");
+        app.ChangeScene(Orv::SCENE, "s");
+        app.FinishMainSceneChange();
+        app.Render();
+        // The dialog holds the scene below: its delayed release never runs.
+        app.Scene(Orv::DIALOG)->continueDescent = false;
+        app.SetInputBlockTime(app.GetTime() + c.blockFor);
+        app.ClipCursor();
+        ASSERT_TRUE(app.IsCursorClipped()) << c.name;
+        app.SetWindowStates(true, c.focused, false, true);
+        for (uint64_t i = 0; i < c.steps; ++i)
+            app.FrameStep(20);
+        EXPECT_EQ(c.clipped, app.IsCursorClipped()) << c.name;
+    }
+}

@@ -17,6 +17,15 @@ With --inventory (and --quest-log) the items are played after the quest
 line: picked, dropped on the floor, cancelled, joined and used (see
 play_inventory).
 
+With --chest the hall's chest is played after the lamp: its close-up opens
+centred above the interface's label with the backdrop behind it; the key
+dropped beside the lock goes back, dropped on the lock it stays there; the
+close button closes the close-up; opened again, the key is still in the
+lock.
+
+With --attic (and --quest-log) the attic's search is played after the quest
+line (see play_attic).
+
 With --quest-log QuestLog.html the hall's quest line is played after the
 lamp: the door does nothing while no quest asks for the study; the candle
 click completes "Light the candle", which starts "Visit the study" and
@@ -24,7 +33,7 @@ shows the door's marker; the door opens the study (its visit quest
 completed) and the study's back widget returns to the hall.
 
 usage: drive_game.py --log AppLog.html --out DIR [--band ...] [--last ...] [--video-end LINE]
-                     [--quest-log QuestLog.html]
+                     [--quest-log QuestLog.html] [--chest]
 Exit code 0 when every step was seen; otherwise the failed step's number,
 with a line on standard error."""
 import argparse
@@ -183,6 +192,142 @@ def play_quest_line(a, d):
     return 0
 
 
+# The attic's search: the stairs of the study lead up once the study is
+# visited; the objects, the drawer and the plug on the socket.
+STAIRS_CLICK = (1220, 350)
+ATTIC_WALL_PIXEL = (600, 450)
+ATTIC_WALL = (0x4a, 0x3a, 0x4a)
+ATTIC_OBJECTS = [("candle", (435, 275)), ("lantern", (210, 210)), ("book", (675, 385)), ("cup", (1145, 425)),
+                 ("candle", (955, 185))]
+DRAWER_CLICK = (220, 535)
+RING = (220, 440)
+RING_COLOUR = (0xf0, 0xd0, 0x40)
+PLUG = (1030, 540)
+SOCKET = (730, 530)
+BULB = (730, 440)
+BULB_COLOUR = (0xff, 0xf0, 0x80)
+ATTIC_BACK = (1260, 590)
+TROPHY_PIXEL = (1000, 100)
+TROPHY_COLOUR = (0xf0, 0xc0, 0x20)
+
+
+def change_count(log, old, new):
+    pattern = re.compile("Change scene %s -(?:>|&gt;) %s(?! requested)" % (re.escape(old), re.escape(new)))
+    try:
+        with open(log, encoding="utf-8", errors="replace") as f:
+            return len(pattern.findall(f.read()))
+    except OSError:
+        return 0
+
+
+def last_rows(log):
+    try:
+        with open(log, encoding="utf-8", errors="replace") as f:
+            found = re.findall(r"KESTRA_ATTIC: rows ([^<\n]*)", f.read())
+    except OSError:
+        return None
+    return found[-1] if found else None
+
+
+def found_count(log, name):
+    try:
+        with open(log, encoding="utf-8", errors="replace") as f:
+            return f.read().count("KESTRA_ATTIC: found " + name)
+    except OSError:
+        return 0
+
+
+def take(a, xy, name):
+    before = found_count(a.log, name)
+    return click_until([xy], lambda: found_count(a.log, name) > before, a.timeout)
+
+
+def go(a, points, old, new):
+    before = change_count(a.log, old, new)
+    return click_until(points, lambda: change_count(a.log, old, new) > before, a.timeout)
+
+
+def revisit_attic(a, d, found, colours):
+    if not go(a, [ATTIC_BACK], "kestra/attic", "kestra/study"):
+        return fail(56, "the attic's back widget did not lead to the study")
+    if not go(a, [STAIRS_CLICK], "kestra/study", "kestra/attic"):
+        return fail(57, "the stairs did not lead to the attic again")
+    ok, seen = wait_for_pixel(d, ATTIC_WALL_PIXEL, lambda p: near(p, ATTIC_WALL), a.timeout)
+    if not ok:
+        return fail(58, "the attic did not show again: %s" % (seen,))
+    time.sleep(1.0)
+    shot(os.path.join(a.out, "attic_again.png"))
+    for name, xy in found:
+        if near(screen_pixel(d, *xy), colours[xy]):
+            return fail(59, "the found %s is back: %s" % (name, screen_pixel(d, *xy)))
+    return 0
+
+
+def play_attic(a, d):
+    if not go(a, [DOOR_CLICK], "kestra/hall", "kestra/study"):
+        return fail(40, "the door did not open the study again")
+    if not wait_for(lambda: log_has(a.quest_log, "Quest start: Visit the attic -- Quest="), a.timeout):
+        return fail(41, "the attic quest did not start")
+    if not go(a, [STAIRS_CLICK], "kestra/study", "kestra/attic"):
+        return fail(42, "the stairs did not lead to the attic")
+    ok, seen = wait_for_pixel(d, ATTIC_WALL_PIXEL, lambda p: near(p, ATTIC_WALL), a.timeout)
+    if not ok:
+        return fail(43, "the attic did not show: %s" % (seen,))
+    if not wait_for(lambda: "2x Candle" in (last_rows(a.log) or ""), a.timeout):
+        return fail(44, "the list has no row \"2x Candle\": %s" % last_rows(a.log))
+    shot(os.path.join(a.out, "attic.png"))
+    # Each object's colour where it is clicked, before it is taken.
+    colours = {xy: screen_pixel(d, *xy) for _, xy in ATTIC_OBJECTS}
+    for i, (name, xy) in enumerate(ATTIC_OBJECTS):
+        if i == 2:
+            # Down to the study and up again: what was found stays gone.
+            step = revisit_attic(a, d, ATTIC_OBJECTS[:2], colours)
+            if step:
+                return step
+        if not take(a, xy, name):
+            return fail(45, "the %s was not taken" % name)
+        if i == 0:
+            # In flight towards its row, then gone from the room.
+            time.sleep(1.0)
+            shot(os.path.join(a.out, "candle_flight.png"))
+            ok, seen = wait_for_pixel(d, xy, lambda p: near(p, ATTIC_WALL), a.timeout)
+            if not ok:
+                return fail(46, "the taken candle stayed: %s" % (seen,))
+            if not wait_for(lambda: (last_rows(a.log) or "").find("Candle") >= 0
+                            and "2x Candle" not in last_rows(a.log), a.timeout):
+                return fail(47, "the candle row did not lose its count: %s" % last_rows(a.log))
+    # The drawer shows the ring; then the ring is taken.
+    if not click_until([DRAWER_CLICK], lambda: near(screen_pixel(d, *RING), RING_COLOUR), a.timeout):
+        return fail(48, "the drawer did not show the ring")
+    if not take(a, RING, "ring"):
+        return fail(49, "the ring was not taken")
+    # The plug dragged onto the socket shows the bulb.
+    deadline = time.time() + a.timeout
+    while not near(screen_pixel(d, *BULB), BULB_COLOUR):
+        click(*PLUG)
+        time.sleep(0.3)
+        subprocess.run(["xdotool", "mousemove", str(SOCKET[0]), str(SOCKET[1])], check=True)
+        time.sleep(0.3)
+        click(*SOCKET)
+        if wait_for(lambda: near(screen_pixel(d, *BULB), BULB_COLOUR), 3.0):
+            break
+        if time.time() >= deadline:
+            return fail(50, "the plug on the socket did not show the bulb")
+    if not take(a, BULB, "bulb"):
+        return fail(51, "the bulb was not taken")
+    if not wait_for(lambda: log_has(a.quest_log, "Scene/Minigame completed: Scene="), a.timeout):
+        return fail(52, "the attic was not reported completed")
+    if not wait_for(lambda: log_has(a.quest_log, "Quest completed: Search the attic -- Quest="), a.timeout):
+        return fail(53, "the attic quest did not complete")
+    if not go(a, [ATTIC_BACK], "kestra/attic", "kestra/study"):
+        return fail(54, "the attic's back widget did not lead to the study")
+    ok, seen = wait_for_pixel(d, TROPHY_PIXEL, lambda p: near(p, TROPHY_COLOUR), a.timeout)
+    shot(os.path.join(a.out, "study_trophy.png"))
+    if not ok:
+        return fail(55, "the study shows no trophy: %s" % (seen,))
+    return 0
+
+
 # The inventory: the strip's cells (cell i's centre), the pickups and targets.
 def cell(i):
     return (326 + 89 * i, 714)
@@ -291,6 +436,109 @@ def play_inventory(a, d):
     return 0
 
 
+# The chest's close-up (data/locations/KESTRA/HALL_CHEST). Its content box
+# (the lining, 500 x 300, with the frame strips on its left and bottom edges
+# and their flowers: x -22..500, y 0..322) is centred on x 683 and on y 336,
+# half the y of the interface's "inventory_label" (672): the lining lies at
+# (444, 175)-(944, 475) on screen.
+CHEST_CLICK = (925, 632)
+LINING = (444, 175, 944, 475)
+LINING_COLOUR = (0x3c, 0x6e, 0x8c)
+FRAME_COLOUR = (0xa0, 0x80, 0x40)
+WALL_COLOUR = (0x5a, 0x3a, 0x22)
+# The hall's wall behind the backdrop (black at 60 %).
+SHADED_WALL = tuple(int(c * 0.4) for c in WALL_COLOUR)
+KEY = (539, 390)             # the key's centre (its shaft)
+LOCK = (859, 320)            # the lock's centre (its keyhole)
+BESIDE_LOCK = (660, 250)
+KEY_COLOUR = (0xf0, 0xc0, 0x20)
+KEYHOLE_COLOUR = (0x10, 0x10, 0x10)
+CLOSE_BUTTON = (936, 183)
+AWAY = (700, 740)            # over the interface panel, clear of every check point
+
+
+def chest_points():
+    """Check points of the open close-up and the colours they must show."""
+    x0, y0, x1, y1 = LINING
+    return [
+        ((100, 100), SHADED_WALL),           # the backdrop over the hall
+        ((x0 + 3, y0 + 20), LINING_COLOUR),  # the lining's four corners
+        ((x1 - 3, y0 + 40), LINING_COLOUR),  # (below the close button)
+        ((x0 + 3, y1 - 3), LINING_COLOUR),
+        ((x1 - 3, y1 - 3), LINING_COLOUR),
+        ((x0 - 10, 300), FRAME_COLOUR),      # the left frame strip
+        ((650, y1 + 10), FRAME_COLOUR),      # the bottom frame strip
+        ((x1 + 4, 300), SHADED_WALL),        # beside and above the lining
+        ((520, y0 - 4), SHADED_WALL),
+        (LOCK, KEYHOLE_COLOUR),
+        (KEY, KEY_COLOUR),
+    ]
+
+
+def wait_for_points(d, points, timeout, tol=12):
+    """Polls until every (xy, colour) point shows its colour; whether they
+    did, and what was seen last."""
+    seen = {}
+
+    def all_show():
+        for xy, colour in points:
+            seen[xy] = screen_pixel(d, *xy)
+        return all(near(seen[xy], colour, tol) for xy, colour in points)
+    return wait_for(all_show, timeout), seen
+
+
+def open_chest(a, d, opened):
+    if not click_until([CHEST_CLICK], lambda: count_in(a.log, "KESTRA_HALL_CHEST: SCENE_SETUP") >= opened,
+                       a.timeout):
+        return False
+    subprocess.run(["xdotool", "mousemove", str(AWAY[0]), str(AWAY[1])], check=True)
+    return True
+
+
+def play_chest(a, d):
+    if not open_chest(a, d, 1):
+        return fail(40, "the chest did not open its close-up")
+    ok, seen = wait_for_points(d, chest_points(), a.timeout)
+    shot(os.path.join(a.out, "chest.png"))
+    if not ok:
+        return fail(41, "the close-up is not centred over its backdrop: %s" % (seen,))
+    drag(KEY, BESIDE_LOCK)
+    if not wait_for(lambda: log_has(a.log, "KESTRA_HALL_CHEST: key dropped beside the lock"), a.timeout):
+        return fail(42, "the drop beside the lock was not logged")
+    subprocess.run(["xdotool", "mousemove", str(AWAY[0]), str(AWAY[1])], check=True)
+    ok, seen = wait_for_points(d, [(KEY, KEY_COLOUR), (BESIDE_LOCK, LINING_COLOUR), (LOCK, KEYHOLE_COLOUR)],
+                               a.timeout)
+    if not ok:
+        return fail(42, "the key did not go back: %s" % (seen,))
+    drag(KEY, LOCK)
+    if not wait_for(lambda: log_has(a.log, "KESTRA_HALL_CHEST: key dropped on the lock"), a.timeout):
+        return fail(43, "the drop on the lock was not logged")
+    subprocess.run(["xdotool", "mousemove", str(AWAY[0]), str(AWAY[1])], check=True)
+    ok, seen = wait_for_points(d, [(LOCK, KEY_COLOUR), (KEY, LINING_COLOUR)], a.timeout)
+    shot(os.path.join(a.out, "chest_key.png"))
+    if not ok:
+        return fail(43, "the key does not sit in the lock: %s" % (seen,))
+    if not click_until([CLOSE_BUTTON], lambda: log_has(a.log, "Closing pocket"), a.timeout):
+        return fail(44, "the close button did not close the close-up")
+    subprocess.run(["xdotool", "mousemove", str(AWAY[0]), str(AWAY[1])], check=True)
+    gone = [((100, 100), WALL_COLOUR), ((480, 200), WALL_COLOUR)]
+    ok, seen = wait_for_points(d, gone, a.timeout, tol=4)
+    shot(os.path.join(a.out, "chest_closed.png"))
+    if not ok:
+        return fail(45, "the backdrop or the close-up did not go: %s" % (seen,))
+    if not wait_for(lambda: count_in(a.log, "KESTRA_HALL_CHEST: SCENE_UNLOAD") >= 1, a.timeout):
+        return fail(45, "the close-up's layer was not destroyed")
+    # Opened again, the close-up keeps the key in the lock.
+    if not open_chest(a, d, 2):
+        return fail(46, "the chest did not open its close-up again")
+    ok, seen = wait_for_points(d, [(LOCK, KEY_COLOUR), (KEY, LINING_COLOUR), ((100, 100), SHADED_WALL)], a.timeout)
+    if not ok:
+        return fail(46, "the key is not in the lock any more: %s" % (seen,))
+    if not click_until([CLOSE_BUTTON], lambda: count_in(a.log, "Closing pocket") >= 2, a.timeout):
+        return fail(47, "the close button did not close the close-up again")
+    return 0
+
+
 def parse_args():
     ap = argparse.ArgumentParser()
     ap.add_argument("--log", required=True)
@@ -319,6 +567,10 @@ def parse_args():
     ap.add_argument("--quest-log")
     # After the quest line: pick, drop, cancel, combine and use items.
     ap.add_argument("--inventory", action="store_true")
+    # After the lamp: open, use and close the chest's close-up.
+    ap.add_argument("--chest", action="store_true")
+    # After the quest line: the attic's search (see play_attic).
+    ap.add_argument("--attic", action="store_true")
     return ap.parse_args()
 
 
@@ -404,12 +656,21 @@ def play(a, d, game):
     if not click_until(clicks, lambda: log_has(a.log, "lamp clicked 1"), a.timeout):
         return fail(6, "the lamp did not answer the click")
 
+    if a.chest:
+        step = play_chest(a, d)
+        if step:
+            return step
+
     if a.quest_log:
         step = play_quest_line(a, d)
         if step:
             return step
         if a.inventory:
             step = play_inventory(a, d)
+            if step:
+                return step
+        if a.attic:
+            step = play_attic(a, d)
             if step:
                 return step
 

@@ -2,9 +2,11 @@
 """Plays one round of the sample game for the saved-game test and closes it.
 
 Round "play": clicks the logo, waits for the hall, clicks the candle until
-"Light the candle" is completed, then closes the window.
-Round "resume": clicks the logo, waits for the hall and checks, without any
-click in the hall, that the candle's flame burns (the quest was kept).
+"Light the candle" is completed, goes through the door into the study, then
+closes the window there.
+Round "resume": clicks the logo and checks that the game goes on in the
+study, where the player left it; its back widget leads to the hall, where,
+without any click, the candle's flame burns (the quest was kept).
 Round "notice": clicks the logo, waits for the hall and checks that the
 load-error notice shows.
 
@@ -43,17 +45,24 @@ def save_file_verifies(path):
     return data[:20] == stored
 
 
-def reach_hall(a, d):
+def leave_logo(a, d, scene):
+    """Clicks the logo until it has changed to scene."""
     if not dg.wait_for(lambda: dg.log_has(a.log, "Change scene misc/2logo requested"), a.timeout):
         return dg.fail(2, "no logo")
-    hall = lambda: dg.scene_changed(a.log, "misc/2logo", "kestra/hall")  # noqa: E731
-    if not dg.click_until([dg.LOGO_CLICK], hall, a.timeout):
-        return dg.fail(3, "the logo did not lead to the hall")
+    arrived = lambda: dg.scene_changed(a.log, "misc/2logo", scene)  # noqa: E731
+    if not dg.click_until([dg.LOGO_CLICK], arrived, a.timeout):
+        return dg.fail(3, "the logo did not lead to %s" % scene)
     return 0
 
 
+def study_shows(a, d, name):
+    ok, seen = dg.wait_for_pixel(d, dg.STUDY_PIXEL, lambda p: dg.near(p, dg.STUDY_WALL), a.timeout)
+    dg.shot(os.path.join(a.out, name))
+    return ok, seen
+
+
 def play_round(a, d):
-    step = reach_hall(a, d)
+    step = leave_logo(a, d, "kestra/study" if a.round == "resume" else "kestra/hall")
     if step:
         return step
     if a.round == "play":
@@ -63,7 +72,21 @@ def play_round(a, d):
         ok, seen = dg.wait_for_pixel(d, FLAME_PIXEL, lambda p: dg.near(p, FLAME), a.timeout)
         if not ok:
             return dg.fail(5, "the flame did not light: %s" % (seen,))
+        if not dg.wait_for(lambda: dg.log_has(a.quest_log, "Quest start: Visit the study -- Quest="), a.timeout):
+            return dg.fail(5, "the study quest did not start")
+        study = lambda: dg.scene_changed(a.log, "kestra/hall", "kestra/study")  # noqa: E731
+        if not dg.click_until([dg.DOOR_CLICK], study, a.timeout):
+            return dg.fail(5, "the door did not open the study")
+        ok, seen = study_shows(a, d, "study.png")
+        if not ok:
+            return dg.fail(5, "the study did not show: %s" % (seen,))
     elif a.round == "resume":
+        ok, seen = study_shows(a, d, "resumed_study.png")
+        if not ok:
+            return dg.fail(6, "the game did not go on in the study: %s" % (seen,))
+        hall = lambda: dg.scene_changed(a.log, "kestra/study", "kestra/hall")  # noqa: E731
+        if not dg.click_until([dg.BACK_CLICK], hall, a.timeout):
+            return dg.fail(6, "the study's back widget did not lead to the hall")
         ok, seen = dg.wait_for_pixel(d, FLAME_PIXEL, lambda p: dg.near(p, FLAME), a.timeout)
         dg.shot(os.path.join(a.out, "resumed.png"))
         if not ok:

@@ -1,13 +1,23 @@
 // The game's rows of the scene class table.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+#include <stdexcept>
+
+#include <boost/python.hpp>
+
 #include "ApplicationMorva.h"
+#include "GameMain.h"
 #include "PocketSceneMorva.h"
 #include "Scenery/animator/ParticleAnimatorNew.h"
 #include "Scenery/particles/Group.h"
 #include "Scenery/particles/SparkLoader.h"
 #include "Scenery/scene/CursorScene.h"
 #include "Scenery/widget/Widget.h"
+#include "platform/OS.h"
 #include "support/EnvGuard.h"
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
@@ -102,4 +112,89 @@ TEST(GameClasses, DragEffectsAreTheInterfaceScenesEffectsAndAMissingOneIsLogged)
             << missing;
     EXPECT_EQ(0u, OrvTest::CountHolding(errors, "Particle effect Halo2_1"));
     EXPECT_EQ(0u, OrvTest::CountHolding(errors, "Particle effect ItemDrag"));
+}
+
+namespace {
+
+// The game's run in a child process of its own (the interpreter starts once
+// per process): its exit code, and its application log's entries.
+struct TGameRun {
+    int code = -1;
+    std::vector<OrvTest::TLogEntry> log;
+};
+
+TGameRun RunGameInChild(const std::function<void(CApplicationMorva&)>& play) {
+    OrvTest::CTempDir home;
+    const std::string base = home.Path() + "/game";
+    std::filesystem::create_directories(base + "/scripts");
+    OrvTest::WriteWholeFile(base + "/scripts/pystartup.py", "started = True\n");
+    // One scene, so that the game data's load does not halt the start.
+    OrvTest::WriteWholeFile(base + "/data/locations/MISC/ONE/scene.xml",
+                            "<Scene uid=\"00000000-0000-0000-0000-000000000001\"/>");
+    TGameRun run;
+    const pid_t child = fork();
+    if (child == 0) {
+        setenv("HOME", home.Path().c_str(), 1);
+        setenv("XDG_DATA_HOME", (home.Path() + "/share").c_str(), 1);
+        if (chdir(base.c_str()) != 0)
+            _exit(120);
+        Orv::DestroyLogFiles();
+        _exit(RunGame(L"Test", "QuillmoorGame", "Brackwater", "", play));
+    }
+    int status = 0;
+    if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status))
+        run.code = WEXITSTATUS(status);
+    run.log = OrvTest::ParseAppLog(
+        OrvTest::ReadWholeFile(home.Path() + "/share/Brackwater/QuillmoorGame/AppLog.html"));
+    return run;
+}
+
+// Index of the first entry (an error entry when error) holding text; -1 when none.
+int FindEntry(const std::vector<OrvTest::TLogEntry>& log, bool error, const std::string& text) {
+    for (size_t i = 0; i < log.size(); ++i)
+        if (log[i].error == error && log[i].text.find(text) != std::string::npos)
+            return static_cast<int>(i);
+    return -1;
+}
+
+} // namespace
+
+// What escapes the start-up ends the process with an error entry and exit
+// code 3, never through std::terminate; a Python error's traceback is in the
+// log before the interpreter goes.
+TEST(GameMain, FailuresThatEscapeTheStartUpHaltWithExitCodeThree) {
+    TGameRun python = RunGameInChild([](CApplicationMorva& app) {
+        app.SetBaseDirectory(Orv::OS::GetCurrentFolder());
+        boost::python::object globals = boost::python::import("__main__").attr("__dict__");
+        boost::python::exec("def start():\n    raise ValueError('raised at start-up')\nstart()\n", globals, globals);
+    });
+    EXPECT_EQ(python.code, 3);
+    const int script = FindEntry(python.log, true, "Script error in main");
+    const int traceback = FindEntry(python.log, false, "ValueError: raised at start-up");
+    const int fatal = FindEntry(python.log, true, "Fatal error: uncaught Python error. HALTING.");
+    EXPECT_NE(script, -1);
+    EXPECT_GT(traceback, script);
+    EXPECT_GT(fatal, traceback);
+
+    const struct {
+        const char* name;
+        std::function<void(CApplicationMorva&)> play;
+        int code;
+        const char* entry;
+    } cases[] = {
+        {"std::exception", [](CApplicationMorva&) { throw std::runtime_error("no room"); }, 3,
+         "Fatal error: no room. HALTING."},
+        {"anything else", [](CApplicationMorva&) { throw 7; }, 3, "Fatal error: unknown exception. HALTING."},
+        {"no device", [](CApplicationMorva&) { throw Orv::CApplication::XInitError(); }, 2,
+         "Cannot create the render device (an X display with OpenGL is needed). HALTING."},
+        {"orderly end", [](CApplicationMorva&) {}, 0, nullptr},
+    };
+    for (const auto& c : cases) {
+        TGameRun run = RunGameInChild(c.play);
+        EXPECT_EQ(run.code, c.code) << c.name;
+        if (c.entry)
+            EXPECT_NE(FindEntry(run.log, true, c.entry), -1) << c.name;
+        else
+            EXPECT_EQ(FindEntry(run.log, true, "HALTING"), -1) << c.name;
+    }
 }

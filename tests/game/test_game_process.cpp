@@ -335,17 +335,68 @@ TEST_F(GameProcess, PlaysTheHallsQuestLine) {
         GTEST_SKIP() << "no sample game in data/locations";
     const fs::path questLog = UserFolder() / "QuestLog.html";
     DriveSampleGame(" --quest-log \"" + questLog.string() + "\"");
-    ExpectInOrder(ReadWholeFile(questLog), {"Loaded quests for data/locations/KESTRA: 3",
+    ExpectInOrder(ReadWholeFile(questLog), {"Loaded quests for data/locations/KESTRA: 5",
                                             "Quest start: Light the candle -- Quest=",
                                             "Quest completed: Light the candle -- Quest=",
                                             "Quest start: Visit the study -- Quest=",
                                             "Quest completed: Visit the study -- Quest="});
 }
 
-// The saved game across runs: the first run makes the profile "Player" and
-// completes the candle quest; the second starts where the player left, the
-// candle still lit, without the quest again; a save changed outside the game
-// is kept aside as "Player.prog.bad" and the hall shows its notice.
+// The hall's chest played through the window: its close-up opens centred
+// above the interface's label over a darkening backdrop, with its frame and
+// close button; the key dropped beside the lock goes back, dropped on the
+// lock it stays there; the close button closes the close-up and the hall
+// shows again; opened once more, the key is still in the lock.
+TEST_F(GameProcess, OpensUsesAndClosesTheChestCloseUp) {
+    if (!CopySampleGame())
+        GTEST_SKIP() << "no sample game in data/locations";
+    DriveSampleGame(" --chest");
+    const std::string appLog = ReadWholeFile(UserFolder() / "AppLog.html");
+    ExpectInOrder(appLog, {"KESTRA_HALL: chest opened",
+                           "Change scene kestra/hall_chest requested",
+                           "CInfoStorage: depends.xml - Loaded 2 records",
+                           "KESTRA_HALL_CHEST: SCENE_SETUP",
+                           "KESTRA_HALL_CHEST: POCKET_FRAME_SET 0,0 500x300",
+                           "KESTRA_HALL_CHEST: key dropped beside the lock",
+                           "KESTRA_HALL_CHEST: key dropped on the lock",
+                           "Closing pocket",
+                           "KESTRA_HALL_CHEST: CLOSE_POCKET",
+                           "KESTRA_HALL_CHEST: SCENE_UNLOAD",
+                           "KESTRA_HALL_CHEST: SCENE_SETUP"});
+    // The backdrop, the close button and every decoration found their
+    // textures, and the interface its label.
+    EXPECT_EQ(appLog.find("texture 6b10be8a-3de7-45d7-b207-e0804b41ef33 not found"), std::string::npos);
+    EXPECT_EQ(appLog.find("decoration texture"), std::string::npos);
+    EXPECT_EQ(appLog.find("of close_btn not found"), std::string::npos);
+    EXPECT_EQ(appLog.find("no inventory_label"), std::string::npos);
+    EXPECT_TRUE(fs::exists(Shots() / "chest_closed.png"));
+}
+
+// The attic's search played through the window: the row of the two candles
+// reads "2x Candle" until one is taken, the taken candle flies off, the
+// drawer shows the ring, the plug on the socket shows the bulb; the last
+// find completes the scene and its quest, the study then shows its trophy,
+// and the attic entered again keeps the found objects gone.
+TEST_F(GameProcess, PlaysTheAtticSearch) {
+    if (!CopySampleGame())
+        GTEST_SKIP() << "no sample game in data/locations";
+    const fs::path questLog = UserFolder() / "QuestLog.html";
+    DriveSampleGame(" --quest-log \"" + questLog.string() + "\" --attic");
+    ExpectInOrder(ReadWholeFile(questLog), {"Quest start: Visit the attic -- Quest=",
+                                            "Quest completed: Visit the attic -- Quest=",
+                                            "Scene/Minigame completed: Scene=",
+                                            "Quest completed: Search the attic -- Quest="});
+    const std::string appLog = ReadWholeFile(UserFolder() / "AppLog.html");
+    ExpectInOrder(appLog, {"KESTRA_ATTIC: rows ", "2x Candle", "KESTRA_ATTIC: found candle",
+                           "KESTRA_ATTIC: found bulb", "KESTRA_STUDY: attic trophy shown"});
+    EXPECT_TRUE(fs::exists(Shots() / "candle_flight.png"));
+}
+
+// The saved game across runs: the first run makes the profile "Player",
+// completes the candle quest and ends in the study; the second starts where
+// the player left, in the study, and back in the hall the candle still
+// burns, without the quest again; a save changed outside the game is kept
+// aside as "Player.prog.bad" and the hall shows its notice.
 TEST_F(GameProcess, ResumesWhereThePlayerLeft) {
     if (!CopySampleGame())
         GTEST_SKIP() << "no sample game in data/locations";
@@ -359,6 +410,7 @@ TEST_F(GameProcess, ResumesWhereThePlayerLeft) {
 
     DriveSavesRound("resume", true);
     appLog = ReadWholeFile(UserFolder() / "AppLog.html");
+    EXPECT_NE(appLog.find("MISC_2LOGO: leaving for kestra/study"), std::string::npos);
     EXPECT_EQ(appLog.find("Can't read existing saved gamme"), std::string::npos) << appLog;
     EXPECT_EQ(appLog.find("corrupted"), std::string::npos);
     EXPECT_EQ(ReadWholeFile(UserFolder() / "QuestLog.html").find("Light the candle"), std::string::npos);
@@ -520,4 +572,73 @@ TEST_F(GameProcess, RefusedRestartEndsTheGameCleanly) {
     // The next start resumes at the hall.
     EXPECT_NE(ini.find("_restartscene=\"kestra/hall\""), std::string::npos) << ini;
     EXPECT_TRUE(fs::exists(UserFolder() / "Player.prog"));
+}
+
+// The strategy guide read through the window (drive_guide.py): opened from
+// the interface, paged, its pictures enlarged, its lockbox chapter shut until
+// the gate scene was visited, its reference handed to a recording stand-in
+// xdg-open first on PATH, and left for the hall. The test's copy of the game
+// has the gate scene (a scene of the gate's GUID whose click leads back) and
+// a widget of the hall that leads there.
+TEST_F(GameProcess, ReadsTheStrategyGuide) {
+    if (!CopySampleGame() || !fs::exists(root / "run/data/locations/MISC/STRATEGYGUIDE/guide.xml"))
+        GTEST_SKIP() << "no strategy guide in the sample game";
+    const std::string gate = "0a59ded9-c837-4a5a-8f43-1ef2a07c0856";
+    // Another scene of the gate's GUID gives its GUID up in this copy.
+    for (const auto& entry : fs::recursive_directory_iterator(root / "run/data/locations")) {
+        if (entry.path().filename() != "scene.xml")
+            continue;
+        std::string text = ReadWholeFile(entry.path());
+        for (size_t p = text.find(gate); p != std::string::npos; p = text.find(gate))
+            text.replace(p, gate.size(), "0a59ded9-0000-4000-8000-00000000ffff");
+        std::ofstream(entry.path(), std::ios::trunc) << text;
+    }
+    fs::create_directories(root / "run/data/locations/TEST/GATE");
+    std::ofstream(root / "run/data/locations/TEST/GATE/scene.xml")
+        << "<Scene uid=\"" << gate << "\" scenetype=\"notype\" _title=\"Gate\"/>\n";
+    std::ofstream(root / "run/data/locations/TEST/GATE/widgets.xml")
+        << "<Scene>\n  <Widget uid=\"3d0000ff-0000-4000-8000-000000000001\" id=\"back\" xy=\"0;0\" size=\"1366;672\" "
+           "rgba=\"255;255;255;255\" vis=\"True\" cli=\"True\" s_click=\"return self.Back()\"/>\n</Scene>\n";
+    std::ofstream(root / "run/scripts/TEST_GATE.py")
+        << "import orv\n\n\nclass TEST_GATE:\n    def __init__(self, layer):\n        self.layer = layer\n\n"
+           "    def SCENE_SETUP(self):\n        print('TEST_GATE: SCENE_SETUP')\n\n"
+           "    def Back(self):\n        orv.ChangeScene(orv.SCENELAYER.SCENE, 'KESTRA/HALL')\n        return True\n";
+    {
+        const fs::path hall = root / "run/data/locations/KESTRA/HALL/widgets.xml";
+        std::string text = ReadWholeFile(hall);
+        const size_t end = text.rfind("</Scene>");
+        ASSERT_NE(end, std::string::npos);
+        text.insert(end, "  <Widget uid=\"3d0000ff-0000-4000-8000-000000000002\" id=\"gate_door\" xy=\"1295;15\" "
+                         "size=\"50;50\" rgba=\"255;255;255;255\" vis=\"True\" cli=\"True\" "
+                         "s_click=\"orv.ChangeScene(orv.SCENELAYER.SCENE, 'TEST/GATE'); return True\"/>\n");
+        std::ofstream(hall, std::ios::trunc) << text;
+    }
+    // The stand-in xdg-open writes its arguments, one a line.
+    const fs::path record = root / "xdg-open.record";
+    fs::create_directories(root / "bin");
+    std::ofstream(root / "bin/xdg-open") << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done >> \""
+                                          << record.string() << "\"\n";
+    fs::permissions(root / "bin/xdg-open", fs::perms::owner_all);
+    const char* path = std::getenv("PATH");
+
+    fs::create_directories(Shots());
+    const std::string script = std::string("\"") + ORV_GAME_BINARY + "\" & p=$!; /usr/bin/python3 \"" +
+                               ORV_DRIVE_GUIDE + "\" --log \"" + (UserFolder() / "AppLog.html").string() +
+                               "\" --out \"" + Shots().string() + "\" --record \"" + record.string() +
+                               "\" >&2; echo $? > \"" + (root / "drive.status").string() + "\";" + kBoundedWaitForGame;
+    TResult r = RunOnDisplay(script, root / "run", "1366x768x24", false,
+                             {{"QUILLMOOR_LOGO_TIME_MS", "600000"},
+                              {"PATH", (root / "bin").string() + ":" + (path ? path : "/usr/bin:/bin")}});
+    EXPECT_EQ(ReadWholeFile(root / "drive.status"), "0\n") << "see the step on standard error";
+    EXPECT_TRUE(r.exited);
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(ReadWholeFile(record), "https://example.org/quillmoor\n");
+
+    const std::string appLog = ReadWholeFile(UserFolder() / "AppLog.html");
+    ExpectInOrder(appLog, {"UI_INV: open the strategy guide", "MISC_STRATEGYGUIDE: SCENE_SETUP",
+                           "Message box requested: 08dc382b-43fa-41b9-8775-f9e3ed2effab MESSAGE",
+                           "TEST_GATE: SCENE_SETUP", "MISC_STRATEGYGUIDE: SCENE_SETUP"});
+    EXPECT_EQ(appLog.find("StratGuide ERR"), std::string::npos);
+    EXPECT_EQ(appLog.find("strategy guide not found"), std::string::npos);
+    EXPECT_EQ(appLog.find("Script error"), std::string::npos);
 }

@@ -6,8 +6,13 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <functional>
+#include <utility>
+#include <vector>
 
 #include "PlatformTestSupport.h"
 #include "platform/Log.h"
@@ -262,6 +267,68 @@ TEST_F(LooseFileCacheTest, MixedCaseTreesGiveTheSameAnswersFromAFreshOrAKeptList
     }
 }
 
+// Changes anywhere on the way, made right after the lookups that read the
+// listings (no ageing: whatever sees them must see them at once).
+TEST_F(LooseFileCacheTest, ChangesOnTheWayAreSeenAtOnce) {
+    namespace fs = std::filesystem;
+    struct TCase {
+        const char* what;
+        std::function<void(const std::string& base)> change;
+        std::vector<std::pair<const char*, const char*>> after;  // name -> real path below base ("" none)
+    } cases[] = {
+        {"a folder on the way renamed, another made in its place",
+         [](const std::string& b) {
+             fs::rename(b + "/data/scenes", b + "/data/old");
+             WriteWholeFile(b + "/data/scenes/Hall/b.xml", "b");
+         },
+         {{"data/scenes/hall/a.xml", ""},
+          {"data/scenes/hall/b.xml", "data/scenes/Hall/b.xml"},
+          {"data/old/hall/a.xml", "data/old/hall/a.xml"}}},
+        {"the first folder below the base removed and made again",
+         [](const std::string& b) {
+             fs::remove_all(b + "/data");
+             WriteWholeFile(b + "/Data/Scenes/hall/c.xml", "c");
+         },
+         {{"data/scenes/hall/a.xml", ""}, {"data/scenes/hall/C.XML", "Data/Scenes/hall/c.xml"}}},
+        {"an exact spelling added beside the one taken",
+         [](const std::string& b) { WriteWholeFile(b + "/data/Scenes/hall/a.xml", "a2"); },
+         {{"data/Scenes/hall/a.xml", "data/Scenes/hall/a.xml"},
+          {"data/scenes/hall/a.xml", "data/scenes/hall/a.xml"},
+          {"DATA/SCENES/hall/a.xml", "data/Scenes/hall/a.xml"}}},
+        {"a file made in the deepest folder",
+         [](const std::string& b) { WriteWholeFile(b + "/data/scenes/hall/New.xml", "n"); },
+         {{"data/scenes/hall/new.xml", "data/scenes/hall/New.xml"}, {"data/scenes/hall/a.xml", "data/scenes/hall/a.xml"}}},
+        {"a link on the way pointed elsewhere",
+         [](const std::string& b) {
+             WriteWholeFile(b + "/skins/two/hall/z.xml", "z");
+             fs::remove(b + "/data/skin");
+             fs::create_directory_symlink(b + "/skins/two", b + "/data/skin");
+         },
+         {{"data/skin/hall/y.xml", ""}, {"data/skin/hall/z.xml", "data/skin/hall/z.xml"}}},
+        {"the base itself renamed and made again",
+         [](const std::string& b) {
+             fs::rename(b, b + "-old");
+             WriteWholeFile(b + "/data/scenes/hall/d.xml", "d");
+         },
+         {{"data/scenes/hall/a.xml", ""}, {"data/scenes/hall/d.xml", "data/scenes/hall/d.xml"}}},
+    };
+    int n = 0;
+    for (const TCase& c : cases) {
+        const std::string base = m_dir / ("base" + std::to_string(++n));
+        WriteWholeFile(base + "/data/scenes/hall/a.xml", "a");
+        WriteWholeFile(base + "/skins/one/hall/y.xml", "y");
+        fs::create_directory_symlink(base + "/skins/one", base + "/data/skin");
+        // Every folder on the way read and kept.
+        EXPECT_EQ(Orv::OS::FindLooseFile(base, "DATA/SCENES/HALL/A.XML"), base + "/data/scenes/hall/a.xml") << c.what;
+        EXPECT_EQ(Orv::OS::FindLooseFile(base, "data/skin/hall/y.xml"), base + "/data/skin/hall/y.xml") << c.what;
+        EXPECT_EQ(Orv::OS::FindLooseFile(base, "data/scenes/hall/b.xml"), "") << c.what;
+        c.change(base);
+        for (const auto& a : c.after)
+            EXPECT_EQ(Orv::OS::FindLooseFile(base, a.first), *a.second ? base + "/" + a.second : std::string())
+                << c.what << ": " << a.first;
+    }
+}
+
 TEST_F(LooseFileCacheTest, NoNameLeavesTheBaseFolder) {
     // The base is a folder inside the temporary one; a file sits beside it.
     WriteWholeFile(m_dir / "secret.txt", "x");
@@ -329,6 +396,30 @@ TEST_F(LocalizeTest, AVariantAddedBetweenTwoLookupsIsTaken) {
     EXPECT_EQ(Orv::OS::LocalizeLooseFileName(Orv::TPathTemplate("data/ui/logo.png")), "data/ui/logo,std,-.png");
 }
 
+// The one-walk lookup of a resource load answers as its two lookups do.
+TEST_F(LocalizeTest, TheVariantAndThePlainNameOfOneWalkAreThoseOfTheTwoLookups) {
+    Make("data/ui/logo.png");
+    Make("data/ui/Logo,STD,-.png");
+    Make("data/UI/Alone.png");
+    Make("data/Ui/Alone,-,EN.png");
+    Make("data/ui/bare");
+    Make("Top.txt");
+    const std::string cwd = Orv::OS::GetCurrentFolder();
+    for (const char* name : {"data/ui/logo.png", "DATA/UI/LOGO.PNG", "data/ui/alone.png", "data\\ui\\bare",
+                             "./data/ui/bare", "top.txt", "data/ui/missing.png", "data/none/logo.png",
+                             "data/../data/ui/logo.png", "data/ui/logo.png/x", "data/ui"}) {
+        std::string plain, chosen;
+        ASSERT_TRUE(Orv::OS::FindLooseFileAndVariant(cwd, name, plain, chosen)) << name;
+        const std::string expectPlain = Orv::OS::FindLooseFile(cwd, name);
+        EXPECT_EQ(plain, expectPlain) << name;
+        const std::string localized = Orv::OS::LocalizeLooseFileName(Orv::TPathTemplate(name));
+        EXPECT_EQ(chosen, expectPlain.empty() ? "" : Orv::OS::FindLooseFile(cwd, localized)) << name;
+    }
+    std::string plain, chosen;
+    for (const char* uncovered : {"/etc/passwd", "c:data/ui/logo.png", "data/ui/", ""})
+        EXPECT_FALSE(Orv::OS::FindLooseFileAndVariant(cwd, uncovered, plain, chosen)) << uncovered;
+}
+
 TEST(SafeFileName, RefusesSeparatorsParentsAndControlCharacters) {
     for (const char* good : {"Anna", "Mr. Smith", "player_1", "\xC3\xA9l\xC3\xA8ve", "a.b.c"})
         EXPECT_TRUE(Orv::OS::IsSafeFileName(good)) << good;
@@ -348,6 +439,51 @@ TEST_F(FileServicesTest, ShellOpenOnlyLogsForAScreensaverOrAProgram) {
               std::string::npos);
     EXPECT_NE(log.find("ShellOpen: starting the program setup.exe has no meaning"),
               std::string::npos);
+}
+
+// A file written in pieces: only a committed one replaces the old file; a
+// failed or abandoned one leaves the old file and no temporary file.
+TEST_F(FileServicesTest, AtomicFileReplacesTheOldFileOnlyWhenCommitted) {
+    const std::string path = m_dir / "game.prog";
+    auto files = [&] {
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(m_dir.Path()))
+            names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    WriteWholeFile(path, "old");
+    {
+        Orv::OS::CAtomicFile f;
+        ASSERT_TRUE(f.Open(path));
+        ASSERT_TRUE(f.Append("????tail", 8));
+        ASSERT_TRUE(f.Append("", 0));
+        ASSERT_TRUE(f.WriteAt(0, "head", 4));
+        EXPECT_EQ(ReadWholeFile(path), "old");  // nothing in place before the commit
+        ASSERT_TRUE(f.Commit()) << f.Error();
+        EXPECT_FALSE(f.Append("x", 1));           // a committed file takes nothing more
+    }
+    EXPECT_EQ(ReadWholeFile(path), "headtail");
+    EXPECT_EQ(files(), std::vector<std::string>{"game.prog"});
+
+    {
+        Orv::OS::CAtomicFile abandoned;
+        ASSERT_TRUE(abandoned.Open(path));
+        ASSERT_TRUE(abandoned.Append("new", 3));
+        EXPECT_EQ(files().size(), 2u);
+    }
+    EXPECT_EQ(ReadWholeFile(path), "headtail");
+    EXPECT_EQ(files(), std::vector<std::string>{"game.prog"});
+
+    // A folder that does not exist: the system's reason, and every later call fails.
+    Orv::OS::CAtomicFile nowhere;
+    EXPECT_FALSE(nowhere.Open(m_dir / "missing/game.prog"));
+    EXPECT_EQ(nowhere.Error(), std::strerror(ENOENT));
+    EXPECT_FALSE(nowhere.Append("x", 1));
+    EXPECT_FALSE(nowhere.Commit());
+    std::string error;
+    EXPECT_FALSE(Orv::OS::WriteFileAtomic(m_dir / "missing/game.prog", "x", error));
+    EXPECT_EQ(error, std::strerror(ENOENT));
 }
 
 } // namespace

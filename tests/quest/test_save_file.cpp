@@ -176,6 +176,14 @@ TEST_F(SaveFile, RoundTrips) {
              host.layers[Orv::SCENE] = nullptr;
          },
          "\n0 0 0 0 0 1 0 0 0 7 0 0 2 1 0 7 0 0 1 0 0 "},
+        {"many write pieces long, with a text longer than one piece", "Pl01",
+         [&](CSavedGame& g) {
+             for (uint32_t i = 0; i < 4000; ++i)
+                 g.SetSceneString(GuidT<Orv::GUID_SCENE>(i + 1, 0, 0, 0), "k" + std::to_string(i),
+                                  "value " + std::to_string(i));
+             g.SetSceneString(kScene, "long", std::string(70000, 'z') + " end");
+         },
+         " 5 k3999 10 value 3999"},
         {"texts with any bytes, hidden objects, pairs, objectives", "Pl01",
          [&](CSavedGame& g) {
              g.SetSceneString(kScene, "two words", "line\nfeed 1 2");

@@ -108,7 +108,7 @@ TEST(OrvModule, RowsInRegistrationOrderAndFixedAnswers) {
                       "'GetConfigLoadErrorFlag', 'ResetConfigLoadErrorFlag', 'GetPlayerLoadErrorFlag', "
                       "'ResetPlayerLoadErrorFlag', 'ChangeConfigPlayer', 'GetConfigPlayer', 'EnumSaveGames', "
                       "'PlayerClickHint', 'Player_GetShowTutorial', 'Player_SetShowTutorial', 'ClosePocketLater', "
-                      "'GetScene', 'GetGameScene', 'SCENELAYER', "
+                      "'GetScene', 'GetGameScene', 'GetHiddenScene', 'SCENELAYER', "
                       "'ChangeSceneByGuid', 'ChangeScene', 'DestroyScene', 'IsSoundEnabled', 'SoundEvent', "
                       "'StopSound', 'SoundEventBySceneUid', 'StopSoundBySceneUid', 'CInventoryItem', 'AddItem', "
               "'RemoveItem', 'SyncItemWidgets', 'MergeGroupItems', 'PyAppLogger', 'Angle', "
@@ -119,7 +119,8 @@ TEST(OrvModule, RowsInRegistrationOrderAndFixedAnswers) {
                       "'OPT_GetCustomCursor', 'OPT_GetFullScreen', 'OPT_GetWideScreen', 'OPT_GetEffectsVolume', "
                       "'OPT_GetMusicVolume', 'OPT_GetEnvironmentVolume', 'OPT_GetWideScreenMargin', "
                       "'OPT_GetWindowScreenMode', 'OPT_SetCustomCursor', 'OPT_SetFullScreen', 'OPT_SetWideScreen', "
-                      "'OPT_SetEffectsVolume', 'OPT_SetMusicVolume', 'OPT_SetEnvironmentVolume', 'MusicEvent', "
+                      "'OPT_SetEffectsVolume', 'OPT_SetMusicVolume', 'OPT_SetEnvironmentVolume', "
+                      "'OS_OpenUrlFromFile', 'MusicEvent', "
                       "'StopMusic', 'GetMusicPosition', 'SaveMusic', 'SetWallpaper', 'SaveImage', 'SaveImageByName', "
                       "'InstallScreensaver', 'GetForceExtraContent', 'SetShowWallpapers', 'GetShowWallpapers', "
                       "'IsInCrossfadeState', 'GetScreenSizeF', 'ShowResolutionMessage', 'GetExternalDragActive', "
@@ -611,7 +612,7 @@ TEST(SceneryModule, QueryWidgetAndWidgetOperations) {
         {"[int(v) for v in scenery.BLENDING.names.values()]", "[1, 2, 0]"},
         {"(0 in scenery.ANIMATORFIELD.values, int(scenery.ANIMATORFIELD.BLUE))", "(False, 12)"},
         {"[n for n in scenery.__dict__ if not n.startswith('__')]",
-         "['CWidget', 'ALIGN', 'CInventoryWidget', 'Dependency', 'SCENETYPE', 'BLENDING', 'GetTextureUid', 'CScene', 'CPocketScene', 'CBaseGameScene', 'QueryWidget', 'ANIMATORFIELD', "
+         "['CWidget', 'ALIGN', 'CInventoryWidget', 'Dependency', 'SCENETYPE', 'BLENDING', 'GetTextureUid', 'CScene', 'CPocketScene', 'CBaseGameScene', 'CHiddenScene', 'QueryWidget', 'ANIMATORFIELD', "
          "'AddEnvelopeAnimator', 'AddDistortAnimator', 'AddPathAnimator', 'FollowPath', 'FollowPathAngleOffset', "
          "'FollowPathAngleOffsetDir', 'AddParticleAnimator', 'AddParticles', 'CAnimatorBase', 'CBezierPath', 'CPathAnimator', 'CEnvelopeAnimator', 'CDistortAnimator']"},
     };

@@ -44,6 +44,7 @@
 namespace Orv {
 
 class CWidget;
+struct CHiddenObjectIngame;
 namespace Quest {
 class CQuest;
 }
@@ -133,7 +134,9 @@ public:
     virtual void CallLater(uint64_t delay, const boost::python::object& callable);
     virtual void CallLaterParam(uint64_t delay, const boost::python::object& callable,
                                 const boost::python::list& arguments);
-    virtual void CollectRemainingHiddenObjects(std::list<CWidget*>& out) {}
+    // The hidden-object states this scene plays with (the saved states
+    // themselves); none here.
+    virtual void CollectRemainingHiddenObjects(std::vector<CHiddenObjectIngame*>& out) {}
 
     // --- flag store (the current saved game, keyed by this scene's uid) ----------
     void SetFlag(const std::string& name, bool on) override;

@@ -139,8 +139,14 @@ CBaseScene* CBaseGameScene::GetUiScene() {
     IApplication* app = m_application ? m_application : g_Application;
     if (!app)
         return nullptr;
+    // The interface scene's own class offers the interface services; until
+    // the game's factory makes that class, the interface is the scene of
+    // layer UI whose descriptor says it is one (its widgets, such as the
+    // label that close-ups are centred above, are there all the same).
     IScene* ui = app->GetScene(UI);
-    return dynamic_cast<IUiSceneServices*>(ui) ? dynamic_cast<CBaseScene*>(ui) : nullptr;
+    if (!dynamic_cast<IUiSceneServices*>(ui) && !(ui && ui->scenetype == Generated::SceneType_interface))
+        return nullptr;
+    return dynamic_cast<CBaseScene*>(ui);
 }
 
 void CBaseGameScene::ShowHintText(const std::string& code) {

@@ -18,6 +18,8 @@
 #include <irrlicht.h>
 
 #include "Scenery/scene/BaseScene.h"
+#include "data/HiddenObjectIngame.h"
+#include "data/HiddenObjectTemplate.h"
 
 namespace Orv {
 
@@ -119,29 +121,31 @@ GuidT<GUID_TEXTURE> FindSceneTexture(const GuidT<GUID_SCENE>& scene, const std::
 // layer SCENE. The answer in text form.
 std::string GetTextureUid(const std::string& name, const std::string& sceneUid);
 
-// A game scene that takes found hidden objects.
+// A game scene that takes found hidden objects: the hidden-object scenes
+// and the close-ups that open over them. The states are the saved states
+// themselves (changing one changes the saved game).
 class ISceneWithHO : public CBaseGameScene {
 public:
-    // One saved hidden-object state with what its template says of it.
-    struct THiddenState {
-        GuidT<GUID_HIDDENOBJECT> uid;
-        bool found = false;
-        bool accessible = false;
-        int type = 0;  // norm 0, pocket 1, drag 2, click 3
-        GuidT<GUID_WIDGET> widget;
-        GuidT<GUID_SCENE> pocketScene;
-    };
-    virtual void HiddenFound(THiddenState& state, std::vector<THiddenState>& remaining) {
-        throw XAbstractMethodCall();
-    }
+    typedef std::vector<CHiddenObjectIngame*> THiddenStates;
+
+    // The object of the state was found; current are the scene's current
+    // states (gathered again by the scene where it needs them).
+    virtual void HiddenFound(CHiddenObjectIngame& state, THiddenStates& current) { throw XAbstractMethodCall(); }
 
     // What a close-up asks of the hidden-object scene of layer SCENE; the
     // hidden-object scene answers them, every other scene has no game.
     virtual bool HasHiddenObjectGame() { return false; }
-    // The object states that are not found yet, in the game's order.
-    virtual std::vector<THiddenState> CollectRemainingStates() { return {}; }
-    virtual void OnObjectFound(const THiddenState& state) {}
+    // The template of the object (this scene's, else the previous scene's); null when unknown.
+    virtual boost::shared_ptr<CHiddenObjectTemplate> GetHiddenTemplate(const GuidT<GUID_HIDDENOBJECT>& uid) {
+        return {};
+    }
+    // The game lowers the remaining count of the object's name.
+    virtual void OnObjectFound(const CHiddenObjectIngame& state) {}
+    // The found widget flies to its list row (a close-up's object: a copy
+    // flies and the widget goes).
     virtual void CollectObject(CWidget* widget) {}
+    virtual void CollectObjectHidden(CWidget* widget) {}
+    // The game sets the objects up again over the newly opened close-up.
     virtual void ActivateGame() {}
 };
 

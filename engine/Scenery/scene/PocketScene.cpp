@@ -222,10 +222,13 @@ bool CPocketScene::OnWidgetClick(CWidget* widget) {
         return true;
     if (!ho)
         return false;
-    std::vector<THiddenState> remaining = ho->CollectRemainingStates();
-    for (THiddenState& state : remaining) {
-        if (state.type == 1 && state.accessible && state.widget == widget->uid && !state.found) {
-            HiddenFound(state, remaining);
+    THiddenStates current;
+    ho->CollectRemainingHiddenObjects(current);
+    for (CHiddenObjectIngame* state : current) {
+        const boost::shared_ptr<CHiddenObjectTemplate> t = ho->GetHiddenTemplate(state->uid);
+        if (t && t->type == Generated::HiddenObjectType_pocket && state->accessible && t->w_uid == widget->uid &&
+            !state->found) {
+            HiddenFound(*state, current);
             ho->CollectObject(widget);
             return true;
         }
@@ -233,13 +236,18 @@ bool CPocketScene::OnWidgetClick(CWidget* widget) {
     return false;
 }
 
-void CPocketScene::HiddenFound(THiddenState& state, std::vector<THiddenState>& remaining) {
+void CPocketScene::HiddenFound(CHiddenObjectIngame& state, THiddenStates& current) {
     state.found = true;
-    if (ISceneWithHO* ho = GetHiddenObjectScene())
+    ISceneWithHO* ho = GetHiddenObjectScene();
+    if (ho)
         ho->OnObjectFound(state);
-    for (const THiddenState& s : remaining)
-        if (!s.found && s.type == 1 && s.pocketScene == uid)
+    for (CHiddenObjectIngame* s : current) {
+        if (s->found || !ho)
+            continue;
+        const boost::shared_ptr<CHiddenObjectTemplate> t = ho->GetHiddenTemplate(s->uid);
+        if (t && t->type == Generated::HiddenObjectType_pocket && t->pocketscene == uid)
             return;
+    }
     StartCloseAnimation();
     ClosePocketLater();
 }
@@ -253,10 +261,13 @@ bool CPocketScene::PlayerClickHint() {
     irr::core::vector2df from(0.f, 0.f), to(0.f, 0.f);
     ISceneWithHO* ho = GetHiddenObjectScene();
     if (ho && ho->scenetype == Generated::SceneType_ho) {
-        for (const THiddenState& s : ho->CollectRemainingStates()) {
-            if (s.type != 1)
+        THiddenStates current;
+        ho->CollectRemainingHiddenObjects(current);
+        for (CHiddenObjectIngame* s : current) {
+            const boost::shared_ptr<CHiddenObjectTemplate> t = ho->GetHiddenTemplate(s->uid);
+            if (!t || t->type != Generated::HiddenObjectType_pocket)
                 continue;
-            if (CWidget* w = m_widgets->Find(s.widget)) {
+            if (CWidget* w = m_widgets->Find(t->w_uid)) {
                 const TVec2f c = w->GetCenter();
                 from.set(c.X, c.Y);
             }

@@ -1,5 +1,7 @@
 #include "Scenery/widget/SceneHost.h"
 
+#include "platform/Log.h"
+
 namespace Orv {
 
 namespace {
@@ -31,6 +33,10 @@ void ISceneHost::SetSceneString(const GuidT<GUID_SCENE>& scene, const std::strin
 std::string ISceneHost::GetSceneString(const GuidT<GUID_SCENE>& scene, const std::string& name) {
     auto it = m_strings.find({scene, name});
     return it == m_strings.end() ? std::string() : it->second;
+}
+
+void ISceneHost::MessageByUid(const std::string& uid, const std::string& code, const std::string& quest) {
+    GetAppLog() << "Message box requested: " << uid << " " << code << " (no message box here)";
 }
 
 } // namespace Orv

@@ -153,6 +153,13 @@ public:
     // merge their group items (the interface scene's load).
     virtual void SyncInventories() {}
 
+    // --- the strategy guide -------------------------------------------------------
+    // The scene name the saved game keeps as the player's location ("" without one).
+    virtual std::string GetLastVisitedScene() { return std::string(); }
+    // The message box with the string-table text of that uid and code (and
+    // the quest text); without a message box the request is only logged.
+    virtual void MessageByUid(const std::string& uid, const std::string& code, const std::string& quest);
+
     // Per-scene flags and texts of the current saved game; an empty value
     // erases the key. The application keeps them in the player's saved game;
     // a host without one (tests, tools) keeps them in memory.

@@ -240,6 +240,12 @@ bool CWidget::GetClickable() {
 }
 
 void CWidget::InvalidateMatrix() {
+    // A widget's transform is only ever made after its parent's, and every
+    // invalidation reaches down the whole subtree: below a widget whose
+    // transform is already out of date, every transform is out of date too.
+    // Stopping here keeps a tree built or moved bottom-up linear.
+    if (!m_transformValid)
+        return;
     m_transformValid = false;
     for (IWidget* c : m_children)
         c->InvalidateMatrix();

@@ -10,6 +10,7 @@
 #include "Scenery/scene/BaseScene.h"
 #include "Scenery/widget/Geometry.h"
 #include "app/Application.h"
+#include "gameplay/HiddenScene.h"
 #include "records/Color.h"
 #include "records/Guid.h"
 #include "platform/IApplication.h"
@@ -81,6 +82,15 @@ bp::object GetScene(int layer) {
 
 bp::object GetGameScene() {
     CBaseGameScene* scene = g_Application ? dynamic_cast<CBaseGameScene*>(g_Application->GetScene(SCENE)) : nullptr;
+    if (!scene)
+        return bp::object();
+    bp::import("scenery");
+    return bp::object(bp::ptr(scene));
+}
+
+// The scene of layer SCENE when it is a hidden-object scene.
+bp::object GetHiddenScene() {
+    CHiddenScene* scene = g_Application ? dynamic_cast<CHiddenScene*>(g_Application->GetScene(SCENE)) : nullptr;
     if (!scene)
         return bp::object();
     bp::import("scenery");
@@ -285,7 +295,7 @@ BOOST_PYTHON_MODULE(orv) {
     bp::def("GetScene", &GetScene, bp::arg("layer"),
             "The scene on that layer (0 to 9) as its most derived scene class, or None.");
     bp::def("GetGameScene", &GetGameScene, "The game scene on layer SCENE, or None.");
-    // [hidden objects] GetHiddenScene here.
+    bp::def("GetHiddenScene", &GetHiddenScene, "The hidden-object scene on layer SCENE, or None.");
     RegisterSceneLayers();
     // Scene changes, sound, inventory items and inventory work.
     bp::def("ChangeSceneByGuid", &ChangeSceneByGuid, (bp::arg("layer"), bp::arg("uid")),
@@ -316,6 +326,6 @@ BOOST_PYTHON_MODULE(orv) {
     RegisterDialogResult();
     // [message boxes] UI_SetDialogResult to UI_GetTutorialParams here.
     RegisterOptionRows();
-    // [strategy guide] OS_OpenUrlFromFile here.
+    RegisterDesktopRows();
     RegisterMusicAndExtrasRows();
 }

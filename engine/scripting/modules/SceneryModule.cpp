@@ -13,6 +13,8 @@
 #include "Scenery/scene/Dependency.h"
 #include "Scenery/scene/GameScene.h"
 #include "Scenery/scene/PocketScene.h"
+#include "Scenery/widget/TextWidget.h"
+#include "gameplay/HiddenScene.h"
 #include "Scenery/widget/Widget.h"
 #include "records/Guid.h"
 #include "data/records/EffectBase.h"
@@ -365,6 +367,17 @@ void RegisterScene() {
              "The base scene does nothing (→ nothing).");
 }
 
+// The hidden-object scene's list queries (null and 0 without a game).
+CWidget* HiddenFirstComplexHO(CHiddenScene& scene) { return scene.GetFirstComplexHO(); }
+
+void RegisterHiddenScene() {
+    bp::class_<CHiddenScene, bp::bases<CBaseGameScene>, boost::noncopyable>("CHiddenScene")
+        .def("GetFirstComplexHO", &HiddenFirstComplexHO, TReference())
+        .def("GetFirstComplexHOKeyWidget", &CHiddenScene::GetFirstComplexHOKeyWidget, TReference())
+        .def("GetFirstComplexHOLockWidget", &CHiddenScene::GetFirstComplexHOLockWidget, TReference())
+        .def("GetCompletedHOCount", &CHiddenScene::GetCompletedHOCount);
+}
+
 // The close-up and the game scene (the interface scene's class comes with it).
 void RegisterGameScenes() {
     bp::class_<CPocketScene, bp::bases<CBaseScene>, boost::noncopyable>("CPocketScene")
@@ -373,6 +386,7 @@ void RegisterGameScenes() {
         .def("SetHintMode", &CBaseGameScene::SetHintMode)
         .def("SetHelpMode", &CBaseGameScene::SetHelpMode)
         .def("SetUIMode", &CBaseGameScene::SetUIMode);
+    RegisterHiddenScene();
 }
 
 void RegisterAnimatorField() {

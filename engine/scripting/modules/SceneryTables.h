@@ -25,5 +25,8 @@ void RegisterItemUse();
 void RegisterInventory();
 void RegisterItemDrag();
 
+// orv: OS_OpenUrlFromFile (after the option rows).
+void RegisterDesktopRows();
+
 } // namespace Scripting
 } // namespace Orv

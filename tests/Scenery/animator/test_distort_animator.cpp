@@ -1,12 +1,15 @@
 // The distort animator on a widget with a recording sprite: the mesh's
 // indices and texture coordinates, the weights from the hit area, the wave
-// displacement with attenuation and decay, and when nothing is drawn.
+// displacement with attenuation and decay, and when nothing is drawn. Then
+// the mesh drawn for real (OpenGL under Xvfb) over a two-colour picture.
 #include "Scenery/widget/WidgetTestSupport.h"
 
 #include <cmath>
 
 #include "Scenery/animator/DistortAnimator.h"
 #include "resources/Sprite.h"
+#include "support/FrameCapture.h"
+#include "support/Process.h"
 
 namespace {
 
@@ -183,6 +186,102 @@ TEST_F(DistortAnimator, NothingDrawnWithoutAMeshOrWhileHidden) {
     auto bare = Attach(4, 4);
     EXPECT_FALSE(bare->HasMesh());
     EXPECT_TRUE(bare->Update(0));
+}
+
+// The mesh drawn by OpenGL: a 64 x 64 picture, red on the left half and blue
+// on the right, on a widget at (32, 32) with a 5 x 5 grid (a point every 16
+// pixels). The red/blue border runs through the middle column of points.
+class DistortDraw : public CWidgetTest {
+protected:
+    void SetUp() override {
+        CWidgetTest::SetUp();
+        m_window.reset(new CGameWindow(*app, 128, 128));
+        ASSERT_TRUE(m_window->Driver()) << "no OpenGL device (run under xvfb-run)";
+        fs::create_directories(m_dir / "data/tex");
+        ASSERT_EQ(0, OrvTest::RunProgram({"convert", "-size", "32x64", "xc:#ff0000", "-size", "32x64", "xc:#0000ff",
+                                          "+append", "-strip", "png24:" + (m_dir / "data/tex/halves.png").string()}));
+        boost::shared_ptr<Orv::CTextureInfo> info(new Orv::CTextureInfo(Orv::TPathTemplate("data/tex")));
+        info->uid = Orv::GuidT<Orv::GUID_TEXTURE>(0, 0, 0, 1);
+        info->file = "halves.png";
+        info->rawsz = Generated::TSize(64, 64);
+        info->format = Generated::Format_png;
+        app->gameData.m_sceneTextures.Set(info->uid, info);
+
+        w = scene->AddTop(Uid(1));
+        w->SetPositionXY(32.f, 32.f);
+        w->SetWidth(64.f);
+        w->SetHeight(64.f);
+        w->SetColor(Orv::TColor_t(255, 255, 255, 255));
+        w->SetImage(info->uid);
+        ASSERT_TRUE(w->GetSprite());
+    }
+    void TearDown() override {
+        scene.reset();
+        m_window.reset();
+        CWidgetTest::TearDown();
+    }
+
+    // The scene drawn over black at scene time now, read back.
+    OrvTest::TFrame Frame(uint64_t now) {
+        irr::video::IVideoDriver* d = m_window->Driver();
+        scene->clock = now;
+        OrvTest::Begin2DFrame(d, kBlack);
+        scene->UpdateAll();
+        scene->DrawAll();
+        OrvTest::TFrame f = OrvTest::ReadBackBuffer(d);
+        d->endScene();
+        return f;
+    }
+
+    const irr::video::SColor kBlack{255, 0, 0, 0}, kRed{255, 255, 0, 0}, kBlue{255, 0, 0, 255};
+    std::unique_ptr<CGameWindow> m_window;
+    Orv::CWidget* w = nullptr;
+};
+
+TEST_F(DistortDraw, TheMeshShowsThePictureAndItsWavesMoveItsInsideOnly) {
+    // A hit area 8 pixels inside the widget: the inner points move, the
+    // edge points hold the picture's outline.
+    w->area = {{8.f, 8.f}, {56.f, 8.f}, {56.f, 56.f}, {8.f, 56.f}};
+    auto d = boost::shared_ptr<CDistortAnimator>(new CDistortAnimator(5, 5));
+    w->AddRenderAnimator(d);
+    ASSERT_TRUE(d->HasMesh());
+
+    // Without waves the mesh covers the widget exactly as its picture would.
+    OrvTest::TFrame f = Frame(0);
+    EXPECT_TRUE(OrvTest::Near(f.Pixel(36, 64), kRed));
+    EXPECT_TRUE(OrvTest::Near(f.Pixel(60, 64), kRed));
+    EXPECT_TRUE(OrvTest::Near(f.Pixel(68, 64), kBlue));
+    EXPECT_TRUE(OrvTest::Near(f.Pixel(92, 64), kBlue));
+    EXPECT_TRUE(OrvTest::Near(f.Pixel(28, 64), kBlack));
+    EXPECT_TRUE(OrvTest::Near(f.Pixel(100, 64), kBlack));
+    EXPECT_TRUE(OrvTest::Near(f.Pixel(64, 28), kBlack));
+
+    // A still wave (frequency 0) from the left edge's middle pushes every
+    // inner point 8 pixels away from it, fading out over one second: the
+    // border's middle point moves from x = 64 to 72, while the edge points
+    // stay.
+    d->AddEmitter(0.f, 32.f, 0.f, 8.f, 1.f, 1000, 0.1f);
+    f = Frame(0);
+    EXPECT_TRUE(OrvTest::Near(f.Pixel(68, 64), kRed));
+    EXPECT_TRUE(OrvTest::Near(f.Pixel(76, 64), kBlue));
+    EXPECT_TRUE(OrvTest::Near(f.Pixel(66, 33), kBlue));    // the top edge's border point stays at 64
+    EXPECT_TRUE(OrvTest::Near(f.Pixel(66, 95), kBlue));    // and the bottom edge's
+    EXPECT_TRUE(OrvTest::Near(f.Pixel(100, 64), kBlack));  // the right edge stays at 96
+    EXPECT_TRUE(OrvTest::Near(f.Pixel(28, 64), kBlack));
+
+    // Half the decay: 4 pixels; the whole of it: the picture at rest again.
+    f = Frame(500);
+    EXPECT_TRUE(OrvTest::Near(f.Pixel(66, 64), kRed));
+    EXPECT_TRUE(OrvTest::Near(f.Pixel(70, 64), kBlue));
+    f = Frame(1000);
+    EXPECT_TRUE(OrvTest::Near(f.Pixel(60, 64), kRed));
+    EXPECT_TRUE(OrvTest::Near(f.Pixel(68, 64), kBlue));
+
+    // Hidden, nothing is drawn.
+    w->SetVisible(false);
+    f = Frame(1000);
+    EXPECT_TRUE(OrvTest::Near(f.Pixel(60, 64), kBlack));
+    EXPECT_TRUE(OrvTest::Near(f.Pixel(68, 64), kBlack));
 }
 
 } // namespace

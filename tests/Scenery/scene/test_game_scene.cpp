@@ -1,8 +1,13 @@
 // The game scene and the close-ups on real scene folders: misclick decay and
 // punishment on an injected clock, arrow cursors by screen region, the
 // interface modes by scene type, the hint phases over a stand-in quest view,
-// and the close-up's layout, backdrop, opening and closing.
+// and the close-up's layout, backdrop, opening and closing, its pocket
+// objects and its hints.
 #include <gtest/gtest.h>
+
+#include <deque>
+
+#include <boost/make_shared.hpp>
 
 #include "SceneTestSupport.h"
 #include "Scenery/scene/GameScene.h"
@@ -47,12 +52,14 @@ public:
     std::vector<Orv::TSceneQuest> GetSceneQuests(const Orv::GuidT<Orv::GUID_SCENE>&) override { return quests; }
     bool IsQuestStarted(const Orv::GuidT<Orv::GUID_QUEST>&) override { return true; }
     int GetDifficulty() override { return difficulty; }
+    bool IsItemFoundWithParts(const Orv::GuidT<Orv::GUID_INVENTORY_ITEM>&) override { return itemsFound; }
     void SetInputBlockTime(uint64_t t) override { blockedUntil = t; }
     void ClipCursorToWindow() override { calls.push_back("clip"); }
     void ReleaseCursorClip() override { calls.push_back("release"); }
 
     std::vector<Orv::TSceneQuest> quests;
     int difficulty = 0;
+    bool itemsFound = false;
     uint64_t blockedUntil = 0;
 };
 
@@ -295,4 +302,189 @@ TEST(PocketScene, LayoutBackdropOpeningAndClosing) {
     const auto log = ReadAppLog(base.Path());
     EXPECT_EQ(1, CountLines(log, "[SCN] Closing pocket")) << DumpLog(log);
     EXPECT_EQ(1, CountContaining(log, "texture 6b10be8a-3de7-45d7-b207-e0804b41ef33 not found")) << DumpLog(log);
+}
+
+namespace {
+
+// The hidden-object scene of layer SCENE as a close-up sees it: a game whose
+// remaining object states the test sets, recording what it is told.
+class CHiddenStandIn : public Orv::ISceneWithHO {
+public:
+    bool HasHiddenObjectGame() override { return true; }
+    void CollectRemainingHiddenObjects(std::vector<Orv::CHiddenObjectIngame*>& out) override {
+        for (TState& s : states)
+            if (!s.state.found)
+                out.push_back(&s.state);
+    }
+    boost::shared_ptr<Orv::CHiddenObjectTemplate> GetHiddenTemplate(
+        const Orv::GuidT<Orv::GUID_HIDDENOBJECT>& uid) override {
+        for (TState& s : states)
+            if (s.state.uid == uid)
+                return s.templ;
+        return {};
+    }
+    void OnObjectFound(const Orv::CHiddenObjectIngame& state) override {
+        told.push_back("found " + std::to_string(state.uid.d));
+    }
+    void CollectObject(Orv::CWidget* widget) override { told.push_back("collect " + widget->id); }
+    bool OnWidgetClick(Orv::CWidget*) override { return false; }
+
+    // An object of the game with its template: a pocket object of the
+    // close-up unless another type is given.
+    void Pocket(uint32_t n, const Orv::CWidget* w, const Orv::GuidT<Orv::GUID_SCENE>& pocket,
+                Generated::EHiddenObjectType type = Generated::HiddenObjectType_pocket) {
+        TState s;
+        s.state.uid = Orv::GuidT<Orv::GUID_HIDDENOBJECT>(0, 0, 0, n);
+        s.state.accessible = true;
+        s.templ = boost::make_shared<Orv::CHiddenObjectTemplate>();
+        s.templ->uid = s.state.uid;
+        s.templ->type = type;
+        s.templ->w_uid = w->uid;
+        s.templ->pocketscene = pocket;
+        states.push_back(s);
+    }
+    struct TState {
+        Orv::CHiddenObjectIngame state;
+        boost::shared_ptr<Orv::CHiddenObjectTemplate> templ;
+    };
+    // A deque: the game hands out pointers to the states.
+    std::deque<TState> states;
+    std::vector<std::string> told;
+};
+
+const std::string kPocketObjects =
+    "<Widget uid=\"00000000-0000-0000-0000-000000000011\" id=\"gem\" xy=\"0;0\" size=\"20;20\" cli=\"True\"/>"
+    "<Widget uid=\"00000000-0000-0000-0000-000000000012\" id=\"coin\" xy=\"40;0\" size=\"20;20\" cli=\"True\"/>"
+    "<Widget uid=\"00000000-0000-0000-0000-000000000013\" id=\"lid\" xy=\"80;0\" size=\"20;20\" cli=\"True\"/>";
+
+} // namespace
+
+// In a hidden-object scene a click on a pocket object of the close-up finds
+// it (the game is told, the object collected); a normal object is left to
+// the scene; finding the last pocket object closes the close-up.
+TEST(PocketScene, FindingTheLastPocketObjectClosesTheCloseUp) {
+    TTempFolder base;
+    WriteGameScene(base, "LOC/SEEK", "scenetype=\"ho\"", "");
+    WriteGameScene(base, "LOC/CHEST", "scenetype=\"pocket\"", kPocketObjects);
+    ASSERT_EQ(0, RunSceneChild(base.Path(), false, [&](CTestApplication& app, CTestHost&) {
+        CHiddenStandIn seek;
+        ASSERT_TRUE(seek.Init("LOC/SEEK", Orv::SCENE));
+        app.layers[Orv::SCENE] = &seek;
+        Orv::CPocketScene pocket;
+        ASSERT_TRUE(pocket.Init("LOC/CHEST", Orv::POCKET));
+        app.layers[Orv::POCKET] = &pocket;
+        app.mouse[0] = app.mouse[1] = 5000.f;  // over nothing: no close button, no backdrop
+        Orv::CWidget* gem = ById(pocket, "gem");
+        Orv::CWidget* coin = ById(pocket, "coin");
+        Orv::CWidget* lid = ById(pocket, "lid");
+        // The coin's object belongs to another close-up: it does not keep this one open.
+        seek.Pocket(1, gem, pocket.uid);
+        seek.Pocket(2, lid, pocket.uid, Generated::HiddenObjectType_norm);
+        seek.Pocket(3, coin, pocket.uid);
+        seek.Pocket(4, coin, Orv::GuidT<Orv::GUID_SCENE>(1, 2, 3, 4));
+        seek.states[3].templ->w_uid = Orv::GuidT<Orv::GUID_WIDGET>(7, 7, 7, 7);
+
+        EXPECT_FALSE(pocket.OnWidgetClick(lid));
+        EXPECT_TRUE(pocket.OnWidgetClick(gem));
+        EXPECT_EQ(std::vector<std::string>({"found 1", "collect gem"}), seek.told);
+        EXPECT_FALSE(pocket.IsClosing());
+        EXPECT_TRUE(pocket.OnWidgetClick(coin));
+        EXPECT_EQ(std::vector<std::string>({"found 1", "collect gem", "found 3", "collect coin"}), seek.told);
+        EXPECT_TRUE(pocket.IsClosing());
+        pocket.Update(500);
+        EXPECT_EQ(std::vector<int>({Orv::POCKET}), app.destroyed);
+        app.layers[Orv::SCENE] = nullptr;
+        app.layers[Orv::POCKET] = nullptr;
+    }));
+}
+
+// The close-up's hint inside a hidden-object scene points at a remaining
+// pocket object of this close-up, without a text; with none left, "hint1",
+// then the game scene's own hint for the close-up (which finds nothing here
+// and shows "hint1" again). Without an interface scene: no hint at all.
+TEST(PocketScene, HintInsideAHiddenObjectScenePointsAtAPocketObject) {
+    TTempFolder base;
+    WriteGameScene(base, "LOC/SEEK", "scenetype=\"ho\"", "");
+    WriteGameScene(base, "LOC/CHEST", "scenetype=\"pocket\"", kPocketObjects);
+    ASSERT_EQ(0, RunSceneChild(base.Path(), false, [&](CTestApplication& app, CTestHost&) {
+        CHiddenStandIn seek;
+        ASSERT_TRUE(seek.Init("LOC/SEEK", Orv::SCENE));
+        app.layers[Orv::SCENE] = &seek;
+        Orv::CPocketScene pocket;
+        ASSERT_TRUE(pocket.Init("LOC/CHEST", Orv::POCKET));
+        app.layers[Orv::POCKET] = &pocket;
+        seek.Pocket(1, ById(pocket, "coin"), pocket.uid);
+        EXPECT_FALSE(pocket.PlayerClickHint());
+
+        CUiStandIn ui(600.f);
+        app.layers[Orv::UI] = &ui;
+        EXPECT_TRUE(pocket.PlayerClickHint());
+        EXPECT_TRUE(ui.shown.empty());
+        seek.states[0].state.found = true;
+        EXPECT_FALSE(pocket.PlayerClickHint());
+        EXPECT_EQ(2u, ui.shown.size());
+        app.layers[Orv::SCENE] = nullptr;
+        app.layers[Orv::POCKET] = nullptr;
+        app.layers[Orv::UI] = nullptr;
+    }));
+}
+
+// A close-up opened from a close-up points its item hint at its own drop
+// widget for the item, not at the one of the close-up below it.
+TEST(PocketScene, ASubPocketsItemHintUsesItsOwnDropRecords) {
+    TTempFolder base;
+    const std::string item = "00000000-0000-0000-0000-0000000000a1";
+    auto drop = [&](const char* widget) {
+        return std::string("<Scene><ItemDrop uid=\"00000000-0000-0000-0000-0000000000b1\" draguid=\"") + item +
+               "\" dropuid=\"" + widget + "\"/></Scene>";
+    };
+    WriteGameScene(base, "LOC/MAIN", "scenetype=\"none\"", "");
+    WriteGameScene(base, "LOC/CHEST", "scenetype=\"pocket\"",
+                   "<Widget uid=\"00000000-0000-0000-0000-000000000021\" id=\"slot\" xy=\"0;0\" size=\"20;20\" cli=\"True\"/>");
+    base.Write("data/locations/LOC/CHEST/info_itemdrop.xml", drop("00000000-0000-0000-0000-000000000021"));
+    WriteGameScene(base, "LOC/SUB", "scenetype=\"pocket\"",
+                   "<Widget uid=\"00000000-0000-0000-0000-000000000022\" id=\"hole\" xy=\"100;0\" size=\"20;20\" cli=\"True\"/>"
+                   "<Widget uid=\"00000000-0000-0000-0000-000000000023\" id=\"wall\" xy=\"0;0\" size=\"20;20\"/>");
+    base.Write("data/locations/LOC/SUB/info_itemdrop.xml", drop("00000000-0000-0000-0000-000000000022"));
+    base.Write("scripts/pystartup.py", "");
+    for (const char* cls : {"LOC_MAIN", "LOC_CHEST"})
+        base.Write(std::string("scripts/") + cls + ".py", RecordingScript(cls));
+    base.Write("scripts/LOC_SUB.py", RecordingScript("LOC_SUB", "    def BUTTON_HINT(self, a, b):\n"
+                                                              "        EVENTS.append('hint %d,%d' % (a.x, a.y))\n"));
+    ASSERT_EQ(0, RunSceneChild(base.Path(), true, [&](CTestApplication& app, CTestHost&) {
+        Orv::SetSceneHost(nullptr);
+        CGameHost host;
+        host.itemsFound = true;
+        Orv::TSceneQuest use;
+        use.uid = Orv::GuidT<Orv::GUID_QUEST>(2, 0, 0, 1);
+        use.id = "oil the hinge";
+        use.showHint = true;
+        use.objective = Orv::QUEST_OBJ_USEITEM;
+        use.objparam = item;
+        host.quests = {use};
+        CUiStandIn ui(600.f);
+        app.layers[Orv::UI] = &ui;
+        Orv::CBaseGameScene main;
+        ASSERT_TRUE(main.Init("LOC/MAIN", Orv::SCENE));
+        app.layers[Orv::SCENE] = &main;
+        Orv::CPocketScene chest, sub;
+        ASSERT_TRUE(chest.Init("LOC/CHEST", Orv::POCKET));
+        app.layers[Orv::POCKET] = &chest;
+        chest.OnSceneLoad();
+        ASSERT_TRUE(sub.Init("LOC/SUB", Orv::SUBPOCKET));
+        app.layers[Orv::SUBPOCKET] = &sub;
+        sub.OnSceneLoad();
+
+        EXPECT_TRUE(sub.PlayerClickHint());
+        const Orv::TVec2f hole = ById(sub, "hole")->GetCenter();
+        ASSERT_NE(hole, ById(chest, "slot")->GetCenter());
+        const std::string expected = "hint " + std::to_string(int(hole.X)) + "," + std::to_string(int(hole.Y));
+        EXPECT_NE(std::string::npos, Events(sub).find(expected)) << Events(sub);
+        sub.OnSceneUnLoad();
+        chest.OnSceneUnLoad();
+        for (int layer : {Orv::SCENE, Orv::POCKET, Orv::SUBPOCKET, Orv::UI})
+            app.layers[layer] = nullptr;
+    }));
+    const auto log = ReadAppLog(base.Path());
+    EXPECT_GE(FindLine(log, "Hint for oil the hinge"), 0) << DumpLog(log);
 }

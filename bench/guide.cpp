@@ -1,0 +1,260 @@
+// The strategy guide: loading a generated book of 40 chapters of 10 pages
+// against pugixml parsing the same file plus the word-wrap printer laying out
+// the same paragraphs; drawing a page through the guide widget against the
+// printers drawing its paragraphs at the same places, in the same window.
+// Both paths must lay out the same lines.
+//
+//   xvfb-run -a -s "-screen 0 1600x900x24" bench_guide [--benchmark_filter=...]
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <list>
+#include <memory>
+#include <vector>
+
+#include <pugixml.hpp>
+
+#include "BenchSupport.h"
+#include "Scenery/widget/StrategyGuide.h"
+#include "Scenery/widget/StrategyGuideWidget.h"
+#include "resources/BitmapFont.h"
+
+namespace {
+
+using OrvBench::CBenchWorld;
+using Orv::stratguide::CStrategyGuide;
+
+constexpr unsigned kWidth = 1366, kHeight = 768;
+constexpr int kChapters = 40, kPages = 10;
+constexpr float kTextX = 100.f, kTextY = 80.f, kTextWidth = 560.f;
+const char* const kGuide = "data/locations/MISC/STRATEGYGUIDE/guide.xml";
+
+// A scene that holds widgets and nothing else.
+class CBenchScene : public Orv::IScene {
+public:
+    CBenchScene() { _title = "Guide"; }
+    ~CBenchScene() override { m_widgets.Clear(); }
+    Orv::EApplicationSceneLayer GetLayer() override { return Orv::SCENE; }
+    std::string GetName() override { return "bench/guide"; }
+    Orv::CWidgetSet& GetWidgets() override { return m_widgets; }
+    uint64_t GetTime() override { return 1; }
+    Orv::IWidget* FindWidget(const Orv::GuidT<Orv::GUID_WIDGET>& uid) override { return m_widgets.Find(uid); }
+
+private:
+    Orv::CWidgetSet m_widgets;
+};
+
+// Words of a paragraph, from a seeded generator (the same book every run).
+std::string Paragraph(std::mt19937& rng, int words) {
+    static const char* const kWords[] = {"lamp",  "candle", "hall",   "study", "the",    "a",      "behind",
+                                         "music", "box",    "coins",  "map",   "opens",  "click",  "drawer",
+                                         "under", "key",    "mirror", "moth",  "hearth", "embers", "door"};
+    std::string text = "\n        ";
+    for (int i = 0; i < words; ++i) {
+        text += kWords[rng() % (sizeof kWords / sizeof kWords[0])];
+        text += (i % 9 == 8) ? "\n        " : " ";
+    }
+    return text + "\n      ";
+}
+
+struct TGuideWorld {
+    std::string bytes;  // the book file
+    std::unique_ptr<CBenchScene> scene;
+    Orv::stratguide::CStrategyGuideWidget* guide = nullptr;
+};
+
+TGuideWorld* Guide() {
+    static std::unique_ptr<TGuideWorld> g;
+    if (g)
+        return g.get();
+    CBenchWorld* w = OrvBench::World("orv-bench-guide", kWidth, kHeight);
+    if (!w)
+        return nullptr;
+    g.reset(new TGuideWorld());
+    const OrvTest::CTempDir& dir = w->Folder();
+    std::filesystem::create_directories(dir / "data/fonts");
+    std::filesystem::create_directories(dir / "data/locations/MISC/STRATEGYGUIDE");
+    const char* src = std::getenv("ORV_SOURCE_DIR");
+    const std::string fonts = std::string(src ? src : ".") + "/data/fonts/";
+    for (const char* font : {"script", "campanile32_en", "campanile26_en"}) {
+        for (const char* ext : {".fnt", "_0.png"})
+            std::filesystem::copy_file(fonts + font + ext, dir / ("data/fonts/" + std::string(font) + ext),
+                                       std::filesystem::copy_options::overwrite_existing);
+        Orv::CFontManager::LoadFont(font);
+    }
+    std::mt19937 rng(7);
+    std::string xml = "<strategyguide>\n";
+    for (int c = 0; c < kChapters; ++c) {
+        xml += "  <chapter id=\"" + std::string(c ? "c" + std::to_string(c) : "toc") + "\">\n";
+        for (int p = 0; p < kPages; ++p) {
+            xml += "    <page>\n";
+            for (int i = 0; i < 4; ++i)
+                xml += "      <p" + std::string(i == 0 ? " href=\"1\"" : "") + ">" + Paragraph(rng, 30 + int(rng() % 30)) +
+                       "</p>\n";
+            xml += "    </page>\n";
+        }
+        xml += "  </chapter>\n";
+    }
+    xml += "</strategyguide>\n";
+    g->bytes = xml;
+    std::ofstream(dir / kGuide) << xml;
+
+    // The guide widget over the window with its text frames.
+    g->scene.reset(new CBenchScene());
+    auto* guide = new Orv::stratguide::CStrategyGuideWidget(g->scene.get(), nullptr, "strategyguide");
+    guide->SetWidth(float(kWidth));
+    guide->SetHeight(float(kHeight));
+    g->scene->GetWidgets().InsertBefore(guide, nullptr);
+    unsigned n = 0;
+    for (const char* id : Orv::stratguide::CStrategyGuideWidget::kLayoutIds) {
+        auto* widget = new Orv::CWidget(g->scene.get(), nullptr, "");
+        widget->uid = Orv::GuidT<Orv::GUID_WIDGET>(0, 0, 9, ++n);
+        widget->id = id;
+        const bool text = std::string(id).compare(0, 4, "text") == 0;
+        widget->SetPositionXY(text ? kTextX : 1200.f, text ? kTextY : 700.f);
+        widget->SetWidth(text ? kTextWidth : 10.f);
+        widget->SetHeight(text ? 560.f : 10.f);
+        widget->SetVisible(true);
+        g->scene->GetWidgets().InsertBefore(widget, nullptr);
+    }
+    g->guide = guide;
+    return g.get();
+}
+
+// --- loading --------------------------------------------------------------------
+
+void BM_GuideLoad(benchmark::State& state) {
+    if (!Guide()) {
+        state.SkipWithError("no OpenGL window");
+        return;
+    }
+    size_t paragraphs = 0;
+    for (auto _ : state) {
+        CStrategyGuide book;
+        book.Load(kTextWidth);
+        paragraphs = 0;
+        for (const auto& c : book.GetChapters())
+            for (const auto& p : c->pages)
+                paragraphs += p->paragraphs.size();
+        benchmark::DoNotOptimize(paragraphs);
+    }
+    if (paragraphs != size_t(kChapters * kPages * 4))
+        state.SkipWithError("the book lost paragraphs");
+}
+
+void BM_GuideLoadLibrary(benchmark::State& state) {
+    TGuideWorld* g = Guide();
+    if (!g) {
+        state.SkipWithError("no OpenGL window");
+        return;
+    }
+    CBenchWorld* w = OrvBench::World("orv-bench-guide", kWidth, kHeight);
+    size_t paragraphs = 0;
+    for (auto _ : state) {
+        std::ifstream in(w->Folder() / kGuide, std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        pugi::xml_document doc;
+        doc.load_buffer_inplace(&text[0], text.size());
+        std::vector<Orv::CWordWrapTextPrinter> printers;
+        printers.reserve(size_t(kChapters * kPages * 4));
+        for (pugi::xml_node c : doc.child("strategyguide").children("chapter"))
+            for (pugi::xml_node p : c.children("page"))
+                for (pugi::xml_node para : p.children("p")) {
+                    // The line breaks of the file become spaces, its indentation goes.
+                    std::string flowing;
+                    for (const char* t = para.first_child().value(); *t; ++t) {
+                        if (*t != '\n') {
+                            flowing += *t;
+                            continue;
+                        }
+                        flowing += ' ';
+                        while (t[1] == ' ')
+                            ++t;
+                    }
+                    printers.emplace_back("script");
+                    printers.back().SetMaxWidth(kTextWidth);
+                    printers.back().SetText(flowing);
+                }
+        paragraphs = printers.size();
+        benchmark::DoNotOptimize(printers.data());
+    }
+    if (paragraphs != size_t(kChapters * kPages * 4))
+        state.SkipWithError("the parse lost paragraphs");
+}
+
+// --- drawing a page -------------------------------------------------------------
+
+void BM_GuideDrawPage(benchmark::State& state) {
+    TGuideWorld* g = Guide();
+    if (!g) {
+        state.SkipWithError("no OpenGL window");
+        return;
+    }
+    irr::video::IVideoDriver* d = OrvBench::World("orv-bench-guide", kWidth, kHeight)->Driver();
+    g->guide->Draw(1);  // loads the book and lays the widgets out
+    g->guide->OpenChapter(3);
+    for (auto _ : state) {
+        d->beginScene(true, false, irr::video::SColor(255, 255, 255, 255));
+        g->guide->Draw(1);
+        d->endScene();
+    }
+}
+
+void BM_GuideDrawPageLibrary(benchmark::State& state) {
+    TGuideWorld* g = Guide();
+    if (!g) {
+        state.SkipWithError("no OpenGL window");
+        return;
+    }
+    irr::video::IVideoDriver* d = OrvBench::World("orv-bench-guide", kWidth, kHeight)->Driver();
+    g->guide->Draw(1);
+    g->guide->OpenChapter(3);
+    // The same paragraphs, laid out alike, in printers of their own.
+    std::vector<Orv::CWordWrapTextPrinter> printers;
+    std::vector<uint32_t> colours;
+    for (const auto& para : Orv::stratguide::GetStrategyGuide()->GetCurrentChapter()->GetCurrentPage()->paragraphs) {
+        printers.push_back(para.printer);
+        colours.push_back(0xFF110000);
+    }
+    auto drawLibrary = [&] {
+        float y = kTextY;
+        for (size_t i = 0; i < printers.size(); ++i)
+            y += printers[i].Print(kTextX, y, colours[i]) + 10.f;
+    };
+    for (auto _ : state) {
+        d->beginScene(true, false, irr::video::SColor(255, 255, 255, 255));
+        drawLibrary();
+        d->endScene();
+    }
+    // Both paths print the same text area (the widget adds only its page counter below it).
+    auto textArea = [&](const std::function<void()>& draw) {
+        d->beginScene(true, false, irr::video::SColor(255, 255, 255, 255));
+        draw();
+        const OrvTest::TFrame f = OrvTest::ReadBackBuffer(d);
+        d->endScene();
+        std::vector<uint32_t> px;
+        for (int y = int(kTextY) - 2; y < 560; ++y)
+            for (int x = int(kTextX) - 2; x < int(kTextX + kTextWidth) + 2; ++x)
+                px.push_back(f.Pixel(x, y).color);
+        return px;
+    };
+    if (textArea([&] { g->guide->Draw(1); }) != textArea(drawLibrary))
+        state.SkipWithError("the widget and the printers drew different pages");
+}
+
+BENCHMARK(BM_GuideLoad)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GuideLoadLibrary)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GuideDrawPage)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GuideDrawPageLibrary)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    Orv::stratguide::ReleaseStrategyGuide();
+    Orv::CFontManager::Clear();
+    OrvBench::ReleaseWorld();
+    return 0;
+}

@@ -1,0 +1,27 @@
+// orv: the desktop row OS_OpenUrlFromFile.
+#include <boost/python.hpp>
+
+#include "platform/IApplication.h"
+#include "platform/OS.h"
+#include "scripting/modules/SceneryTables.h"
+
+namespace bp = boost::python;
+
+namespace Orv {
+namespace Scripting {
+
+namespace {
+
+// Opens the web address written in the file of that name below the working
+// folder; names that would leave it are refused (OS::OpenUrlFromFile).
+void OpenUrlFromFile(const std::string& name) {
+    const std::string base = g_Application ? g_Application->GetCurrentDir() : OS::GetCurrentFolder();
+    OS::OpenUrlFromFile(base, name);
+}
+
+} // namespace
+
+void RegisterDesktopRows() { bp::def("OS_OpenUrlFromFile", &OpenUrlFromFile); }
+
+} // namespace Scripting
+} // namespace Orv
