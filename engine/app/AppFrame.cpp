@@ -62,6 +62,9 @@ void CApplication::FrameStep(uint64_t step) {
             if (step != 0 && IsUpdateAllowed())
                 Update(step);
         }
+        // A failed restart closed the device during the update: nothing is drawn.
+        if (m_deviceClosed)
+            return;
         if (!m_config.fullscreen || (m_active && m_focused && m_foreground && !m_minimized))
             Render();
     } catch (const boost::python::error_already_set&) {
@@ -101,8 +104,14 @@ IScene* CApplication::SceneForUpdate(int layer) {
 
 void CApplication::Update(uint64_t step) {
     m_scheduler.Advance(step);
+    if (m_deviceClosed)
+        return;
     m_sound.Update();
     for (int layer = LAYER_COUNT - 1; layer >= 0; --layer) {
+        // A scene's script may have closed the device (a failed restart):
+        // the scenes below are not updated any more.
+        if (m_deviceClosed)
+            return;
         IScene* s = SceneForUpdate(layer);
         if (!s)
             continue;
@@ -115,7 +124,8 @@ void CApplication::Update(uint64_t step) {
         if (!goOn)
             break;
     }
-    RunPeriodicChecks();
+    if (!m_deviceClosed)
+        RunPeriodicChecks();
 }
 
 void CApplication::RunPeriodicChecks() {

@@ -1,19 +1,42 @@
 // Services the scripts ask of the application.
 #include "app/Application.h"
 
+#include <cstdlib>
+
 #include "Scenery/scene/CursorScene.h"
 #include "Scenery/scene/MessageBoxScene.h"
+#include "Scenery/scene/GameScene.h"
+#include "platform/Log.h"
 #include "platform/OS.h"
-
-
 
 namespace Orv {
 
+namespace {
+const char* const kResolutionMessageGuid = "eaede86a-72fe-4b10-9c42-869dde546e57";
+// Whether the scripts show the wallpaper offers; lasts for the process.
+bool g_showWallpapers = false;
+} // namespace
+
+void SetShowWallpapers(bool on) { g_showWallpapers = on; }
+bool GetShowWallpapers() { return g_showWallpapers; }
+
 void CApplication::ToggleFullScreen() {
+    GetAppLog() << "F10 Toggle Fullscreen";
+    // The new process starts where this one is; without a game scene the
+    // first scene's default applies.
+    auto* game = dynamic_cast<CBaseGameScene*>(GetScene(SCENE));
+    m_config._restartscene = game ? game->GetName() : std::string();
+    m_config.Save();
     if (m_savedGame)
         m_savedGame->Save();
-    // [restart] settings saved, device shut down, new process with
-    // "--restart", this one ends.
+    ShutdownDevice();
+    m_deviceClosed = true;
+    if (OS::RestartProcess())
+        std::exit(0);
+    GetAppLog().BeginError() << "Fullscreen toggle restart - something went wrong";
+    // The device and the sound are gone: the frame ends here and the loop
+    // with it, through the ordinary shut-down.
+    m_quit = true;
 }
 
 void CApplication::ShowResolutionMessage() {

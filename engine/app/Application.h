@@ -249,8 +249,14 @@ public:
     bool IsWindowImpossible() const { return m_windowImpossible; }
 
     // --- services for scripts -----------------------------------------------
+    // Saves the settings and the game, closes the device and restarts the
+    // process in the stored mode; a failed restart ends the frame loop.
     void ToggleFullScreen();
+    // Once per process, when the desktop is too small for a window.
     void ShowResolutionMessage();
+    bool IsDeviceClosed() const { return m_deviceClosed; }
+    void SetLoadedFromExtraContent(bool on) { m_loadedFromExtraContent = on; }
+    bool GetLoadedFromExtraContent() const { return m_loadedFromExtraContent; }
     void SetCursor(const std::string& name) { m_cursorName = name; }
     const std::string& GetCursorName() const { return m_cursorName; }
     void ApplyCursor();
@@ -381,6 +387,8 @@ private:
     std::wstring m_windowTitle;
     // 23.
     bool m_quit = false;
+    // Set once ShutdownDevice ran: nothing may draw or play any more.
+    bool m_deviceClosed = false;
     bool m_firstFrameDrawn = false;
     // 24.
     std::vector<TWidgetRef> m_drawAfterUi;
@@ -420,5 +428,9 @@ private:
 // The running application as the engine's class; null when g_Application is
 // some other IApplication (or none).
 CApplication* GetEngineApplication();
+
+// The scripts' show-wallpapers flag (false at start, not stored).
+void SetShowWallpapers(bool on);
+bool GetShowWallpapers();
 
 } // namespace Orv

@@ -2,6 +2,7 @@
 // own HOME and XDG folders, under a virtual X display.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -502,6 +503,115 @@ TEST_F(GameProcess, SavesSurviveBeingKilled) {
     TResult r = RunOnDisplay(script, root / "run", "1366x768x24", false, {{"QUILLMOOR_LOGO_TIME_MS", "1"}});
     EXPECT_TRUE(r.exited);
     EXPECT_EQ(r.code, 0) << "see the round on standard error";
+}
+
+namespace {
+
+// Appended to the copied hall script: the first time the hall opens, its
+// set-up switches to window mode through the option setter; every later
+// set-up writes whether its process was started with "--restart".
+const char* const kToggleFixture = R"(
+
+import os as _os
+
+_hall_setup = KESTRA_HALL.SCENE_SETUP
+
+
+def _toggle_setup(self):
+    _hall_setup(self)
+    if not _os.path.exists("toggled"):
+        open("toggled", "w").close()
+        print("FIXTURE: switching to window mode")
+        orv.OPT_SetFullScreen(False)
+        print("FIXTURE: still running after the switch")
+    else:
+        args = open("/proc/self/cmdline", "rb").read().split(b"\0")
+        print("FIXTURE: hall again, restarted=%s" % (b"--restart" in args))
+
+
+KESTRA_HALL.SCENE_SETUP = _toggle_setup
+)";
+
+} // namespace
+
+// The window-mode switch saves the settings and the game, starts a new copy
+// with "--restart" and ends with exit code 0; the new copy opens in the new
+// mode at the scene the player was in.
+TEST_F(GameProcess, FullScreenSwitchRestartsAtTheSameScene) {
+    if (!CopySampleGame())
+        GTEST_SKIP() << "no sample game in data/locations";
+    {
+        std::ofstream f(root / "run" / "scripts" / "KESTRA_HALL.py", std::ios::app);
+        f << kToggleFixture;
+    }
+    fs::create_directories(UserFolder());
+    {
+        std::ofstream f(UserFolder() / "QuillmoorGame.ini");
+        f << "<Config conf_version=\"10\" fullscreen=\"True\"/>";
+    }
+    const fs::path runtime = root / "runtime";
+    fs::create_directories(runtime);
+    fs::permissions(runtime, fs::perms::owner_all);
+    // The old process's status, then the new one is closed once it is at the hall.
+    const std::string script =
+        std::string("\"") + ORV_GAME_BINARY + "\"; echo $? > \"" + (root / "old.status").string() +
+        "\"; /usr/bin/python3 \"" + ORV_CLOSE_WINDOW + "\" --wait 120 --log \"" +
+        (UserFolder() / "AppLog.html").string() + "\" --line 'FIXTURE: hall again, restarted=True' >&2; echo $? > \"" +
+        (root / "close.status").string() + "\"; i=0; while pgrep -f -x \"" + ORV_GAME_BINARY +
+        " --restart\" >/dev/null && [ $i -lt 1200 ]; do sleep 0.1; i=$((i+1)); done";
+    TResult r = RunOnDisplay(script, root / "run", "1600x900x24", false,
+                             {{"XDG_RUNTIME_DIR", runtime.string()}, {"QUILLMOOR_LOGO_TIME_MS", "1"}});
+    EXPECT_TRUE(r.exited);
+    EXPECT_EQ(ReadWholeFile(root / "old.status"), "0\n");
+    EXPECT_EQ(ReadWholeFile(root / "close.status"), "0\n") << "the new process did not reach the hall";
+
+    const std::string appLog = ReadWholeFile(UserFolder() / "AppLog.html");
+    EXPECT_NE(appLog.find("FIXTURE: hall again, restarted=True"), std::string::npos);
+    // The new process went straight to the hall: no logo.
+    EXPECT_EQ(appLog.find("MISC_2LOGO: SCENE_SETUP"), std::string::npos);
+    const std::string ini = ReadWholeFile(UserFolder() / "QuillmoorGame.ini");
+    EXPECT_NE(ini.find("fullscreen=\"False\""), std::string::npos) << ini;
+    // The restart scene is used once and cleared.
+    EXPECT_EQ(ini.find("_restartscene"), std::string::npos) << ini;
+    EXPECT_TRUE(fs::exists(UserFolder() / "Player.prog"));
+}
+
+// A restart that cannot happen (the restart lock cannot be opened) logs the
+// error; the device is already closed, so the game ends through its ordinary
+// shut-down, without touching the closed device, and keeps what it saved.
+TEST_F(GameProcess, RefusedRestartEndsTheGameCleanly) {
+    if (!CopySampleGame())
+        GTEST_SKIP() << "no sample game in data/locations";
+    {
+        std::ofstream f(root / "run" / "scripts" / "KESTRA_HALL.py", std::ios::app);
+        f << kToggleFixture;
+    }
+    fs::create_directories(UserFolder());
+    {
+        std::ofstream f(UserFolder() / "QuillmoorGame.ini");
+        f << "<Config conf_version=\"10\" fullscreen=\"True\"/>";
+    }
+    // A folder where the lock file should be: it cannot be opened for writing.
+    const fs::path runtime = root / "runtime";
+    fs::create_directories(runtime / "Orv_RESTART_5c2e9a41d07b4f3e8a16c93b2f70d4e8");
+    fs::permissions(runtime, fs::perms::owner_all);
+    const std::string script = std::string("exec \"") + ORV_GAME_BINARY + "\"";
+    TResult r = RunOnDisplay(script, root / "run", "1600x900x24", false,
+                             {{"XDG_RUNTIME_DIR", runtime.string()}, {"QUILLMOOR_LOGO_TIME_MS", "1"}});
+    EXPECT_TRUE(r.exited);
+    EXPECT_FALSE(r.signaled);
+    EXPECT_EQ(r.code, 0);
+    const std::string appLog = ReadWholeFile(UserFolder() / "AppLog.html");
+    ExpectInOrder(appLog, {"FIXTURE: switching to window mode", "F10 Toggle Fullscreen",
+                           "Fullscreen toggle restart - something went wrong",
+                           "FIXTURE: still running after the switch"});
+    std::string ini = ReadWholeFile(UserFolder() / "QuillmoorGame.ini");
+    EXPECT_NE(ini.find("fullscreen=\"False\""), std::string::npos) << ini;
+    for (char& c : ini)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    // The next start resumes at the hall.
+    EXPECT_NE(ini.find("_restartscene=\"kestra/hall\""), std::string::npos) << ini;
+    EXPECT_TRUE(fs::exists(UserFolder() / "Player.prog"));
 }
 
 // The strategy guide read through the window (drive_guide.py): opened from

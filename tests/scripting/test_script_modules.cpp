@@ -4,6 +4,7 @@
 #include <boost/python.hpp>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,6 +12,8 @@
 #include "Scenery/scene/SceneTestSupport.h"
 #include "ScriptTestUtil.h"
 #include "app/AppTestSupport.h"
+#include "data/GameData.h"
+#include "data/Quest.h"
 #include "platform/Log.h"
 #include "scripting/ScriptEngine.h"
 #include "scripting/modules/ScriptModules.h"
@@ -99,23 +102,33 @@ TEST(OrvModule, RowsInRegistrationOrderAndFixedAnswers) {
         WithInterpreter(base.Path(), [&] {
             EXPECT_EQ("['IsDebugMode', 'IsDebugUI', 'GetLang', 'IsSurveyBuild', 'GetLastVisitedScene', "
                       "'SetLastVisitedScene', 'GetFlagDifficulty', 'ExitGame', 'FinalizeItemUse', "
-                      "'DragWStopRender', 'PauseGame', "
+                      "'DragWStopRender', 'PauseGame', 'SetLoadedFromExtraContent', 'GetLoadedFromExtraContent', "
                       "'GetEditionCode', 'GetLanguage', 'GetPlatform', 'ClearProgressByStoryline', 'ChangePlayer', "
                       "'LoadCheckpoint', 'CheckpointExists', 'SaveGame', 'DIFFICULTY', 'DeletePlayer', "
                       "'GetConfigLoadErrorFlag', 'ResetConfigLoadErrorFlag', 'GetPlayerLoadErrorFlag', "
                       "'ResetPlayerLoadErrorFlag', 'ChangeConfigPlayer', 'GetConfigPlayer', 'EnumSaveGames', "
-                      "'Player_GetShowTutorial', 'Player_SetShowTutorial', 'GetScene', 'GetHiddenScene', 'SCENELAYER', "
+                      "'PlayerClickHint', 'Player_GetShowTutorial', 'Player_SetShowTutorial', 'ClosePocketLater', "
+                      "'GetScene', 'GetGameScene', 'GetHiddenScene', 'SCENELAYER', "
                       "'ChangeSceneByGuid', 'ChangeScene', 'DestroyScene', 'IsSoundEnabled', 'SoundEvent', "
                       "'StopSound', 'SoundEventBySceneUid', 'StopSoundBySceneUid', 'CInventoryItem', 'AddItem', "
               "'RemoveItem', 'SyncItemWidgets', 'MergeGroupItems', 'PyAppLogger', 'Angle', "
-                      "'Vec2f', 'Vec2I32', 'TColor', 'IsQuestStarted', 'IsQuestInProgress', 'IsQuestCompleted', "
+                      "'Vec2f', 'Vec2I32', 'GetMouse', 'GetSurveyMode', 'TColor', 'IsQuestStarted', 'IsQuestInProgress', 'IsQuestCompleted', "
               "'IsSceneCompleted', 'EventSceneCompleted', 'EventScriptObjectiveReached', 'IsSceneVisited', "
               "'IsItemFound', 'IsItemUsed', 'IsObjectiveReached', 'RefreshTaskList', 'DragQuestComplete', "
               "'ShowHintForQuest', 'SetMessageBoxQuestGuid', 'MessageByUid', 'MagicMessageByUid', "
               "'ShowTutMsgByGuid', 'YesNoBoxByGuid', 'YesNoBoxByGuidEx', 'SetYesNoBoxFontName', "
               "'ShowUpperTooltip', 'UI_StartSkipCharging', 'CancelDrag', 'IsDragDropActive', 'DIALOGRESULT', "
               "'UI_SetDialogResult', 'UI_GetDialogResult', 'UI_SetTutorialParams', 'UI_GetTutorialParams', "
-              "'OS_OpenUrlFromFile']",
+                      "'OPT_GetCustomCursor', 'OPT_GetFullScreen', 'OPT_GetWideScreen', 'OPT_GetEffectsVolume', "
+                      "'OPT_GetMusicVolume', 'OPT_GetEnvironmentVolume', 'OPT_GetWideScreenMargin', "
+                      "'OPT_GetWindowScreenMode', 'OPT_SetCustomCursor', 'OPT_SetFullScreen', 'OPT_SetWideScreen', "
+                      "'OPT_SetEffectsVolume', 'OPT_SetMusicVolume', 'OPT_SetEnvironmentVolume', "
+                      "'OS_OpenUrlFromFile', 'MusicEvent', "
+                      "'StopMusic', 'GetMusicPosition', 'SaveMusic', 'SetWallpaper', 'SaveImage', 'SaveImageByName', "
+                      "'InstallScreensaver', 'GetForceExtraContent', 'SetShowWallpapers', 'GetShowWallpapers', "
+                      "'IsInCrossfadeState', 'GetScreenSizeF', 'ShowResolutionMessage', 'GetExternalDragActive', "
+                      "'SetExternalDragActive', 'GetStrByGuid', 'ActivateSceneLoadScript', 'IsSceneFullyCompleted', "
+                      "'WidgetIntersection']",
                       Str("[n for n in orv.__dict__ if not n.startswith('__')]"));
             // The same answers on every call.
             EXPECT_EQ("[('std', 'EN', 'win32', 'EN', False, False, False)] * 2",
@@ -275,9 +288,14 @@ TEST(OrvModule, GetSceneAndPauseGameTakeOnlyEngineScenes) {
                              "assert type(s).__name__ == 'CScene', type(s)\n"
                              "assert orv.GetScene(orv.SCENELAYER.POCKET) is None\n"
                              "assert orv.GetScene(orv.SCENELAYER.CURSOR) is None\n"
-                             "assert orv.GetScene(-1) is None and orv.GetScene(10) is None\n"
+                             "for bad in (-1, 10):\n"
+                             "    try:\n"
+                             "        orv.GetScene(bad)\n"
+                             "        raise AssertionError('no error')\n"
+                             "    except ValueError:\n"
+                             "        pass\n"
                              // Elements naming an empty layer or a foreign scene are skipped.
-                             "orv.PauseGame([orv.SCENELAYER.CURSOR, 0, 2, 5, 42], True)\n"));
+                             "orv.PauseGame([orv.SCENELAYER.CURSOR, 0, 2, 5], True)\n"));
             EXPECT_TRUE(game.IsPaused());
             EXPECT_TRUE(ui.IsPaused());
             EXPECT_TRUE(Exec("orv.PauseGame([], False)\n"));
@@ -308,6 +326,143 @@ TEST(OrvModule, ExitGameSetsTheQuitFlagOfTheApplication) {
             EXPECT_TRUE(app.IsQuit());
         });
     }));
+}
+
+
+// The application's flags for scripts, and the resolution message, which is
+// asked for once per run and only when the desktop is too small for a window.
+TEST(OrvModule, ApplicationFlagsAndTheResolutionMessageOnce) {
+    TTempFolder base;
+    base.Write("scripts/pystartup.py", kStartup);
+    ASSERT_EQ(0, RunInChild([&] {
+        WithInterpreter(base.Path(), [&] {
+            apptest::TempHome home;
+            apptest::TestApp app;
+            EXPECT_EQ("(False, False, False)",
+                      Str("(orv.GetLoadedFromExtraContent(), orv.GetShowWallpapers(), orv.GetForceExtraContent())"));
+            EXPECT_TRUE(Exec("orv.SetLoadedFromExtraContent(True)\norv.SetShowWallpapers(True)\n"));
+            EXPECT_EQ("(True, True, False)",
+                      Str("(orv.GetLoadedFromExtraContent(), orv.GetShowWallpapers(), orv.GetForceExtraContent())"));
+            EXPECT_TRUE(app.GetLoadedFromExtraContent());
+
+            // A desktop where a window fits: never a message.
+            app.GetConfig().fullscreen = false;
+            app.GetGeometry().desktopWidth = 1600;
+            app.GetGeometry().desktopHeight = 900;
+            EXPECT_TRUE(app.CanUseFullScreen());
+            EXPECT_TRUE(Exec("orv.ShowResolutionMessage()\nprint('fits: asked')\n"));
+
+            // Too small: the message once, however often it is asked for.
+            app.GetConfig().fullscreen = false;
+            app.GetGeometry().desktopWidth = 1280;
+            app.GetGeometry().desktopHeight = 800;
+            EXPECT_FALSE(app.CanUseFullScreen());
+            EXPECT_TRUE(Exec("orv.ShowResolutionMessage()\norv.ShowResolutionMessage()\n"));
+            app.ShowResolutionMessage();
+        });
+    }));
+    const std::vector<TLogLine> log = ReadAppLog(base.Path());
+    const int asked = FindLine(log, "fits: asked");
+    ASSERT_GE(asked, 0);
+    // Nothing while a window fits; then once.
+    EXPECT_GT(FindLine(log, "Message box requested: eaede86a-72fe-4b10-9c42-869dde546e57 RES_NOT_SUPPORTED"), asked);
+    EXPECT_EQ(1, CountLines(log, "Message box requested: eaede86a-72fe-4b10-9c42-869dde546e57 RES_NOT_SUPPORTED"));
+}
+
+// Layers outside 0 to 9 are refused with ValueError naming the function and
+// the argument; values of the wrong kind with TypeError; nothing is asked of
+// the application.
+TEST(OrvModule, LayersAreChecked) {
+    TTempFolder base;
+    base.Write("scripts/pystartup.py", kStartup);
+    ASSERT_EQ(0, RunInChild([&] {
+        WithInterpreter(base.Path(), [&] {
+            CRecordingApplication app(base.Path());
+            ASSERT_TRUE(Exec("def kind(f):\n"
+                             "    try:\n"
+                             "        f()\n"
+                             "    except TypeError:\n"
+                             "        return 'TypeError'\n"
+                             "    except ValueError as e:\n"
+                             "        return 'ValueError: ' + str(e)\n"
+                             "    return 'no error'\n"));
+            const std::pair<const char*, const char*> calls[] = {
+                {"orv.GetScene(%d)", "GetScene: argument layer "},
+                {"orv.ChangeScene(%d, 'loc/room')", "ChangeScene: argument layer "},
+                {"orv.ChangeSceneByGuid(%d, '0000000a-0000-0000-0000-0000000000a1')", "ChangeSceneByGuid: argument layer "},
+                {"orv.DestroyScene(%d)", "DestroyScene: argument layer "},
+                {"orv.PauseGame([0, %d], True)", "PauseGame: argument layers "},
+                {"scenery.QueryWidget(%d, 'knob')", "QueryWidget: argument layer "}};
+            for (const auto& [call, message] : calls) {
+                for (int layer : {10, -1}) {
+                    char text[200];
+                    std::snprintf(text, sizeof text, call, layer);
+                    const std::string error = Str(std::string("kind(lambda: ") + text + ")");
+                    EXPECT_EQ(0u, error.rfind(std::string("ValueError: ") + message, 0)) << text << ": " << error;
+                    EXPECT_NE(std::string::npos, error.find("0 to 9")) << error;
+                }
+            }
+            EXPECT_TRUE(app.changes.empty());
+            for (const char* call : {"orv.GetScene('0')", "orv.ChangeScene(0, 5)", "orv.PauseGame(['x'], True)",
+                                     "orv.SaveImage(5)", "orv.WidgetIntersection(None, 'w', 0.5)",
+                                     "orv.OPT_SetMusicVolume('loud')"}) {
+                EXPECT_EQ("TypeError", Str(std::string("kind(lambda: ") + call + ")")) << call;
+            }
+        });
+    }));
+}
+
+// The completeness report of a scene: its counting quests, then the unfinished
+// child scenes its navigation links lead to. Scenes that are each other's
+// parents and link to each other end the walk instead of recursing forever.
+TEST(OrvModule, IsSceneFullyCompletedFollowsChildrenAndEndsOnCycles) {
+    const char* const kA = "5a3e0071-0000-4000-8000-000000000071";
+    const char* const kB = "5a3e0072-0000-4000-8000-000000000072";
+    TTempFolder base;
+    base.Write("scripts/pystartup.py", kStartup);
+    WriteSceneFile(base, "LOC/A", kA, std::string("_parentuid=\"") + kB + "\"");
+    WriteSceneFile(base, "LOC/B", kB, std::string("_parentuid=\"") + kA + "\"");
+    base.Write("data/locations/LOC/navigation.xml",
+               std::string("<StorylineGraph><Edges>") +
+                   "<Edge uid=\"0000000e-0000-0000-0000-000000000001\" id=\"ab\" startuid=\"" + kA + "\" enduid=\"" +
+                   kB + "\"/><Edge uid=\"0000000e-0000-0000-0000-000000000002\" id=\"ba\" startuid=\"" + kB +
+                   "\" enduid=\"" + kA + "\"/></Edges></StorylineGraph>");
+    // Only quests that do not count: a visit and a timer.
+    base.Write("data/locations/LOC/quests/visit.xml", std::string("<Quest uid=\"0c000001-0000-4000-8000-000000000001\""
+                                                                  " id=\"v\" scene=\"") + kA + "\" obj=\"visit\"/>");
+    base.Write("data/locations/LOC/quests/timer.xml", std::string("<Quest uid=\"0c000002-0000-4000-8000-000000000002\""
+                                                                  " id=\"t\" scene=\"") + kB + "\" obj=\"timer\"/>");
+    ASSERT_EQ(0, RunInChild([&] {
+        WithInterpreter(base.Path(), [&] {
+            CRecordingApplication app(base.Path());
+            app.GetGameData()->m_sceneInfoCache.LoadStorage(Orv::TPathTemplate("data/locations"));
+            Orv::Quest::LoadQuests("data/locations/LOC");
+            EXPECT_EQ("True", Str(std::string("orv.IsSceneFullyCompleted('") + kA + "')"));
+            // A scene the cache does not know: false, nothing logged.
+            EXPECT_EQ("False", Str("orv.IsSceneFullyCompleted('5a3e0079-0000-4000-8000-000000000079')"));
+            EXPECT_EQ("False", Str("orv.IsSceneFullyCompleted('not a uid')"));
+        });
+    }));
+    const std::vector<TLogLine> log = ReadAppLog(base.Path());
+    EXPECT_EQ(1, CountLines(log, "SCENE loc/a"));
+    EXPECT_EQ(0, CountContaining(log, "incomplete"));
+    EXPECT_TRUE(NoErrorLines(base.Path()));
+
+    // A counting quest in the child: the parent is incomplete, and the line names the child.
+    base.Write("data/locations/LOC/quests/click.xml", std::string("<Quest uid=\"0c000003-0000-4000-8000-000000000003\""
+                                                                  " id=\"c\" scene=\"") + kB + "\" obj=\"click\"/>");
+    ASSERT_EQ(0, RunInChild([&] {
+        WithInterpreter(base.Path(), [&] {
+            CRecordingApplication app(base.Path());
+            app.GetGameData()->m_sceneInfoCache.LoadStorage(Orv::TPathTemplate("data/locations"));
+            Orv::Quest::LoadQuests("data/locations/LOC");
+            EXPECT_EQ("False", Str(std::string("orv.IsSceneFullyCompleted('") + kA + "')"));
+        });
+    }));
+    const std::vector<TLogLine> second = ReadAppLog(base.Path());
+    EXPECT_EQ(1, CountLines(second, "SCENE loc/a"));
+    EXPECT_EQ(1, CountContaining(second, "[loc/b] quest ")) << "the child's click quest";
+    EXPECT_EQ(1, CountContaining(second, " incomplete"));
 }
 
 // --- scenery ----------------------------------------------------------------------------
@@ -414,7 +569,7 @@ TEST(SceneryModule, QueryWidgetAndWidgetOperations) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"scenery.QueryWidget(3, 'frame') is None", "True"},
         {"scenery.QueryWidget(0, 'nothing') is None", "True"},
-        {"scenery.QueryWidget(42, 'frame') is None", "True"},
+        {"raises(lambda: scenery.QueryWidget(42, 'frame'))", "ValueError"},
         // The first in drawing order: the frame's child before the later top-level widget.
         {"twin().GetUid()", "00000000-0000-0000-0000-000000000b03"},
         {"twin().GetParent().GetId()", "frame"},

@@ -16,6 +16,8 @@
 #include "platform/IApplication.h"
 #include "platform/Log.h"
 #include "scripting/PyAppLogger.h"
+#include "Scenery/scene/GameScene.h"
+#include "scripting/modules/ScriptArgs.h"
 #include "scripting/modules/SceneryTables.h"
 #include "scripting/modules/ScriptModules.h"
 #include "Scenery/scene/DialogResult.h"
@@ -30,8 +32,6 @@ namespace {
 
 typedef irr::core::vector2d<float> TVec2;
 typedef irr::core::vector2d<int> TVec2I;
-
-bool ValidLayer(int layer) { return layer >= 0 && layer < LAYER_COUNT; }
 
 } // namespace
 
@@ -55,8 +55,13 @@ void ExitGame() {
 void PauseGame(const bp::list& layers, bool paused) {
     const bp::ssize_t n = bp::len(layers);
     for (bp::ssize_t i = 0; i < n; ++i) {
-        const int layer = bp::extract<int>(layers[i]);
-        if (!g_Application || !ValidLayer(layer))
+        bp::extract<int> number(layers[i]);
+        if (!number.check()) {
+            PyErr_SetString(PyExc_TypeError, "PauseGame: argument layers must be a list of scene layers");
+            bp::throw_error_already_set();
+        }
+        const int layer = CheckLayer(number(), "PauseGame", "layers");
+        if (!g_Application)
             continue;
         if (CBaseScene* scene = dynamic_cast<CBaseScene*>(g_Application->GetScene(layer)))
             scene->SetPaused(paused);
@@ -64,12 +69,21 @@ void PauseGame(const bp::list& layers, bool paused) {
 }
 
 bp::object GetScene(int layer) {
-    if (!g_Application || !ValidLayer(layer))
+    CheckLayer(layer, "GetScene");
+    if (!g_Application)
         return bp::object();
     CBaseScene* scene = dynamic_cast<CBaseScene*>(g_Application->GetScene(layer));
     if (!scene)
         return bp::object();
     // The scene classes live in "scenery"; a script may not have imported it.
+    bp::import("scenery");
+    return bp::object(bp::ptr(scene));
+}
+
+bp::object GetGameScene() {
+    CBaseGameScene* scene = g_Application ? dynamic_cast<CBaseGameScene*>(g_Application->GetScene(SCENE)) : nullptr;
+    if (!scene)
+        return bp::object();
     bp::import("scenery");
     return bp::object(bp::ptr(scene));
 }
@@ -84,19 +98,31 @@ bp::object GetHiddenScene() {
 }
 
 void ChangeSceneByGuid(int layer, const std::string& uid) {
+    CheckLayer(layer, "ChangeSceneByGuid");
     if (g_Application)
         g_Application->ChangeSceneByGuid(layer, StringToGuid<GUID_SCENE>(uid));
 }
 
 void ChangeScene(int layer, const std::string& name) {
+    CheckLayer(layer, "ChangeScene");
     if (g_Application)
         g_Application->ChangeScene(layer, name);
 }
 
 void DestroyScene(int layer) {
+    CheckLayer(layer, "DestroyScene");
     if (g_Application)
         g_Application->DestroyScene(layer);
 }
+
+TVec2 GetMouse() {
+    if (!g_Application)
+        return TVec2(0.f, 0.f);
+    const float* p = g_Application->GetMousePosition();
+    return TVec2(p[0], p[1]);
+}
+
+bool GetSurveyMode() { return g_Application && g_Application->IsSurveyMode(); }
 
 // --- sound ---------------------------------------------------------------------------------
 
@@ -245,46 +271,61 @@ void RegisterDialogResult() {
 BOOST_PYTHON_MODULE(orv) {
     using namespace Orv::Scripting;
     Orv::GetAppLog() << "[Script] Init python module Orv...";
+    // Docstrings carry the Python signatures, never the C++ ones.
+    bp::docstring_options docs(true, true, false);
 
     // Debug and language queries, the player and the saved game.
-    bp::def("IsDebugMode", &IsDebugMode);
-    bp::def("IsDebugUI", &IsDebugUI);
-    bp::def("GetLang", &GetLangText);
-    bp::def("IsSurveyBuild", &IsSurveyBuild);
+    bp::def("IsDebugMode", &IsDebugMode, "Always false.");
+    bp::def("IsDebugUI", &IsDebugUI, "Always false.");
+    bp::def("GetLang", &GetLangText, "The language code, \"EN\".");
+    bp::def("IsSurveyBuild", &IsSurveyBuild, "Always false.");
     RegisterLocationRows();
-    bp::def("ExitGame", &ExitGame);
+    bp::def("ExitGame", &ExitGame, "Ends the game after the current frame.");
     RegisterItemUse();
-    bp::def("PauseGame", &PauseGame);
-    bp::def("GetEditionCode", &GetEditionCode);
-    bp::def("GetLanguage", &GetLanguage);
-    bp::def("GetPlatform", &GetPlatform);
+    bp::def("PauseGame", &PauseGame, (bp::arg("layers"), bp::arg("paused")),
+            "Sets or clears the paused flag of the scene on each listed layer (0 to 9).");
+    RegisterExtraContentRows();
+    bp::def("GetEditionCode", &GetEditionCode, "Always \"std\".");
+    bp::def("GetLanguage", &GetLanguage, "Always \"EN\".");
+    bp::def("GetPlatform", &GetPlatform, "Always \"win32\".");
     RegisterPlayerChangeRows();
     RegisterDifficulty();
     RegisterPlayerRows();
-    // Player deletion, settings flags, hints, pockets, scene access.
-    bp::def("GetScene", &GetScene);
-    bp::def("GetHiddenScene", &GetHiddenScene);
+    // Scene access.
+    bp::def("GetScene", &GetScene, bp::arg("layer"),
+            "The scene on that layer (0 to 9) as its most derived scene class, or None.");
+    bp::def("GetGameScene", &GetGameScene, "The game scene on layer SCENE, or None.");
+    bp::def("GetHiddenScene", &GetHiddenScene, "The hidden-object scene on layer SCENE, or None.");
     RegisterSceneLayers();
     // Scene changes, sound, inventory items and inventory work.
-    bp::def("ChangeSceneByGuid", &ChangeSceneByGuid);
-    bp::def("ChangeScene", &ChangeScene);
-    bp::def("DestroyScene", &DestroyScene);
-    bp::def("IsSoundEnabled", &IsSoundEnabled);
-    bp::def("SoundEvent", &SoundEvent);
-    bp::def("StopSound", &StopSound);
-    bp::def("SoundEventBySceneUid", &SoundEventBySceneUid);
-    bp::def("StopSoundBySceneUid", &StopSoundBySceneUid);
+    bp::def("ChangeSceneByGuid", &ChangeSceneByGuid, (bp::arg("layer"), bp::arg("uid")),
+            "Changes the scene of that layer to the scene of that GUID.");
+    bp::def("ChangeScene", &ChangeScene, (bp::arg("layer"), bp::arg("name")),
+            "Changes the scene of that layer to the scene of that name (\"location/scene\").");
+    bp::def("DestroyScene", &DestroyScene, bp::arg("layer"), "Destroys the scene of that layer.");
+    bp::def("IsSoundEnabled", &IsSoundEnabled, "Whether sound works.");
+    bp::def("SoundEvent", &SoundEvent, bp::arg("code"),
+            "Plays the sound event of that code of the active scenes, 100 ms later.");
+    bp::def("StopSound", &StopSound, bp::arg("code"), "Stops the sound event of that code.");
+    bp::def("SoundEventBySceneUid", &SoundEventBySceneUid, (bp::arg("scene_uid"), bp::arg("code")),
+            "Plays the sound event of that code from the given scene's sound table.");
+    bp::def("StopSoundBySceneUid", &StopSoundBySceneUid, (bp::arg("scene_uid"), bp::arg("code")),
+            "Stops the sound event of that code of the given scene's sound table.");
     RegisterInventory();
     BindPyAppLogger();
     // Value types, quests, message boxes, options, platform extras.
     RegisterAngle();
     RegisterVec2f();
     RegisterVec2I32();
+    bp::def("GetMouse", &GetMouse, "The pointer position in logical screen coordinates.");
+    bp::def("GetSurveyMode", &GetSurveyMode, "The application's survey-mode flag.");
     RegisterColor();
     RegisterQuests();
     RegisterMessageBoxRows();
     RegisterItemDrag();
     RegisterDialogResult();
     RegisterDialogRows();
+    RegisterOptionRows();
     RegisterDesktopRows();
+    RegisterMusicAndExtrasRows();
 }

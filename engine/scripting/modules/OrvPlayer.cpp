@@ -7,6 +7,8 @@
 #include <boost/python.hpp>
 
 #include "app/Application.h"
+#include "Scenery/scene/GameScene.h"
+#include "Scenery/scene/PocketScene.h"
 #include "app/Options.h"
 #include "quest/SavedGame.h"
 #include "scripting/modules/ScriptModules.h"
@@ -91,34 +93,66 @@ void SetShowTutorial(bool on) {
         g->SetShowTutorial(on);
 }
 
+CPocketScene* PocketOn(int layer) {
+    return g_Application ? dynamic_cast<CPocketScene*>(g_Application->GetScene(layer)) : nullptr;
+}
+
+// The sub-pocket, else the pocket, else the game scene gives the hint.
+bool PlayerClickHint() {
+    if (CPocketScene* pocket = PocketOn(SUBPOCKET))
+        return pocket->PlayerClickHint();
+    if (CPocketScene* pocket = PocketOn(POCKET))
+        return pocket->PlayerClickHint();
+    if (auto* game = g_Application ? dynamic_cast<CBaseGameScene*>(g_Application->GetScene(SCENE)) : nullptr)
+        return game->PlayerClickHint();
+    return false;
+}
+
+void ClosePocketLater() {
+    if (CPocketScene* pocket = PocketOn(POCKET)) {
+        pocket->StartCloseAnimation();
+        pocket->ClosePocketLater();
+    }
+}
+
 } // namespace
 
 void RegisterLocationRows() {
-    bp::def("GetLastVisitedScene", &GetLastVisitedScene);
-    bp::def("SetLastVisitedScene", &SetLastVisitedScene);
-    bp::def("GetFlagDifficulty", &GetFlagDifficulty);
+    bp::def("GetLastVisitedScene", &GetLastVisitedScene, "The location stored in the current saved game.");
+    bp::def("SetLastVisitedScene", &SetLastVisitedScene, bp::arg("name"),
+            "Stores the scene name (lower-cased) as the saved game's location.");
+    bp::def("GetFlagDifficulty", &GetFlagDifficulty, "The difficulty of the current saved game.");
 }
 
 void RegisterPlayerChangeRows() {
-    bp::def("ClearProgressByStoryline", &ClearProgressByStoryline);
-    bp::def("ChangePlayer", &ChangePlayer);
-    bp::def("LoadCheckpoint", &LoadCheckpoint);
-    bp::def("CheckpointExists", &CheckpointExists);
-    bp::def("SaveGame", &SaveGame);
+    bp::def("ClearProgressByStoryline", &ClearProgressByStoryline, bp::arg("storyline"),
+            "Resets the progress of one storyline in the current saved game.");
+    bp::def("ChangePlayer", &ChangePlayer, (bp::arg("name"), bp::arg("difficulty")),
+            "Loads or creates that player's saved game and makes it current.");
+    bp::def("LoadCheckpoint", &LoadCheckpoint, bp::arg("file"),
+            "Loads the checkpoint file of the per-user folder as the current game; false when it fails.");
+    bp::def("CheckpointExists", &CheckpointExists, bp::arg("file"),
+            "Whether the checkpoint file exists in the per-user folder.");
+    bp::def("SaveGame", &SaveGame, "Saves the current saved game.");
 }
 
 void RegisterPlayerRows() {
-    bp::def("DeletePlayer", &DeletePlayer);
-    bp::def("GetConfigLoadErrorFlag", &GetConfigLoadErrorFlagRow);
-    bp::def("ResetConfigLoadErrorFlag", &ResetConfigLoadErrorFlagRow);
-    bp::def("GetPlayerLoadErrorFlag", &GetPlayerLoadErrorFlag);
-    bp::def("ResetPlayerLoadErrorFlag", &ResetPlayerLoadErrorFlag);
-    bp::def("ChangeConfigPlayer", &ChangeConfigPlayerRow);
-    bp::def("GetConfigPlayer", &GetConfigPlayerRow);
-    bp::def("EnumSaveGames", &EnumSaveGames);
-    // [hints] PlayerClickHint here.
-    bp::def("Player_GetShowTutorial", &GetShowTutorial);
-    bp::def("Player_SetShowTutorial", &SetShowTutorial);
+    bp::def("DeletePlayer", &DeletePlayer, "Deletes the current player's save; the game is not saved again.");
+    bp::def("GetConfigLoadErrorFlag", &GetConfigLoadErrorFlagRow, "Whether the settings file was unreadable.");
+    bp::def("ResetConfigLoadErrorFlag", &ResetConfigLoadErrorFlagRow, "Clears the settings load-error flag.");
+    bp::def("GetPlayerLoadErrorFlag", &GetPlayerLoadErrorFlag, "Whether the player's save was unreadable.");
+    bp::def("ResetPlayerLoadErrorFlag", &ResetPlayerLoadErrorFlag, "Clears the player load-error flag.");
+    bp::def("ChangeConfigPlayer", &ChangeConfigPlayerRow, bp::arg("name"),
+            "Sets the settings' \"last_player\".");
+    bp::def("GetConfigPlayer", &GetConfigPlayerRow, "The settings' \"last_player\".");
+    bp::def("EnumSaveGames", &EnumSaveGames, "The names of the players that have a save file.");
+    bp::def("PlayerClickHint", &PlayerClickHint,
+            "The hint button: asks the sub-pocket, else the pocket, else the game scene; false when none.");
+    bp::def("Player_GetShowTutorial", &GetShowTutorial, "The tutorial flag of the saved game.");
+    bp::def("Player_SetShowTutorial", &SetShowTutorial, bp::arg("show"),
+            "Sets the tutorial flag of the saved game.");
+    bp::def("ClosePocketLater", &ClosePocketLater,
+            "Starts closing the pocket scene on layer POCKET, if any.");
 }
 
 } // namespace Scripting

@@ -26,6 +26,13 @@ void RegisterPlayerRows();
 // The message-box rows after the quests, and the dialog rows after DIALOGRESULT.
 void RegisterMessageBoxRows();
 void RegisterDialogRows();
+// SetLoadedFromExtraContent, GetLoadedFromExtraContent (after PauseGame).
+void RegisterExtraContentRows();
+// The OPT_ rows (after the dialog and tutorial rows).
+void RegisterOptionRows();
+// MusicEvent to WidgetIntersection: music, pictures, desktop extras, strings,
+// scene-load scripts and the completeness report (the end of the table).
+void RegisterMusicAndExtrasRows();
 } // namespace Scripting
 
 } // namespace Orv

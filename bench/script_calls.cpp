@@ -1,0 +1,95 @@
+// The cost of a script call through the built-in modules: a million calls of
+// CWidget.SetX and orv.IsQuestCompleted from a Python loop, against the same
+// loop calling bare Boost.Python functions of the same signatures that do
+// the least work. The ratio (module / bare) is the binding's own overhead.
+//
+//   bench_script_calls [--benchmark_filter=...]
+#include <string>
+
+#include <Python.h>
+#include <benchmark/benchmark.h>
+#include <boost/python.hpp>
+
+#include "platform/Log.h"
+#include "scripting/modules/ScriptModules.h"
+#include "support/TempFolder.h"
+
+namespace bp = boost::python;
+
+namespace {
+
+struct TBareWidget {
+    float x = 0.f;
+    void SetX(float value) { x = value; }
+};
+
+bool BareIsQuestCompleted(const std::string&) { return false; }
+
+} // namespace
+
+BOOST_PYTHON_MODULE(bare) {
+    bp::class_<TBareWidget>("Widget").def("SetX", &TBareWidget::SetX);
+    bp::def("IsQuestCompleted", &BareIsQuestCompleted);
+}
+
+namespace {
+
+const int kCalls = 1000000;
+
+struct TInterpreter {
+    OrvTest::CTempDir dir{"orv_bench_script_calls"};
+    TInterpreter() {
+        Orv::CreateLogFiles(dir.Path(), "AppLog.html", "QuestLog.html");
+        PyImport_AppendInittab("orv", &PyInit_orv);
+        PyImport_AppendInittab("scenery", &PyInit_scenery);
+        PyImport_AppendInittab("bare", &PyInit_bare);
+        Py_Initialize();
+        PyRun_SimpleString(
+            "import orv, scenery, bare\n"
+            "def set_x(w, n):\n"
+            "    for i in range(n):\n"
+            "        w.SetX(1.5)\n"
+            "def quest(f, n):\n"
+            "    for i in range(n):\n"
+            "        f('0c010000-0000-4000-8000-000000000001')\n"
+            "engine_widget = scenery.CWidget()\n"
+            "bare_widget = bare.Widget()\n");
+    }
+};
+
+TInterpreter& Interpreter() {
+    static TInterpreter* interpreter = new TInterpreter();
+    return *interpreter;
+}
+
+void Run(benchmark::State& state, const char* statement) {
+    Interpreter();
+    PyObject* main = PyImport_AddModule("__main__");
+    PyObject* globals = PyModule_GetDict(main);
+    PyObject* code = Py_CompileString(statement, "bench", Py_file_input);
+    for (auto _ : state) {
+        PyObject* r = PyEval_EvalCode(code, globals, globals);
+        if (!r) {
+            PyErr_Print();
+            state.SkipWithError("the script failed");
+            break;
+        }
+        Py_DECREF(r);
+    }
+    Py_XDECREF(code);
+    state.SetItemsProcessed(state.iterations() * kCalls);
+}
+
+void BM_WidgetSetX(benchmark::State& state) { Run(state, "set_x(engine_widget, 1000000)"); }
+void BM_BareSetX(benchmark::State& state) { Run(state, "set_x(bare_widget, 1000000)"); }
+void BM_IsQuestCompleted(benchmark::State& state) { Run(state, "quest(orv.IsQuestCompleted, 1000000)"); }
+void BM_BareIsQuestCompleted(benchmark::State& state) { Run(state, "quest(bare.IsQuestCompleted, 1000000)"); }
+
+BENCHMARK(BM_WidgetSetX)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareSetX)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IsQuestCompleted)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareIsQuestCompleted)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

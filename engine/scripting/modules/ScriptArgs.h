@@ -1,0 +1,39 @@
+#pragma once
+// Argument checks shared by the rows of both modules. A right-typed value
+// the engine cannot take raises ValueError naming the function, the
+// argument and the range; a value of the wrong kind raises TypeError.
+#include <stdexcept>
+#include <string>
+
+#include <boost/python.hpp>
+
+#include "Scenery/widget/Widget.h"
+#include "platform/IApplication.h"
+
+namespace Orv {
+namespace Scripting {
+
+// The layer, or ValueError when it is outside 0 to 9.
+inline int CheckLayer(int layer, const char* function, const char* argument = "layer") {
+    if (layer < 0 || layer >= LAYER_COUNT)
+        throw std::invalid_argument(std::string(function) + ": argument " + argument +
+                                    " must be a scene layer 0 to 9, not " + std::to_string(layer));
+    return layer;
+}
+
+// None or a CWidget (null for None); TypeError for anything else.
+inline CWidget* OptionalWidget(const boost::python::object& value, const char* function,
+                               const char* argument) {
+    if (value.is_none())
+        return nullptr;
+    boost::python::extract<CWidget*> widget(value);
+    if (!widget.check()) {
+        const std::string text = std::string(function) + ": argument " + argument + " must be a CWidget or None";
+        PyErr_SetString(PyExc_TypeError, text.c_str());
+        boost::python::throw_error_already_set();
+    }
+    return widget();
+}
+
+} // namespace Scripting
+} // namespace Orv
