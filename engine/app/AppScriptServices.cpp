@@ -43,7 +43,7 @@ void CApplication::ShowResolutionMessage() {
     if (m_resolutionMessageShown || !m_windowImpossible)
         return;
     m_resolutionMessageShown = true;
-    MessageByUid("", "eaede86a-72fe-4b10-9c42-869dde546e57",
+    MessageByUid("", kResolutionMessageGuid,
                  m_geometry.portrait ? "RES_NOT_SUPPORTED_PORTRAIT" : "RES_NOT_SUPPORTED");
 }
 

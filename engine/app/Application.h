@@ -254,6 +254,7 @@ public:
     void ToggleFullScreen();
     // Once per process, when the desktop is too small for a window.
     void ShowResolutionMessage();
+    bool IsResolutionMessageShown() const { return m_resolutionMessageShown; }
     bool IsDeviceClosed() const { return m_deviceClosed; }
     void SetLoadedFromExtraContent(bool on) { m_loadedFromExtraContent = on; }
     bool GetLoadedFromExtraContent() const { return m_loadedFromExtraContent; }
