@@ -813,20 +813,22 @@ def play(a, d, game):
     return 0
 
 
-def main():
-    a = parse_args()
+def run_closing(play, a):
+    """Plays a run on the display and, whatever step ended it, asks the game
+    to close, so that nothing waits on a game left running."""
     d = display.Display()
     game = {}
     try:
         return play(a, d, game)
     finally:
-        # Whatever step ended the run, the game is asked to close, so that
-        # nothing waits on a game left running.
         if game.get("window"):
             win, delete_atom, protocols_atom = game["window"]
             if win is not None:
                 close_window.send_delete(d, win, delete_atom, protocols_atom)
 
+
+def main():
+    return run_closing(play, parse_args())
 
 if __name__ == "__main__":
     sys.exit(main())

@@ -27,7 +27,7 @@ from Xlib import X, display
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import close_window  # noqa: E402
-from drive_game import (LOGO_CLICK, click, click_until, fail, log_has, near, screen_pixel,  # noqa: E402
+from drive_game import (run_closing, LOGO_CLICK, click, click_until, fail, log_has, near, screen_pixel,  # noqa: E402
                         shot, wait_for)
 
 GUIDE_BUTTON = (1210, 720)     # the interface's guide button
@@ -243,17 +243,7 @@ def play(a, d, game):
 
 
 def main():
-    a = parse_args()
-    d = display.Display()
-    game = {}
-    try:
-        return play(a, d, game)
-    finally:
-        if game.get("window"):
-            win, delete_atom, protocols_atom = game["window"]
-            if win is not None:
-                close_window.send_delete(d, win, delete_atom, protocols_atom)
-
+    return run_closing(play, parse_args())
 
 if __name__ == "__main__":
     sys.exit(main())

@@ -17,7 +17,7 @@ from Xlib import display
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import close_window  # noqa: E402
-from drive_game import (LOGO_CLICK, LOGO_PIXEL, LAMP_CLICK, BACKGROUND_PIXEL, click, click_until, fail,  # noqa: E402
+from drive_game import (run_closing, LOGO_CLICK, LOGO_PIXEL, LAMP_CLICK, BACKGROUND_PIXEL, click, click_until, fail,  # noqa: E402
                         log_has, near, pixel, region_pixels, screen_pixel, shot, wait_for, wait_for_pixel)
 
 # data/locations/UI/TUTORIAL_MSG_BOX: the card, top right.
@@ -124,17 +124,7 @@ def play(a, d, game):
 
 
 def main():
-    a = parse_args()
-    d = display.Display()
-    game = {}
-    try:
-        return play(a, d, game)
-    finally:
-        if game.get("window"):
-            win, delete_atom, protocols_atom = game["window"]
-            if win is not None:
-                close_window.send_delete(d, win, delete_atom, protocols_atom)
-
+    return run_closing(play, parse_args())
 
 if __name__ == "__main__":
     sys.exit(main())
