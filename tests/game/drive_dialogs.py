@@ -93,7 +93,7 @@ def play(a, d, game):
     # The keeper: two lines, two clicks.
     if not click_until([KEEPER_CLICK], lambda: log_has(a.log, "KESTRA_KEEPER: Keeper speaks"), a.timeout):
         return fail(12, "the keeper did not speak")
-    time.sleep(0.5)
+    stands_still(d, a.timeout)
     shot(os.path.join(a.out, "keeper.png"))
     if not click_until([DIALOG_CLICK], lambda: log_has(a.log, "active dialog talk-quest "), a.timeout):
         return fail(13, "the first click did not lead to the next line")

@@ -255,7 +255,6 @@ def revisit_attic(a, d, found, colours):
     ok, seen = wait_for_pixel(d, ATTIC_WALL_PIXEL, lambda p: near(p, ATTIC_WALL), a.timeout)
     if not ok:
         return fail(58, "the attic did not show again: %s" % (seen,))
-    time.sleep(1.0)
     shot(os.path.join(a.out, "attic_again.png"))
     for name, xy in found:
         if near(screen_pixel(d, *xy), colours[xy]):
