@@ -393,21 +393,24 @@ OILCAN_PICKUP = (475, 625)
 COIN_PICKUPS = [(125, 635), (195, 655), (265, 635)]
 MAP_LEFT_PICKUP = (445, 405)
 MAP_RIGHT_PICKUP = (275, 445)
-HALL_FLOOR = (700, 630)
+HALL_FLOOR = (1020, 650)     # bare floor between the chest and the door
 MUSIC_BOX = (1060, 425)
 MUSIC_BOX_LID = (1060, 355)
+STRIP_AWAY = (850, 720)      # on the panel between the two strips
 OILCAN_COLOUR = (0xe0, 0x70, 0x20)
 COIN_COLOUR = (0xf0, 0xc0, 0x20)
 MAP_COLOUR = (0x40, 0xa0, 0x50)
+MAP_LEFT_COLOUR = (0x60, 0xc0, 0x70)
+MAP_RIGHT_COLOUR = (0x20, 0x80, 0x30)
 LID_COLOUR = (0xf0, 0xe0, 0xa0)
-
-
-def count_in(path, text):
-    try:
-        with open(path, encoding="utf-8", errors="replace") as f:
-            return f.read().count(text)
-    except OSError:
-        return 0
+PANEL_COLOUR = (0x20, 0x30, 0x48)  # an empty cell shows the interface's panel
+# Where the hint of a bad drop shows: the middle of the interface's
+# "upper_tooltip" (383,612 to 983,652), whose text is centred.
+HINT_REGION = "540,614,830,650"
+# A carried item is drawn centred on the pointer at one and a half times
+# its size; this point, left of and above the pointer, lies on the oil
+# can's and on the left map half's picture (and not on the pointer's).
+CARRIED = (-15, -10)
 
 
 def drag(xy, to, button="1"):
@@ -422,32 +425,94 @@ def drag(xy, to, button="1"):
     subprocess.run(["xdotool", "click", button], check=True)
 
 
+def move(xy):
+    subprocess.run(["xdotool", "mousemove", str(xy[0]), str(xy[1])], check=True)
+
+
+def white_count(d, spec):
+    data = region_pixels(d, spec)
+    return sum(1 for i in range(0, len(data), 4) if min(data[i], data[i + 1], data[i + 2]) >= 200)
+
+
+def pick_item(a, name, xy):
+    """Picks the item widget `name` up from the strip at xy: the pointer
+    enters it (the widget answers once it has landed in its cell), then a
+    press starts the drag; whether the drag began."""
+    entered = "%s ItemWidget.OnMouseEnter" % name
+    begun = "Begin Drag: Item %s ItemWidget" % name
+    drags = count_in(a.log, begun)
+    deadline = time.time() + a.timeout
+    while True:
+        move(STRIP_AWAY)
+        enters = count_in(a.log, entered)
+        move(xy)
+        if wait_for(lambda: count_in(a.log, entered) > enters, 3.0):
+            subprocess.run(["xdotool", "click", "1"], check=True)
+            if wait_for(lambda: count_in(a.log, begun) > drags, 3.0):
+                return True
+        if time.time() >= deadline:
+            return False
+
+
+def carry_item(a, d, to, colour):
+    """Carries the picked item to `to`; whether it is drawn there."""
+    move(to)
+    spot = (to[0] + CARRIED[0], to[1] + CARRIED[1])
+    return wait_for(lambda: near(screen_pixel(d, *spot), colour, 12), a.timeout)
+
+
+def drop_item(a, d, name, xy, to, colour, button="1"):
+    """Picks the item up at xy, carries it to `to` and presses `button`
+    there; whether the item was carried there."""
+    if not pick_item(a, name, xy) or not carry_item(a, d, to, colour):
+        return False
+    subprocess.run(["xdotool", "click", button], check=True)
+    return True
+
+
+def flown_back(a, d, flights, xy, colour):
+    """The dropped item flew back (one more "Item fly from" line) and
+    shows in its cell again; whether it did, and the pixel seen."""
+    if not wait_for(lambda: count_in(a.log, "Item fly from ") > flights, a.timeout):
+        return False, None
+    return wait_for_pixel(d, xy, lambda p: near(p, colour, 12), a.timeout)
+
+
 def play_inventory(a, d):
     """In the hall after the quest line: the oil can goes into the strip's
-    first cell; dropped on the floor it flies back; picked up and
-    right-clicked it returns; the coins and the left map half are picked;
-    in the study the right half is picked, the halves joined, and the can
-    opens the music box."""
+    first cell; dropped on the floor it flies back and a hint shows; picked
+    up and right-clicked it returns; the coins and the left map half are
+    picked; in the study the right half is picked, the halves joined, and
+    the can opens the music box."""
     if not click_until([OILCAN_PICKUP], lambda: log_has(a.log, "picked oilcan"), a.timeout):
         return fail(20, "the oil can was not picked")
     ok, seen = wait_for_pixel(d, cell(0), lambda p: near(p, OILCAN_COLOUR, 12), a.timeout)
     shot(os.path.join(a.out, "oilcan.png"))
     if not ok:
         return fail(21, "the oil can is not in the first cell: %s" % (seen,))
+
+    # On the bare floor: back to its cell, with a hint over the panel.
     flights = count_in(a.log, "Item fly from ")
-    drag(cell(0), HALL_FLOOR)
-    if not wait_for(lambda: count_in(a.log, "Item fly from ") > flights, a.timeout):
-        return fail(22, "the oil can dropped on the floor did not fly back")
-    ok, seen = wait_for_pixel(d, cell(0), lambda p: near(p, OILCAN_COLOUR, 12), a.timeout)
+    whites = white_count(d, HINT_REGION)
+    if not drop_item(a, d, "oilcan", cell(0), HALL_FLOOR, OILCAN_COLOUR):
+        return fail(22, "the oil can could not be carried to the floor")
+    hint = wait_for(lambda: white_count(d, HINT_REGION) >= whites + 30, a.timeout)
+    shot(os.path.join(a.out, "hint.png"))
+    if not hint:
+        return fail(22, "no hint showed after the drop on the floor: %d light pixels, %d before" %
+                    (white_count(d, HINT_REGION), whites))
+    ok, seen = flown_back(a, d, flights, cell(0), OILCAN_COLOUR)
     if not ok:
-        return fail(22, "the oil can did not come back to its cell: %s" % (seen,))
+        return fail(22, "the oil can dropped on the floor did not fly back to its cell: %s" % (seen,))
+
+    # Picked up again and cancelled with the right button.
     flights = count_in(a.log, "Item fly from ")
-    drag(cell(0), HALL_FLOOR, button="3")
-    if not wait_for(lambda: count_in(a.log, "Item fly from ") > flights, a.timeout):
-        return fail(23, "the right click did not send the oil can back")
-    ok, seen = wait_for_pixel(d, cell(0), lambda p: near(p, OILCAN_COLOUR, 12), a.timeout)
+    if not drop_item(a, d, "oilcan", cell(0), HALL_FLOOR, OILCAN_COLOUR, button="3"):
+        return fail(23, "the oil can could not be picked up again")
+    ok, seen = flown_back(a, d, flights, cell(0), OILCAN_COLOUR)
     if not ok:
-        return fail(23, "the oil can did not return after the right click: %s" % (seen,))
+        return fail(23, "the right click did not send the oil can back: %s" % (seen,))
+
     for i, xy in enumerate(COIN_PICKUPS):
         if not click_until([xy], lambda: log_has(a.log, "picked coin%d" % (i + 1)), a.timeout):
             return fail(24, "coin %d was not picked" % (i + 1))
@@ -467,28 +532,38 @@ def play_inventory(a, d):
     if not click_until([MAP_RIGHT_PICKUP], lambda: log_has(a.log, "picked map_right"), a.timeout):
         return fail(27, "the right map half was not picked")
     # The halves: left in the third cell, right in the fourth.
-    if not wait_for(lambda: near(screen_pixel(d, *cell(3)), (0x20, 0x80, 0x30), 12), a.timeout):
-        return fail(28, "the right map half is not in the fourth cell")
-    drag((cell(2)[0] - 10, cell(2)[1]), cell(3))
+    ok, seen = wait_for_pixel(d, cell(3), lambda p: near(p, MAP_RIGHT_COLOUR, 12), a.timeout)
+    if not ok:
+        return fail(28, "the right map half is not in the fourth cell: %s" % (seen,))
+    if not drop_item(a, d, "map_left", (cell(2)[0] - 10, cell(2)[1]), cell(3), MAP_LEFT_COLOUR):
+        return fail(28, "the left map half could not be carried onto the right one")
     if not wait_for(lambda: log_has(a.log, "Composite item built: map"), a.timeout):
         return fail(28, "the map halves were not joined")
+    move(STRIP_AWAY)
     ok, seen = wait_for_pixel(d, cell(2), lambda p: near(p, MAP_COLOUR, 12), a.timeout)
     shot(os.path.join(a.out, "map.png"))
     if not ok:
         return fail(28, "the joined map is not in the third cell: %s" % (seen,))
-    drag(cell(0), MUSIC_BOX)
+    if not near(screen_pixel(d, *cell(3)), PANEL_COLOUR, 12):
+        return fail(28, "the fourth cell is not empty after the join: %s" % (screen_pixel(d, *cell(3)),))
+
+    # The can on the music box: the box opens, the quest completes, the
+    # can's cell goes to the coins and the last cell is empty.
+    if not drop_item(a, d, "oilcan", cell(0), MUSIC_BOX, OILCAN_COLOUR):
+        return fail(29, "the oil can could not be carried to the music box")
     if not wait_for(lambda: log_has(a.quest_log, "Used: Item=1a00"), a.timeout):
         return fail(29, "the oil can was not used on the music box")
+    move(STRIP_AWAY)
     ok, seen = wait_for_pixel(d, MUSIC_BOX_LID, lambda p: near(p, LID_COLOUR, 12), a.timeout)
     shot(os.path.join(a.out, "music_box.png"))
     if not ok:
         return fail(29, "the music box did not open: %s" % (seen,))
     if not wait_for(lambda: log_has(a.quest_log, "Quest completed: Oil the music box -- Quest="), a.timeout):
         return fail(30, "the music box quest did not complete")
-    # The can is gone: the coins move up into the first cell.
-    ok, seen = wait_for_pixel(d, cell(0), lambda p: near(p, COIN_COLOUR, 12), a.timeout)
+    cells = [(cell(0), COIN_COLOUR), (cell(1), MAP_COLOUR), (cell(2), PANEL_COLOUR)]
+    ok, seen = wait_for_points(d, cells, a.timeout)
     if not ok:
-        return fail(30, "the oil can's cell was not emptied: %s" % (seen,))
+        return fail(30, "the strip did not close up after the use: %s" % (seen,))
     return 0
 
 

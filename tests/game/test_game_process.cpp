@@ -329,17 +329,33 @@ TEST_F(GameProcess, PlaysTheFirstStageOfTheSampleGame) {
 
 // The hall's quest line played through the window: the door stays shut until
 // the candle's quest is done, then the door's marker shows, the door opens
-// the study and the study's back widget returns to the hall.
+// the study and the study's back widget returns to the hall. Then the items:
+// the oil can picked into the strip's first cell, dropped on the floor (it
+// flies back, a hint shows), picked again and cancelled with the right
+// button; the coins merged into their group; the map halves joined in the
+// study; the can used on the music box, which opens, and its cell emptied.
 TEST_F(GameProcess, PlaysTheHallsQuestLine) {
     if (!CopySampleGame())
         GTEST_SKIP() << "no sample game in data/locations";
     const fs::path questLog = UserFolder() / "QuestLog.html";
-    DriveSampleGame(" --quest-log \"" + questLog.string() + "\"");
-    ExpectInOrder(ReadWholeFile(questLog), {"Loaded quests for data/locations/KESTRA: 10",
-                                            "Quest start: Light the candle -- Quest=",
-                                            "Quest completed: Light the candle -- Quest=",
-                                            "Quest start: Visit the study -- Quest=",
-                                            "Quest completed: Visit the study -- Quest="});
+    DriveSampleGame(" --quest-log \"" + questLog.string() + "\" --inventory");
+    const std::string quests = ReadWholeFile(questLog);
+    ExpectInOrder(quests, {"Loaded quests for data/locations/KESTRA: 10",
+                           "Quest start: Light the candle -- Quest=",
+                           "Quest completed: Light the candle -- Quest=",
+                           "Quest start: Visit the study -- Quest=",
+                           "Quest completed: Visit the study -- Quest="});
+    ExpectInOrder(quests, {"Used: Item=1a00", "Quest completed: Oil the music box -- Quest="});
+    const std::string appLog = ReadWholeFile(UserFolder() / "AppLog.html");
+    ExpectInOrder(appLog, {"New item by guid added: 1a000001-0000-4000-8000-000000000001", "picked oilcan",
+                           "Begin Drag: Item oilcan ItemWidget", "Item fly from ",
+                           "Begin Drag: Item oilcan ItemWidget", "Item fly from ", "picked coin3",
+                           "Main group item added: coins", "picked map_right", "Begin Drag: Item map_left ItemWidget",
+                           "Composite item built: map", "Begin Drag: Item oilcan ItemWidget",
+                           "KESTRA_STUDY: music box open"});
+    EXPECT_EQ(appLog.find("Script error"), std::string::npos);
+    EXPECT_EQ(appLog.find("can't get ui scene"), std::string::npos);
+    EXPECT_TRUE(fs::exists(Shots() / "hint.png"));
 }
 
 // The hall's chest played through the window: its close-up opens centred
