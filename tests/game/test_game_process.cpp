@@ -413,11 +413,6 @@ TEST_F(GameProcess, PlaysTheAtticSearch) {
                            "KESTRA_JARS: counter hidden"});
 }
 
-// The saved game across runs: the first run makes the profile "Player",
-// completes the candle quest and ends in the study; the second starts where
-// the player left, in the study, and back in the hall the candle still
-// burns, without the quest again; a save changed outside the game is kept
-// aside as "Player.prog.bad" and the hall shows its notice.
 // The hall's lockbox and keeper played through the window: the lockbox's
 // question answered with yes opens the mini-game, whose three tiles win it;
 // the game is reported completed and the player is back in the hall; the
@@ -449,10 +444,12 @@ TEST_F(GameProcess, PlaysTheLockboxAndTheKeeper) {
                                             "Quest completed: Hear of the lockbox -- Quest="});
 }
 
-// The saved game across runs: the first run makes the profile "Player" and
-// completes the candle quest; the second starts where the player left, the
-// candle still lit, without the quest again; a save changed outside the game
-// is kept aside as "Player.prog.bad" and the hall shows its notice.
+// The saved game across runs: the first run makes the profile "Player",
+// completes the candle quest, picks the items and opens the study's music
+// box with the oil can; the second starts where the player left, in the
+// study with the music box open and the strip as it was left, the candle
+// still lit, without the quest again; a save changed outside the game is
+// kept aside as "Player.prog.bad" and the hall shows its notice.
 TEST_F(GameProcess, ResumesWhereThePlayerLeft) {
     if (!CopySampleGame())
         GTEST_SKIP() << "no sample game in data/locations";
@@ -463,10 +460,23 @@ TEST_F(GameProcess, ResumesWhereThePlayerLeft) {
     EXPECT_NE(appLog.find("Game saved for player Player"), std::string::npos);
     ASSERT_TRUE(fs::exists(save));
     EXPECT_NE(ReadWholeFile(UserFolder() / "QuillmoorGame.ini").find("last_player=\"Player\""), std::string::npos);
+    ExpectInOrder(ReadWholeFile(UserFolder() / "QuestLog.html"),
+                  {"Quest completed: Light the candle -- Quest=", "Used: Item=1a00",
+                   "Quest completed: Oil the music box -- Quest="});
 
     DriveSavesRound("resume", true);
     appLog = ReadWholeFile(UserFolder() / "AppLog.html");
     EXPECT_NE(appLog.find("MISC_2LOGO: leaving for kestra/study"), std::string::npos);
+    // The strip rebuilt from the save, in the order left: the coins, the
+    // left and the right map half; the used oil can is gone, nothing was
+    // picked again, and the study opened its music box from its flag.
+    ExpectInOrder(appLog, {"Item widgets syncronization",
+                           "New inventory widget guid generated: ", " for item 1a000002-0000-4000-8000-000000000002",
+                           "New inventory widget guid generated: ", " for item 1a000007-0000-4000-8000-000000000007",
+                           "New inventory widget guid generated: ", " for item 1a000008-0000-4000-8000-000000000008",
+                           "KESTRA_STUDY: SCENE_SETUP", "KESTRA_STUDY: music box open"});
+    EXPECT_EQ(appLog.find("for item 1a000001-0000-4000-8000-000000000001"), std::string::npos);
+    EXPECT_EQ(appLog.find("New item by guid added: "), std::string::npos);
     EXPECT_EQ(appLog.find("Can't read existing saved gamme"), std::string::npos) << appLog;
     EXPECT_EQ(appLog.find("corrupted"), std::string::npos);
     EXPECT_EQ(ReadWholeFile(UserFolder() / "QuestLog.html").find("Light the candle"), std::string::npos);
