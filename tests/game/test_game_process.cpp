@@ -388,13 +388,16 @@ TEST_F(GameProcess, OpensUsesAndClosesTheChestCloseUp) {
     EXPECT_TRUE(fs::exists(Shots() / "chest_closed.png"));
 }
 
-// The attic's search played through the window: the row of the two candles
-// reads "2x Candle" until one is taken, the taken candle flies off, the
-// drawer shows the ring, the plug on the socket shows the bulb; the last
-// find completes the scene and its quest, the study then shows its trophy,
-// and the attic entered again keeps the found objects gone. Then the
-// study's bookcase: two clicks take a pair on the shelf, and the jars'
-// counter falls with each jar and hides after the last.
+// The attic's search played through the window: the list rows drawn above
+// the panel (the plug's and the drawer's in the locked colour until they
+// are opened), the row of the two candles reads "2x Candle" until one is
+// taken and is struck through by its marker once both are, the taken
+// candle flies off, the drawer shows the ring, the plug on the socket shows
+// the bulb; the last find completes the scene and its quest, the study then
+// shows its trophy, and the attic entered again keeps the found objects
+// gone. Then the study's bookcase: the rows are empty, two clicks take a
+// pair on the shelf, and the jars' counter, drawn at the top, falls with
+// each jar and is gone after the last.
 TEST_F(GameProcess, PlaysTheAtticSearch) {
     if (!CopySampleGame())
         GTEST_SKIP() << "no sample game in data/locations";
