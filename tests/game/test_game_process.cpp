@@ -441,7 +441,7 @@ TEST_F(GameProcess, PlaysTheLockboxAndTheKeeper) {
                    "KESTRA_LOCKBOX: MINIGAME_FINISHED", "Change scene kestra/lockbox -&gt; kestra/hall\n",
                    "KESTRA_HALL: keeper clicked", "active dialog talk-quest 0c0d3000-0000-4000-8000-0000000000d3",
                    "dialog ready to close"});
-    ExpectInOrder(ReadWholeFile(questLog), {"Quest start: Open the lockbox -- Quest=", "Scene/Minigame completed: Scene=5a3e",
+    ExpectInOrder(ReadWholeFile(questLog), {"Quest start: Open the lockbox -- Quest=", "Scene/Minigame completed: Scene=0a59",
                                             "Quest completed: Open the lockbox -- Quest=",
                                             "Quest completed: Greet the keeper -- Quest=",
                                             "Quest completed: Hear of the lockbox -- Quest="});
@@ -643,45 +643,18 @@ TEST_F(GameProcess, RefusedRestartEndsTheGameCleanly) {
     EXPECT_TRUE(fs::exists(UserFolder() / "Player.prog"));
 }
 
-// The strategy guide read through the window (drive_guide.py): opened from
-// the interface, paged, its pictures enlarged, its lockbox chapter shut until
-// the gate scene was visited, its reference handed to a recording stand-in
-// xdg-open first on PATH, and left for the hall. The test's copy of the game
-// has the gate scene (a scene of the gate's GUID whose click leads back) and
-// a widget of the hall that leads there.
+// The strategy guide read through the window (drive_guide.py): opened with
+// the interface's "strategy" button, paged, its pictures enlarged, its
+// lockbox chapter shut (the message box tells why) until the lockbox was
+// visited, its reference handed to a recording stand-in xdg-open first on
+// PATH, and left for the hall.
 TEST_F(GameProcess, ReadsTheStrategyGuide) {
     if (!CopySampleGame() || !fs::exists(root / "run/data/locations/MISC/STRATEGYGUIDE/guide.xml"))
         GTEST_SKIP() << "no strategy guide in the sample game";
-    const std::string gate = "0a59ded9-c837-4a5a-8f43-1ef2a07c0856";
-    // Another scene of the gate's GUID gives its GUID up in this copy.
-    for (const auto& entry : fs::recursive_directory_iterator(root / "run/data/locations")) {
-        if (entry.path().filename() != "scene.xml")
-            continue;
-        std::string text = ReadWholeFile(entry.path());
-        for (size_t p = text.find(gate); p != std::string::npos; p = text.find(gate))
-            text.replace(p, gate.size(), "0a59ded9-0000-4000-8000-00000000ffff");
-        std::ofstream(entry.path(), std::ios::trunc) << text;
-    }
-    fs::create_directories(root / "run/data/locations/TEST/GATE");
-    std::ofstream(root / "run/data/locations/TEST/GATE/scene.xml")
-        << "<Scene uid=\"" << gate << "\" scenetype=\"notype\" _title=\"Gate\"/>\n";
-    std::ofstream(root / "run/data/locations/TEST/GATE/widgets.xml")
-        << "<Scene>\n  <Widget uid=\"3d0000ff-0000-4000-8000-000000000001\" id=\"back\" xy=\"0;0\" size=\"1366;672\" "
-           "rgba=\"255;255;255;255\" vis=\"True\" cli=\"True\" s_click=\"return self.Back()\"/>\n</Scene>\n";
-    std::ofstream(root / "run/scripts/TEST_GATE.py")
-        << "import orv\n\n\nclass TEST_GATE:\n    def __init__(self, layer):\n        self.layer = layer\n\n"
-           "    def SCENE_SETUP(self):\n        print('TEST_GATE: SCENE_SETUP')\n\n"
-           "    def Back(self):\n        orv.ChangeScene(orv.SCENELAYER.SCENE, 'KESTRA/HALL')\n        return True\n";
-    {
-        const fs::path hall = root / "run/data/locations/KESTRA/HALL/widgets.xml";
-        std::string text = ReadWholeFile(hall);
-        const size_t end = text.rfind("</Scene>");
-        ASSERT_NE(end, std::string::npos);
-        text.insert(end, "  <Widget uid=\"3d0000ff-0000-4000-8000-000000000002\" id=\"gate_door\" xy=\"1295;15\" "
-                         "size=\"50;50\" rgba=\"255;255;255;255\" vis=\"True\" cli=\"True\" "
-                         "s_click=\"orv.ChangeScene(orv.SCENELAYER.SCENE, 'TEST/GATE'); return True\"/>\n");
-        std::ofstream(hall, std::ios::trunc) << text;
-    }
+    // The lockbox is the scene the last chapter waits for.
+    ASSERT_NE(ReadWholeFile(root / "run/data/locations/KESTRA/LOCKBOX/scene.xml")
+                  .find("uid=\"0a59ded9-c837-4a5a-8f43-1ef2a07c0856\""),
+              std::string::npos);
     // The stand-in xdg-open writes its arguments, one a line.
     const fs::path record = root / "xdg-open.record";
     fs::create_directories(root / "bin");
@@ -705,8 +678,11 @@ TEST_F(GameProcess, ReadsTheStrategyGuide) {
 
     const std::string appLog = ReadWholeFile(UserFolder() / "AppLog.html");
     ExpectInOrder(appLog, {"UI_INV: open the strategy guide", "MISC_STRATEGYGUIDE: SCENE_SETUP",
-                           "Message box requested: 08dc382b-43fa-41b9-8775-f9e3ed2effab MESSAGE",
-                           "TEST_GATE: SCENE_SETUP", "MISC_STRATEGYGUIDE: SCENE_SETUP"});
+                           "UI_MSGBOX: shown",
+                           "UI_MSGBOX: closed", "KESTRA_LOCKBOX: SCENE_SETUP",
+                           "Change scene kestra/lockbox -&gt; kestra/hall\n", "UI_INV: open the strategy guide",
+                           "MISC_STRATEGYGUIDE: SCENE_SETUP"});
+    EXPECT_EQ(appLog.find("no message box here"), std::string::npos);
     EXPECT_EQ(appLog.find("StratGuide ERR"), std::string::npos);
     EXPECT_EQ(appLog.find("strategy guide not found"), std::string::npos);
 }
