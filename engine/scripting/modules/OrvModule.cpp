@@ -178,6 +178,20 @@ void Vec2Perp(TVec2& v) {
     v.Y = x;
 }
 
+// TColor's bytes, checked on the way in.
+TColor_t* MakeColor(long long r, long long g, long long b, long long a) {
+    return new TColor_t(CheckByte(r, "TColor", "red"), CheckByte(g, "TColor", "green"), CheckByte(b, "TColor", "blue"),
+                        CheckByte(a, "TColor", "alpha"));
+}
+int ColorRed(const TColor_t& c) { return c.Red; }
+int ColorGreen(const TColor_t& c) { return c.Green; }
+int ColorBlue(const TColor_t& c) { return c.Blue; }
+int ColorAlpha(const TColor_t& c) { return c.Alpha; }
+void ColorSetRed(TColor_t& c, long long v) { c.Red = CheckByte(v, "TColor.Red", "value"); }
+void ColorSetGreen(TColor_t& c, long long v) { c.Green = CheckByte(v, "TColor.Green", "value"); }
+void ColorSetBlue(TColor_t& c, long long v) { c.Blue = CheckByte(v, "TColor.Blue", "value"); }
+void ColorSetAlpha(TColor_t& c, long long v) { c.Alpha = CheckByte(v, "TColor.Alpha", "value"); }
+
 std::string Vec2Repr(const TVec2& v) {
     char text[64];
     std::snprintf(text, sizeof text, "%g;%g", static_cast<double>(v.X), static_cast<double>(v.Y));
@@ -251,12 +265,13 @@ void RegisterVec2I32() {
 
 void RegisterColor() {
     bp::class_<TColor_t>("TColor", "A colour with alpha, four bytes.")
-        .def(bp::init<uint8_t, uint8_t, uint8_t, uint8_t>(
-            (bp::arg("self"), bp::arg("red"), bp::arg("green"), bp::arg("blue"), bp::arg("alpha"))))
-        .def_readwrite("Red", &TColor_t::Red, "The red byte.")
-        .def_readwrite("Green", &TColor_t::Green, "The green byte.")
-        .def_readwrite("Blue", &TColor_t::Blue, "The blue byte.")
-        .def_readwrite("Alpha", &TColor_t::Alpha, "The alpha byte.");
+        .def("__init__", bp::make_constructor(&MakeColor, bp::default_call_policies(),
+                                              (bp::arg("red"), bp::arg("green"), bp::arg("blue"), bp::arg("alpha"))),
+             "A colour of four bytes 0 to 255.")
+        .add_property("Red", &ColorRed, &ColorSetRed, "The red byte (0 to 255).")
+        .add_property("Green", &ColorGreen, &ColorSetGreen, "The green byte (0 to 255).")
+        .add_property("Blue", &ColorBlue, &ColorSetBlue, "The blue byte (0 to 255).")
+        .add_property("Alpha", &ColorAlpha, &ColorSetAlpha, "The alpha byte (0 to 255).");
 }
 
 void RegisterDialogResult() {

@@ -50,6 +50,13 @@ bp::list WidgetRenderBox(CWidget& w) {
     return out;
 }
 
+// Colour bytes arrive as Python integers and are checked before they are
+// narrowed.
+void WidgetSetRed(CWidget& w, long long v) { w.SetRed(CheckByte(v, "SetRed", "red")); }
+void WidgetSetGreen(CWidget& w, long long v) { w.SetGreen(CheckByte(v, "SetGreen", "green")); }
+void WidgetSetBlue(CWidget& w, long long v) { w.SetBlue(CheckByte(v, "SetBlue", "blue")); }
+void WidgetSetAlpha(CWidget& w, long long v) { w.SetAlpha(CheckByte(v, "SetAlpha", "alpha")); }
+
 // Scripts hold animators as CAnimatorBase; the widget attaches a clone.
 void WidgetAddCustomAnimator(CWidget& w, CAnimatorBase* animator) { w.AddCustomAnimator(animator); }
 
@@ -131,19 +138,19 @@ void RegisterWidget() {
              "Sets the colour with alpha.")
         .def("GetColor", &CWidget::GetColor, bp::arg("self"),
              "The colour with alpha.")
-        .def("SetRed", &CWidget::SetRed, (bp::arg("self"), bp::arg("red")),
+        .def("SetRed", &WidgetSetRed, (bp::arg("self"), bp::arg("red")),
              "Sets the red byte (0 to 255).")
         .def("GetRed", &CWidget::GetRed, bp::arg("self"),
              "The red byte.")
-        .def("SetGreen", &CWidget::SetGreen, (bp::arg("self"), bp::arg("green")),
+        .def("SetGreen", &WidgetSetGreen, (bp::arg("self"), bp::arg("green")),
              "Sets the green byte (0 to 255).")
         .def("GetGreen", &CWidget::GetGreen, bp::arg("self"),
              "The green byte.")
-        .def("SetBlue", &CWidget::SetBlue, (bp::arg("self"), bp::arg("blue")),
+        .def("SetBlue", &WidgetSetBlue, (bp::arg("self"), bp::arg("blue")),
              "Sets the blue byte (0 to 255).")
         .def("GetBlue", &CWidget::GetBlue, bp::arg("self"),
              "The blue byte.")
-        .def("SetAlpha", &CWidget::SetAlpha, (bp::arg("self"), bp::arg("alpha")),
+        .def("SetAlpha", &WidgetSetAlpha, (bp::arg("self"), bp::arg("alpha")),
              "Sets the alpha byte (0 to 255).")
         .def("GetAlpha", &CWidget::GetAlpha, bp::arg("self"),
              "The alpha byte.")
