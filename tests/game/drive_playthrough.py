@@ -307,7 +307,8 @@ def resume_chapter(a, d, game):
     subprocess.run(["xdotool", "mousemove", str(dg.AWAY[0]), str(dg.AWAY[1])], check=True)
     # The hall: the candle burns, the lockbox is open, the picked items stay
     # gone, and the task panel is empty: every task is done.
-    points = [(FLAME_PIXEL, FLAME), (LOCKBOX_LID, LID_OPEN)] + [(xy, HALL_FLOOR_COLOUR) for xy in HALL_PICKUPS]
+    points = [(FLAME_PIXEL, FLAME), (LOCKBOX_LID, LID_OPEN), (dg.MAP_LEFT_PICKUP, dg.WALL_COLOUR)] + \
+        [(xy, HALL_FLOOR_COLOUR) for xy in HALL_PICKUPS]
     step = check_points(d, points, a.timeout, "resumed_hall.png", 92, a.out)
     if step:
         return step
