@@ -136,16 +136,24 @@ protected:
 
     // One round of drive_saves.py on the sample game (see there); the
     // driver's exit status must be 0 and the game must end by itself.
-    TResult DriveSavesRound(const std::string& round, bool checkSave) {
+    // driver is drive_saves.py or another driver of the same arguments;
+    // with sound, the game plays through OpenAL Soft's null backend.
+    TResult DriveSavesRound(const std::string& round, bool checkSave, const char* driver = ORV_DRIVE_SAVES,
+                            bool sound = false) {
         fs::create_directories(Shots());
         const fs::path save = UserFolder() / "Player.prog";
         const std::string script =
-            std::string("\"") + ORV_GAME_BINARY + "\" & p=$!; /usr/bin/python3 \"" + ORV_DRIVE_SAVES +
+            std::string("\"") + ORV_GAME_BINARY + "\" & p=$!; /usr/bin/python3 \"" + driver +
             "\" --round " + round + " --log \"" + (UserFolder() / "AppLog.html").string() + "\" --quest-log \"" +
             (UserFolder() / "QuestLog.html").string() + "\" --out \"" + Shots().string() + "\"" +
             (checkSave ? " --save \"" + save.string() + "\"" : std::string()) + " >&2; echo $? > \"" +
             (root / "drive.status").string() + "\";" + kBoundedWaitForGame;
-        TResult r = RunOnDisplay(script, root / "run", "1366x768x24", false, {{"QUILLMOOR_LOGO_TIME_MS", "600000"}});
+        std::vector<std::pair<std::string, std::string>> env = {{"QUILLMOOR_LOGO_TIME_MS", "600000"}};
+        if (sound) {
+            env.emplace_back("ALSOFT_DRIVERS", "null");
+            env.emplace_back("ALSOFT_LOGLEVEL", "0");
+        }
+        TResult r = RunOnDisplay(script, root / "run", "1366x768x24", false, env);
         EXPECT_EQ(ReadWholeFile(root / "drive.status"), "0\n") << round << ": see the step on standard error";
         EXPECT_TRUE(r.exited) << round;
         EXPECT_EQ(r.code, 0) << round;
@@ -340,7 +348,7 @@ TEST_F(GameProcess, PlaysTheHallsQuestLine) {
     const fs::path questLog = UserFolder() / "QuestLog.html";
     DriveSampleGame(" --quest-log \"" + questLog.string() + "\" --inventory");
     const std::string quests = ReadWholeFile(questLog);
-    ExpectInOrder(quests, {"Loaded quests for data/locations/KESTRA: 10",
+    ExpectInOrder(quests, {"Loaded quests for data/locations/KESTRA: 18",
                            "Quest start: Light the candle -- Quest=",
                            "Quest completed: Light the candle -- Quest=",
                            "Quest start: Visit the study -- Quest=",
@@ -707,4 +715,82 @@ TEST_F(GameProcess, ShowsTheOverlayTutorialTasksTooltipAndNoteBox) {
                            "UI_TUTORIAL_MSG_BOX: shown", "lamp clicked 1", "KESTRA_HALL: note read",
                            "UI_MSGBOX: shown", "UI_MSGBOX: closed"});
     EXPECT_EQ(appLog.find("Script error"), std::string::npos);
+}
+
+namespace {
+
+// The texts of the application log's error entries (after their time).
+std::vector<std::string> ErrorEntries(const std::string& log) {
+    const std::string mark = "<div class='e'>[ERROR] ";
+    std::vector<std::string> entries;
+    for (size_t p = log.find(mark); p != std::string::npos; p = log.find(mark, p + 1)) {
+        size_t from = log.find(":  ", p + mark.size());
+        from = from == std::string::npos ? p + mark.size() : from + 3;
+        entries.push_back(log.substr(from, log.find_first_of("<\n", from) - from));
+    }
+    return entries;
+}
+
+// Only the entries the engine writes as traces of a healthy run: each
+// sound event played, each start of a music track, the cursor scene that
+// loads before the interface at start-up, and (newPlayer) the save a new
+// player does not have yet.
+void ExpectOnlyTraceErrorEntries(const std::string& log, const std::string& round, bool newPlayer) {
+    for (const std::string& entry : ErrorEntries(log)) {
+        const bool trace = entry.rfind("SoundEvent ", 0) == 0 || entry == "removeAllSoundSources" ||
+                           entry == "Can't call ui_scene-&gt;OnGameSceneLoaded (this). ui_scene is null!" ||
+                           (newPlayer && entry.rfind("ERR Can't open saved game: ", 0) == 0);
+        EXPECT_TRUE(trace) << round << ": " << entry;
+    }
+}
+
+} // namespace
+
+// The sample game's chapter from a new player to its end, through the
+// window (drive_playthrough.py): the profile made after the logo, the
+// hall's quest line, the items, the searches, the keeper, the lockbox and
+// the chest, each step marked by its quest; the chapter's last quest shows
+// its box; the game is left in the study and quits through the window
+// manager. Started again, it goes on in the study with the quests, the
+// inventory, the found items and the scenes' flags as they were.
+TEST_F(GameProcess, PlaysTheChapterThroughAndResumes) {
+    if (!CopySampleGame())
+        GTEST_SKIP() << "no sample game in data/locations";
+    ASSERT_FALSE(fs::exists(UserFolder() / "Player.prog"));
+    const fs::path save = UserFolder() / "Player.prog";
+    DriveSavesRound("play", false, ORV_DRIVE_PLAYTHROUGH, true);
+    std::string appLog = ReadWholeFile(UserFolder() / "AppLog.html");
+    std::string questLog = ReadWholeFile(UserFolder() / "QuestLog.html");
+    ExpectInOrder(appLog, {"MISC_2LOGO: SCENE_SETUP", "New game recreated for player Player",
+                           "Change scene misc/2logo -&gt; kestra/hall requested", "MusicEvent: Starting music hall", "MusicEvent: Stopping hall, now playing study",
+                           "KESTRA: the chapter is complete", "Game saved for player Player"});
+    EXPECT_NE(appLog.find("MusicEvent: Stopping study, now playing search"), std::string::npos);
+    ExpectInOrder(questLog, {"Quest completed: Light the candle -- Quest=", "Quest completed: Visit the study -- Quest=",
+                             "Quest completed: Search the attic -- Quest=", "Quest completed: Ask the keeper -- Quest=",
+                             "Quest completed: Solve the lockbox -- Quest=", "Quest completed: Open the chest -- Quest=",
+                             "Quest completed: Finish the chapter -- Quest="});
+    for (const char* quest : {"Join the map", "Oil the music box", "Match the pairs", "Count the jars",
+                              "Open the lockbox", "Hear of the lockbox", "Unlock the chest"})
+        EXPECT_NE(questLog.find(std::string("Quest completed: ") + quest + " -- Quest="), std::string::npos) << quest;
+    EXPECT_EQ(appLog.find("Script error"), std::string::npos);
+    ExpectOnlyTraceErrorEntries(appLog, "play", true);
+    EXPECT_EQ(questLog.find("[ERROR]"), std::string::npos);
+    ASSERT_TRUE(fs::exists(save));
+    EXPECT_NE(ReadWholeFile(UserFolder() / "QuillmoorGame.ini").find("last_player=\"Player\""), std::string::npos);
+
+    DriveSavesRound("resume", true, ORV_DRIVE_PLAYTHROUGH, true);
+    appLog = ReadWholeFile(UserFolder() / "AppLog.html");
+    questLog = ReadWholeFile(UserFolder() / "QuestLog.html");
+    EXPECT_NE(appLog.find("MISC_2LOGO: leaving for kestra/study"), std::string::npos);
+    EXPECT_EQ(appLog.find("New game recreated"), std::string::npos);
+    EXPECT_EQ(appLog.find("corrupted"), std::string::npos);
+    // The study's trophy and flag, and the hall's tutorial shown once only.
+    EXPECT_NE(appLog.find("KESTRA_STUDY: attic trophy shown"), std::string::npos);
+    EXPECT_NE(appLog.find("KESTRA_STUDY: music box open"), std::string::npos);
+    EXPECT_EQ(appLog.find("KESTRA_HALL: tutorial shown"), std::string::npos);
+    // Every quest stays completed: none starts or completes again.
+    EXPECT_EQ(questLog.find("Quest start:"), std::string::npos) << questLog;
+    EXPECT_EQ(questLog.find("Quest completed:"), std::string::npos) << questLog;
+    EXPECT_EQ(appLog.find("Script error"), std::string::npos);
+    ExpectOnlyTraceErrorEntries(appLog, "resume", false);
 }
