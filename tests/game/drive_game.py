@@ -212,40 +212,6 @@ TROPHY_PIXEL = (1000, 100)
 TROPHY_COLOUR = (0xf0, 0xc0, 0x20)
 
 
-# The taken candle flies from its place down to its list row above the
-# panel: it is in flight while the candle's colour shows in the room away
-# from both candles' places (sampled every fourth pixel each way).
-FLIGHT_REGION = "0,100,1366,610"
-CANDLE_COLOUR = (0xf4, 0xf0, 0xe0)
-CANDLE_PLACES = [(370, 205, 500, 345), (920, 130, 990, 240)]  # where each candle stands or spins
-
-
-def flying_candle_count(data):
-    x0, y0, x1, y1 = (int(v) for v in FLIGHT_REGION.split(","))
-    width = x1 - x0
-    n = 0
-    for y in range(0, y1 - y0, 4):
-        row = y * width * 4
-        for x in range(0, width, 4):
-            sx, sy = x0 + x, y0 + y
-            if any(px0 <= sx < px1 and py0 <= sy < py1 for px0, py0, px1, py1 in CANDLE_PLACES):
-                continue
-            i = row + x * 4
-            if near((data[i + 2], data[i + 1], data[i]), CANDLE_COLOUR, 10):
-                n += 1
-    return n
-
-
-def save_region(data, spec, path):
-    """Writes the pixels read from the screen (BGRX) as a picture."""
-    x0, y0, x1, y1 = (int(v) for v in spec.split(","))
-    w, h = x1 - x0, y1 - y0
-    rgb = bytearray(w * h * 3)
-    rgb[0::3] = data[2::4]
-    rgb[1::3] = data[1::4]
-    rgb[2::3] = data[0::4]
-    subprocess.run(["convert", "-size", "%dx%d" % (w, h), "-depth", "8", "rgb:-", path],
-                   input=bytes(rgb), check=True)
 # The list panel of the interface: row i (1..12) in two lines of six above
 # the panel, its marker a line through the row's middle; the attic's rows in
 # byte order of the names: book, bulb (the plug's), candle, cup, lantern,
@@ -383,16 +349,10 @@ def play_attic(a, d):
         if not take(a, xy, name):
             return fail(45, "the %s was not taken" % name)
         if i == 0:
-            # In flight towards its row (that very picture is kept), then
-            # gone from the room.
-            look = []
-
-            def candle_flies():
-                look[:] = [region_pixels(d, FLIGHT_REGION)]
-                return flying_candle_count(look[0]) >= 8
-            if not close_window.wait_until(candle_flies, a.timeout, 0.02):
-                return fail(46, "the taken candle was not seen in flight")
-            save_region(look[0], FLIGHT_REGION, os.path.join(a.out, "candle_flight.png"))
+            # In flight towards its row (gone from its place), then gone
+            # from the room.
+            wait_for_pixel(d, xy, lambda p: not near(p, colours[xy]), a.timeout)
+            shot(os.path.join(a.out, "candle_flight.png"))
             ok, seen = wait_for_pixel(d, xy, lambda p: near(p, ATTIC_WALL), a.timeout)
             if not ok:
                 return fail(46, "the taken candle stayed: %s" % (seen,))

@@ -357,10 +357,13 @@ TEST_F(GameProcess, PlaysTheHallsQuestLine) {
     const std::string appLog = ReadWholeFile(UserFolder() / "AppLog.html");
     ExpectInOrder(appLog, {"New item by guid added: 1a000001-0000-4000-8000-000000000001", "picked oilcan",
                            "Begin Drag: Item oilcan ItemWidget", "Item fly from ",
-                           "Begin Drag: Item oilcan ItemWidget", "Item fly from ", "picked coin3",
+                           "Begin Drag: Item oilcan ItemWidget", "Item fly from ", "picked coin2",
                            "Main group item added: coins", "picked map_right", "Begin Drag: Item map_left ItemWidget",
                            "Composite item built: map", "Begin Drag: Item oilcan ItemWidget",
                            "KESTRA_STUDY: music box open"});
+    // The group item forms once a second coin is in the strip, before or after
+    // the third is picked, as the strip's flights allow.
+    ExpectInOrder(appLog, {"picked coin1", "picked coin2", "picked coin3", "picked map_right"});
     EXPECT_EQ(appLog.find("Script error"), std::string::npos);
     EXPECT_EQ(appLog.find("can't get ui scene"), std::string::npos);
     EXPECT_TRUE(fs::exists(Shots() / "hint.png"));
