@@ -417,6 +417,58 @@ TEST_F(HiddenObjectListDraw, TakenObjectsAndCopiesLandOnTheirRows) {
     }));
 }
 
+TEST_F(HiddenObjectListDraw, EarlierFindsAndTheOpenCloseUp) {
+    TObject ring = Object(5, "ring", "pocket");
+    ring.lock = 30;
+    ring.pocket = kPocket;
+    Write({Object(1, "candle"), ring});
+    // The candle was found in an earlier visit.
+    std::list<Orv::CHiddenObjectIngame> saved(2);
+    saved.front().uid = H(1);
+    saved.front().found = true;
+    saved.back().uid = H(5);
+    saved.back().accessible = true;
+    ASSERT_EQ(0, Run({}, saved, [](TBench& b) {
+        // The first refresh struck the candle's row through and dimmed it.
+        TFrame f = b.Frame();
+        EXPECT_EQ(150 * 4, Count(f, MarkerBox(1), Marker));
+        EXPECT_NEAR(0.7 * 255 + 0.3 * 90, PeakBlue(f, 1), 6);
+        // As on the next visit: cleared at unload, refilled with duration 1:
+        // the marker is full after 1 ms, the text dims after 2 ms.
+        Orv::Internal::CHiddenObjectGame* game = b.scene.GetGame();
+        game->ClearList();
+        f = b.Frame();
+        EXPECT_EQ(0, Count(f, RowBox(1), Text));
+        EXPECT_EQ(0, Count(f, MarkerBox(1), Marker));
+        game->RefreshList(1);
+        b.ui.Update(1);
+        f = b.Frame();
+        EXPECT_EQ(150 * 4, Count(f, MarkerBox(1), Marker));
+        EXPECT_EQ(255, PeakBlue(f, 1));
+        b.ui.Update(1);
+        f = b.Frame();
+        EXPECT_NEAR(0.7 * 255 + 0.3 * 90, PeakBlue(f, 1), 6);
+
+        // The close-up object's row: locked colour, the accessible one while
+        // its own close-up lies on the pocket layer, not while another does.
+        EXPECT_GT(RowText(f, 2, Locked), 30);
+        struct TCase {
+            const char* pocket;
+            bool accessible;
+        };
+        for (const TCase& c : {TCase{kPocket, true}, TCase{kScene, false}}) {
+            Orv::CBaseScene pocket;
+            pocket.uid = Orv::StringToGuid<Orv::GUID_SCENE>(c.pocket);
+            b.app.layers[Orv::POCKET] = &pocket;
+            b.scene.RefreshList();
+            f = b.Frame();
+            EXPECT_EQ(c.accessible, RowText(f, 2, Accessible) > 30) << c.pocket;
+            EXPECT_EQ(!c.accessible, RowText(f, 2, Locked) > 30) << c.pocket;
+            b.app.layers[Orv::POCKET] = nullptr;
+        }
+    }));
+}
+
 TEST_F(HiddenObjectListDraw, FourteenNamesFillTheTwelveRows) {
     // A stored list of fourteen names (a later visit keeps it as it is):
     // "A".."N" in byte order, twelve rows.
