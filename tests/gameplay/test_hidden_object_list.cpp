@@ -49,46 +49,41 @@ public:
     std::vector<Orv::CWidget*> markers;
 };
 
+// The scene LOC/HO with that saved list, on layer SCENE over ui on UI,
+// loaded and its first list refresh done; null when it did not load.
+std::unique_ptr<Orv::CHiddenScene> LoadOver(CTestApplication& app, CHoHost& host, CUi& ui,
+                                            const std::list<Orv::CHiddenObjectIngame>& list) {
+    *host.GetHiddenStates(Orv::StringToGuid<Orv::GUID_SCENE>(kScene), true) = list;
+    app.layers[Orv::UI] = &ui;
+    std::unique_ptr<Orv::CHiddenScene> scene(new Orv::CHiddenScene());
+    app.layers[Orv::SCENE] = scene.get();
+    if (!scene->Init("LOC/HO", Orv::SCENE)) {
+        app.layers[Orv::SCENE] = nullptr;
+        return nullptr;
+    }
+    scene->OnSceneLoad();
+    scene->Update(1200);
+    return scene;
+}
+
 } // namespace
 
 TEST(HiddenObjectList, RowsColoursCountsFoundEffectAndQueries) {
     TTempFolder base;
-    TObject candle1, candle2, book, plug;
-    candle1.n = 1;
-    candle1.name = "candle";
-    candle2.n = 2;
-    candle2.name = "candle";
-    book.n = 3;
-    book.name = "book";
-    plug.n = 4;
-    plug.name = "Plug";  // upper case sorts first
-    plug.type = "drag";
-    plug.accessible = false;
-    plug.key = 20;
-    plug.lock = 21;
-    WriteHoScene(base, "LOC/HO", kScene, {candle1, candle2, book, plug});
+    // "Plug": upper case sorts first.
+    WriteHoScene(base, "LOC/HO", kScene,
+                 {MakeObject(1, "candle"), MakeObject(2, "candle"), MakeObject(3, "book"),
+                  MakeObject(4, "Plug", "drag", 20, 21)});
     ASSERT_EQ(0, RunSceneChild(base.Path(), true, [&](CTestApplication& app, CTestHost&) {
         CHoHost host;
         Orv::TIntlText title;
         title.text = "Candle";
         for (unsigned n : {1u, 2u})
             app.Data().m_strings.SetText(Orv::GuidT<Orv::GUID_STRING>(H(n).a, H(n).b, H(n).c, H(n).d), "TITLE", title);
-        const auto sceneUid = Orv::StringToGuid<Orv::GUID_SCENE>(kScene);
-        std::list<Orv::CHiddenObjectIngame> list;
-        for (unsigned n = 1; n <= 4; ++n) {
-            Orv::CHiddenObjectIngame s;
-            s.uid = H(n);
-            s.accessible = n != 4;
-            list.push_back(s);
-        }
-        *host.GetHiddenStates(sceneUid, true) = list;
         CUi ui;
-        app.layers[Orv::UI] = &ui;
-        std::unique_ptr<Orv::CHiddenScene> scene(new Orv::CHiddenScene());
-        app.layers[Orv::SCENE] = scene.get();
-        ASSERT_TRUE(scene->Init("LOC/HO", Orv::SCENE));
-        scene->OnSceneLoad();
-        scene->Update(1200);
+        std::unique_ptr<Orv::CHiddenScene> scene = LoadOver(
+            app, host, ui, MakeStates({1, 2, 3, 4}, [](unsigned) { return false; }, [](unsigned n) { return n != 4; }));
+        ASSERT_TRUE(scene);
 
         // Byte order: "Plug", "book", "candle"; the title where there is one.
         EXPECT_EQ("Plug", ui.rows[0]->GetText());
@@ -140,44 +135,22 @@ public:
 
 TEST(HiddenObjectList, HintsMisclicksSkipAndTheFlightWithoutARow) {
     TTempFolder base;
-    TObject cup, plug, drawer, lamp;
-    cup.n = 1;
-    cup.name = "cup";
-    plug.n = 2;
-    plug.name = "plug";
-    plug.type = "drag";
-    plug.accessible = false;
-    plug.key = 20;
-    plug.lock = 21;
-    drawer.n = 3;
-    drawer.name = "drawer";
-    drawer.type = "click";
-    drawer.accessible = false;
-    drawer.lock = 30;
-    lamp.n = 4;
-    lamp.name = "lamp";
-    WriteHoScene(base, "LOC/HO", kScene, {cup, plug, drawer, lamp}, "",
+    WriteHoScene(base, "LOC/HO", kScene,
+                 {MakeObject(1, "cup"), MakeObject(2, "plug", "drag", 20, 21), MakeObject(3, "drawer", "click", 0, 30),
+                  MakeObject(4, "lamp")},
+                 "",
                  "    def HIDDEN_FOUND(self, name):\n        EVENTS.append('found ' + name)\n");
     ASSERT_EQ(0, RunSceneChild(base.Path(), true, [&](CTestApplication& app, CTestHost&) {
         CHoHost ho;
         CDifficultyHost host;
         const auto sceneUid = Orv::StringToGuid<Orv::GUID_SCENE>(kScene);
-        std::list<Orv::CHiddenObjectIngame> list;
-        for (unsigned n = 1; n <= 4; ++n) {
-            Orv::CHiddenObjectIngame s;
-            s.uid = H(n);
-            s.found = n == 1;  // the cup was found in an earlier visit
-            s.accessible = n == 1 || n == 4;
-            list.push_back(s);
-        }
-        *ho.GetHiddenStates(sceneUid, true) = list;
         CUi ui;
-        app.layers[Orv::UI] = &ui;
-        std::unique_ptr<Orv::CHiddenScene> scene(new Orv::CHiddenScene());
-        app.layers[Orv::SCENE] = scene.get();
-        ASSERT_TRUE(scene->Init("LOC/HO", Orv::SCENE));
-        scene->OnSceneLoad();
-        scene->Update(1200);
+        // The cup was found in an earlier visit.
+        std::unique_ptr<Orv::CHiddenScene> scene =
+            LoadOver(app, ho, ui,
+                     MakeStates({1, 2, 3, 4}, [](unsigned n) { return n == 1; },
+                                [](unsigned n) { return n == 1 || n == 4; }));
+        ASSERT_TRUE(scene);
         app.time = 5000;
         const auto centre = [&](unsigned n) { return scene->GetWidgets().Find(W(n))->GetCenter(); };
 
