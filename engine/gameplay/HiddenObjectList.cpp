@@ -38,8 +38,6 @@ CWidget* FirstById(CBaseScene* scene, const std::string& id) {
 
 CWidget* RowMarker(CBaseScene* ui, int i) { return FirstById(ui, "marker_" + std::to_string(i)); }
 
-CTextWidget* RowText(CBaseScene* ui, int i) { return CHiddenObjectGame::GetRowText(ui, i); }
-
 } // namespace
 
 CTextWidget* CHiddenObjectGame::GetRowText(CBaseScene* ui, int i) {
@@ -73,7 +71,7 @@ void CHiddenObjectGame::RefreshList(uint32_t duration) {
     for (const auto& entry : m_names) {
         if (i > kRowCount)
             break;
-        CTextWidget* text = RowText(ui, i);
+        CTextWidget* text = GetRowText(ui, i);
         CWidget* marker = RowMarker(ui, i);
         if (!text || !marker)
             continue;
@@ -126,7 +124,7 @@ void CHiddenObjectGame::ClearList() {
     if (GetSceneHost().IsQuitting() || !ui)
         return;
     for (int i = 1; i <= kRowCount; ++i) {
-        if (CTextWidget* text = RowText(ui, i))
+        if (CTextWidget* text = GetRowText(ui, i))
             text->SetText(std::string(), kRowFont);
         if (CWidget* marker = RowMarker(ui, i)) {
             marker->ClearAnimators();
@@ -148,7 +146,7 @@ CTextWidget* CHiddenObjectGame::GetFirstComplexHO() {
     for (const auto& entry : m_names) {
         if (i > kRowCount)
             break;
-        if (!RowText(ui, i) || !RowMarker(ui, i))
+        if (!GetRowText(ui, i) || !RowMarker(ui, i))
             continue;
         for (const CHiddenObjectIngame& state : *list) {
             THiddenTemplatePtr t;
@@ -159,7 +157,7 @@ CTextWidget* CHiddenObjectGame::GetFirstComplexHO() {
                                       (!pocket || pocket->uid != t->pocketscene);
             const bool lockedDrag = t->type == Generated::HiddenObjectType_drag && !state.accessible;
             if (lockedPocket || lockedDrag)
-                return RowText(ui, i);
+                return GetRowText(ui, i);
         }
         ++i;
     }

@@ -5,6 +5,7 @@
 // records the completed scenes.
 #include <gtest/gtest.h>
 
+#include <list>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,36 @@ struct TObject {
     std::string pocket;   // pocket scene uid text
     std::string scripts;  // further attributes (s_taking="...")
 };
+
+// An object of the kind; a drag object locked with its key and lock, a
+// click object locked with its lock (locks and keys: widgets 0 = none).
+inline TObject MakeObject(unsigned n, const std::string& name, const std::string& type = "norm", unsigned key = 0,
+                          unsigned lock = 0) {
+    TObject o;
+    o.n = n;
+    o.name = name;
+    o.type = type;
+    o.accessible = type != "drag" && type != "click";
+    o.key = key;
+    o.lock = lock;
+    return o;
+}
+
+// A saved state list: object n (in the order given) found / accessible as
+// the tests say.
+template <class TFound, class TAccessible>
+std::list<Orv::CHiddenObjectIngame> MakeStates(const std::vector<unsigned>& objects, TFound found,
+                                               TAccessible accessible) {
+    std::list<Orv::CHiddenObjectIngame> list;
+    for (unsigned n : objects) {
+        Orv::CHiddenObjectIngame s;
+        s.uid = H(n);
+        s.found = found(n);
+        s.accessible = accessible(n);
+        list.push_back(s);
+    }
+    return list;
+}
 
 inline std::string ObjectXml(const TObject& o) {
     std::string s = "<Object uid=\"" + HText(o.n) + "\" w_uid=\"" + WText(o.n) + "\" _name=\"" + o.name +

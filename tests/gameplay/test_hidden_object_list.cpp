@@ -1,9 +1,12 @@
 // The list panel of the hidden-object game over an interface scene with the
 // twelve rows: byte order of names, counted rows, titles, colours by
-// accessibility, the found effect, the row queries and the clearing at unload.
+// accessibility, the found effect, the row queries and the clearing at unload;
+// the scene's hints, misclicks, skip and the flight without a row.
 #include <gtest/gtest.h>
 
+#include <list>
 #include <memory>
+#include <set>
 
 #include "HiddenTestSupport.h"
 #include "Scenery/widget/TextWidget.h"
@@ -22,8 +25,8 @@ const char* const kScene = "0000d000-0000-0000-0000-000000000001";
 // The interface scene with its rows and markers.
 class CUi : public Orv::CBaseScene {
 public:
-    CUi() {
-        for (int i = 1; i <= 12; ++i) {
+    explicit CUi(int rowCount = 12) {
+        for (int i = 1; i <= rowCount; ++i) {
             Orv::CTextWidget* text = new Orv::CTextWidget(this, nullptr, "text");
             text->id = "hidden_" + std::to_string(i);
             text->uid = W(500 + i);
@@ -46,46 +49,41 @@ public:
     std::vector<Orv::CWidget*> markers;
 };
 
+// The scene LOC/HO with that saved list, on layer SCENE over ui on UI,
+// loaded and its first list refresh done; null when it did not load.
+std::unique_ptr<Orv::CHiddenScene> LoadOver(CTestApplication& app, CHoHost& host, CUi& ui,
+                                            const std::list<Orv::CHiddenObjectIngame>& list) {
+    *host.GetHiddenStates(Orv::StringToGuid<Orv::GUID_SCENE>(kScene), true) = list;
+    app.layers[Orv::UI] = &ui;
+    std::unique_ptr<Orv::CHiddenScene> scene(new Orv::CHiddenScene());
+    app.layers[Orv::SCENE] = scene.get();
+    if (!scene->Init("LOC/HO", Orv::SCENE)) {
+        app.layers[Orv::SCENE] = nullptr;
+        return nullptr;
+    }
+    scene->OnSceneLoad();
+    scene->Update(1200);
+    return scene;
+}
+
 } // namespace
 
 TEST(HiddenObjectList, RowsColoursCountsFoundEffectAndQueries) {
     TTempFolder base;
-    TObject candle1, candle2, book, plug;
-    candle1.n = 1;
-    candle1.name = "candle";
-    candle2.n = 2;
-    candle2.name = "candle";
-    book.n = 3;
-    book.name = "book";
-    plug.n = 4;
-    plug.name = "Plug";  // upper case sorts first
-    plug.type = "drag";
-    plug.accessible = false;
-    plug.key = 20;
-    plug.lock = 21;
-    WriteHoScene(base, "LOC/HO", kScene, {candle1, candle2, book, plug});
+    // "Plug": upper case sorts first.
+    WriteHoScene(base, "LOC/HO", kScene,
+                 {MakeObject(1, "candle"), MakeObject(2, "candle"), MakeObject(3, "book"),
+                  MakeObject(4, "Plug", "drag", 20, 21)});
     ASSERT_EQ(0, RunSceneChild(base.Path(), true, [&](CTestApplication& app, CTestHost&) {
         CHoHost host;
         Orv::TIntlText title;
         title.text = "Candle";
         for (unsigned n : {1u, 2u})
             app.Data().m_strings.SetText(Orv::GuidT<Orv::GUID_STRING>(H(n).a, H(n).b, H(n).c, H(n).d), "TITLE", title);
-        const auto sceneUid = Orv::StringToGuid<Orv::GUID_SCENE>(kScene);
-        std::list<Orv::CHiddenObjectIngame> list;
-        for (unsigned n = 1; n <= 4; ++n) {
-            Orv::CHiddenObjectIngame s;
-            s.uid = H(n);
-            s.accessible = n != 4;
-            list.push_back(s);
-        }
-        *host.GetHiddenStates(sceneUid, true) = list;
         CUi ui;
-        app.layers[Orv::UI] = &ui;
-        std::unique_ptr<Orv::CHiddenScene> scene(new Orv::CHiddenScene());
-        app.layers[Orv::SCENE] = scene.get();
-        ASSERT_TRUE(scene->Init("LOC/HO", Orv::SCENE));
-        scene->OnSceneLoad();
-        scene->Update(1200);
+        std::unique_ptr<Orv::CHiddenScene> scene = LoadOver(
+            app, host, ui, MakeStates({1, 2, 3, 4}, [](unsigned) { return false; }, [](unsigned n) { return n != 4; }));
+        ASSERT_TRUE(scene);
 
         // Byte order: "Plug", "book", "candle"; the title where there is one.
         EXPECT_EQ("Plug", ui.rows[0]->GetText());
@@ -123,6 +121,118 @@ TEST(HiddenObjectList, RowsColoursCountsFoundEffectAndQueries) {
             EXPECT_EQ("", ui.rows[i]->GetText());
             EXPECT_EQ(0.f, ui.markers[i]->GetScaleX());
         }
+        app.layers[Orv::SCENE] = nullptr;
+        app.layers[Orv::UI] = nullptr;
+    }));
+}
+
+// A host of the saved game's difficulty.
+class CDifficultyHost : public CTestHost {
+public:
+    int GetDifficulty() override { return difficulty; }
+    int difficulty = 0;
+};
+
+TEST(HiddenObjectList, HintsMisclicksSkipAndTheFlightWithoutARow) {
+    TTempFolder base;
+    WriteHoScene(base, "LOC/HO", kScene,
+                 {MakeObject(1, "cup"), MakeObject(2, "plug", "drag", 20, 21), MakeObject(3, "drawer", "click", 0, 30),
+                  MakeObject(4, "lamp")},
+                 "",
+                 "    def HIDDEN_FOUND(self, name):\n        EVENTS.append('found ' + name)\n");
+    ASSERT_EQ(0, RunSceneChild(base.Path(), true, [&](CTestApplication& app, CTestHost&) {
+        CHoHost ho;
+        CDifficultyHost host;
+        const auto sceneUid = Orv::StringToGuid<Orv::GUID_SCENE>(kScene);
+        CUi ui;
+        // The cup was found in an earlier visit.
+        std::unique_ptr<Orv::CHiddenScene> scene =
+            LoadOver(app, ho, ui,
+                     MakeStates({1, 2, 3, 4}, [](unsigned n) { return n == 1; },
+                                [](unsigned n) { return n == 1 || n == 4; }));
+        ASSERT_TRUE(scene);
+        app.time = 5000;
+        const auto centre = [&](unsigned n) { return scene->GetWidgets().Find(W(n))->GetCenter(); };
+
+        // Hints: the locked drag object points from its key to its lock, the
+        // locked click object at its lock alone, a plain object at itself.
+        std::set<unsigned> seen;
+        for (unsigned seed = 1; seed <= 40 && seen.size() < 3; ++seed) {
+            Orv::InitRandomWithSeed(seed);
+            irr::core::vector2df from(-1.f, -1.f), to(-1.f, -1.f);
+            scene->FindHint(from, to);
+            const Orv::TVec2f f(from.X, from.Y), t(to.X, to.Y);
+            if (f == centre(20)) {
+                EXPECT_EQ(centre(21), t);
+                seen.insert(2);
+            } else if (f == centre(30)) {
+                EXPECT_EQ(Orv::TVec2f(0.f, 0.f), t);
+                seen.insert(3);
+            } else {
+                EXPECT_EQ(centre(4), f);
+                EXPECT_EQ(Orv::TVec2f(0.f, 0.f), t);
+                seen.insert(4);
+            }
+        }
+        EXPECT_EQ(3u, seen.size());
+        // A pending drag object is a complex row; with only click objects pending there is none.
+        EXPECT_EQ(ui.rows[3], scene->GetFirstComplexHO());  // cup, drawer, lamp, plug
+        scene->GetGame()->Drop(scene->GetHiddenTemplate(H(2)));
+        EXPECT_EQ(nullptr, scene->GetFirstComplexHO());
+
+        // Misclicks: on NORMAL a press counts nothing; on EXTREME every press
+        // counts one and a take gives two back.
+        struct TPressCase {
+            int difficulty;
+            int pressesBefore;
+            int expected;
+        };
+        for (const TPressCase& c : std::vector<TPressCase>{{0, 3, 0}, {1, 2, 2}, {2, 3, 3}}) {
+            host.difficulty = c.difficulty;
+            scene->SetMisclickCount(0, app.time);
+            for (int i = 0; i < c.pressesBefore; ++i)
+                scene->LMouseDown(irr::core::vector2df(600.f, 5.f));
+            EXPECT_EQ(c.expected, scene->GetMisclickCount()) << c.difficulty;
+        }
+        // The press on the lamp counts, its take gives two back.
+        scene->SetMisclickCount(2, app.time);
+        scene->LMouseDown(irr::core::vector2df(600.f, 5.f));
+        ASSERT_TRUE(scene->OnWidgetClick(scene->GetWidgets().Find(W(4))));
+        EXPECT_EQ(1, scene->GetMisclickCount());
+        host.difficulty = 0;
+
+        // Skip replays the found cup and the lamp too: HIDDEN_FOUND for each,
+        // the cup's count below zero reads as its name alone.
+        scene->PlayerClickSkip();
+        EXPECT_EQ("init 0,SCENE_SETUP,AFTER_SCENE_SETUP,found lamp,found cup,found plug,found drawer,found lamp",
+                  Events(*scene));
+        EXPECT_EQ(-1, scene->GetGame()->GetNameTable().at("cup").remaining);
+        scene->Update(500);
+        EXPECT_EQ("cup", ui.rows[0]->GetText());
+
+        scene->OnSceneUnLoad();
+        scene.reset();
+
+        // Without a row of its name a taken object flies to (535, 730).
+        CUi bare(0);
+        app.layers[Orv::UI] = &bare;
+        for (Orv::CHiddenObjectIngame& s : *ho.GetHiddenStates(sceneUid, false))
+            s.found = s.uid != H(4);
+        scene.reset(new Orv::CHiddenScene());
+        app.layers[Orv::SCENE] = scene.get();
+        ASSERT_TRUE(scene->Init("LOC/HO", Orv::SCENE));
+        app.time = 0;
+        scene->OnSceneLoad();
+        app.time = 5000;
+        Orv::CWidget* lampWidget = scene->GetWidgets().Find(W(4));
+        ASSERT_TRUE(scene->OnWidgetClick(lampWidget));
+        scene->Update(1750);
+        lampWidget->UpdateAnimators(scene->GetTime());
+        const Orv::TVec2f landed = lampWidget->GetPosition() + lampWidget->GetPivot();
+        EXPECT_NEAR(535.f, landed.X, 0.5f);
+        EXPECT_NEAR(730.f, landed.Y, 0.5f);
+        scene->OnSceneUnLoad();
+        scene.reset();
         app.layers[Orv::SCENE] = nullptr;
         app.layers[Orv::UI] = nullptr;
     }));

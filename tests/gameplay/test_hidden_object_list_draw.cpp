@@ -288,22 +288,11 @@ protected:
     std::vector<TObject> m_objects;
 };
 
-TObject Object(unsigned n, const std::string& name, const std::string& type = "norm") {
-    TObject o;
-    o.n = n;
-    o.name = name;
-    o.type = type;
-    return o;
-}
-
 } // namespace
 
 TEST_F(HiddenObjectListDraw, RowsCountsColoursAndTheStrikeOfAFoundName) {
-    TObject plug = Object(4, "Plug", "drag");
-    plug.accessible = false;
-    plug.key = 20;
-    plug.lock = 21;
-    Write({Object(1, "candle"), Object(2, "candle"), Object(3, "book"), plug});
+    Write({MakeObject(1, "candle"), MakeObject(2, "candle"), MakeObject(3, "book"),
+           MakeObject(4, "Plug", "drag", 20, 21)});
     ASSERT_EQ(0, Run({{1, "Candle"}, {2, "Candle"}}, {}, [](TBench& b) {
         TFrame f = b.Frame();
         // Rows in byte order: "Plug" (locked), "book", "2x Candle"; the rest empty.
@@ -365,10 +354,9 @@ TEST_F(HiddenObjectListDraw, RowsCountsColoursAndTheStrikeOfAFoundName) {
 TEST_F(HiddenObjectListDraw, TakenObjectsAndCopiesLandOnTheirRows) {
     // A pocket object whose widget lies in the scene itself: with no
     // close-up open, its take flies a copy in the interface scene.
-    TObject ring = Object(5, "ring", "pocket");
-    ring.lock = 30;
+    TObject ring = MakeObject(5, "ring", "pocket", 0, 30);
     ring.pocket = kPocket;
-    Write({Object(1, "candle"), Object(3, "book"), ring});
+    Write({MakeObject(1, "candle"), MakeObject(3, "book"), ring});
     ASSERT_EQ(0, Run({{1, "Candle"}}, {}, [](TBench& b) {
         TFrame f = b.Frame();
         // A close-up object's row is locked while its close-up is not open.
@@ -417,18 +405,65 @@ TEST_F(HiddenObjectListDraw, TakenObjectsAndCopiesLandOnTheirRows) {
     }));
 }
 
+TEST_F(HiddenObjectListDraw, EarlierFindsAndTheOpenCloseUp) {
+    TObject ring = MakeObject(5, "ring", "pocket", 0, 30);
+    ring.pocket = kPocket;
+    Write({MakeObject(1, "candle"), ring});
+    // The candle was found in an earlier visit.
+    const std::list<Orv::CHiddenObjectIngame> saved =
+        MakeStates({1, 5}, [](unsigned n) { return n == 1; }, [](unsigned n) { return n == 5; });
+    ASSERT_EQ(0, Run({}, saved, [](TBench& b) {
+        // The first refresh struck the candle's row through and dimmed it.
+        TFrame f = b.Frame();
+        EXPECT_EQ(150 * 4, Count(f, MarkerBox(1), Marker));
+        EXPECT_NEAR(0.7 * 255 + 0.3 * 90, PeakBlue(f, 1), 6);
+        // As on the next visit: cleared at unload, refilled with duration 1:
+        // the marker is full after 1 ms, the text dims after 2 ms.
+        Orv::Internal::CHiddenObjectGame* game = b.scene.GetGame();
+        game->ClearList();
+        f = b.Frame();
+        EXPECT_EQ(0, Count(f, RowBox(1), Text));
+        EXPECT_EQ(0, Count(f, MarkerBox(1), Marker));
+        game->RefreshList(1);
+        b.ui.Update(1);
+        f = b.Frame();
+        EXPECT_EQ(150 * 4, Count(f, MarkerBox(1), Marker));
+        EXPECT_EQ(255, PeakBlue(f, 1));
+        b.ui.Update(1);
+        f = b.Frame();
+        EXPECT_NEAR(0.7 * 255 + 0.3 * 90, PeakBlue(f, 1), 6);
+
+        // The close-up object's row: locked colour, the accessible one while
+        // its own close-up lies on the pocket layer, not while another does.
+        EXPECT_GT(RowText(f, 2, Locked), 30);
+        struct TCase {
+            const char* pocket;
+            bool accessible;
+        };
+        for (const TCase& c : {TCase{kPocket, true}, TCase{kScene, false}}) {
+            Orv::CBaseScene pocket;
+            pocket.uid = Orv::StringToGuid<Orv::GUID_SCENE>(c.pocket);
+            b.app.layers[Orv::POCKET] = &pocket;
+            b.scene.RefreshList();
+            f = b.Frame();
+            EXPECT_EQ(c.accessible, RowText(f, 2, Accessible) > 30) << c.pocket;
+            EXPECT_EQ(!c.accessible, RowText(f, 2, Locked) > 30) << c.pocket;
+            b.app.layers[Orv::POCKET] = nullptr;
+        }
+    }));
+}
+
 TEST_F(HiddenObjectListDraw, FourteenNamesFillTheTwelveRows) {
     // A stored list of fourteen names (a later visit keeps it as it is):
     // "A".."N" in byte order, twelve rows.
     std::vector<TObject> objects;
-    std::list<Orv::CHiddenObjectIngame> saved;
+    std::vector<unsigned> order;
     for (unsigned n = 1; n <= 14; ++n) {
-        objects.push_back(Object(n, std::string(1, char('A' + 14 - n))));  // stored in reverse name order
-        Orv::CHiddenObjectIngame s;
-        s.uid = H(n);
-        s.accessible = true;
-        saved.push_back(s);
+        objects.push_back(MakeObject(n, std::string(1, char('A' + 14 - n))));  // stored in reverse name order
+        order.push_back(n);
     }
+    const std::list<Orv::CHiddenObjectIngame> saved =
+        MakeStates(order, [](unsigned) { return false; }, [](unsigned) { return true; });
     Write(objects);
     ASSERT_EQ(0, Run({}, saved, [](TBench& b) {
         TFrame f = b.Frame();
