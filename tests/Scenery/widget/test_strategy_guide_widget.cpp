@@ -313,6 +313,24 @@ TEST_F(StrategyGuideWidget, ClickTable) {
     EXPECT_TRUE(chapter1->pages[1]->images.empty());
 }
 
+// A link that opens a chapter does not end the click: a "btg_roll" lying
+// over the link still asks for the way back to the game.
+TEST_F(StrategyGuideWidget, ClickOnALinkStillReachesTheButtonsUnderIt) {
+    WriteGuide(SampleBook());
+    MakeGuide();
+    Frame();
+    PointAtParagraph(0);
+    const Orv::TRect text = layout["text"]->GetScreenBoundingBox();
+    Orv::CWidget* back = layout["btg_roll"];
+    back->SetPositionXY(text.x, text.y);
+    back->SetWidth(text.w);
+    back->SetHeight(60.f);
+    Frame();
+    EXPECT_FALSE(Click());
+    EXPECT_EQ(ChapterIndex(), 1);
+    EXPECT_EQ(App().changes, std::vector<std::string>{"0 KESTRA/HALL"});
+}
+
 TEST_F(StrategyGuideWidget, HoveredLinkIsRedrawnBlueOnePixelUpAndLeft) {
     WriteGuide(SampleBook());
     MakeGuide();
