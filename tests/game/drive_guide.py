@@ -140,6 +140,10 @@ def play(a, d, game):
         wait_for(same, a.timeout)
         return seen["data"]
 
+    def hall_shows():
+        # The guide's banner gone, the interface's strategy button back.
+        return not title_shows() and near(screen_pixel(d, *STRATEGY_BUTTON), STRATEGY_COLOUR, 12)
+
     def box_shows():
         return all(near(screen_pixel(d, *p), BOX_COLOUR, 8) for p in BOX_INSIDE)
 
@@ -234,6 +238,9 @@ def play(a, d, game):
     # Back to the game.
     if not click_until([BTG_ROLL], hall_back(1), a.timeout):
         return fail(8, "btg_roll did not return to the hall")
+    if not wait_for(hall_shows, a.timeout):
+        shot(os.path.join(a.out, "hall_again.png"))
+        return fail(8, "the hall did not show")
 
     # A visit to the lockbox (its question answered with yes), and back.
     if not wait_for(lambda: log_count(a.log, "KESTRA_HALL: SCENE_SETUP") >= 2, a.timeout):
@@ -298,6 +305,9 @@ def play(a, d, game):
         return fail(13, "btg_roll did not return to the hall")
     if not wait_for(lambda: log_count(a.log, "KESTRA_HALL: SCENE_SETUP") >= 4, a.timeout):
         return fail(13, "the hall did not set up again")
+    if not wait_for(hall_shows, a.timeout):
+        shot(os.path.join(a.out, "hall.png"))
+        return fail(13, "the hall did not show")
     shot(os.path.join(a.out, "hall.png"))
     # By now a second start of the stand-in would have written its line.
     if recorded() != ADDRESS + "\n":

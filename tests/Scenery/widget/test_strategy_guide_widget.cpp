@@ -8,6 +8,7 @@
 #include "Scenery/widget/SceneHost.h"
 #include "Scenery/widget/StrategyGuideWidget.h"
 #include "resources/BitmapFont.h"
+#include "resources/TextPrinter.h"
 #include "support/FrameCapture.h"
 
 namespace {
@@ -312,6 +313,24 @@ TEST_F(StrategyGuideWidget, ClickTable) {
     EXPECT_TRUE(chapter1->pages[1]->images.empty());
 }
 
+// A link that opens a chapter does not end the click: a "btg_roll" lying
+// over the link still asks for the way back to the game.
+TEST_F(StrategyGuideWidget, ClickOnALinkStillReachesTheButtonsUnderIt) {
+    WriteGuide(SampleBook());
+    MakeGuide();
+    Frame();
+    PointAtParagraph(0);
+    const Orv::TRect text = layout["text"]->GetScreenBoundingBox();
+    Orv::CWidget* back = layout["btg_roll"];
+    back->SetPositionXY(text.x, text.y);
+    back->SetWidth(text.w);
+    back->SetHeight(60.f);
+    Frame();
+    EXPECT_FALSE(Click());
+    EXPECT_EQ(ChapterIndex(), 1);
+    EXPECT_EQ(App().changes, std::vector<std::string>{"0 KESTRA/HALL"});
+}
+
 TEST_F(StrategyGuideWidget, HoveredLinkIsRedrawnBlueOnePixelUpAndLeft) {
     WriteGuide(SampleBook());
     MakeGuide();
@@ -373,6 +392,28 @@ TEST_F(StrategyGuideWidget, PageCounterOnChaptersOnly) {
             changed += m_frame.Pixel(x, y).color != page1.Pixel(x, y).color;
     EXPECT_GT(changed, 10);
     EXPECT_EQ(Count(Dark, 0, 585, 338, 630), 0);  // nothing left of the fixed point
+    // Both counters read exactly as "1 / 3" and "2 / 3" printed in black
+    // with "campanile26_en" at (340, 590).
+    auto printed = [&](const std::string& text) {
+        Orv::COneLineTextPrinter printer("campanile26_en");
+        printer.SetText(text);
+        OrvTest::Begin2DFrame(Driver(), SColor(255, 255, 255, 255));
+        printer.Print(340.f, 590.f, 0xFF000000);
+        OrvTest::TFrame f = OrvTest::ReadBackBuffer(Driver());
+        Driver()->endScene();
+        return f;
+    };
+    auto differences = [](const OrvTest::TFrame& a, const OrvTest::TFrame& b) {
+        int n = 0;
+        for (int y = 560; y < 636; ++y)
+            for (int x = 300; x < 600; ++x)
+                n += a.Pixel(x, y).color != b.Pixel(x, y).color;
+        return n;
+    };
+    const OrvTest::TFrame oneOfThree = printed("1 / 3"), twoOfThree = printed("2 / 3");
+    EXPECT_EQ(differences(page1, oneOfThree), 0);
+    EXPECT_EQ(differences(m_frame, twoOfThree), 0);
+    EXPECT_GT(differences(page1, twoOfThree), 10);
 }
 
 TEST_F(StrategyGuideWidget, ThumbnailsAndTheLargePicture) {
@@ -406,6 +447,25 @@ TEST_F(StrategyGuideWidget, ThumbnailsAndTheLargePicture) {
     EXPECT_EQ(Count(green, 850, 100, 1150, 300), 0);
     EXPECT_EQ(Count(green, 700, 204, 780, 264), 80 * 60);
     EXPECT_EQ(Count(pale), 0);
+
+    // Six pictures (red and green by turns): four thumbnails, then, after
+    // "image_forward", the four from the second on.
+    PointAt("page_forward");
+    Frame();
+    Click();
+    Frame();
+    ASSERT_EQ(PageIndex(), 1);
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(Count(k % 2 ? green : red, 700, 100 + 104 * k, 780, 160 + 104 * k), 80 * 60) << k;
+    EXPECT_EQ(Count(red, 700, 516, 780, 768) + Count(green, 700, 516, 780, 768), 0);
+    PointAt("image_forward");
+    Frame();
+    Click();
+    Frame();
+    ASSERT_EQ(CurrentPage()->firstThumbnail, 1);
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(Count(k % 2 ? red : green, 700, 100 + 104 * k, 780, 160 + 104 * k), 80 * 60) << k;
+    EXPECT_EQ(Count(red, 700, 516, 780, 768) + Count(green, 700, 516, 780, 768), 0);
 }
 
 TEST_F(StrategyGuideWidget, EmptyBookDrawsTheFramesOnly) {
