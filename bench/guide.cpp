@@ -222,6 +222,10 @@ void BM_GuideDrawPageLibrary(benchmark::State& state) {
         for (size_t i = 0; i < printers.size(); ++i)
             y += printers[i].Print(kTextX, y, colours[i]) + 10.f;
     };
+    // One untimed frame first, as the widget's path has.
+    OrvTest::Begin2DFrame(d, irr::video::SColor(255, 255, 255, 255));
+    drawLibrary();
+    d->endScene();
     for (auto _ : state) {
         OrvTest::Begin2DFrame(d, irr::video::SColor(255, 255, 255, 255));
         drawLibrary();
