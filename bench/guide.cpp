@@ -5,6 +5,7 @@
 // Both paths must lay out the same lines.
 //
 //   xvfb-run -a -s "-screen 0 1600x900x24" bench_guide [--benchmark_filter=...]
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -194,7 +195,7 @@ void BM_GuideDrawPage(benchmark::State& state) {
     g->guide->Draw(1);  // loads the book and lays the widgets out
     g->guide->OpenChapter(3);
     for (auto _ : state) {
-        d->beginScene(true, false, irr::video::SColor(255, 255, 255, 255));
+        OrvTest::Begin2DFrame(d, irr::video::SColor(255, 255, 255, 255));
         g->guide->Draw(1);
         d->endScene();
     }
@@ -221,14 +222,18 @@ void BM_GuideDrawPageLibrary(benchmark::State& state) {
         for (size_t i = 0; i < printers.size(); ++i)
             y += printers[i].Print(kTextX, y, colours[i]) + 10.f;
     };
+    // One untimed frame first, as the widget's path has.
+    OrvTest::Begin2DFrame(d, irr::video::SColor(255, 255, 255, 255));
+    drawLibrary();
+    d->endScene();
     for (auto _ : state) {
-        d->beginScene(true, false, irr::video::SColor(255, 255, 255, 255));
+        OrvTest::Begin2DFrame(d, irr::video::SColor(255, 255, 255, 255));
         drawLibrary();
         d->endScene();
     }
     // Both paths print the same text area (the widget adds only its page counter below it).
     auto textArea = [&](const std::function<void()>& draw) {
-        d->beginScene(true, false, irr::video::SColor(255, 255, 255, 255));
+        OrvTest::Begin2DFrame(d, irr::video::SColor(255, 255, 255, 255));
         draw();
         const OrvTest::TFrame f = OrvTest::ReadBackBuffer(d);
         d->endScene();
@@ -238,7 +243,11 @@ void BM_GuideDrawPageLibrary(benchmark::State& state) {
                 px.push_back(f.Pixel(x, y).color);
         return px;
     };
-    if (textArea([&] { g->guide->Draw(1); }) != textArea(drawLibrary))
+    const std::vector<uint32_t> page = textArea([&] { g->guide->Draw(1); });
+    const size_t inked = size_t(std::count_if(page.begin(), page.end(), [](uint32_t c) { return c != 0xFFFFFFFFu; }));
+    if (inked < 1000)
+        state.SkipWithError("the widget drew no text");
+    else if (page != textArea(drawLibrary))
         state.SkipWithError("the widget and the printers drew different pages");
 }
 

@@ -207,6 +207,7 @@ void BM_TextWidgetDraw(benchmark::State& state) {
         return;
     }
     irr::video::IVideoDriver* d = TheWorld()->Driver();
+    Frame(d, [&] { t->text->Draw(1); });  // the rasteriser's shaders made before timing
     for (auto _ : state) {
         OrvTest::Begin2DFrame(d, kClear);
         t->text->Draw(1);
@@ -231,6 +232,7 @@ void BM_TextWidgetPrinter(benchmark::State& state) {
     printer.SetText(kHint);
     const uint32_t colour = 0xFF342414u, shadow = 0xFF000000u;
     auto draw = [&] { printer.DrawShadowed(x0, y0, 1.25f, colour, shadow); };
+    Frame(d, draw);
     for (auto _ : state) {
         OrvTest::Begin2DFrame(d, kClear);
         draw();
@@ -249,6 +251,7 @@ void BM_TaskPanelDraw(benchmark::State& state) {
         return;
     }
     irr::video::IVideoDriver* d = TheWorld()->Driver();
+    Frame(d, [&] { t->panel->Draw(1); });  // the rasteriser's shaders made before timing
     for (auto _ : state) {
         OrvTest::Begin2DFrame(d, kClear);
         t->panel->Draw(1);
@@ -280,6 +283,7 @@ void BM_TaskPanelPrinter(benchmark::State& state) {
             y += printer.GetTextHeight();
         }
     };
+    Frame(d, draw);
     for (auto _ : state) {
         OrvTest::Begin2DFrame(d, kClear);
         draw();
