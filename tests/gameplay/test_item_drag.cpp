@@ -2,7 +2,10 @@
 // item-drop scripts in a real interpreter and the inventories over a real
 // items.xml: picking up, a bad drop with its hint, the right-press cancel,
 // a use that completes its quest, a kept item, a group item with missing
-// parts, a failed magic item, combining two map halves, and the hint picks.
+// parts, a failed magic item, combining two map halves, the hint picks, and
+// the strips rebuilt when the player changes.
+#include <map>
+
 #include <boost/make_shared.hpp>
 #include <boost/python.hpp>
 #include <unistd.h>
@@ -287,5 +290,44 @@ TEST(ItemDrag, EveryHintCanBePickedAndScriptRowsAddToTheirInventory) {
         EXPECT_EQ(0u, app.Inv().GetSlots().size());
         EXPECT_TRUE(app.GetSavedGame()->GetMagicInventory().HasItem(I(RING)));
         EXPECT_TRUE(app.GetSavedGame()->GetQuestEngine().IsItemFound(I(OILCAN)));
+    }));
+}
+
+TEST(ItemDrag, ChangingPlayerRebuildsTheStripsAndMergesGroups) {
+    OrvTest::TTempFolder base;
+    WriteDragFixture(base);
+    ASSERT_EQ(0, RunDragChild(base, [](CDragApp& app) {
+        auto strip = [&app] {
+            std::vector<std::string> ids;
+            for (Orv::IWidget* w : app.Ui().GetInventoryStrip()->GetChildren())
+                ids.push_back(w->id);
+            return ids;
+        };
+        app.ChangePlayer("Ann", Orv::EDifficulty::NORMAL);
+        for (unsigned n : {OILCAN, COIN1, COIN2, MAP_L})
+            app.Inv().AddItem(I(n), true, false);
+        app.GetSavedGame()->GetMagicInventory().AddItem(I(RING), true, false);
+        ASSERT_EQ(4u, strip().size());
+        app.Update(16);  // a moment of play, so that the change saves it
+
+        // Another player: both strips empty.
+        app.ChangePlayer("Ben", Orv::EDifficulty::NORMAL);
+        EXPECT_TRUE(strip().empty());
+        EXPECT_TRUE(app.Ui().GetMagicInventoryStrip()->GetChildren().empty());
+
+        // Back to the first: her items in their cells, the found coins
+        // merged into their group at once; the magic strip stays empty, as
+        // the magic inventory is not kept in the save.
+        app.ChangePlayer("Ann", Orv::EDifficulty::NORMAL);
+        std::map<float, std::string> cells;
+        for (Orv::IWidget* w : app.Ui().GetInventoryStrip()->GetChildren())
+            cells[w->GetX()] = w->id;
+        EXPECT_EQ((std::map<float, std::string>{{1.f, "oilcan ItemWidget"}, {90.f, "coins ItemWidget"},
+                                                 {179.f, "map_left ItemWidget"}}),
+                  cells);
+        auto* coins = dynamic_cast<Orv::CNumericInvItemWidget*>(app.Inv().FindItemWidget(I(COINS)));
+        ASSERT_TRUE(coins);
+        EXPECT_EQ("2/3", coins->GetCountText());
+        EXPECT_TRUE(app.Ui().GetMagicInventoryStrip()->GetChildren().empty());
     }));
 }
