@@ -2,8 +2,8 @@
 // item-drop scripts in a real interpreter and the inventories over a real
 // items.xml: picking up, a bad drop with its hint, the right-press cancel,
 // a use that completes its quest, a kept item, a group item with missing
-// parts, a failed magic item, combining two map halves, the hint picks, and
-// the strips rebuilt when the player changes.
+// parts, a failed magic item, combining two map halves, the hint picks, the
+// strips rebuilt when the player changes, and the script rows of the drag.
 #include <map>
 
 #include <boost/make_shared.hpp>
@@ -329,5 +329,48 @@ TEST(ItemDrag, ChangingPlayerRebuildsTheStripsAndMergesGroups) {
         ASSERT_TRUE(coins);
         EXPECT_EQ("2/3", coins->GetCountText());
         EXPECT_TRUE(app.Ui().GetMagicInventoryStrip()->GetChildren().empty());
+    }));
+}
+
+TEST(ItemDrag, ScriptRowsHideCancelAndFinishTheDrag) {
+    OrvTest::TTempFolder base;
+    WriteDragFixture(base);
+    ASSERT_EQ(0, RunDragChild(base, [](CDragApp& app) {
+        namespace bp = boost::python;
+        bp::object ns = bp::import("__main__").attr("__dict__");
+        auto run = [&ns](const std::string& code) { bp::exec(("import orv, scenery\n" + code).c_str(), ns, ns); };
+        auto flag = [&ns](const char* name) { return bp::extract<bool>(ns[name])(); };
+
+        Orv::CInventoryItemWidget* w = app.Inv().AddItem(I(OILCAN), true, false);
+        ASSERT_TRUE(w);
+        run("idle = orv.IsDragDropActive()");
+        EXPECT_FALSE(flag("idle"));
+        app.Pick(OILCAN);
+        // Hidden while dragged, and back from the given time on.
+        run("active = orv.IsDragDropActive()\norv.DragWStopRender(250)");
+        EXPECT_TRUE(flag("active"));
+        EXPECT_EQ(0, w->GetAlpha());
+        EXPECT_EQ(1u, w->GetAnimatorCount());
+
+        // Cancelled by a script: no drag, no flag; the next input sees none.
+        run("orv.CancelDrag()");
+        EXPECT_EQ(nullptr, app.GetDraggedItem());
+        EXPECT_FALSE(app.IsExternalDragActive());
+        app.Mouse(Orv::LMOUSE_UP, 10.f, 10.f);
+        run("after = orv.IsDragDropActive()");
+        EXPECT_FALSE(flag("after"));
+
+        // Finished by a script on the box: a bad argument is refused, a
+        // widget runs the drop script and the use, and the can is gone.
+        app.Pick(OILCAN);
+        run("try:\n    orv.FinalizeItemUse(5)\n    refused = False\nexcept TypeError:\n    refused = True\n");
+        EXPECT_TRUE(flag("refused"));
+        EXPECT_EQ(w, app.GetDraggedItem());
+        run("orv.FinalizeItemUse(scenery.QueryWidget(0, 'box'))");
+        EXPECT_EQ(nullptr, app.GetDraggedItem());
+        EXPECT_EQ("drop oilcan", app.Events());
+        EXPECT_TRUE(app.GetSavedGame()->GetQuestEngine().IsItemUsed(I(OILCAN)));
+        EXPECT_FALSE(app.Inv().HasItem(I(OILCAN)));
+        EXPECT_TRUE(app.Ui().GetInventoryStrip()->GetChildren().empty());
     }));
 }
