@@ -213,25 +213,25 @@ TROPHY_COLOUR = (0xf0, 0xc0, 0x20)
 
 # The taken candle flies from its place down to its list row above the
 # panel: it is in flight while the candle's colour shows in the room away
-# from both candles' places (sampled every fourth pixel each way).
+# from both candles' places.
 FLIGHT_REGION = "0,100,1366,610"
-CANDLE_COLOUR = (0xf4, 0xf0, 0xe0)
 CANDLE_PLACES = [(370, 205, 500, 345), (920, 130, 990, 240)]  # where each candle stands or spins
+# One pixel of the screen (blue, green, red, pad) within 10 of the candle's
+# #f4f0e0; no other colour of the attic comes near.
+CANDLE_PIXEL = re.compile(rb"[\xd6-\xea][\xe6-\xfa][\xea-\xfe].", re.DOTALL)
 
 
 def flying_candle_count(data):
     x0, y0, x1, y1 = (int(v) for v in FLIGHT_REGION.split(","))
     width = x1 - x0
     n = 0
-    for y in range(0, y1 - y0, 4):
-        row = y * width * 4
-        for x in range(0, width, 4):
-            sx, sy = x0 + x, y0 + y
-            if any(px0 <= sx < px1 and py0 <= sy < py1 for px0, py0, px1, py1 in CANDLE_PLACES):
-                continue
-            i = row + x * 4
-            if near((data[i + 2], data[i + 1], data[i]), CANDLE_COLOUR, 10):
-                n += 1
+    for m in CANDLE_PIXEL.finditer(data):
+        if m.start() % 4:
+            continue
+        x = x0 + (m.start() // 4) % width
+        y = y0 + (m.start() // 4) // width
+        if not any(px0 <= x < px1 and py0 <= y < py1 for px0, py0, px1, py1 in CANDLE_PLACES):
+            n += 1
     return n
 
 
@@ -328,7 +328,7 @@ def play_attic(a, d):
 
             def candle_flies():
                 look[:] = [region_pixels(d, FLIGHT_REGION)]
-                return flying_candle_count(look[0]) >= 8
+                return flying_candle_count(look[0]) >= 40
             if not close_window.wait_until(candle_flies, a.timeout, 0.02):
                 return fail(46, "the taken candle was not seen in flight")
             save_region(look[0], FLIGHT_REGION, os.path.join(a.out, "candle_flight.png"))
