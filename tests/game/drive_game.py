@@ -501,6 +501,10 @@ PANEL_COLOUR = (0x20, 0x30, 0x48)  # an empty cell shows the interface's panel
 # Where the hint of a bad drop shows: the middle of the interface's
 # "upper_tooltip" (383,612 to 983,652), whose text is centred.
 HINT_REGION = "540,614,830,650"
+# The start of the title of the item in the first cell ("Oil can", over the
+# cell and 51 above the item's top edge), left of the glitter that the
+# pointer's hover raises around the item.
+TITLE_REGION = "270,640,336,662"
 # A carried item is drawn centred on the pointer at one and a half times
 # its size; this point, left of and above the pointer, lies on the oil
 # can's and on the left map half's picture (and not on the pointer's).
@@ -584,6 +588,14 @@ def play_inventory(a, d):
     shot(os.path.join(a.out, "oilcan.png"))
     if not ok:
         return fail(21, "the oil can is not in the first cell: %s" % (seen,))
+    # The pointer on it: its title shows above it.
+    move(STRIP_AWAY)
+    titles = white_count(d, TITLE_REGION)
+    move(cell(0))
+    titled = wait_for(lambda: white_count(d, TITLE_REGION) >= titles + 60, a.timeout)
+    shot(os.path.join(a.out, "oilcan_title.png"))
+    if not titled:
+        return fail(21, "the oil can's title did not show above it")
 
     # On the bare floor: back to its cell, with a hint over the panel.
     flights = count_in(a.log, "Item fly from ")

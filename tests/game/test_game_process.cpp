@@ -357,7 +357,7 @@ TEST_F(GameProcess, PlaysTheHallsQuestLine) {
     const std::string appLog = ReadWholeFile(UserFolder() / "AppLog.html");
     ExpectInOrder(appLog, {"New item by guid added: 1a000001-0000-4000-8000-000000000001", "picked oilcan",
                            "Begin Drag: Item oilcan ItemWidget", "Item fly from ",
-                           "Begin Drag: Item oilcan ItemWidget", "Item fly from ", "picked coin2",
+                           "Begin Drag: Item oilcan ItemWidget", "Item fly from ", "picked coin1",
                            "Main group item added: coins", "picked map_right", "Begin Drag: Item map_left ItemWidget",
                            "Composite item built: map", "Begin Drag: Item oilcan ItemWidget",
                            "KESTRA_STUDY: music box open"});

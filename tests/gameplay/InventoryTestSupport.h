@@ -54,7 +54,11 @@ enum : unsigned {
     DEEP = 17,  // below CHART_B: three levels deep
 };
 
-// The fixture's items.xml: every kind of item, a nesting three levels deep.
+// The key's pictures for an award message box (scene textures) and their shadows.
+inline GuidT<Orv::GUID_TEXTURE> AwardTexture(unsigned n) { return GuidT<Orv::GUID_TEXTURE>(0x7e17a000u, 0, 0, n); }
+
+// The fixture's items.xml: every kind of item, a nesting three levels deep;
+// the key has pictures for an award message box.
 inline std::string ItemsXml() {
     auto item = [](unsigned n, const std::string& id, const std::string& attrs, const std::string& inner = "") {
         return "<Item uid=\"" + IText(n) + "\" Id=\"" + id + "\" tex=\"" + Orv::GuidToString(GuidT<Orv::GUID_TEXTURE>(0x7e170000u, 0, 0, n)) +
@@ -65,7 +69,10 @@ inline std::string ItemsXml() {
                 item(COIN1, "coin1", "") + item(COIN2, "coin2", "") + item(COIN3, "coin3", "")) +
            item(MAP, "map", "type=\"compo_drop\"", item(MAP_L, "map_left", "") + item(MAP_R, "map_right", "")) +
            item(VASE, "vase", "type=\"compo\"", item(VASE_A, "vase_a", "") + item(VASE_B, "vase_b", "")) +
-           item(RING, "ring", "type=\"magic\" magic_slot=\"3\"") + item(KEY, "key", "consume=\"False\"") +
+           item(RING, "ring", "type=\"magic\" magic_slot=\"3\"") +
+           item(KEY, "key",
+                "consume=\"False\" msg_tex=\"" + Orv::GuidToString(AwardTexture(0)) + "\" msg_sh_tex=\"" +
+                    Orv::GuidToString(AwardTexture(1)) + "\" msg_tex_xy=\"12;-4\" msg_sh_tex_xy=\"15;-1\"") +
            item(CHART, "chart", "type=\"compo_drop\"",
                 item(CHART_A, "chart_a", "") + item(CHART_B, "chart_b", "", item(DEEP, "deep", ""))) +
            "</Items>";
@@ -207,6 +214,16 @@ inline void WriteItemFixture(const OrvTest::TTempFolder& base) {
     for (unsigned n = 1; n <= 17; ++n)
         WritePng(device.Get()->getVideoDriver(), folder + "item" + std::to_string(n) + ".png", ItemColour(n));
     WritePng(device.Get()->getVideoDriver(), folder + "item1_sh.png", irr::video::SColor(255, 0, 0, 0));
+    // The key's award pictures, in a scene folder's texture list.
+    base.Write("data/locations/KESTRA/AWARD/scene.xml",
+               "<Scene uid=\"5a3e0050-0000-4000-8000-000000000050\" scenetype=\"none\"/>");
+    base.Write("data/locations/KESTRA/AWARD/tex/textures.xml",
+               "<Scene><Texture uid=\"" + Orv::GuidToString(AwardTexture(0)) +
+                   "\" file=\"key_award.png\" rawsz=\"40;40\" format=\"png\"/><Texture uid=\"" +
+                   Orv::GuidToString(AwardTexture(1)) + "\" file=\"key_award_sh.png\" rawsz=\"36;30\" format=\"png\"/></Scene>");
+    const std::string award = base.Path() + "/data/locations/KESTRA/AWARD/tex/";
+    WritePng(device.Get()->getVideoDriver(), award + "key_award.png", ItemColour(KEY));
+    WritePng(device.Get()->getVideoDriver(), award + "key_award_sh.png", irr::video::SColor(255, 0, 0, 0));
 }
 
 // Everything above together: application stand-in with a null-driver

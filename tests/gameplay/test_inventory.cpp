@@ -40,6 +40,19 @@ TEST(ItemTree, NestedItemsAndTheirPictures) {
     const std::string text = log.Text();
     EXPECT_NE(std::string::npos, text.find("Item oilcan (" + IText(OILCAN) + "): no texture"));
     EXPECT_NE(std::string::npos, text.find("for msg_tex"));
+
+    // The key's award pictures come from the scene textures, with the sizes
+    // of their records and the positions of the item.
+    b.app.Data().m_sceneTextures.LoadStorage(Orv::TPathTemplate());
+    OrvTest::CStdoutLogCapture quiet;
+    const Orv::CInventoryItem& key = b.Item(KEY);
+    EXPECT_TRUE(key.CreateMsgSprite());
+    EXPECT_TRUE(key.CreateMsgShadowImage());
+    EXPECT_EQ(Generated::TVec2(40.f, 40.f), key.GetMsgTexSize());
+    EXPECT_EQ(Generated::TVec2(36.f, 30.f), key.GetMsgShadowTexSize());
+    EXPECT_EQ(Generated::TVec2(12.f, -4.f), key.GetMsgTexPos());
+    EXPECT_EQ(Generated::TVec2(15.f, -1.f), key.GetMsgShadowTexPos());
+    EXPECT_EQ(std::string::npos, quiet.Text().find("no texture")) << quiet.Text();
 }
 
 TEST(Inventory, AddItemMakesOneSlotAndWidget) {

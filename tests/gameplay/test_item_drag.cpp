@@ -2,7 +2,10 @@
 // item-drop scripts in a real interpreter and the inventories over a real
 // items.xml: picking up, a bad drop with its hint, the right-press cancel,
 // a use that completes its quest, a kept item, a group item with missing
-// parts, a failed magic item, combining two map halves, and the hint picks.
+// parts, a failed magic item, combining two map halves, the hint picks, the
+// strips rebuilt when the player changes, and the script rows of the drag.
+#include <map>
+
 #include <boost/make_shared.hpp>
 #include <boost/python.hpp>
 #include <unistd.h>
@@ -317,4 +320,86 @@ TEST(ItemDrag, TheLastDropRecordGoesBeforeTheInterpreterEnds) {
         EXPECT_TRUE(app.GetDragRecord());
     }));
     EXPECT_EQ("released", OrvTest::ReadWholeFile(marker));
+}
+
+TEST(ItemDrag, ChangingPlayerRebuildsTheStripsAndMergesGroups) {
+    OrvTest::TTempFolder base;
+    WriteDragFixture(base);
+    ASSERT_EQ(0, RunDragChild(base, [](CDragApp& app) {
+        auto strip = [&app] {
+            std::vector<std::string> ids;
+            for (Orv::IWidget* w : app.Ui().GetInventoryStrip()->GetChildren())
+                ids.push_back(w->id);
+            return ids;
+        };
+        app.ChangePlayer("Ann", Orv::EDifficulty::NORMAL);
+        for (unsigned n : {OILCAN, COIN1, COIN2, MAP_L})
+            app.Inv().AddItem(I(n), true, false);
+        app.GetSavedGame()->GetMagicInventory().AddItem(I(RING), true, false);
+        ASSERT_EQ(4u, strip().size());
+        app.Update(16);  // a moment of play, so that the change saves it
+
+        // Another player: both strips empty.
+        app.ChangePlayer("Ben", Orv::EDifficulty::NORMAL);
+        EXPECT_TRUE(strip().empty());
+        EXPECT_TRUE(app.Ui().GetMagicInventoryStrip()->GetChildren().empty());
+
+        // Back to the first: her items in their cells, the found coins
+        // merged into their group at once; the magic strip stays empty, as
+        // the magic inventory is not kept in the save.
+        app.ChangePlayer("Ann", Orv::EDifficulty::NORMAL);
+        std::map<float, std::string> cells;
+        for (Orv::IWidget* w : app.Ui().GetInventoryStrip()->GetChildren())
+            cells[w->GetX()] = w->id;
+        EXPECT_EQ((std::map<float, std::string>{{1.f, "oilcan ItemWidget"}, {90.f, "coins ItemWidget"},
+                                                 {179.f, "map_left ItemWidget"}}),
+                  cells);
+        auto* coins = dynamic_cast<Orv::CNumericInvItemWidget*>(app.Inv().FindItemWidget(I(COINS)));
+        ASSERT_TRUE(coins);
+        EXPECT_EQ("2/3", coins->GetCountText());
+        EXPECT_TRUE(app.Ui().GetMagicInventoryStrip()->GetChildren().empty());
+    }));
+}
+
+TEST(ItemDrag, ScriptRowsHideCancelAndFinishTheDrag) {
+    OrvTest::TTempFolder base;
+    WriteDragFixture(base);
+    ASSERT_EQ(0, RunDragChild(base, [](CDragApp& app) {
+        namespace bp = boost::python;
+        bp::object ns = bp::import("__main__").attr("__dict__");
+        auto run = [&ns](const std::string& code) { bp::exec(("import orv, scenery\n" + code).c_str(), ns, ns); };
+        auto flag = [&ns](const char* name) { return bp::extract<bool>(ns[name])(); };
+
+        Orv::CInventoryItemWidget* w = app.Inv().AddItem(I(OILCAN), true, false);
+        ASSERT_TRUE(w);
+        run("idle = orv.IsDragDropActive()");
+        EXPECT_FALSE(flag("idle"));
+        app.Pick(OILCAN);
+        // Hidden while dragged, and back from the given time on.
+        run("active = orv.IsDragDropActive()\norv.DragWStopRender(250)");
+        EXPECT_TRUE(flag("active"));
+        EXPECT_EQ(0, w->GetAlpha());
+        EXPECT_EQ(1u, w->GetAnimatorCount());
+
+        // Cancelled by a script: no drag, no flag; the next input sees none.
+        run("orv.CancelDrag()");
+        EXPECT_EQ(nullptr, app.GetDraggedItem());
+        EXPECT_FALSE(app.IsExternalDragActive());
+        app.Mouse(Orv::LMOUSE_UP, 10.f, 10.f);
+        run("after = orv.IsDragDropActive()");
+        EXPECT_FALSE(flag("after"));
+
+        // Finished by a script on the box: a bad argument is refused, a
+        // widget runs the drop script and the use, and the can is gone.
+        app.Pick(OILCAN);
+        run("try:\n    orv.FinalizeItemUse(5)\n    refused = False\nexcept TypeError:\n    refused = True\n");
+        EXPECT_TRUE(flag("refused"));
+        EXPECT_EQ(w, app.GetDraggedItem());
+        run("orv.FinalizeItemUse(scenery.QueryWidget(0, 'box'))");
+        EXPECT_EQ(nullptr, app.GetDraggedItem());
+        EXPECT_EQ("drop oilcan", app.Events());
+        EXPECT_TRUE(app.GetSavedGame()->GetQuestEngine().IsItemUsed(I(OILCAN)));
+        EXPECT_FALSE(app.Inv().HasItem(I(OILCAN)));
+        EXPECT_TRUE(app.Ui().GetInventoryStrip()->GetChildren().empty());
+    }));
 }
