@@ -10,6 +10,7 @@ import orv
 import scenery
 
 CANDLE_QUEST = "0c010000-0000-4000-8000-000000000001"
+HALL_SCENE = "5a3e0002-0000-4000-8000-000000000002"
 # The texts of the tutorial shown at the first visit and of the note.
 TUTORIAL_TEXT = "0e000002-0000-4000-8000-000000000001"
 NOTE_TEXT = "0e000002-0000-4000-8000-000000000002"
@@ -36,6 +37,8 @@ class KESTRA_HALL:
 
     def SCENE_SETUP(self):
         print("KESTRA_HALL: SCENE_SETUP")
+        # The completeness report of the hall, at each load.
+        print("KESTRA_HALL: fully completed %s" % orv.IsSceneFullyCompleted(HALL_SCENE))
         items.HideFoundPickups(self.layer, HALL_PICKUPS)
         if orv.IsQuestCompleted(CANDLE_QUEST):
             flame = scenery.QueryWidget(self.layer, "flame")

@@ -1,11 +1,12 @@
 # The interface scene: the panel along the bottom edge with the inventory
-# strips, the normal strip's scroll buttons and the interface buttons (the
-# "strategy" one opens the strategy guide); the task panel top left; the
-# tooltips. It logs the events the engine sends it.
+# strips, the normal strip's scroll buttons, the interface buttons (the
+# "strategy" one opens the strategy guide) and the options button; the task
+# panel top left; the tooltips. It logs the events the engine sends it.
 import orv
 import scenery
 
 GUIDE_SCENE = "MISC/STRATEGYGUIDE"
+OPTIONS_SCENE = "MISC/OPTIONS"
 
 
 class UI_INV:
@@ -29,6 +30,11 @@ class UI_INV:
         # button returns to where the saved game says the player is.
         print("UI_INV: open the strategy guide")
         orv.ChangeScene(orv.SCENELAYER.SCENE, GUIDE_SCENE)
+        return True
+    def OpenOptions(self):
+        # The options panel opens over the game, on DIALOG.
+        print("UI_INV: open the options")
+        orv.ChangeScene(orv.SCENELAYER.DIALOG, OPTIONS_SCENE)
         return True
 
     def Tasks(self, down):

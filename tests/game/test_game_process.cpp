@@ -698,6 +698,56 @@ TEST_F(GameProcess, ReadsTheStrategyGuide) {
     EXPECT_EQ(appLog.find("strategy guide not found"), std::string::npos);
 }
 
+// The options panel as a player uses it: the music volume reaches the
+// settings, the custom cursor goes off (its picture no longer shows), the
+// lamp's picture lands in the documents folder, a new player is made, the web
+// site opens through xdg-open; the hall reports its completeness at each
+// load; after the window closes the game ends cleanly with both players' files.
+TEST_F(GameProcess, OptionsPanelChangesSettingsAndPlayers) {
+    if (!CopySampleGame() || !fs::exists(root / "run/data/locations/MISC/OPTIONS/scene.xml"))
+        GTEST_SKIP() << "no options panel in the sample game";
+    const fs::path record = root / "xdg-open.record";
+    fs::create_directories(root / "bin");
+    std::ofstream(root / "bin/xdg-open") << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done >> \""
+                                          << record.string() << "\"\n";
+    fs::permissions(root / "bin/xdg-open", fs::perms::owner_all);
+    const fs::path documents = root / "Documents";
+    fs::create_directories(documents);
+    const char* path = std::getenv("PATH");
+
+    fs::create_directories(Shots());
+    const std::string script = std::string("\"") + ORV_GAME_BINARY + "\" & p=$!; /usr/bin/python3 \"" +
+                               ORV_DRIVE_OPTIONS + "\" --log \"" + (UserFolder() / "AppLog.html").string() +
+                               "\" --out \"" + Shots().string() + "\" --record \"" + record.string() +
+                               "\" --documents \"" + documents.string() + "\" >&2; echo $? > \"" +
+                               (root / "drive.status").string() + "\";" + kBoundedWaitForGame;
+    TResult r = RunOnDisplay(script, root / "run", "1366x768x24", false,
+                             {{"QUILLMOOR_LOGO_TIME_MS", "600000"},
+                              {"PATH", (root / "bin").string() + ":" + (path ? path : "/usr/bin:/bin")}});
+    EXPECT_EQ(ReadWholeFile(root / "drive.status"), "0\n") << "see the step on standard error";
+    EXPECT_TRUE(r.exited);
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(ReadWholeFile(record), "https://example.org/quillmoor\n");
+
+    // The lamp's picture: a JPEG file.
+    const std::string picture = ReadWholeFile(documents / "quillmoor_lamp.jpg");
+    ASSERT_GT(picture.size(), 3u);
+    EXPECT_EQ(picture.substr(0, 3), std::string("\xff\xd8\xff"));
+    const std::string ini = ReadWholeFile(UserFolder() / "QuillmoorGame.ini");
+    EXPECT_NE(ini.find("music_vol=\"0.3\""), std::string::npos) << ini;
+    EXPECT_NE(ini.find("customcursor=\"False\""), std::string::npos) << ini;
+    EXPECT_NE(ini.find("last_player=\"Player2\""), std::string::npos) << ini;
+    EXPECT_TRUE(fs::exists(UserFolder() / "Player2.prog"));
+
+    const std::string appLog = ReadWholeFile(UserFolder() / "AppLog.html");
+    ExpectInOrder(appLog, {"KESTRA_HALL: SCENE_SETUP", "SCENE kestra/hall", "KESTRA_HALL: fully completed False",
+                           "UI_INV: open the options", "MISC_OPTIONS: SCENE_SETUP", "MISC_OPTIONS: music_low",
+                           "MISC_OPTIONS: custom cursor False", "MISC_OPTIONS: save_picture",
+                           "MISC_OPTIONS: player Player2", "MISC_OPTIONS: website", "MISC_OPTIONS: close"});
+    EXPECT_EQ(appLog.find("Script error"), std::string::npos);
+    EXPECT_EQ(appLog.find("Can't save widget's image"), std::string::npos);
+}
+
 // The interface overlay as a player sees it at the first visit of the hall:
 // the tutorial box closed by a click, the hall's task in the task panel, the
 // lamp's tooltip, and the note's message box centred and closed by OK.

@@ -5,16 +5,22 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "Scenery/scene/GameScene.h"
+#include "Scenery/scene/PocketScene.h"
+#include "Scenery/scene/UiScene.h"
 #include "Scenery/scene/SceneTestSupport.h"
 #include "ScriptTestUtil.h"
 #include "app/AppTestSupport.h"
 #include "data/GameData.h"
 #include "data/Quest.h"
 #include "platform/Log.h"
+#include "platform/PathTemplate.h"
 #include "scripting/ScriptEngine.h"
 #include "scripting/modules/ScriptModules.h"
 
@@ -726,6 +732,193 @@ TEST(SceneryModule, QueryWidgetAndWidgetOperations) {
             scene.OnSceneUnLoad();
         });
     }));
+}
+
+// Python objects of engine widgets, scenes and animators check on every use
+// that the engine object still exists; objects a script makes itself work
+// on their own data but refuse what needs a scene on a layer.
+TEST(SceneryModule, StaleAndScriptMadeObjectsRaiseRuntimeError) {
+    TTempFolder base;
+    WriteRoomFixture(base);
+    ASSERT_EQ(0, RunInChild([&] {
+        WithInterpreter(base.Path(), [&] {
+            CRecordingApplication app(base.Path());
+            CTestHost host;
+            auto* scene = new Orv::CBaseScene();
+            ASSERT_TRUE(scene->Init("LOC/ROOM", Orv::SCENE));
+            app.SetScene(Orv::SCENE, scene);
+            scene->OnSceneLoad();
+            ASSERT_TRUE(Exec("def kind(f):\n"
+                             "    try:\n"
+                             "        f()\n"
+                             "    except TypeError:\n"
+                             "        return 'TypeError'\n"
+                             "    except RuntimeError as e:\n"
+                             "        return 'RuntimeError: ' + str(e)\n"
+                             "    except Exception as e:\n"
+                             "        return type(e).__name__\n"
+                             "    return 'no error'\n"
+                             "knob = scenery.QueryWidget(0, 'knob')\n"
+                             "frame = knob.GetParent()\n"
+                             "room = orv.GetScene(0)\n"
+                             "path = scenery.AddPathAnimator(knob, 100, 0)\n"
+                             "ended = scenery.AddPathAnimator(frame, 100, 0)\n"));
+            // A live object works; an animator dropped by its widget is gone at once.
+            EXPECT_EQ("(10.0, 'frame', 'loc/room', 'CPathAnimator')",
+                      Str("(knob.GetX(), frame.GetId(), room.GetId(), type(path).__name__)"));
+            EXPECT_EQ("None", Str("path.AddPointsF(1, 2, 3, 4)"));
+            EXPECT_TRUE(Exec("frame.ClearAnimators()\n"));
+            EXPECT_EQ("RuntimeError: animator '' no longer exists", Str("kind(lambda: ended.AddPointsF(1, 2, 3, 4))"));
+            EXPECT_EQ("None", Str("path.AddPointsV(orv.Vec2f(0, 0), orv.Vec2f(1, 1))"));
+
+            // The scene goes: every object of it refuses, whatever the row.
+            app.SetScene(Orv::SCENE, nullptr);
+            scene->OnSceneUnLoad();
+            delete scene;
+            const std::pair<const char*, const char*> stale[] = {
+                {"knob.GetX()", "widget 'knob' no longer exists"},
+                {"knob.SetRed(5)", "widget 'knob' no longer exists"},
+                {"knob.Position", "widget 'knob' no longer exists"},
+                {"frame.GetParent()", "widget 'frame' no longer exists"},
+                {"room.GetId()", "scene 'loc/room' no longer exists"},
+                {"room.SceneType", "scene 'loc/room' no longer exists"},
+                {"room.CallLater(5, print)", "scene 'loc/room' no longer exists"},
+                {"room.AddAnimation(widget='knob')", "scene 'loc/room' no longer exists"},
+                {"path.AddPointsF(1, 2, 3, 4)", "animator '' no longer exists"},
+                {"scenery.CWidget().AddCustomAnimator(path)", "animator '' no longer exists"},
+                {"orv.WidgetIntersection(knob, None, 0.5)", "widget 'knob' no longer exists"},
+                {"orv.SaveImageByName(knob, 'lamp')", "widget 'knob' no longer exists"},
+                {"orv.FinalizeItemUse(knob)", "widget 'knob' no longer exists"},
+                {"scenery.AddEnvelopeAnimator(widget=knob, field=scenery.ANIMATORFIELD.X, from_=0, to=1, "
+                 "duration=5)", "widget 'knob' no longer exists"},
+                {"scenery.AddParticleAnimator(widget=frame, path='p', emitter='e')", "widget 'frame' no longer exists"},
+                {"scenery.FollowPath(knob, 'p', 0, 10, True)", "widget 'knob' no longer exists"},
+                {"scenery.AddParticles(room, None, 's', 0, 0, 0, 0, False, 0)", "scene 'loc/room' no longer exists"},
+            };
+            for (const auto& [call, message] : stale)
+                EXPECT_EQ(std::string("RuntimeError: ") + message, Str(std::string("kind(lambda: ") + call + ")"))
+                    << call;
+            // Still None where the engine had nothing.
+            EXPECT_EQ("(None, None)", Str("(scenery.QueryWidget(0, 'knob'), orv.GetScene(0))"));
+
+            // Objects made by scripts: their own data works, scene work refuses.
+            EXPECT_TRUE(Exec("w = scenery.CWidget()\n"
+                             "s = scenery.CScene()\n"));
+            EXPECT_EQ("(0.0, 7.0, True, '')",
+                      Str("w.SetX(7) or s.SetFlag('f', True) or (w.GetY(), w.GetX(), s.GetFlag('f'), s.GetId())"));
+            for (const char* call : {"w.AddAnimatorById('glow')", "w.BringToFront()", "w.SendToBack()",
+                                     "w.SetClipWidget('frame')", "w.PlayVideo('intro')", "w.SetRenderAfterUiTimer(5)",
+                                     "scenery.AddPathAnimator(w, 10, 0)"})
+                EXPECT_EQ("RuntimeError: widget '' belongs to no scene", Str(std::string("kind(lambda: ") + call + ")"))
+                    << call;
+            for (const char* call : {"s.CallLater(5, print)", "s.CallLaterParam(5, print, [1])", "s.StartDragByWidgetId('a')",
+                                     "s.CopyAnimatorById('glow')", "s.GetWidgetUnderCursor(True)",
+                                     "s.AddAnimation(widget='a')", "s.InsertWidget(w, None, None)",
+                                     "scenery.CPocketScene().TryShowTooltipForWidget('a')"})
+                EXPECT_EQ("RuntimeError: a scene made by a script is on no layer",
+                          Str(std::string("kind(lambda: ") + call + ")"))
+                    << call;
+            EXPECT_EQ("(True, 'CHiddenScene', 'CEnvelopeAnimator')",
+                      Str("(isinstance(scenery.CHiddenScene(), scenery.CScene), type(scenery.CHiddenScene()).__name__, "
+                          "type(scenery.CEnvelopeAnimator()).__name__)"));
+            EXPECT_TRUE(Exec("del w, s, knob, frame, room, path, ended\n"));
+        });
+    }));
+    EXPECT_TRUE(NoErrorLines(base.Path(), true));
+}
+
+// Every row of both modules from one script (tests/scripting/scripts/
+// row_table.py): valid arguments, one wrong-typed argument, layers out of
+// range, and, once the scenes are gone, detached objects. The child must
+// end normally.
+TEST(ScriptModules, EveryRowFromOneScriptTable) {
+    TTempFolder base;
+    WriteRoomFixture(base);
+    base.Write("data/locations/LOC/PLAIN/scene.xml", "<Scene uid=\"0000000a-0000-0000-0000-0000000000a2\"/>");
+    base.Write("data/locations/LOC/PLAIN/widgets.xml", "<Scene/>");
+    base.Write("data/locations/LOC/NOOK/scene.xml",
+               "<Scene uid=\"0000000a-0000-0000-0000-0000000000a3\" scenetype=\"pocket\"/>");
+    base.Write("data/locations/LOC/NOOK/widgets.xml", "<Scene/>");
+    for (const char* name : {"LOC_PLAIN", "LOC_NOOK"})
+        base.Write(std::string("scripts/") + name + ".py",
+                   std::string("class ") + name + ":\n    def __init__(self, layer):\n        self.layer = layer\n");
+    std::ifstream table(std::string(ORV_SOURCE_DIR) + "/tests/scripting/scripts/row_table.py");
+    std::stringstream text;
+    text << table.rdbuf();
+    ASSERT_FALSE(text.str().empty());
+    base.Write("scripts/row_table.py", text.str());
+    ASSERT_EQ(0, RunInChild([&] {
+        WithInterpreter(base.Path(), [&] {
+            CRecordingApplication app(base.Path());
+            CTestHost host;
+            auto* game = new Orv::CBaseGameScene();
+            auto* pocket = new Orv::CPocketScene();
+            auto* plain = new Orv::CBaseScene();
+            ASSERT_TRUE(game->Init("LOC/ROOM", Orv::SCENE));
+            ASSERT_TRUE(pocket->Init("LOC/NOOK", Orv::POCKET));
+            ASSERT_TRUE(plain->Init("LOC/PLAIN", Orv::DIALOG));
+            const std::pair<Orv::EApplicationSceneLayer, Orv::CBaseScene*> scenes[] = {
+                {Orv::SCENE, game}, {Orv::POCKET, pocket}, {Orv::DIALOG, plain}};
+            for (const auto& [layer, scene] : scenes) {
+                app.SetScene(layer, scene);
+                scene->OnSceneLoad();
+            }
+            ASSERT_TRUE(Exec("import row_table\nfx = row_table.Fixture()\n"));
+            EXPECT_EQ("[]", Str("row_table.check_live(fx)"));
+            for (const auto& [layer, scene] : scenes) {
+                app.SetScene(layer, nullptr);
+                scene->OnSceneUnLoad();
+                delete scene;
+            }
+            EXPECT_EQ("[]", Str("row_table.check_stale(fx)"));
+            EXPECT_TRUE(Exec("del fx\n"));
+        });
+    }));
+}
+
+// A scene-load script runs in the start-up namespace and the interface scene
+// records it as active; a raising one is reported and the caller goes on; an
+// unknown name changes nothing.
+TEST(OrvModule, ActivateSceneLoadScriptRunsAndIsRecorded) {
+    TTempFolder base;
+    base.Write("scripts/pystartup.py", std::string(kStartup) + "RAN = []\n");
+    base.Write("data/locations/UI/INV/scene.xml",
+               "<Scene uid=\"0000000b-0000-0000-0000-0000000000b1\" scenetype=\"interface\"/>");
+    base.Write("data/locations/UI/INV/widgets.xml", "<Scene/>");
+    base.Write("scripts/UI_INV.py", "class UI_INV:\n    def __init__(self, layer):\n        pass\n");
+    base.Write("data/locations/LOC/HALL/scene.xml",
+               "<Scene uid=\"0000000b-0000-0000-0000-0000000000b2\" scenetype=\"none\"/>");
+    base.Write("data/locations/LOC/HALL/scene_load_scripts.xml",
+               "<SceneLoadScripts>"
+               "<SceneLoadScript uid=\"5c000001-0000-4000-8000-000000000001\" name=\"good\" active=\"False\" "
+               "script=\"RAN.append('good')\"/>"
+               "<SceneLoadScript uid=\"5c000002-0000-4000-8000-000000000002\" name=\"bad\" active=\"False\" "
+               "script=\"RAN.append('bad'); undefined_name\"/></SceneLoadScripts>");
+    ASSERT_EQ(0, RunInChild([&] {
+        WithInterpreter(base.Path(), [&] {
+            CRecordingApplication app(base.Path());
+            CTestHost host;
+            app.Data().m_sceneInfoCache.LoadStorage(Orv::TPathTemplate("data/locations"));
+            Orv::CUIScene ui;
+            ASSERT_TRUE(ui.Init("UI/INV", Orv::UI));
+            app.SetScene(Orv::UI, &ui);
+            ui.OnSceneLoad();
+            EXPECT_TRUE(Exec("orv.ActivateSceneLoadScript('LOC', 'nothing')\n"));
+            EXPECT_EQ("([], '')", Str("(RAN, orv.GetScene(orv.SCENELAYER.UI).GetString('active_scripts'))"));
+            EXPECT_TRUE(Exec("orv.ActivateSceneLoadScript('LOC', 'good')\nRAN.append('after')\n"));
+            EXPECT_EQ("(['good', 'after'], '5c000001-0000-4000-8000-000000000001')",
+                      Str("(RAN, orv.GetScene(orv.SCENELAYER.UI).GetString('active_scripts'))"));
+            EXPECT_TRUE(Exec("orv.ActivateSceneLoadScript('LOC', 'bad')\nRAN.append('went on')\n"));
+            EXPECT_EQ("(['good', 'after', 'bad', 'went on'], "
+                      "'5c000001-0000-4000-8000-000000000001;5c000002-0000-4000-8000-000000000002')",
+                      Str("(RAN, orv.GetScene(orv.SCENELAYER.UI).GetString('active_scripts'))"));
+            app.SetScene(Orv::UI, nullptr);
+            ui.OnSceneUnLoad();
+        });
+    }));
+    const std::vector<TLogLine> log = ReadAppLog(base.Path());
+    EXPECT_EQ(1, CountContaining(log, "Script error in ActivateSceneLoadScript bad")) << DumpLog(log);
+    EXPECT_EQ(0, CountContaining(log, "Script error in ActivateSceneLoadScript good")) << DumpLog(log);
 }
 
 // --- the sample game's scripts --------------------------------------------------------------

@@ -15,6 +15,7 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include "platform/LifeToken.h"
 #include "Scenery/animator/IWidgetAnimator.h"
 #include "platform/ClassTable.h"
 
@@ -43,8 +44,12 @@ public:
     int GetAnimatedField() override { return -1; }
 
     IWidget* GetWidget() const { return m_widget; }
+    // The token of this object's lifetime.
+    const TLifeToken& GetLifeToken() const { return m_life; }
 
 protected:
+    // Lets observers (script handles) see that the object is gone.
+    TLifeToken m_life;
     IWidget* m_widget = nullptr;
 };
 

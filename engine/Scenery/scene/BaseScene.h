@@ -28,6 +28,7 @@
 #include <boost/shared_ptr.hpp>
 #include <irrlicht.h>
 
+#include "platform/LifeToken.h"
 #include "Scenery/animator/WidgetAnimator.h"
 #include "Scenery/particles/SparkLoader.h"
 #include "Scenery/scene/Dependency.h"
@@ -98,6 +99,8 @@ public:
 
     // --- IScene -------------------------------------------------------------
     EApplicationSceneLayer GetLayer() override { return m_layer; }
+    // The token of this object's lifetime.
+    const TLifeToken& GetLifeToken() const { return m_life; }
     // The application log, one empty line, then "[SCN] ".
     TLogStatement Log() override;
     void Render() override;
@@ -295,6 +298,8 @@ public:
     std::vector<std::pair<GuidT<GUID_QUEST>, GuidT<GUID_WIDGET>>>& GetQuestWidgets() { return m_questWidgets; }
 
 protected:
+    // Lets observers (script handles) see that the object is gone.
+    TLifeToken m_life;
     // Reports the pending script error under context.
     void ReportScriptError(const std::string& context);
     // Calls the holder with no argument / a position, reporting errors under

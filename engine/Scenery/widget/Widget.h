@@ -17,6 +17,7 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include "platform/LifeToken.h"
 #include "Scenery/widget/IWidget.h"
 #include "Scenery/widget/Polygon.h"
 #include "Scenery/widget/ScriptHandler.h"
@@ -65,6 +66,8 @@ public:
     void SendToBack() override;
     IWidget* GetParent() override { return m_parent; }
     IScene* GetScene() override { return m_scene; }
+    // The token of this object's lifetime.
+    const TLifeToken& GetLifeToken() const { return m_life; }
     void SetParent(IWidget* parent) override {
         m_parent = parent;
         InvalidateMatrix();
@@ -288,6 +291,8 @@ public:
     };
 
 protected:
+    // Lets observers (script handles) see that the object is gone.
+    TLifeToken m_life;
     // The snapshot stack of WalkListed.
     static std::vector<IWidget*>& WalkStack();
     // Removals from this widget's child list (see WalkListed).

@@ -21,9 +21,7 @@ namespace {
 CSavedGame* SavedGame() { return g_Application ? g_Application->GetSavedGame() : nullptr; }
 
 void FinalizeItemUse(const bp::object& target) {
-    CApplication* app = GetEngineApplication();
-    if (!app)
-        return;
+    // The argument is checked first, with or without a game to hand it to.
     CWidget* widget = nullptr;
     if (!target.is_none()) {
         bp::extract<CWidget*> w(target);
@@ -33,7 +31,8 @@ void FinalizeItemUse(const bp::object& target) {
         }
         widget = w();
     }
-    app->FinalizeItemUse(widget);
+    if (CApplication* app = GetEngineApplication())
+        app->FinalizeItemUse(widget);
 }
 
 void DragWStopRender(uint64_t time) {

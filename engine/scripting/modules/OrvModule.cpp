@@ -72,29 +72,16 @@ bp::object GetScene(int layer) {
     CheckLayer(layer, "GetScene");
     if (!g_Application)
         return bp::object();
-    CBaseScene* scene = dynamic_cast<CBaseScene*>(g_Application->GetScene(layer));
-    if (!scene)
-        return bp::object();
-    // The scene classes live in "scenery"; a script may not have imported it.
-    bp::import("scenery");
-    return bp::object(bp::ptr(scene));
+    return SceneObject(dynamic_cast<CBaseScene*>(g_Application->GetScene(layer)));
 }
 
 bp::object GetGameScene() {
-    CBaseGameScene* scene = g_Application ? dynamic_cast<CBaseGameScene*>(g_Application->GetScene(SCENE)) : nullptr;
-    if (!scene)
-        return bp::object();
-    bp::import("scenery");
-    return bp::object(bp::ptr(scene));
+    return SceneObject(g_Application ? dynamic_cast<CBaseGameScene*>(g_Application->GetScene(SCENE)) : nullptr);
 }
 
 // The scene of layer SCENE when it is a hidden-object scene.
 bp::object GetHiddenScene() {
-    CHiddenScene* scene = g_Application ? dynamic_cast<CHiddenScene*>(g_Application->GetScene(SCENE)) : nullptr;
-    if (!scene)
-        return bp::object();
-    bp::import("scenery");
-    return bp::object(bp::ptr(scene));
+    return SceneObject(g_Application ? dynamic_cast<CHiddenScene*>(g_Application->GetScene(SCENE)) : nullptr);
 }
 
 void ChangeSceneByGuid(int layer, const std::string& uid) {

@@ -9,6 +9,7 @@
 #include <boost/python.hpp>
 
 #include "Scenery/scene/BaseScene.h"
+#include "Scenery/scene/UiScene.h"
 #include "Scenery/widget/Polygon.h"
 #include "Scenery/widget/Widget.h"
 #include "app/Application.h"
@@ -247,7 +248,9 @@ void ActivateSceneLoadScript(const std::string& location, const std::string& nam
         if (!CScriptEngine::ReportError("ActivateSceneLoadScript " + name))
             PyErr_Clear();
     }
-    // [overlay] the interface scene records the active scripts (SaveActiveScripts).
+    // The interface scene keeps the list of active scripts with the game.
+    if (CUIScene* ui = g_Application ? dynamic_cast<CUIScene*>(g_Application->GetScene(UI)) : nullptr)
+        ui->SaveActiveScripts();
 }
 
 typedef std::map<GuidT<GUID_QUEST>, std::string> TReport;

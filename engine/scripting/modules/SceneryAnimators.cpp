@@ -57,6 +57,7 @@ bp::object AddEnvelopeAnimator(bp::tuple args, bp::dict kwargs) {
         bp::throw_error_already_set();
     }
     CWidget* widget = asWidget();
+    RequireScene(*widget);
 
     boost::shared_ptr<CEnvelopeAnimator> e(new CEnvelopeAnimator());
     if (IScene* scene = widget->GetScene())
@@ -127,8 +128,6 @@ bp::object AddEnvelopeAnimator(bp::tuple args, bp::dict kwargs) {
 
 // --- paths ----------------------------------------------------------------------------
 
-typedef bp::return_value_policy<bp::reference_existing_object> TReference;
-
 // Attaches a path animator to the widget; the widget owns it.
 CPathAnimator* AttachPath(CWidget* widget, const CBezierPath* path, uint64_t start, uint64_t duration,
                           bool followAngle, float offsetDegrees, bool forward) {
@@ -144,37 +143,45 @@ CPathAnimator* AttachPath(CWidget* widget, const CBezierPath* path, uint64_t sta
     return a.get();
 }
 
-CPathAnimator* AddPathAnimator(CWidget* widget, uint64_t duration, uint64_t start) {
-    return widget ? AttachPath(widget, nullptr, start, duration, true, 0.f, true) : nullptr;
+// The animator belongs to the widget; the script gets a checked reference.
+TScriptRef<CAnimatorBase> AddPathAnimator(CWidget* widget, uint64_t duration, uint64_t start) {
+    if (!widget)
+        return TScriptRef<CAnimatorBase>();
+    RequireScene(*widget);
+    return AnimatorRef(AttachPath(widget, nullptr, start, duration, true, 0.f, true));
 }
 
-CPathAnimator* FollowPathAngleOffsetDir(CWidget* widget, const std::string& name, uint64_t start,
-                                        uint64_t duration, bool followAngle, float offsetDegrees, bool forward) {
+TScriptRef<CAnimatorBase> FollowPathAngleOffsetDir(CWidget* widget, const std::string& name, uint64_t start,
+                                                   uint64_t duration, bool followAngle, float offsetDegrees,
+                                                   bool forward) {
+    if (widget)
+        RequireScene(*widget);
     CGameData* data = g_Application ? g_Application->GetGameData() : nullptr;
     CBezierPath path;
     if (!widget || !data || !data->m_bezierPaths.FindByName(name, path))
-        return nullptr;
-    return AttachPath(widget, &path, start, duration, followAngle, offsetDegrees, forward);
+        return TScriptRef<CAnimatorBase>();
+    return AnimatorRef(AttachPath(widget, &path, start, duration, followAngle, offsetDegrees, forward));
 }
 
-CPathAnimator* FollowPathAngleOffset(CWidget* widget, const std::string& name, uint64_t start, uint64_t duration,
-                                     bool followAngle, float offsetDegrees) {
+TScriptRef<CAnimatorBase> FollowPathAngleOffset(CWidget* widget, const std::string& name, uint64_t start,
+                                                uint64_t duration, bool followAngle, float offsetDegrees) {
     return FollowPathAngleOffsetDir(widget, name, start, duration, followAngle, offsetDegrees, true);
 }
 
-CPathAnimator* FollowPath(CWidget* widget, const std::string& name, uint64_t start, uint64_t duration,
-                          bool followAngle) {
+TScriptRef<CAnimatorBase> FollowPath(CWidget* widget, const std::string& name, uint64_t start, uint64_t duration,
+                                     bool followAngle) {
     return FollowPathAngleOffsetDir(widget, name, start, duration, followAngle, 0.f, true);
 }
 
 // --- distortion ---------------------------------------------------------------------
 
-CDistortAnimator* AddDistortAnimator(CWidget* widget, unsigned rows, unsigned columns) {
+TScriptRef<CAnimatorBase> AddDistortAnimator(CWidget* widget, unsigned rows, unsigned columns) {
     if (!widget)
-        return nullptr;
+        return TScriptRef<CAnimatorBase>();
+    RequireScene(*widget);
     if (uint64_t(rows) * columns > 65536) {
         BadAnimator("distort grid above 65536 points");
-        return nullptr;
+        return TScriptRef<CAnimatorBase>();
     }
     boost::shared_ptr<CDistortAnimator> d(new CDistortAnimator(rows, columns));
     if (IScene* scene = widget->GetScene())
@@ -183,7 +190,7 @@ CDistortAnimator* AddDistortAnimator(CWidget* widget, unsigned rows, unsigned co
     widget->tex_filter = Generated::TextureFilteringMode_true;
     widget->i_tex_filter = false;
     widget->i_alpha = false;
-    return d.get();
+    return AnimatorRef(d.get());
 }
 
 // --- flip-books -----------------------------------------------------------------------
@@ -199,6 +206,7 @@ bp::object Required(const bp::dict& kwargs, const char* name) {
 
 bp::object SceneAddAnimation(bp::tuple args, bp::dict kwargs) {
     CBaseScene& scene = bp::extract<CBaseScene&>(args[0])();
+    RequireLayer(scene);
     if (bp::len(args) != 1) {
         PyErr_SetString(PyExc_TypeError, "AddAnimation takes keyword arguments only");
         bp::throw_error_already_set();
@@ -236,33 +244,44 @@ void RegisterAnimatorFactories() {
             "AddEnvelopeAnimator(widget=, field=, from_=, to=, duration= or speed=, ...) -> None\n\n"
             "Attaches an envelope animator to the widget (keyword arguments only).");
     bp::def("AddDistortAnimator", &AddDistortAnimator, (bp::arg("widget"), bp::arg("rows"), bp::arg("columns")),
-            TReference(), "Attaches a distortion grid to the widget and returns it.");
+            "Attaches a distortion grid to the widget and returns it.");
     bp::def("AddPathAnimator", &AddPathAnimator, (bp::arg("widget"), bp::arg("duration"), bp::arg("start")),
-            TReference(), "Attaches an empty path animator to the widget and returns it.");
+            "Attaches an empty path animator to the widget and returns it.");
     bp::def("FollowPath", &FollowPath,
             (bp::arg("widget"), bp::arg("path"), bp::arg("start"), bp::arg("duration"), bp::arg("follow_angle")),
-            TReference(), "Moves the widget along the named path; the animator, or None without such a path.");
+            "Moves the widget along the named path; the animator, or None without such a path.");
     bp::def("FollowPathAngleOffset", &FollowPathAngleOffset,
             (bp::arg("widget"), bp::arg("path"), bp::arg("start"), bp::arg("duration"), bp::arg("follow_angle"),
              bp::arg("angle_offset")),
-            TReference(), "FollowPath with an angle offset in degrees.");
+            "FollowPath with an angle offset in degrees.");
     bp::def("FollowPathAngleOffsetDir", &FollowPathAngleOffsetDir,
             (bp::arg("widget"), bp::arg("path"), bp::arg("start"), bp::arg("duration"), bp::arg("follow_angle"),
              bp::arg("angle_offset"), bp::arg("forward")),
-            TReference(), "FollowPathAngleOffset with a direction (forward or backward along the path).");
+            "FollowPathAngleOffset with a direction (forward or backward along the path).");
+}
+
+// An animator a script makes: its own, on no widget.
+template <class T>
+TScriptRef<CAnimatorBase> MakeOwnedAnimator() {
+    return TScriptRef<CAnimatorBase>::Owned(new T());
 }
 
 void RegisterAnimatorClasses() {
-    bp::class_<CAnimatorBase>("CAnimatorBase", "An animator (no members).");
+    bp::class_<CAnimatorBase, TScriptRef<CAnimatorBase>, boost::noncopyable>("CAnimatorBase",
+                                                                             "An animator (no members).", bp::no_init)
+        .def("__init__", bp::make_constructor(&MakeOwnedAnimator<CAnimatorBase>));
     bp::class_<CBezierPath>("CBezierPath", "A Bezier path.")
         .def("AddPointsV", &CBezierPath::AddPointsV, (bp::arg("self"), bp::arg("point"), bp::arg("tangent")),
              "Appends a path point with its tangent.")
         .def("AddPointsF", &CBezierPath::AddPointsF,
              (bp::arg("self"), bp::arg("x"), bp::arg("y"), bp::arg("tangent_x"), bp::arg("tangent_y")),
              "Appends a path point with its tangent.");
-    bp::class_<CPathAnimator, bp::bases<CAnimatorBase, CBezierPath>>("CPathAnimator",
-                                                                     "An animator moving a widget along a path.");
-    bp::class_<CEnvelopeAnimator, bp::bases<CAnimatorBase>>("CEnvelopeAnimator", "An envelope animator.")
+    bp::class_<CPathAnimator, bp::bases<CAnimatorBase, CBezierPath>, boost::noncopyable>(
+        "CPathAnimator", "An animator moving a widget along a path.", bp::no_init)
+        .def("__init__", bp::make_constructor(&MakeOwnedAnimator<CPathAnimator>));
+    bp::class_<CEnvelopeAnimator, bp::bases<CAnimatorBase>, boost::noncopyable>("CEnvelopeAnimator",
+                                                                                "An envelope animator.", bp::no_init)
+        .def("__init__", bp::make_constructor(&MakeOwnedAnimator<CEnvelopeAnimator>))
         .def("SetAmplEnd", &CEnvelopeAnimator::SetAmplEnd, (bp::arg("self"), bp::arg("value")),
              "The field's value at the end.")
         .def("SetParamStart", &CEnvelopeAnimator::SetParamStart, (bp::arg("self"), bp::arg("value")),
@@ -273,7 +292,9 @@ void RegisterAnimatorClasses() {
              "The start time in milliseconds.")
         .def("SetDuration", &CEnvelopeAnimator::SetDuration, (bp::arg("self"), bp::arg("ms")),
              "The duration in milliseconds.");
-    bp::class_<CDistortAnimator, bp::bases<CAnimatorBase>>("CDistortAnimator", "A distortion animator.")
+    bp::class_<CDistortAnimator, bp::bases<CAnimatorBase>, boost::noncopyable>("CDistortAnimator",
+                                                                               "A distortion animator.", bp::no_init)
+        .def("__init__", bp::make_constructor(&MakeOwnedAnimator<CDistortAnimator>))
         .def("AddEmitter", &CDistortAnimator::AddEmitter,
              (bp::arg("self"), bp::arg("x"), bp::arg("y"), bp::arg("amplitude"), bp::arg("wavelength"),
               bp::arg("speed"), bp::arg("duration"), bp::arg("attenuation")),

@@ -35,13 +35,19 @@ namespace Scripting {
 
 namespace {
 
-typedef bp::return_value_policy<bp::reference_existing_object> TReference;
+// The widget's result keeps the widget's own Python object alive.
+typedef bp::with_custodian_and_ward_postcall<0, 1> TKeepsSelf;
+
+template <class T>
+TScriptRef<T> MakeOwned() {
+    return TScriptRef<T>::Owned(new T());
+}
 
 // --- CWidget ---------------------------------------------------------------------------
 
 TVec2f WidgetPositionProperty(CWidget& w) { return w.xy; }
 TVec2f WidgetSizeProperty(CWidget& w) { return w.size; }
-CWidget* WidgetParent(CWidget& w) { return dynamic_cast<CWidget*>(w.GetParent()); }
+TScriptRef<CWidget> WidgetParent(CWidget& w) { return WidgetRef(dynamic_cast<CWidget*>(w.GetParent())); }
 
 bp::list WidgetRenderBox(CWidget& w) {
     bp::list out;
@@ -61,7 +67,7 @@ void WidgetSetAlpha(CWidget& w, long long v) { w.SetAlpha(CheckByte(v, "SetAlpha
 void WidgetAddCustomAnimator(CWidget& w, CAnimatorBase* animator) { w.AddCustomAnimator(animator); }
 
 // A widget a script makes itself: plain, in no scene.
-CWidget* MakeWidget() { return new CWidget(nullptr, nullptr, std::string()); }
+TScriptRef<CWidget> MakeWidget() { return TScriptRef<CWidget>::Owned(new CWidget(nullptr, nullptr, std::string())); }
 
 // --- CScene ----------------------------------------------------------------------------
 
@@ -69,6 +75,27 @@ int SceneTypeProperty(CBaseScene& s) { return static_cast<int>(s.scenetype); }
 std::string SceneGetId(CBaseScene& s) { return s.GetName(); }
 std::string SceneGetUid(CBaseScene& s) { return GuidToString(s.uid); }
 void SceneSchedulerClear(CBaseScene& s) { s.GetScheduler().Clear(); }
+
+TScriptRef<CWidget> SceneWidgetUnderCursor(CBaseScene& s, bool ignoreVisibility) {
+    RequireLayer(s);
+    return WidgetRef(s.GetWidgetUnderCursor(ignoreVisibility));
+}
+TScriptRef<CWidget> SceneFirstWidget(CBaseScene& s) { return WidgetRef(s.GetFirstWidget()); }
+
+// The copy belongs to the script.
+CAnimatorBase* SceneCopyAnimatorById(CBaseScene& s, const std::string& id) {
+    RequireLayer(s);
+    return s.CopyAnimatorById(id);
+}
+
+// Both the scene and the widgets must be the game's.
+void SceneInsertWidget(CBaseScene& s, CWidget* widget, CWidget* parent, CWidget* before) {
+    RequireLayer(s);
+    for (CWidget* w : {widget, parent, before})
+        if (w)
+            RequireScene(*w);
+    s.InsertWidget(widget, parent, before);
+}
 
 // Acts on the game scene of layer SCENE, whatever scene it is called on.
 void ScenePlayerClickSkip(CBaseScene&) {
@@ -85,32 +112,32 @@ bp::list SceneListWidgetId(CBaseScene& s) {
 
 // --- module functions ----------------------------------------------------------------------
 
-bp::object QueryWidget(int layer, const std::string& id) {
+TScriptRef<CWidget> QueryWidget(int layer, const std::string& id) {
     CheckLayer(layer, "QueryWidget");
     if (!g_Application)
-        return bp::object();
+        return TScriptRef<CWidget>();
     CBaseScene* scene = dynamic_cast<CBaseScene*>(g_Application->GetScene(layer));
     if (!scene)
-        return bp::object();
+        return TScriptRef<CWidget>();
     std::list<CWidget*> found;
     scene->FindWidgetsById(id, found);
-    if (found.empty() || !found.front())
-        return bp::object();
-    return bp::object(bp::ptr(found.front()));
+    if (found.empty())
+        return TScriptRef<CWidget>();
+    return WidgetRef(found.front());
 }
 
 } // namespace
 
 void RegisterWidget() {
-    bp::class_<CWidget, boost::noncopyable>("CWidget", "A widget of a scene: one visible element.", bp::no_init)
+    bp::class_<CWidget, TScriptRef<CWidget>, boost::noncopyable>("CWidget", "A widget of a scene: one visible element.", bp::no_init)
         .def("__init__", bp::make_constructor(&MakeWidget))
         .add_property("Position", &WidgetPositionProperty, "The position in the parent's space (read-only).")
         .add_property("Size", &WidgetSizeProperty, "The size (read-only).")
-        .def("GetParent", &WidgetParent, bp::arg("self"), bp::return_internal_reference<>(),
+        .def("GetParent", &WidgetParent, bp::arg("self"), TKeepsSelf(),
              "The parent widget, or None; the widget stays alive as long as the result.")
-        .def("BringToFront", &CWidget::BringToFront, bp::arg("self"),
+        .def("BringToFront", &TNeedsScene<&CWidget::BringToFront>::Call, bp::arg("self"),
              "Moves the widget to the end of its sibling list (drawn last) (→ nothing).")
-        .def("SendToBack", &CWidget::SendToBack, bp::arg("self"),
+        .def("SendToBack", &TNeedsScene<&CWidget::SendToBack>::Call, bp::arg("self"),
              "Moves it to the start of the list (drawn first) (→ nothing).")
         .def("SetAngle", &CWidget::SetAngle, (bp::arg("self"), bp::arg("degrees")),
              "Sets the rotation in degrees.")
@@ -209,7 +236,7 @@ void RegisterWidget() {
              "Screen position of the widget's centre (→ Vec2f).")
         .def("SetCursor", &CWidget::SetCursor, (bp::arg("self"), bp::arg("cursor")),
              "The record's cursor name (text → nothing).")
-        .def("SetRenderAfterUiTimer", &CWidget::SetRenderAfterUiTimer, (bp::arg("self"), bp::arg("ms")),
+        .def("SetRenderAfterUiTimer", &TNeedsScene<&CWidget::SetRenderAfterUiTimer>::Call, (bp::arg("self"), bp::arg("ms")),
              "Draw after the UI layer until scene time + ms (milliseconds (unsigned 64-bit) → nothing).")
         .def("CenterPivot", &CWidget::CenterPivot, bp::arg("self"),
              "Pivot := size × 0.5 (→ nothing).")
@@ -223,7 +250,7 @@ void RegisterWidget() {
              "Hit test against the click area (x, y floats, bool ignore visibility → bool).")
         .def("InScreenRect", &CWidget::InScreenRect, (bp::arg("self"), bp::arg("x"), bp::arg("y"), bp::arg("ignore_visibility")),
              "Hit test against the drawn polygon (x, y floats, bool ignore visibility → bool).")
-        .def("AddAnimatorById", &CWidget::AddAnimatorById, (bp::arg("self"), bp::arg("name")),
+        .def("AddAnimatorById", &TNeedsScene<&CWidget::AddAnimatorById>::Call, (bp::arg("self"), bp::arg("name")),
              "Adds a copy of the scene animator of that name (animator name text → nothing).")
         .def("AddCustomAnimator", &WidgetAddCustomAnimator, (bp::arg("self"), bp::arg("animator")),
              "Attaches a clone of a script-held animator (CAnimatorBase → nothing).")
@@ -253,15 +280,15 @@ void RegisterWidget() {
              "Whether the widget has running animators.")
         .def("GetUid", &CWidget::GetUid, bp::arg("self"),
              "The widget's identifier as GUID text (→ text).")
-        .def("PlayVideo", &CWidget::PlayVideo, (bp::arg("self"), bp::arg("name")),
+        .def("PlayVideo", &TNeedsScene<&CWidget::PlayVideo>::Call, (bp::arg("self"), bp::arg("name")),
              "Plays the resource \"data/video\" joined with name + \".ogv\", once, as a render animator (video name text → nothing).")
-        .def("PlayVideoEx", &CWidget::PlayVideoEx, (bp::arg("self"), bp::arg("animator"), bp::arg("name")),
+        .def("PlayVideoEx", &TNeedsScene<&CWidget::PlayVideoEx>::Call, (bp::arg("self"), bp::arg("animator"), bp::arg("name")),
              "The same under an animator name, whose end the scene hears (animator name text, video name text → nothing).")
         .def("SetRenderAfterUi", &CWidget::SetRenderAfterUi, (bp::arg("self"), bp::arg("on")),
              "Whether the widget is drawn after the interface layer.")
         .def("SetBilinearFlag", &CWidget::SetBilinearFlag, (bp::arg("self"), bp::arg("on")),
              "Texture filtering; the base widget does nothing (bool → nothing).")
-        .def("SetClipWidget", &CWidget::SetClipWidget, (bp::arg("self"), bp::arg("id")),
+        .def("SetClipWidget", &TNeedsScene<&CWidget::SetClipWidget>::Call, (bp::arg("self"), bp::arg("id")),
              "Clip by another widget's screen area (widget id text → nothing).")
         .def("AddPointToClickArea", &CWidget::AddPointToClickArea, (bp::arg("self"), bp::arg("point")),
              "Appends a point to the click polygon (Vec2f → nothing).")
@@ -295,7 +322,9 @@ void RegisterBlending() {
 }
 
 void RegisterScene() {
-    bp::class_<CBaseScene, boost::noncopyable>("CScene", "A scene: a layer's widgets, animators, sounds and script.")
+    bp::class_<CBaseScene, TScriptRef<CBaseScene>, boost::noncopyable>(
+        "CScene", "A scene: a layer's widgets, animators, sounds and script.", bp::no_init)
+        .def("__init__", bp::make_constructor(&MakeOwned<CBaseScene>))
         .add_property("SceneType", &SceneTypeProperty, "The scene record's scene type (a SCENETYPE value).")
         .def("GetScriptObject", &CBaseScene::GetScriptInstance, bp::arg("self"),
              "The scene's script instance (→ object).")
@@ -305,9 +334,9 @@ void RegisterScene() {
              "The scene's identifier as GUID text (→ text).")
         .def("GetTime", &CBaseScene::GetTime, bp::arg("self"),
              "Scene clock in milliseconds (→ unsigned 64-bit).")
-        .def("InsertWidget", &CBaseScene::InsertWidget, (bp::arg("self"), bp::arg("widget"), bp::arg("parent"), bp::arg("before")),
+        .def("InsertWidget", &SceneInsertWidget, (bp::arg("self"), bp::arg("widget"), bp::arg("parent"), bp::arg("before")),
              "Re-parents a widget without moving it on the screen (widget, parent widget or None, sibling widget or None → nothing).")
-        .def("StartDragByWidgetId", &CBaseScene::StartDragByWidgetId, (bp::arg("self"), bp::arg("id")),
+        .def("StartDragByWidgetId", &TNeedsScene<&CBaseScene::StartDragByWidgetId>::Call, (bp::arg("self"), bp::arg("id")),
              "Starts dragging that widget (widget id text → nothing).")
         .def("SetFlag", &CBaseScene::SetFlag, (bp::arg("self"), bp::arg("name"), bp::arg("value")),
              "Sets a flag of the scene's flag store.")
@@ -317,7 +346,7 @@ void RegisterScene() {
              "Sets a text of the scene's string store.")
         .def("GetString", &CBaseScene::GetString, (bp::arg("self"), bp::arg("name")),
              "A text of the scene's string store (empty when unset).")
-        .def("CallLater", &CBaseScene::CallLater, (bp::arg("self"), bp::arg("ms"), bp::arg("callable")),
+        .def("CallLater", &TNeedsScene<&CBaseScene::CallLater>::Call, (bp::arg("self"), bp::arg("ms"), bp::arg("callable")),
              "Delayed call (milliseconds (unsigned 64-bit), callable → nothing).")
         .def("ClearAnimatorsScene", &CBaseScene::ClearAnimatorsScene, bp::arg("self"),
              "Removes the animators of every widget of the scene.")
@@ -325,28 +354,28 @@ void RegisterScene() {
              "Removes the draw-time animators of every widget of the scene.")
         .def("SchedulerClear", &SceneSchedulerClear, bp::arg("self"),
              "Drops the scene's pending delayed calls (→ nothing).")
-        .def("CallLaterParam", &CBaseScene::CallLaterParam, (bp::arg("self"), bp::arg("ms"), bp::arg("callable"), bp::arg("params")),
+        .def("CallLaterParam", &TNeedsScene<&CBaseScene::CallLaterParam>::Call, (bp::arg("self"), bp::arg("ms"), bp::arg("callable"), bp::arg("params")),
              "Delayed call with arguments (milliseconds, callable, list → nothing).")
         .def("PlayerClickSkip", &ScenePlayerClickSkip, bp::arg("self"),
              "Runs the skip of the game scene on layer SCENE, whatever scene it is called on.")
-        .def("CopyAnimatorById", &CBaseScene::CopyAnimatorById, (bp::arg("self"), bp::arg("id")),
+        .def("CopyAnimatorById", &SceneCopyAnimatorById, (bp::arg("self"), bp::arg("id")),
              bp::return_value_policy<bp::manage_new_object>(),
              "A new copy of the scene animator of that name, owned by the script; None when none.")
-        .def("GetWidgetUnderCursor", &CBaseScene::GetWidgetUnderCursor, (bp::arg("self"), bp::arg("ignore_visibility")), TReference(),
+        .def("GetWidgetUnderCursor", &SceneWidgetUnderCursor, (bp::arg("self"), bp::arg("ignore_visibility")),
              "The topmost widget under the pointer (optionally ignoring visibility), or None.")
         .def("IsDragActive", &CBaseScene::IsDragActive, bp::arg("self"),
              "Whether the scene drags one of its widgets.")
         .def("GetDragId", &CBaseScene::GetDragId, bp::arg("self"),
              "Id of the dragged widget, empty when none (→ text).")
-        .def("SetDragStart", &CBaseScene::SetDragStart, (bp::arg("self"), bp::arg("x"), bp::arg("y")),
+        .def("SetDragStart", &TNeedsScene<&CBaseScene::SetDragStart>::Call, (bp::arg("self"), bp::arg("x"), bp::arg("y")),
              "Sets where the current drag started (x, y).")
-        .def("SetGripPosition", &CBaseScene::SetGripPosition, (bp::arg("self"), bp::arg("x"), bp::arg("y")),
+        .def("SetGripPosition", &TNeedsScene<&CBaseScene::SetGripPosition>::Call, (bp::arg("self"), bp::arg("x"), bp::arg("y")),
              "Sets the grip point of the dragged widget (x, y).")
         .def("GetStoryline", &CBaseScene::GetStoryline, bp::arg("self"),
              "The scene's location (→ text).")
         .def("AddAnimation", SceneAddAnimationFunction(),
              "Flip-book animation on a widget (keyword arguments → nothing).")
-        .def("TryShowTooltipForWidget", &CBaseScene::TryShowTooltipForWidget, (bp::arg("self"), bp::arg("id")),
+        .def("TryShowTooltipForWidget", &TNeedsScene<&CBaseScene::TryShowTooltipForWidget>::Call, (bp::arg("self"), bp::arg("id")),
              "Shows the tooltip of the widget of that id, if it has one.")
         .def("SetDragDropMode", &CBaseScene::SetDragDropMode, (bp::arg("self"), bp::arg("on")),
              "Switches the scene's drag-and-drop mode on or off.")
@@ -356,7 +385,7 @@ void RegisterScene() {
              "The distance the pointer must move before a drag starts.")
         .def("GetListWidgetId", &SceneListWidgetId, bp::arg("self"),
              "The ids of the scene's widgets, as a list of texts.")
-        .def("GetFirstWidget", &CBaseScene::GetFirstWidget, bp::arg("self"), TReference(),
+        .def("GetFirstWidget", &SceneFirstWidget, bp::arg("self"),
              "The scene's first top-level widget, or None.")
         .def("SetDragCorrection", &CBaseScene::SetDragCorrection, (bp::arg("self"), bp::arg("x"), bp::arg("y")),
              "An offset (x, y) added to the dragged widget's position.")
@@ -377,27 +406,31 @@ void RegisterScene() {
 }
 
 // The hidden-object scene's list queries (null and 0 without a game).
-CWidget* HiddenFirstComplexHO(CHiddenScene& scene) { return scene.GetFirstComplexHO(); }
+TScriptRef<CWidget> HiddenFirstComplexHO(CHiddenScene& scene) { return WidgetRef(scene.GetFirstComplexHO()); }
+TScriptRef<CWidget> HiddenKeyWidget(CHiddenScene& scene) { return WidgetRef(scene.GetFirstComplexHOKeyWidget()); }
+TScriptRef<CWidget> HiddenLockWidget(CHiddenScene& scene) { return WidgetRef(scene.GetFirstComplexHOLockWidget()); }
 
 void RegisterHiddenScene() {
     bp::class_<CHiddenScene, bp::bases<CBaseGameScene>, boost::noncopyable>("CHiddenScene",
-                                                                              "A hidden-object scene.")
-        .def("GetFirstComplexHO", &HiddenFirstComplexHO, bp::arg("self"), TReference(),
+                                                                              "A hidden-object scene.", bp::no_init)
+        .def("__init__", bp::make_constructor(&MakeOwned<CHiddenScene>))
+        .def("GetFirstComplexHO", &HiddenFirstComplexHO, bp::arg("self"),
              "The first complex object of the list (a CTextWidget), or None.")
-        .def("GetFirstComplexHOKeyWidget", &CHiddenScene::GetFirstComplexHOKeyWidget, bp::arg("self"), TReference(),
+        .def("GetFirstComplexHOKeyWidget", &HiddenKeyWidget, bp::arg("self"),
              "The key widget of the first complex object, or None.")
-        .def("GetFirstComplexHOLockWidget", &CHiddenScene::GetFirstComplexHOLockWidget, bp::arg("self"),
-             TReference(), "The lock widget of the first complex object, or None.")
+        .def("GetFirstComplexHOLockWidget", &HiddenLockWidget, bp::arg("self"), "The lock widget of the first complex object, or None.")
         .def("GetCompletedHOCount", &CHiddenScene::GetCompletedHOCount, bp::arg("self"),
              "The number of objects found.");
 }
 
 // The close-up and the game scene.
 void RegisterGameScenes() {
-    bp::class_<CPocketScene, bp::bases<CBaseScene>, boost::noncopyable>("CPocketScene", "A close-up scene.")
+    bp::class_<CPocketScene, bp::bases<CBaseScene>, boost::noncopyable>("CPocketScene", "A close-up scene.", bp::no_init)
+        .def("__init__", bp::make_constructor(&MakeOwned<CPocketScene>))
         .def("ClosePocketLater", &CPocketScene::ClosePocketLater, bp::arg("self"),
              "Closes the close-up after the current frame.");
-    bp::class_<CBaseGameScene, bp::bases<CBaseScene>, boost::noncopyable>("CBaseGameScene", "A game scene.")
+    bp::class_<CBaseGameScene, bp::bases<CBaseScene>, boost::noncopyable>("CBaseGameScene", "A game scene.", bp::no_init)
+        .def("__init__", bp::make_constructor(&MakeOwned<CBaseGameScene>))
         .def("SetHintMode", &CBaseGameScene::SetHintMode, (bp::arg("self"), bp::arg("on")),
              "Switches the hint mode on or off.")
         .def("SetHelpMode", &CBaseGameScene::SetHelpMode, (bp::arg("self"), bp::arg("on")),
@@ -410,7 +443,8 @@ void RegisterGameScenes() {
 // The character dialog: a game scene with no members of its own.
 void RegisterCharacterDialogScene() {
     bp::class_<CCharacterDialogScene, bp::bases<CBaseGameScene>, boost::noncopyable>(
-        "CCharacterDialogScene", "A character dialog (no members of its own).");
+        "CCharacterDialogScene", "A character dialog (no members of its own).", bp::no_init)
+        .def("__init__", bp::make_constructor(&MakeOwned<CCharacterDialogScene>));
 }
 
 void RegisterAnimatorField() {

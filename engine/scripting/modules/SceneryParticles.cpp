@@ -33,6 +33,7 @@ bp::object AddParticleAnimator(bp::tuple args, bp::dict kwargs) {
     CWidget* widget = kwargs.has_key("widget") ? Pointer<CWidget>(kwargs["widget"]) : nullptr;
     if (!widget)
         return bp::object();
+    RequireScene(*widget);
     if (!kwargs.has_key("path")) {
         GetAppLog().BeginError() << "Bad particle, path= *ParticlePath not set";
         return bp::object();
@@ -54,8 +55,13 @@ bp::object AddParticleAnimator(bp::tuple args, bp::dict kwargs) {
 
 void AddParticles(bp::object scene, bp::object widget, const std::string& system, float x, float y,
                   uint64_t start, uint64_t duration, bool renderBefore, uint64_t prewarm) {
-    Orv::AddParticles(Pointer<CBaseScene>(scene), Pointer<CWidget>(widget), system, x, y, start, duration,
-                      renderBefore, prewarm);
+    CBaseScene* s = Pointer<CBaseScene>(scene);
+    CWidget* w = Pointer<CWidget>(widget);
+    if (s)
+        RequireLayer(*s);
+    if (w)
+        RequireScene(*w);
+    Orv::AddParticles(s, w, system, x, y, start, duration, renderBefore, prewarm);
 }
 
 } // namespace

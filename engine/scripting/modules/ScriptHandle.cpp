@@ -1,0 +1,77 @@
+// The script handles: the set of objects scripts made themselves, and the
+// Python objects for engine widgets, scenes and animators.
+#include "scripting/modules/ScriptHandle.h"
+
+#include <unordered_set>
+
+#include <boost/python.hpp>
+
+#include "Scenery/animator/WidgetAnimator.h"
+#include "Scenery/scene/BaseScene.h"
+#include "Scenery/widget/Widget.h"
+#include "scripting/modules/SceneryTables.h"
+
+namespace bp = boost::python;
+
+namespace Orv {
+namespace Scripting {
+
+namespace {
+
+// Addresses only; nothing of Python's.
+std::unordered_set<const void*>& ScriptMade() {
+    static std::unordered_set<const void*> made;
+    return made;
+}
+
+} // namespace
+
+bool IsScriptMade(const void* object) { return ScriptMade().count(object) != 0; }
+void RegisterScriptMade(const void* object) { ScriptMade().insert(object); }
+void UnregisterScriptMade(const void* object) { ScriptMade().erase(object); }
+
+TScriptRef<CWidget> WidgetRef(CWidget* widget) {
+    return TScriptRef<CWidget>(widget, widget ? "widget '" + widget->id + "'" : std::string());
+}
+
+TScriptRef<CBaseScene> SceneRef(CBaseScene* scene) {
+    return TScriptRef<CBaseScene>(scene, scene ? "scene '" + scene->GetName() + "'" : std::string());
+}
+
+TScriptRef<CAnimatorBase> AnimatorRef(CAnimatorBase* animator) {
+    return TScriptRef<CAnimatorBase>(animator, animator ? "animator '" + animator->_name + "'" : std::string());
+}
+
+// The classes live in "scenery"; a script of "orv" alone may not have imported it.
+bp::object WidgetObject(CWidget* widget) {
+    if (!widget)
+        return bp::object();
+    bp::import("scenery");
+    return bp::object(WidgetRef(widget));
+}
+
+bp::object SceneObject(CBaseScene* scene) {
+    if (!scene)
+        return bp::object();
+    bp::import("scenery");
+    return bp::object(SceneRef(scene));
+}
+
+bp::object AnimatorObject(CAnimatorBase* animator) {
+    if (!animator)
+        return bp::object();
+    return bp::object(AnimatorRef(animator));
+}
+
+void RequireScene(CWidget& widget) {
+    if (IsScriptMade(&widget) || !widget.GetScene())
+        throw std::runtime_error("widget '" + widget.id + "' belongs to no scene");
+}
+
+void RequireLayer(CBaseScene& scene) {
+    if (IsScriptMade(&scene))
+        throw std::runtime_error("a scene made by a script is on no layer");
+}
+
+} // namespace Scripting
+} // namespace Orv

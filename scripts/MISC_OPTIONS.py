@@ -1,0 +1,37 @@
+# The options panel on layer DIALOG: music volume, the custom cursor, the
+# hall lamp's picture, a new player, the web site, and close.
+import orv
+import scenery
+
+MUSIC_LOW = 0.3
+LAMP_PICTURE = "quillmoor_lamp"
+NEW_PLAYER = "Player2"
+WEBSITE_FILE = "data/quillmoor.url"
+
+
+class MISC_OPTIONS:
+    def __init__(self, layer):
+        self.layer = layer
+
+    def SCENE_SETUP(self):
+        print("MISC_OPTIONS: SCENE_SETUP music %.2f cursor %s" % (orv.OPT_GetMusicVolume(),
+                                                                   orv.OPT_GetCustomCursor()))
+
+    def Button(self, name):
+        print("MISC_OPTIONS: %s" % name)
+        if name == "music_low":
+            orv.OPT_SetMusicVolume(MUSIC_LOW)
+        elif name == "cursor_toggle":
+            orv.OPT_SetCustomCursor(not orv.OPT_GetCustomCursor())
+            print("MISC_OPTIONS: custom cursor %s" % orv.OPT_GetCustomCursor())
+        elif name == "save_picture":
+            lamp = scenery.QueryWidget(orv.SCENELAYER.SCENE, "lamp")
+            orv.SaveImageByName(lamp, LAMP_PICTURE)
+        elif name == "new_player":
+            orv.ChangePlayer(NEW_PLAYER, orv.DIFFICULTY.NORMAL)
+            print("MISC_OPTIONS: player %s" % orv.GetConfigPlayer())
+        elif name == "website":
+            orv.OS_OpenUrlFromFile(WEBSITE_FILE)
+        elif name == "close":
+            orv.DestroyScene(self.layer)
+        return True

@@ -1,0 +1,148 @@
+#!/usr/bin/python3
+"""Plays the sample game's options panel in a running game window, the way a
+player would, and reports what it saw.
+
+From the hall, the interface's options button opens the panel on DIALOG:
+"music" lowers the music volume; "cursor" switches the custom cursor off,
+after which the cursor picture no longer shows at the pointer; "picture"
+saves the hall lamp's picture into the documents folder; "new player"
+changes to Player2; "website" starts the stand-in xdg-open, which must
+record exactly the one address; "close" takes the panel away.
+
+usage: drive_options.py --log AppLog.html --out DIR --record FILE --documents DIR
+Exit code 0 when every step was seen; otherwise the failed step's number,
+with a line on standard error."""
+import argparse
+import os
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import close_window  # noqa: E402
+from drive_game import (run_closing, LOGO_CLICK, click, click_until, fail, log_has, near, screen_pixel,  # noqa: E402
+                        scene_changed, shot, wait_for)
+
+OPTIONS_BUTTON = (850, 720)
+PANEL = (433, 150)
+# The panel's buttons, 300 by 40, from y 60 in steps of 50.
+BUTTONS = ["music_low", "cursor_toggle", "save_picture", "new_player", "website", "close"]
+PANEL_PIXEL = (445, 170)
+PANEL_COLOUR = (0xd8, 0xd0, 0xb8)
+# The pointer rests on the hall's wall; the cursor picture's inside sits a
+# little right of and below the hot spot: the arrow is white, the hand skin.
+REST = (560, 130)
+CURSOR_OFFSET = (4, 12)
+CURSOR_COLOURS = [(0xff, 0xff, 0xff), (0xf0, 0xc8, 0xa0)]
+ADDRESS = "https://example.org/quillmoor"
+PICTURE = "quillmoor_lamp.jpg"
+
+
+def button(name):
+    i = BUTTONS.index(name)
+    return (PANEL[0] + 100 + 150, PANEL[1] + 60 + 50 * i + 20)
+
+
+def parse_args():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--log", required=True)
+    ap.add_argument("--out", required=True)
+    ap.add_argument("--record", required=True)
+    ap.add_argument("--documents", required=True)
+    ap.add_argument("--timeout", type=float, default=90.0)
+    return ap.parse_args()
+
+
+def play(a, d, game):
+    delete_atom = d.intern_atom("WM_DELETE_WINDOW")
+    protocols_atom = d.intern_atom("WM_PROTOCOLS")
+    if not wait_for(lambda: close_window.find_window(d, "Quillmoor", delete_atom, protocols_atom) is not None,
+                    a.timeout):
+        return fail(1, "no game window")
+    game["window"] = (close_window.find_window(d, "Quillmoor", delete_atom, protocols_atom),
+                      delete_atom, protocols_atom)
+
+    def pointer(xy):
+        subprocess.run(["xdotool", "mousemove", str(xy[0]), str(xy[1])], check=True)
+
+    # The pointer moves a pixel to and fro on every look, so that a move the
+    # game missed (while it changed scenes) is made again.
+    rest = [REST]
+
+    def cursor_pixel():
+        return screen_pixel(d, rest[0][0] + CURSOR_OFFSET[0], rest[0][1] + CURSOR_OFFSET[1])
+
+    def cursor_shows():
+        rest[0] = (REST[0] + 1, REST[1]) if rest[0] == REST else REST
+        pointer(rest[0])
+        time.sleep(0.2)
+        return any(near(cursor_pixel(), c, 24) for c in CURSOR_COLOURS)
+
+    def pressed(name, then):
+        return click_until([button(name)], then, a.timeout)
+
+    # The logo waits for its click; then the hall.
+    if not click_until([LOGO_CLICK], lambda: scene_changed(a.log, "misc/2logo", "kestra/hall"), a.timeout):
+        return fail(2, "the logo did not lead to the hall")
+    if not wait_for(lambda: log_has(a.log, "KESTRA_HALL: SCENE_SETUP"), a.timeout):
+        return fail(2, "the hall did not set up")
+    if not wait_for(cursor_shows, a.timeout):
+        shot(os.path.join(a.out, "cursor_on.png"))
+        return fail(2, "the custom cursor does not show: %s" % (cursor_pixel(),))
+
+    # The panel over the hall.
+    if not click_until([OPTIONS_BUTTON], lambda: log_has(a.log, "MISC_OPTIONS: SCENE_SETUP"), a.timeout):
+        return fail(3, "the options button did not open the panel")
+    if not wait_for(lambda: near(screen_pixel(d, *PANEL_PIXEL), PANEL_COLOUR, 12), a.timeout):
+        shot(os.path.join(a.out, "options.png"))
+        return fail(3, "the panel does not show: %s" % (screen_pixel(d, *PANEL_PIXEL),))
+    shot(os.path.join(a.out, "options.png"))
+
+    if not pressed("music_low", lambda: log_has(a.log, "MISC_OPTIONS: music_low")):
+        return fail(4, "the music button did not answer")
+
+    if not pressed("cursor_toggle", lambda: log_has(a.log, "MISC_OPTIONS: custom cursor False")):
+        return fail(5, "the cursor button did not switch the custom cursor off")
+    if not wait_for(lambda: not cursor_shows(), a.timeout):
+        shot(os.path.join(a.out, "cursor_off.png"))
+        return fail(5, "the cursor picture still shows: %s" % (cursor_pixel(),))
+    shot(os.path.join(a.out, "cursor_off.png"))
+
+    picture = os.path.join(a.documents, PICTURE)
+    if not pressed("save_picture", lambda: os.path.isfile(picture)):
+        return fail(6, "the lamp's picture did not land in %s" % a.documents)
+
+    if not pressed("new_player", lambda: log_has(a.log, "MISC_OPTIONS: player Player2")):
+        return fail(7, "the new-player button did not change the player")
+
+    def recorded():
+        try:
+            with open(a.record, encoding="utf-8") as f:
+                return f.read()
+        except OSError:
+            return ""
+    # A click lost while the game is busy is sent again, but only after a
+    # long look: the stand-in may take its time to start on a loaded machine.
+    deadline = time.time() + a.timeout
+    while recorded() == "" and time.time() < deadline:
+        click(*button("website"))
+        wait_for(lambda: recorded() != "", 15.0)
+    if recorded() == "":
+        return fail(8, "the website button did not start xdg-open")
+    time.sleep(0.5)
+    if recorded() != ADDRESS + "\n":
+        return fail(8, "xdg-open got %r" % (recorded(),))
+
+    if not pressed("close", lambda: not near(screen_pixel(d, *PANEL_PIXEL), PANEL_COLOUR, 12)):
+        shot(os.path.join(a.out, "closed.png"))
+        return fail(9, "the close button did not take the panel away")
+    shot(os.path.join(a.out, "closed.png"))
+    return 0
+
+
+def main():
+    return run_closing(play, parse_args())
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,298 @@
+# Every row of the modules "orv" and "scenery", called the way a game script
+# calls it. The test that runs this file sets up a game scene with widgets
+# on layer SCENE, a close-up on POCKET and a plain scene on DIALOG, then
+# calls check_live(); after it destroyed those scenes it calls
+# check_stale(). Each returns a list of failures (empty: all rows behave).
+#
+# For each row: a call with valid arguments (the argument values follow the
+# row's signature; ARGS gives them where a generic value would not do), the
+# expected result where the fixture fixes it (EXPECT), one call with an
+# argument of the wrong type (TypeError), layers 10 and -1 where the row
+# takes a layer (ValueError), and, once the scenes are gone, a call on a
+# detached object (RuntimeError).
+import re
+
+import orv
+import scenery
+
+# The rows in their order of registration, per module and per class.
+ORV_ROWS = None  # filled below
+SCENERY_ROWS = None
+CLASS_ROWS = None
+
+SIGNATURE = re.compile(r"^(\w+)\((.*)\) -> (\w+)")
+PARAM = re.compile(r"\((\w+)\)(\w+)")
+
+LAYER_ROWS = {
+    (orv, "GetScene"): "orv.GetScene(%d)",
+    (orv, "ChangeSceneByGuid"): "orv.ChangeSceneByGuid(%d, '5a3e0001-0000-4000-8000-000000000001')",
+    (orv, "ChangeScene"): "orv.ChangeScene(%d, 'loc/room')",
+    (orv, "DestroyScene"): "orv.DestroyScene(%d)",
+    (orv, "PauseGame"): "orv.PauseGame([%d], True)",
+    (scenery, "QueryWidget"): "scenery.QueryWidget(%d, 'knob')",
+}
+
+
+def signature(function):
+    """The parameters (type, name) and the result type from the row's docstring."""
+    doc = (function.__doc__ or "").strip().splitlines()
+    for line in doc:
+        m = SIGNATURE.match(line.strip())
+        if m:
+            return PARAM.findall(m.group(2)), m.group(3)
+    return None, None
+
+
+class Fixture:
+    """The objects of the test's scenes, taken while they are alive."""
+
+    def __init__(self):
+        self.knob = scenery.QueryWidget(orv.SCENELAYER.SCENE, "knob")
+        self.frame = scenery.QueryWidget(orv.SCENELAYER.SCENE, "frame")
+        self.game = orv.GetScene(orv.SCENELAYER.SCENE)
+        self.pocket = orv.GetScene(orv.SCENELAYER.POCKET)
+        self.plain = orv.GetScene(orv.SCENELAYER.DIALOG)
+        self.path = scenery.AddPathAnimator(self.frame, 1000, 0)
+        self.distort = scenery.AddDistortAnimator(self.frame, 2, 2)
+        self.envelope = scenery.CEnvelopeAnimator()
+        self.bezier = scenery.CBezierPath()
+        self.item = orv.CInventoryItem()
+        self.logger = orv.PyAppLogger()
+
+
+def value(kind, fx):
+    """A valid argument of that type."""
+    values = {
+        "float": 1.5, "int": 1, "str": "knob", "bool": True, "list": [], "dict": {}, "object": None,
+        "Vec2f": orv.Vec2f(1, 2), "TColor": orv.TColor(1, 2, 3, 4), "Angle": orv.Angle(),
+        "CWidget": fx.knob, "CScene": fx.game, "CAnimatorBase": fx.envelope,
+        "ANIMATORFIELD": scenery.ANIMATORFIELD.X, "BLENDING": scenery.BLENDING.NORMAL,
+        "ALIGN": scenery.ALIGN.LEFT, "DIFFICULTY": orv.DIFFICULTY.NORMAL,
+        "DIALOGRESULT": orv.DIALOGRESULT.YES,
+    }
+    return values[kind]
+
+
+def self_of(cls, fx):
+    """A live object of the class from the fixture, or None when it has none."""
+    return {
+        "CWidget": fx.knob, "CScene": fx.plain, "CBaseGameScene": fx.game, "CPocketScene": fx.pocket,
+        "CBezierPath": fx.bezier, "CPathAnimator": fx.path, "CEnvelopeAnimator": fx.envelope,
+        "CDistortAnimator": fx.distort, "CInventoryItem": fx.item, "PyAppLogger": fx.logger,
+        "Angle": orv.Angle(), "Vec2f": orv.Vec2f(3, 4), "Vec2I32": orv.Vec2I32(), "TColor": orv.TColor(),
+    }.get(cls.__name__)
+
+
+# Rows whose generic arguments would not do: the arguments to use (without self).
+ARGS = {
+    "orv.ChangePlayer": ("Tester", orv.DIFFICULTY.NORMAL),
+    "orv.ChangeConfigPlayer": ("Tester",),
+    "orv.LoadCheckpoint": ("no-such-checkpoint",),
+    "orv.CheckpointExists": ("no-such-checkpoint",),
+    "orv.GetScene": (orv.SCENELAYER.SCENE,),
+    "orv.DestroyScene": (orv.SCENELAYER.TUTORIAL,),
+    "orv.ChangeScene": (orv.SCENELAYER.TUTORIAL, "loc/room"),
+    "orv.ChangeSceneByGuid": (orv.SCENELAYER.TUTORIAL, "0000000a-0000-0000-0000-0000000000a1"),
+    "orv.PauseGame": ([orv.SCENELAYER.POCKET], False),
+    "orv.SaveImage": (None,),
+    "orv.SaveImageByName": (None, "picture"),
+    "orv.YesNoBoxByGuidEx": ("not-a-uid", print, print),
+    "orv.ActivateSceneLoadScript": ("loc", "no-such-script"),
+    "orv.SetWallpaper": ("no/such/texture.png",),
+    "orv.OS_OpenUrlFromFile": ("no-such-file.url",),
+    "orv.WidgetIntersection": (None, None, 0.5),
+    "orv.FinalizeItemUse": (None,),
+    "scenery.QueryWidget": (orv.SCENELAYER.SCENE, "knob"),
+    "scenery.AddParticles": (None, None, "none", 0.0, 0.0, 0, 0, False, 0),
+    "scenery.AddEnvelopeAnimator": {"widget": None},
+    "scenery.AddParticleAnimator": {"widget": None},
+    "CWidget.SetTexture": ("7e000000-0000-0000-0000-000000000000",),
+    "CWidget.PlayVideo": ("no-such-video",),
+    "CWidget.PlayVideoEx": ("clip", "no-such-video"),
+    "CWidget.SetText": ("words", "no-such-font"),
+    "CWidget.SetTextByUid": ("not-a-uid", "code", "no-such-font"),
+    "CWidget.GetText": None,  # the base widget has no text: the engine's error
+    "CScene.InsertWidget": (None, None, None),
+    "CScene.CallLater": (100000, print),
+    "CScene.CallLaterParam": (100000, print, []),
+    "CScene.AddAnimation": None,  # keyword arguments only: covered by its own tests
+    "CScene.OnVictory": (),
+    "Vec2f.Swap": (orv.Vec2f(),),
+    "Vec2f.Rotate": (orv.Angle(),),
+    "PyAppLogger.write": ("row table\n",),
+}
+
+# Results the fixture fixes (others must only run without an error). The
+# rows run in their table order with the generic arguments, so a getter
+# reads what the setter before it stored.
+EXPECT = {
+    "orv.IsDebugMode": False, "orv.IsDebugUI": False, "orv.IsSurveyBuild": False, "orv.GetLang": "EN",
+    "orv.GetEditionCode": "std", "orv.GetLanguage": "EN", "orv.GetPlatform": "win32",
+    "orv.CheckpointExists": False, "orv.LoadCheckpoint": False,
+    "orv.WidgetIntersection": False,
+    "scenery.GetTextureUid": "00000000-0000-0000-0000-000000000000",
+    "CWidget.GetId": "knob", "CWidget.GetUid": "00000000-0000-0000-0000-000000000b02",
+    "CWidget.GetWidth": 1.5, "CWidget.GetHeight": 1.5, "CWidget.GetRed": 1, "CWidget.GetAlpha": 1,
+    "CWidget.GetX": 1.0, "CWidget.GetY": 2.0, "CWidget.GetScaleX": 1.5, "CWidget.GetVisible": True,
+    "CWidget.GetClickable": True,
+    "CScene.GetId": "loc/plain", "CScene.GetStoryline": "loc", "CScene.GetFlag": True, "CScene.GetString": "knob",
+    "CScene.IsDragActive": False, "CScene.GetDragId": "",
+    "CBezierPath.AddPointsF": None, "Vec2f.Length": 5.0, "Vec2f.Dot": 11.0,
+    "CInventoryItem.GetName": "",
+}
+
+
+def rows_of(owner):
+    """(label, callable, class or None) of the owner's rows in registration order."""
+    out = []
+    if isinstance(owner, type):
+        for name, member in owner.__dict__.items():
+            if name.startswith("__") or not callable(member) and not isinstance(member, property):
+                continue
+            out.append(("%s.%s" % (owner.__name__, name), member, owner))
+    else:
+        for name, member in owner.__dict__.items():
+            if name.startswith("__") or isinstance(member, type):
+                continue
+            if callable(member):
+                out.append(("%s.%s" % (owner.__name__, name), member, None))
+    return out
+
+
+def classes():
+    for module in (orv, scenery):
+        for name, member in module.__dict__.items():
+            if isinstance(member, type) and not issubclass(member, int):
+                yield member
+
+
+def wrong_value(kind):
+    """A value no row's converter takes for that type."""
+    return 1.5 if kind in ("str", "list", "dict", "CWidget", "CScene", "CAnimatorBase") else "text"
+
+
+def call(label, member, cls, fx, args):
+    if isinstance(member, property):
+        return member.fget(args[0])
+    if isinstance(args, dict):
+        return member(**args)
+    return member(*args)
+
+
+def valid_args(label, member, cls, fx):
+    """The row's arguments with self first, or None when the fixture cannot call it."""
+    own = ARGS.get(label, ...)
+    if isinstance(own, dict):
+        return own
+    params, _ = signature(member) if not isinstance(member, property) else ([("self", "self")], None)
+    if params is None:
+        return None
+    if own is None:
+        return None
+    if cls is not None:
+        me = self_of(cls, fx)
+        if me is None:
+            return None
+        if own is ...:
+            return [me] + [value(kind, fx) for kind, _ in params[1:]]
+        return [me] + list(own)
+    if own is ...:
+        return [value(kind, fx) for kind, _ in params]
+    return own
+
+
+def check_live(fx):
+    failures = []
+
+    def fail(text):
+        failures.append(text)
+
+    owners = [orv, scenery] + list(classes())
+    called = 0
+    for owner in owners:
+        for label, member, cls in rows_of(owner):
+            args = valid_args(label, member, cls, fx)
+            # Only the rows of classes the fixture has no object of, and the
+            # rows other tests call with their keyword arguments or engine
+            # errors, go without a valid call.
+            if args is None and label not in ARGS and (cls is None or self_of(cls, fx) is not None):
+                fail("%s: no valid call" % label)
+            called += args is not None
+            # The valid call.
+            if args is not None:
+                try:
+                    result = call(label, member, cls, fx, args)
+                except Exception as e:
+                    fail("%s: raised %s: %s" % (label, type(e).__name__, e))
+                else:
+                    if label in EXPECT and result != EXPECT[label]:
+                        fail("%s: gave %r, not %r" % (label, result, EXPECT[label]))
+            # One argument of the wrong type.
+            if isinstance(member, property) or isinstance(args, dict):
+                continue
+            params, _ = signature(member)
+            if params is None:
+                continue
+            typed = [i for i, (kind, _) in enumerate(params) if kind != "object"]
+            base = list(args) if args is not None else [value(k, fx) if k in ("float", "int", "str", "bool") else None
+                                                        for k, _ in params]
+            if typed:
+                i = typed[-1] if cls is None or len(typed) == 1 else typed[1]
+                bad = list(base)
+                bad[i] = wrong_value(params[i][0])
+            else:
+                bad = list(base) + [object()]
+            try:
+                member(*bad)
+            except TypeError:
+                pass
+            except Exception as e:
+                fail("%s with %r: raised %s, not TypeError" % (label, bad, type(e).__name__))
+            else:
+                fail("%s with %r: no TypeError" % (label, bad))
+
+    if called < 270:
+        fail("only %d rows called" % called)
+
+    for (module, name), text in LAYER_ROWS.items():
+        for layer in (10, -1):
+            try:
+                eval(text % layer)
+            except ValueError as e:
+                if "0 to 9" not in str(e):
+                    fail("%s: %s" % (name, e))
+            except Exception as e:
+                fail("%s(%d): raised %s, not ValueError" % (name, layer, type(e).__name__))
+            else:
+                fail("%s(%d): no ValueError" % (name, layer))
+    return failures
+
+
+def check_stale(fx):
+    """Every method of the widget, scene and animator classes on a detached object."""
+    failures = []
+    stale = {"CWidget": fx.knob, "CScene": fx.game, "CAnimatorBase": fx.path, "CBezierPath": fx.path}
+    for cls in classes():
+        holder = None
+        for base in cls.__mro__:
+            if base.__name__ in stale:
+                holder = stale[base.__name__]
+                break
+        if holder is None:
+            continue
+        for label, member, _ in rows_of(cls):
+            try:
+                if isinstance(member, property):
+                    member.fget(holder)
+                else:
+                    params, _ = signature(member)
+                    member(holder, *[value(k, fx) if k in ("float", "int", "str", "bool") else None
+                                     for k, _ in (params or [("self", "self")])[1:]])
+            except RuntimeError as e:
+                if "no longer exists" not in str(e):
+                    failures.append("%s: %s" % (label, e))
+            except Exception as e:
+                failures.append("%s on a detached object: raised %s: %s" % (label, type(e).__name__, e))
+            else:
+                failures.append("%s on a detached object: no RuntimeError" % label)
+    return failures
