@@ -31,6 +31,7 @@ class UI_INV:
         print("UI_INV: open the strategy guide")
         orv.ChangeScene(orv.SCENELAYER.SCENE, GUIDE_SCENE)
         return True
+
     def OpenOptions(self):
         # The options panel opens over the game, on DIALOG.
         print("UI_INV: open the options")

@@ -168,12 +168,14 @@ def minimal_first(p):
     return "First frame drawn" in line
 
 
-game, minimal = [], []
+game, minimal, textured = [], [], []
 for i in range(runs):
     if os.path.exists(applog):
         os.remove(applog)
     game.append(measure([os.path.join(build, "game", "quillmoor")], run, "Quillmoor", game_first))
     minimal.append(measure([os.path.join(build, "bench", "bench_minimal_start")], work, "Minimal", minimal_first))
+    textured.append(measure([os.path.join(build, "bench", "bench_minimal_start"), "--textured"], work, "Minimal",
+                            minimal_first))
 
 gt = [g[0] for g in game if g[0]]
 mt = [m[0] for m in minimal if m[0]]
@@ -190,6 +192,16 @@ print()
 print("%-62s %8s %8s  %s" % ("figure (engine / raw)", "ratio", "target", ""))
 for figure, ratio, target, verdict in rows:
     print("%-62s %7.2fx %7.2fx  %s" % (figure, ratio, target, verdict))
+
+# For reference, no target: the minimal program drawing one texture per frame
+# pays the rasteriser's shader compiler (code paged in, compiled shaders),
+# which any program drawing a picture pays.
+tm = [t[1] for t in textured if t[1]]
+if gm and mm and tm:
+    print()
+    print("for reference: the minimal program drawing one texture peaks at %.0f MiB (%.0f without); "
+          "the game is %.2fx that" % (statistics.median(tm) / 2**20, statistics.median(mm) / 2**20,
+                                      statistics.median(gm) / statistics.median(tm)))
 
 if game and game[-1][2] and minimal[-1][2]:
     g, m = game[-1][2], minimal[-1][2]

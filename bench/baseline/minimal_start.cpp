@@ -5,9 +5,15 @@
 // beside the game and compares the two.
 //
 // It prints "First frame drawn" once its first frame is on screen.
+//
+// With --textured every frame also draws one 256x256 texture: the memory a
+// program pays for drawing any texture at all with the software rasteriser
+// (its shader compiler's code and the compiled shaders), shown beside the
+// game's memory by tools/bench.sh.
 #include <Python.h>
 
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 
 #include <X11/Xlib.h>
@@ -19,7 +25,8 @@ namespace {
 int IgnoreXError(Display*, XErrorEvent*) { return 0; }
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    const bool textured = argc > 1 && std::strcmp(argv[1], "--textured") == 0;
     irr::SIrrlichtCreationParameters p;
     p.DriverType = irr::video::EDT_OPENGL;
     p.WindowSize = irr::core::dimension2d<irr::u32>(1366, 768);
@@ -40,9 +47,15 @@ int main() {
     device->setWindowCaption(L"Minimal");
     Py_Initialize();
     irr::video::IVideoDriver* driver = device->getVideoDriver();
+    irr::video::ITexture* texture =
+        textured ? driver->addTexture(irr::core::dimension2d<irr::u32>(256, 256), "quad") : nullptr;
     bool first = true;
     while (device->run()) {
         driver->beginScene(true, false, irr::video::SColor(0, 0, 0, 0));
+        if (texture)
+            driver->draw2DImage(texture, irr::core::position2d<irr::s32>(0, 0),
+                                irr::core::rect<irr::s32>(0, 0, 256, 256), nullptr,
+                                irr::video::SColor(255, 255, 255, 255), true);
         driver->endScene();
         if (first) {
             first = false;

@@ -253,20 +253,21 @@ void CApplication::CreateDwmThumbnail() {
     if (!m_gameData.m_sceneTextures.Get(StringToGuid<GUID_TEXTURE>("2b4f08d7-d2fe-4933-ac68-3970718dd7d7"), info) ||
         !info)
         return;
-    // The pixels a texture of the record would hold, taken from the decoded
-    // picture: the device only reads them, so no texture is made and read back.
+    // The device only reads the pixels a texture of the record would hold:
+    // it keeps the decoded picture and makes that copy from it when asked,
+    // so no texture is made and read back, and no copy of texture size stays.
     irr::video::IImage* picture = _LoadImage(info->GetPath());
     if (!picture)
         return;
-    irr::video::IImage* image = CopyAsTexturePixels(picture);
-    picture->drop();
-    if (!image) {
+    const irr::core::dimension2d<irr::u32> size = TexturePixelSize(picture);
+    if (size.Width == 0 || size.Height == 0) {
+        picture->drop();
         GetAppLog() << "DWM thumbnail creation from texture " << info->GetPath().GetString() << " failed!";
         return;
     }
     GetAppLog() << "DWM thumbnail created from texture " << info->GetPath().GetString();
-    m_device->setThumbnailSource(image);
-    image->drop();
+    m_device->setThumbnailSource(picture, size);
+    picture->drop();
 }
 
 void CApplication::SetBaseDirectory(const std::string& folder) {

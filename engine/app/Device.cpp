@@ -215,16 +215,33 @@ uint32_t CDevice::countSuccessiveClicks(int32_t x, int32_t y, uint32_t kind) {
 }
 
 void CDevice::setThumbnailSource(irr::video::IImage* image) {
-    if (image)
-        image->grab();
+    setThumbnailSource(image, image ? image->getDimension() : irr::core::dimension2d<irr::u32>());
+}
+
+void CDevice::setThumbnailSource(irr::video::IImage* picture, const irr::core::dimension2d<irr::u32>& standsFor) {
+    if (picture)
+        picture->grab();
     if (m_thumbnail)
         m_thumbnail->drop();
-    m_thumbnail = image;
+    m_thumbnail = picture;
+    m_thumbnailSize = standsFor;
 }
 
 bool CDevice::createThumbnailBitmap(uint32_t width, uint32_t height, TThumbnailBitmap& out) {
-    return CreateThumbnailBitmap(m_device ? m_device->getVideoDriver() : nullptr, m_thumbnail, width,
-                                 height, out);
+    irr::video::IVideoDriver* driver = m_device ? m_device->getVideoDriver() : nullptr;
+    if (!m_thumbnail || m_thumbnail->getDimension() == m_thumbnailSize)
+        return CreateThumbnailBitmap(driver, m_thumbnail, width, height, out);
+    // The copy the picture stands for first, then the bitmap from it: two
+    // stretches, as a source of that size would have given.
+    if (!driver || m_thumbnailSize.Width == 0 || m_thumbnailSize.Height == 0)
+        return false;
+    irr::video::IImage* copy = driver->createImage(irr::video::ECF_A8R8G8B8, m_thumbnailSize);
+    if (!copy)
+        return false;
+    m_thumbnail->copyToScaling(copy);
+    const bool ok = CreateThumbnailBitmap(driver, copy, width, height, out);
+    copy->drop();
+    return ok;
 }
 
 bool CDevice::Post(const irr::SEvent& event) {

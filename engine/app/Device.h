@@ -84,6 +84,10 @@ public:
 
     // The device takes a reference of the image (and drops the old one).
     void setThumbnailSource(irr::video::IImage* image);
+    // The same for a picture that stands for its copy at another size (a
+    // texture's pixels): the copy is only made, stretched from the picture,
+    // while a bitmap is asked for, so it never stays in memory.
+    void setThumbnailSource(irr::video::IImage* picture, const irr::core::dimension2d<irr::u32>& standsFor);
     irr::video::IImage* getThumbnailSource() const { return m_thumbnail; }
     void enableIconicThumbnail(void* window) {}
     void invalidateIconicBitmaps(void* window) {}
@@ -106,6 +110,7 @@ private:
     std::function<uint32_t()> m_clickClock;
     bool m_focused = true;
     irr::video::IImage* m_thumbnail = nullptr;
+    irr::core::dimension2d<irr::u32> m_thumbnailSize;  // the size m_thumbnail stands for
     void* m_display = nullptr;   // X11 Display*
     unsigned long m_window = 0;  // X11 Window
 };

@@ -87,14 +87,23 @@ video::IImage* _LoadImage(const TPathTemplate& path) {
     return _LoadImageJpegPair(path);
 }
 
+core::dimension2d<u32> TexturePixelSize(video::IImage* picture) {
+    video::IVideoDriver* driver = GetSpriteDriver();
+    if (!driver || !picture)
+        return core::dimension2d<u32>();
+    // The renderer's texture, with our creation flags, is its picture's size
+    // or, without non-power-of-two textures, the powers of two at or above it.
+    return picture->getDimension().getOptimalSize(!driver->queryFeature(video::EVDF_TEXTURE_NPOT));
+}
+
 video::IImage* CopyAsTexturePixels(video::IImage* picture) {
     video::IVideoDriver* driver = GetSpriteDriver();
     if (!driver || !picture)
         return nullptr;
-    // The steps the renderer's texture takes with our creation flags (always
-    // 32 bit): a copy, or a stretched copy without non-power-of-two textures.
+    // The steps the renderer's texture takes (always 32 bit): a copy, or a
+    // stretched copy.
     const core::dimension2d<u32> size = picture->getDimension();
-    const core::dimension2d<u32> texture = size.getOptimalSize(!driver->queryFeature(video::EVDF_TEXTURE_NPOT));
+    const core::dimension2d<u32> texture = TexturePixelSize(picture);
     video::IImage* pixels = driver->createImage(video::ECF_A8R8G8B8, texture);
     if (!pixels)
         return nullptr;

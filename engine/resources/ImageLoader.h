@@ -21,6 +21,8 @@ irr::video::IImage* _LoadImage(const TPathTemplate& path);
 // pictures only read on the CPU: no upload and no read-back. The caller keeps
 // its picture and drops the copy; null without a renderer.
 irr::video::IImage* CopyAsTexturePixels(irr::video::IImage* picture);
+// The size of that copy (0 x 0 without a renderer or picture).
+irr::core::dimension2d<irr::u32> TexturePixelSize(irr::video::IImage* picture);
 // Whether _LoadImage finds a stored variant to decode (nothing is decoded).
 bool ImageExists(const TPathTemplate& path);
 // Decodes exactly the named resource.

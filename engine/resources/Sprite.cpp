@@ -79,6 +79,49 @@ void ApplyBlending(video::SMaterial& material, int mode) {
 
 const video::SMaterial& GetMaterial2D() { return Material2D(); }
 
+bool MapsTexelsOntoPixels(video::IVideoDriver* driver, const core::dimension2d<u32>& textureSize,
+                          const video::S3DVertex2TCoords* vertices, uint32_t count) {
+    if (!driver || !vertices || count == 0 || textureSize.Width == 0 || textureSize.Height == 0)
+        return false;
+    // Far below the rasteriser's sub-pixel steps, far above float rounding
+    // of window coordinates in the thousands.
+    constexpr float kTolerance = 1e-3f;
+    const core::rect<s32>& view = driver->getViewPort();
+    const float halfWidth = 0.5f * float(view.getWidth());
+    const float halfHeight = 0.5f * float(view.getHeight());
+    const core::matrix4 toClip = driver->getTransform(video::ETS_PROJECTION) *
+                                 driver->getTransform(video::ETS_VIEW) * driver->getTransform(video::ETS_WORLD);
+    const float texW = float(textureSize.Width), texH = float(textureSize.Height);
+    // Per axis and direction (texels running with or against the pixels), the
+    // range of pixel position minus texel position over the vertices: one
+    // whole number when the mapping is a shift by whole pixels.
+    float low[4], high[4];
+    float firstW = 0.f;
+    for (uint32_t i = 0; i < count; ++i) {
+        f32 clip[4];
+        toClip.transformVect(clip, vertices[i].Pos);
+        if (i == 0)
+            firstW = clip[3];
+        // Perspective (w varying over the vertices) bends the mapping.
+        if (!(firstW > 0.f) || std::fabs(clip[3] - firstW) > 1e-6f * firstW)
+            return false;
+        const float x = (clip[0] / clip[3] + 1.f) * halfWidth;
+        const float y = (clip[1] / clip[3] + 1.f) * halfHeight;
+        const float u = vertices[i].TCoords.X * texW, v = vertices[i].TCoords.Y * texH;
+        const float d[4] = {x - u, x + u, y - v, y + v};
+        for (int k = 0; k < 4; ++k) {
+            if (i == 0 || d[k] < low[k])
+                low[k] = d[k];
+            if (i == 0 || d[k] > high[k])
+                high[k] = d[k];
+        }
+    }
+    auto whole = [&](int k) {
+        return high[k] - low[k] <= kTolerance && std::fabs(low[k] - std::round(low[k])) <= kTolerance;
+    };
+    return (whole(0) || whole(1)) && (whole(2) || whole(3));
+}
+
 video::IVideoDriver* GetSpriteDriver() {
     if (s_shuttingDown)
         return nullptr;
@@ -137,6 +180,27 @@ void CSpriteBase::InitStatics(video::IVideoDriver* driver) {
     video::nativedds::RegisterNativeDDSLoader(GetSpriteDriver());
 }
 
+void CSpriteBase::SetMaterialFor(video::IVideoDriver* driver, const video::S3DVertex2TCoords* vertices,
+                                 uint32_t count) {
+    // Bilinear filtering of a picture shown texel for pixel reads four texels
+    // per pixel and weighs all but one with zero. Nearest sampling gives the
+    // same pixels for a quarter of the reads (much of a frame's cost in a
+    // software rasteriser), so such a draw gets it; the sprite's own material
+    // keeps its setting.
+    video::SMaterialLayer& layer = m_material.TextureLayer[0];
+    video::ITexture* texture = layer.Texture;
+    if (layer.BilinearFilter && !layer.TrilinearFilter && layer.AnisotropicFilter == 0 && texture &&
+        !(m_material.UseMipMaps && texture->hasMipMaps()) && m_material.AntiAliasing == video::EAAM_OFF &&
+        static_cast<const video::SMaterialLayer&>(layer).getTextureMatrix().isIdentity() &&
+        MapsTexelsOntoPixels(driver, texture->getSize(), vertices, count)) {
+        layer.BilinearFilter = false;
+        driver->setMaterial(m_material);
+        layer.BilinearFilter = true;
+        return;
+    }
+    driver->setMaterial(m_material);
+}
+
 void CSpriteBase::SetBilinearFilter(bool on) { m_material.TextureLayer[0].BilinearFilter = on; }
 
 void CSpriteBase::SetBlending(int mode) { ApplyBlending(m_material, mode); }
@@ -177,7 +241,7 @@ void CSpriteBase::DrawQuadUV(video::SColor color, const core::vector3df& c0, con
         s_vertices[i].TCoords = *uvs[i];
         s_vertices[i].TCoords2.set(0.f, 0.f);
     }
-    driver->setMaterial(m_material);
+    SetMaterialFor(driver, s_vertices, 4);
     driver->drawIndexedTriangleList(s_vertices, 4, s_indices, 2);
 }
 
@@ -186,7 +250,7 @@ void CSpriteBase::DrawPrimitives(const video::S3DVertex2TCoords* vertices, uint3
     video::IVideoDriver* driver = GetSpriteDriver();
     if (!driver || !GetTexture() || !vertices || !indices || !vertexCount || !triangleCount)
         return;
-    driver->setMaterial(m_material);
+    SetMaterialFor(driver, vertices, vertexCount);
     driver->drawIndexedTriangleList(vertices, vertexCount, indices, triangleCount);
 }
 

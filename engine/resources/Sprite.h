@@ -115,6 +115,10 @@ public:
     static void InitMaterial2D(irr::video::SMaterial& material);
 
 protected:
+    // Hands the material to the driver for drawing these vertices.
+    void SetMaterialFor(irr::video::IVideoDriver* driver, const irr::video::S3DVertex2TCoords* vertices,
+                        uint32_t count);
+
     irr::video::SMaterial m_material;
 };
 
@@ -188,6 +192,14 @@ bool GaussianBlur(uint8_t* pixels, uint8_t* output, uint32_t width, uint32_t hei
                   uint32_t bytesPerPixel, uint32_t kernelSize);
 // 2h + 1 normalised weights spanning three standard deviations each side.
 void BuildGaussianKernel(uint32_t h, double* weights);
+
+// True when the vertices, drawn with the driver's current transforms and
+// viewport, put a texture of that size on screen one texel to one pixel with
+// every pixel centre on a texel centre: no scale, no rotation (mirroring
+// allowed), whole-pixel offset. Each pixel then sees exactly one texel, so
+// bilinear and nearest sampling give the same pixels.
+bool MapsTexelsOntoPixels(irr::video::IVideoDriver* driver, const irr::core::dimension2d<irr::u32>& textureSize,
+                          const irr::video::S3DVertex2TCoords* vertices, uint32_t count);
 
 // The shared default 2D material.
 const irr::video::SMaterial& GetMaterial2D();

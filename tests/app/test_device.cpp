@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "app/Device.h"
+#include "resources/ImageLoader.h"
+#include "resources/Sprite.h"
 #include "support/EnvGuard.h"
 #include "support/Process.h"
 #include "support/VirtualDisplay.h"
@@ -148,6 +150,69 @@ TEST(Thumbnail, StretchedOpaqueBitmapFromTheSource) {
     ASSERT_TRUE(dev->createThumbnailBitmap(1024, 768, full));
     EXPECT_EQ(full.pixels[(767 * 1024 + 1023) * 4 + 0], 255);
     EXPECT_EQ(full.pixels[(767 * 1024 + 1023) * 4 + 3], 255);
+}
+
+// The device keeps a decoded picture that stands for its copy at the size of
+// its texture: every bitmap is the one that copy itself gives.
+TEST(Thumbnail, APictureStandingForItsTextureCopyGivesTheSameBitmaps) {
+    Recorder r;
+    auto dev = NullDevice(r);
+    ASSERT_TRUE(dev);
+    irr::video::IVideoDriver* driver = dev->GetIrrDevice()->getVideoDriver();
+    ASSERT_NE(driver, nullptr);
+    Orv::CSpriteBase::InitStatics(driver);  // the renderer whose texture size counts
+
+    uint32_t seed = 777;
+    auto picture = [&](irr::video::ECOLOR_FORMAT format, irr::u32 w, irr::u32 h) {
+        irr::video::IImage* img = driver->createImage(format, irr::core::dimension2d<irr::u32>(w, h));
+        for (irr::u32 y = 0; y < h; ++y)
+            for (irr::u32 x = 0; x < w; ++x) {
+                seed = seed * 1664525u + 1013904223u;
+                img->setPixel(x, y, irr::video::SColor(seed & 255, (seed >> 8) & 255, (seed >> 16) & 255,
+                                                       (seed >> 24) & 255));
+            }
+        return img;
+    };
+    const struct {
+        const char* what;
+        irr::video::ECOLOR_FORMAT format;
+        irr::u32 w, h;
+    } pictures[] = {
+        {"24-bit, not a power of two", irr::video::ECF_R8G8B8, 300, 170},
+        {"32-bit, not a power of two", irr::video::ECF_A8R8G8B8, 1366, 768},
+        {"24-bit, powers of two", irr::video::ECF_R8G8B8, 256, 128},
+    };
+    for (const auto& p : pictures) {
+        SCOPED_TRACE(p.what);
+        irr::video::IImage* decoded = picture(p.format, p.w, p.h);
+        irr::video::IImage* copy = Orv::CopyAsTexturePixels(decoded);
+        ASSERT_NE(copy, nullptr);
+        ASSERT_EQ(Orv::TexturePixelSize(decoded), copy->getDimension());
+        const irr::core::dimension2d<irr::u32> sizes[] = {
+            {200, 120}, copy->getDimension(), decoded->getDimension(), {1024, 768}, {37, 1}};
+
+        dev->setThumbnailSource(copy);
+        std::vector<std::vector<uint8_t>> before;
+        for (const auto& s : sizes) {
+            Orv::TThumbnailBitmap b;
+            ASSERT_TRUE(dev->createThumbnailBitmap(s.Width, s.Height, b));
+            before.push_back(b.pixels);
+        }
+        dev->setThumbnailSource(decoded, Orv::TexturePixelSize(decoded));
+        EXPECT_EQ(dev->getThumbnailSource(), decoded);
+        copy->drop();
+        decoded->drop();
+        for (size_t i = 0; i < before.size(); ++i) {
+            Orv::TThumbnailBitmap b;
+            ASSERT_TRUE(dev->createThumbnailBitmap(sizes[i].Width, sizes[i].Height, b));
+            EXPECT_EQ(b.width, sizes[i].Width);
+            EXPECT_EQ(b.height, sizes[i].Height);
+            EXPECT_TRUE(b.pixels == before[i]) << sizes[i].Width << "x" << sizes[i].Height;
+        }
+    }
+    dev->setThumbnailSource(nullptr);
+    Orv::ReleaseAllTextures();
+    Orv::SetTexturesShuttingDown(false);
 }
 
 // On a server where no client has named WM_DELETE_WINDOW yet, the window

@@ -2,6 +2,7 @@
 // five blending modes over a known background, blur, shared textures.
 #include "GraphicsTestSupport.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "resources/ImageLoader.h"
@@ -184,4 +185,129 @@ TEST_F(SpriteTest, PathSpriteSavesItsPicture) {
     EXPECT_TRUE(Near(back->getPixel(1, 1), SColor(255, 255, 0, 0)));
     EXPECT_TRUE(Near(back->getPixel(12, 6), SColor(255, 0, 0, 255)));
     back->drop();
+}
+
+// A picture shown texel for pixel draws exactly the pixels of bilinear
+// sampling; scaled, rotated, sub-pixel and stretched pictures are sampled
+// bilinearly, which there gives other pixels than nearest sampling would.
+class TexelForPixelTest : public SpriteTest {
+protected:
+    struct TQuad {
+        vector3df corners[4];
+    };
+    // The sprite's picture at (x, y), scaled by s and turned by degrees
+    // about its top-left corner, as the sprite's own Draw lays it out.
+    static TQuad Place(float x, float y, float w, float h, float s, float degrees) {
+        const float r = degrees * 3.14159265f / 180.f, c = std::cos(r), n = std::sin(r);
+        const float px[4] = {0.f, w * s, w * s, 0.f}, py[4] = {0.f, 0.f, h * s, h * s};
+        TQuad q;
+        for (int i = 0; i < 4; ++i)
+            q.corners[i] = vector3df(x + px[i] * c - py[i] * n, y + px[i] * n + py[i] * c, 500.f);
+        return q;
+    }
+    // The quad drawn straight through the driver with the sprite's material
+    // and the given sampling.
+    void DrawRaw(CSpriteStandalone& sprite, const TQuad& q, bool bilinear) {
+        irr::video::S3DVertex2TCoords v[4];
+        const vector2df uv[4] = {{sprite.GetU(), sprite.GetV()},
+                                 {sprite.GetU() + sprite.GetUWidth(), sprite.GetV()},
+                                 {sprite.GetU() + sprite.GetUWidth(), sprite.GetV() + sprite.GetVHeight()},
+                                 {sprite.GetU(), sprite.GetV() + sprite.GetVHeight()}};
+        for (int i = 0; i < 4; ++i) {
+            v[i].Pos = q.corners[i];
+            v[i].Color = SColor(0xFFFFFFFF);
+            v[i].TCoords = uv[i];
+        }
+        irr::video::SMaterial m = sprite.GetMaterial();
+        m.TextureLayer[0].BilinearFilter = bilinear;
+        driver()->setMaterial(m);
+        const irr::u16 indices[6] = {0, 1, 2, 0, 2, 3};
+        driver()->drawIndexedTriangleList(v, 4, indices, 2);
+    }
+    // Starts a frame with the test projection, or with the game's: a centred
+    // orthographic projection with y down and the view moved by half a screen.
+    void Begin(bool gameProjection) {
+        BeginFrame(SColor(255, 0, 0, 0));
+        if (!gameProjection)
+            return;
+        const irr::core::dimension2d<irr::u32> s = driver()->getScreenSize();
+        irr::core::matrix4 proj, view;
+        proj.buildProjectionMatrixOrthoLH(float(s.Width), -float(s.Height), 0.1f, 1000.f);
+        view.setTranslation(vector3df(-0.5f * float(s.Width), -0.5f * float(s.Height), 0.f));
+        driver()->setTransform(irr::video::ETS_PROJECTION, proj);
+        driver()->setTransform(irr::video::ETS_VIEW, view);
+    }
+    std::vector<uint8_t> Frame() {
+        EndFrame();
+        return m_frame.rgba;
+    }
+};
+
+TEST_F(TexelForPixelTest, OnlyTexelForPixelDrawsSkipBilinearAndThePixelsStayTheSame) {
+    OpenDevice(300, 200);  // sizes whose projections do not divide exactly
+    uint32_t seed = 12345;
+    auto noise = [&seed](unsigned, unsigned) {
+        seed = seed * 1664525u + 1013904223u;
+        return SColor(255, (seed >> 8) & 255, (seed >> 16) & 255, (seed >> 24) & 255);
+    };
+    CSpriteStandalone square("data/noise", MakeImage(64, 32, noise));
+    // Without non-power-of-two textures the picture is stretched into 128x64.
+    CSpriteStandalone odd("data/odd", MakeImage(100, 60, noise));
+    const bool oddAsItIs = odd.GetTexture()->getSize() == irr::core::dimension2d<irr::u32>(100, 60);
+    CSpriteStandalone region("data/region", MakeImage(64, 64, noise));
+    region.SetSourceRect(16, 8, 40, 48);
+
+    const struct {
+        const char* what;
+        CSpriteStandalone* sprite;
+        float x, y, scale, degrees;
+        bool texelForPixel;
+    } cases[] = {
+        {"whole pixels", &square, 37.f, 21.f, 1.f, 0.f, true},
+        {"at the origin", &square, 0.f, 0.f, 1.f, 0.f, true},
+        {"a region of the texture", &region, 201.f, 133.f, 1.f, 0.f, true},
+        {"partly off screen", &square, -20.f, 180.f, 1.f, 0.f, true},
+        {"quarter-pixel position", &square, 37.25f, 21.f, 1.f, 0.f, false},
+        {"half-pixel position", &square, 37.f, 21.5f, 1.f, 0.f, false},
+        {"scaled", &square, 37.f, 21.f, 1.5f, 0.f, false},
+        {"shrunk", &square, 37.f, 21.f, 0.75f, 0.f, false},
+        {"rotated", &square, 60.f, 21.f, 1.f, 10.f, false},
+        {"picture of odd size", &odd, 37.f, 21.f, 1.f, 0.f, oddAsItIs},
+    };
+    Begin(false);
+    const std::vector<uint8_t> blank = Frame();
+    for (bool game : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (game ? ", game projection" : ", test projection"));
+            CSpriteStandalone& sprite = *c.sprite;
+            const TQuad q = Place(c.x, c.y, float(sprite.GetPixelWidth()), float(sprite.GetPixelHeight()),
+                                  c.scale, c.degrees);
+
+            Begin(game);
+            irr::video::S3DVertex2TCoords v[4];
+            for (int i = 0; i < 4; ++i) {
+                v[i].Pos = q.corners[i];
+                v[i].TCoords = vector2df(i == 1 || i == 2 ? sprite.GetU() + sprite.GetUWidth() : sprite.GetU(),
+                                         i >= 2 ? sprite.GetV() + sprite.GetVHeight() : sprite.GetV());
+            }
+            EXPECT_EQ(Orv::MapsTexelsOntoPixels(driver(), sprite.GetTexture()->getSize(), v, 4), c.texelForPixel);
+            sprite.SetBilinearFilter(true);
+            sprite.DrawQuad(SColor(0xFFFFFFFF), q.corners[0], q.corners[1], q.corners[2], q.corners[3]);
+            const std::vector<uint8_t> drawn = Frame();
+            EXPECT_TRUE(sprite.GetMaterial().TextureLayer[0].BilinearFilter);  // the sprite's setting stays
+
+            Begin(game);
+            DrawRaw(sprite, q, true);
+            const std::vector<uint8_t> bilinear = Frame();
+            Begin(game);
+            DrawRaw(sprite, q, false);
+            const std::vector<uint8_t> nearest = Frame();
+
+            EXPECT_TRUE(drawn == bilinear) << "the sprite's pixels differ from bilinear sampling";
+            // Something was drawn, and only where nearest sampling agrees is
+            // the texel-for-pixel answer allowed.
+            EXPECT_TRUE(drawn != blank);
+            EXPECT_EQ(bilinear == nearest, c.texelForPixel);
+        }
+    }
 }
