@@ -69,9 +69,16 @@ bool CApplication::LoadCheckpoint(const std::string& fileName) {
         return false;
     read.game->SetPlayer(m_savedGame ? m_savedGame->GetPlayer() : std::string());
     m_savedGame = std::move(read.game);
+    // A game saved before any scene was entered has no location: the scene
+    // on SCENE stays (there would be nothing to change to).
+    const bool located = !m_savedGame->GetLocation().empty();
+    if (!located)
+        GetAppLog() << "Checkpoint " << fileName << " has no location; the current scene stays";
     for (int layer : {POCKET, SUBPOCKET, SCENE, DIALOG, CHARACTER_DIALOG})
-        DestroyScene(layer);
-    ChangeScene(SCENE, m_savedGame->GetLocation());
+        if (layer != SCENE || located)
+            DestroyScene(layer);
+    if (located)
+        ChangeScene(SCENE, m_savedGame->GetLocation());
     SyncInventories();
     return true;
 }

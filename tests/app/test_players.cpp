@@ -3,6 +3,7 @@
 // checkpoints, and names that would lead out of the per-user folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -103,6 +104,27 @@ TEST_F(Players, CheckpointsAreReadUnderTheCurrentPlayersName) {
     EXPECT_EQ(Game().GetFlagDifficulty(), EDifficulty::CHALLENGE);
     EXPECT_EQ(app.GetPendingSceneName(Orv::SCENE), "kestra/hall");
     EXPECT_EQ(ReadWholeFile(File("chapter1")), golden);  // a checkpoint is never written
+}
+
+// A checkpoint saved before any scene was entered has no location: the game
+// scene stays where it is (the close-ups and dialogs still go).
+TEST_F(Players, CheckpointWithoutALocationKeepsTheGameScene) {
+    app.ChangePlayer("Cid", EDifficulty::NORMAL);
+    ASSERT_EQ(Game().GetLocation(), "");
+    Tick();
+    Game().Save();
+    ASSERT_TRUE(fs::exists(File("Cid.prog")));
+    WriteWholeFile(File("start"), ReadWholeFile(File("Cid.prog")));
+    app.ChangePlayer("Ann", EDifficulty::NORMAL);
+    ASSERT_TRUE(app.LoadCheckpoint("start"));
+    EXPECT_EQ(Game().GetPlayer(), "Ann");
+    EXPECT_FALSE(app.IsDestroyPending(Orv::SCENE));
+    EXPECT_EQ(app.GetPendingSceneName(Orv::SCENE), "");
+    EXPECT_TRUE(app.IsDestroyPending(Orv::POCKET));
+    EXPECT_TRUE(app.IsDestroyPending(Orv::DIALOG));
+    const auto lines = OrvTest::LogTexts(OrvTest::ReadLogEntries(File("AppLog.html")), false);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Checkpoint start has no location; the current scene stays"),
+              lines.end());
 }
 
 TEST_F(Players, NamesThatLeaveTheFolderAreRefusedAndTouchNothing) {

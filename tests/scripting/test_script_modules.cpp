@@ -864,6 +864,7 @@ TEST(ScriptModules, EveryRowFromOneScriptTable) {
                 scene->OnSceneLoad();
             }
             ASSERT_TRUE(Exec("import row_table\nfx = row_table.Fixture()\n"));
+            EXPECT_EQ("[]", Str("row_table.check_names()"));
             EXPECT_EQ("[]", Str("row_table.check_live(fx)"));
             for (const auto& [layer, scene] : scenes) {
                 app.SetScene(layer, nullptr);

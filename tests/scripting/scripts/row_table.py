@@ -296,3 +296,63 @@ def check_stale(fx):
             else:
                 failures.append("%s on a detached object: no RuntimeError" % label)
     return failures
+
+
+# The members of each class of "scenery", in the order scripts see them.
+CLASS_MEMBERS = {
+    "CWidget": "Position Size GetParent BringToFront SendToBack SetAngle GetAngle GetScreenAngle GetAngle360 "
+               "SetWidth GetWidth GetScreenPos GetRenderBox SetHeight GetHeight GetSize SetColor GetColor SetRed "
+               "GetRed SetGreen GetGreen SetBlue GetBlue SetAlpha GetAlpha SetAlphaF GetAlphaF SetBlending "
+               "SetVisible GetVisible SetClickable GetClickable SetPositionXY SetPosition GetPosition GetX GetY "
+               "SetX SetY SetScaleXY SetScale GetScale SetScaleX SetScaleY GetScaleX GetScaleY SetPivotXY "
+               "SetPivot GetPivot GetCenter SetCursor SetRenderAfterUiTimer CenterPivot PointLocalToScreen "
+               "PointScreenToLocal InvalidateMatrix GetTransformMatrix InScreenArea InScreenRect AddAnimatorById "
+               "AddCustomAnimator GetAnimatorCount GetRenderAnimatorCount ClearAnimators ClearRenderAnimators "
+               "ClearAnimatorsById ClearAnimatorsByAnimatedField SetTexture SetText SetTextByUid GetText GetId "
+               "IsAnimated GetUid PlayVideo PlayVideoEx SetRenderAfterUi SetBilinearFlag SetClipWidget "
+               "AddPointToClickArea ClearClickArea",
+    "CTextWidget": "SetMaxWidth SetTextByUid SetAutoHeight SetAutoWidth SetMargins SetTextAlign SetShade "
+                   "GetTextWidth GetTextHeight GetShade SetShadowColor",
+    "CInventoryWidget": "ScrollLeft ScrollRight",
+    "CTasklistWidget": "TaskDown TaskUp SetBilinearFlag ResetScrollPos",
+    "Dependency": "",
+    "CScene": "SceneType GetScriptObject GetId GetUid GetTime InsertWidget StartDragByWidgetId SetFlag GetFlag "
+              "SetString GetString CallLater ClearAnimatorsScene ClearRenderAnimatorsScene SchedulerClear "
+              "CallLaterParam PlayerClickSkip CopyAnimatorById GetWidgetUnderCursor IsDragActive GetDragId "
+              "SetDragStart SetGripPosition GetStoryline AddAnimation TryShowTooltipForWidget SetDragDropMode "
+              "SetDragDropByPivotMode SetDragDropModeDistance GetListWidgetId GetFirstWidget SetDragCorrection "
+              "OnVictory OnSkipDown SetTimeAutoComplete SetTimeAutoCompleteWithSkip SetFlagUseAutoMiniGame "
+              "SetFlagManualActivateMiniGame ManualMinigameActivate",
+    "CUIScene": "GetTaskCount GetTaskText Hide_Skip",
+    "CPocketScene": "ClosePocketLater",
+    "CBaseGameScene": "SetHintMode SetHelpMode SetUIMode",
+    "CHiddenScene": "GetFirstComplexHO GetFirstComplexHOKeyWidget GetFirstComplexHOLockWidget GetCompletedHOCount",
+    "CCharacterDialogScene": "",
+    "CAnimatorBase": "",
+    "CBezierPath": "AddPointsV AddPointsF",
+    "CPathAnimator": "",
+    "CEnvelopeAnimator": "SetAmplEnd SetParamStart SetParamEnd SetStart SetDuration",
+    "CDistortAnimator": "AddEmitter",
+}
+# Members this build does not offer (see the notes of the script modules).
+NOT_BUILT = {"CWidget.GetTransformMatrix"}
+
+
+def check_names():
+    """Every class of "scenery" with its members in order; nothing more, nothing less."""
+    failures = []
+    seen = [name for name, member in scenery.__dict__.items()
+            if not name.startswith("__") and isinstance(member, type) and not issubclass(member, int)]
+    for name in seen:
+        if name not in CLASS_MEMBERS:
+            failures.append("class %s is not in the table" % name)
+    for name, members in CLASS_MEMBERS.items():
+        cls = getattr(scenery, name, None)
+        if cls is None:
+            failures.append("class %s is not in the module" % name)
+            continue
+        want = [m for m in members.split() if "%s.%s" % (name, m) not in NOT_BUILT]
+        got = [m for m in cls.__dict__ if not m.startswith("__")]
+        if got != want:
+            failures.append("%s: members %s, not %s" % (name, got, want))
+    return failures
