@@ -16,6 +16,14 @@
 #define ORV_PYTHON_HOME "/usr"
 #endif
 
+#if defined(__SANITIZE_ADDRESS__)
+#define ORV_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ORV_ADDRESS_SANITIZER 1
+#endif
+#endif
+
 namespace bp = boost::python;
 
 namespace Orv {
@@ -79,6 +87,12 @@ void StartInterpreter(const TScriptModules& modules) {
     PyPreConfig preConfig;
     PyPreConfig_InitIsolatedConfig(&preConfig);
     preConfig.utf8_mode = 1;
+#ifdef ORV_ADDRESS_SANITIZER
+    // Under AddressSanitizer the interpreter takes every object from malloc
+    // rather than from its own arenas, which the leak check does not look
+    // into: it then follows the pointers through the whole Python heap.
+    preConfig.allocator = PYMEM_ALLOCATOR_MALLOC;
+#endif
     PyStatus status = Py_PreInitialize(&preConfig);
     if (!PyStatus_Exception(status)) {
         PyConfig config;
