@@ -33,7 +33,12 @@ public:
     void Draw(uint64_t now) override;
     // The shadow polygon follows the quad of the previous update.
     const TMatrix3& UpdateTransform() override;
-    void OnAnimationsFinished() override { m_shadowEnabled = true; }
+    // The shadow comes back, and a widget that has landed in its cell is
+    // no longer flying: it can be picked up and merged again.
+    void OnAnimationsFinished() override {
+        m_shadowEnabled = true;
+        m_flying = false;
+    }
     void OnMouseEnter() override;
     void OnMouseLeave() override;
     void DrawUnderlay() override;

@@ -24,7 +24,8 @@ close button closes the close-up; opened again, the key is still in the
 lock.
 
 With --attic (and --quest-log) the attic's search is played after the quest
-line (see play_attic).
+line, the list rows checked as drawn (see play_attic); with --sets then the
+shelf's pairs and the jars, the counter checked as drawn (see play_sets).
 
 With --quest-log QuestLog.html the hall's quest line is played after the
 lamp: the door does nothing while no quest asks for the study; the candle
@@ -211,6 +212,64 @@ TROPHY_PIXEL = (1000, 100)
 TROPHY_COLOUR = (0xf0, 0xc0, 0x20)
 
 
+# The list panel of the interface: row i (1..12) in two lines of six above
+# the panel, its marker a line through the row's middle; the attic's rows in
+# byte order of the names: book, bulb (the plug's), candle, cup, lantern,
+# ring (the drawer's).
+ROW_ACCESSIBLE = (195, 235, 255)
+ROW_LOCKED = (255, 105, 45)
+ROW_MARKER = (0xf0, 0xe0, 0xa0)
+ATTIC_ROWS = "alaaal"  # accessible / locked, rows 1..6
+CANDLE_ROW = 3
+BULB_ROW = 2
+RING_ROW = 6
+
+
+def row_box(i):
+    col, line = (i - 1) % 6, (i - 1) // 6
+    x, y = 23 + col * 220, 618 + line * 26
+    return (x, y, x + 210, y + 24)
+
+
+def colour_count(d, box, colour, tol=16):
+    data = region_pixels(d, "%d,%d,%d,%d" % box)
+    return sum(1 for i in range(0, len(data), 4) if near((data[i + 2], data[i + 1], data[i]), colour, tol))
+
+
+def row_look(d, i):
+    """'a' or 'l' for a row drawn in the accessible or the locked colour,
+    '' for a row without text."""
+    accessible = colour_count(d, row_box(i), ROW_ACCESSIBLE)
+    locked = colour_count(d, row_box(i), ROW_LOCKED)
+    if accessible >= 15 and locked == 0:
+        return "a"
+    if locked >= 15 and accessible == 0:
+        return "l"
+    return "" if accessible == 0 and locked == 0 else "?"
+
+
+def rows_look(d, count=6):
+    # The first line of rows (the second line's boxes catch the first line's
+    # descenders).
+    return "".join(row_look(d, i) or "-" for i in range(1, count + 1))
+
+
+def marker_full(d, i):
+    x0, y0, x1, _ = row_box(i)
+    return colour_count(d, (x0, y0 + 11, x1, y0 + 14), ROW_MARKER, 12) >= 600
+
+
+def wait_for_rows(d, want, timeout):
+    """Waits until the first rows look as want says (see row_look, '-' for
+    an empty row); whether they did, and the look last seen."""
+    seen = [None]
+
+    def holds():
+        seen[0] = rows_look(d)
+        return seen[0] == want
+    return wait_for(holds, timeout), seen[0]
+
+
 def change_count(log, old, new):
     pattern = re.compile("Change scene %s -(?:>|&gt;) %s(?! requested)" % (re.escape(old), re.escape(new)))
     try:
@@ -274,7 +333,11 @@ def play_attic(a, d):
         return fail(43, "the attic did not show: %s" % (seen,))
     if not wait_for(lambda: "2x Candle" in (last_rows(a.log) or ""), a.timeout):
         return fail(44, "the list has no row \"2x Candle\": %s" % last_rows(a.log))
+    # As drawn: six rows of text, the plug's and the drawer's locked.
+    ok, seen = wait_for_rows(d, ATTIC_ROWS, a.timeout)
     shot(os.path.join(a.out, "attic.png"))
+    if not ok:
+        return fail(70, "the list rows do not show as %s: %s" % (ATTIC_ROWS, seen))
     # Each object's colour where it is clicked, before it is taken.
     colours = {xy: screen_pixel(d, *xy) for _, xy in ATTIC_OBJECTS}
     for i, (name, xy) in enumerate(ATTIC_OBJECTS):
@@ -286,8 +349,9 @@ def play_attic(a, d):
         if not take(a, xy, name):
             return fail(45, "the %s was not taken" % name)
         if i == 0:
-            # In flight towards its row, then gone from the room.
-            time.sleep(1.0)
+            # In flight towards its row (gone from its place), then gone
+            # from the room.
+            wait_for_pixel(d, xy, lambda p: not near(p, colours[xy]), a.timeout)
             shot(os.path.join(a.out, "candle_flight.png"))
             ok, seen = wait_for_pixel(d, xy, lambda p: near(p, ATTIC_WALL), a.timeout)
             if not ok:
@@ -295,9 +359,17 @@ def play_attic(a, d):
             if not wait_for(lambda: (last_rows(a.log) or "").find("Candle") >= 0
                             and "2x Candle" not in last_rows(a.log), a.timeout):
                 return fail(47, "the candle row did not lose its count: %s" % last_rows(a.log))
+        if i == 4:
+            # Both candles found: the marker strikes their row through.
+            if not wait_for(lambda: marker_full(d, CANDLE_ROW), a.timeout):
+                shot(os.path.join(a.out, "candle_row.png"))
+                return fail(71, "the candle row's marker did not run")
     # The drawer shows the ring; then the ring is taken.
     if not click_until([DRAWER_CLICK], lambda: near(screen_pixel(d, *RING), RING_COLOUR), a.timeout):
         return fail(48, "the drawer did not show the ring")
+    # The rows of found names are dimmed and struck through by now.
+    if not wait_for(lambda: row_look(d, RING_ROW) == "a", a.timeout):
+        return fail(72, "the ring's row did not turn accessible: %s" % rows_look(d))
     if not take(a, RING, "ring"):
         return fail(49, "the ring was not taken")
     # The plug dragged onto the socket shows the bulb.
@@ -312,6 +384,8 @@ def play_attic(a, d):
             break
         if time.time() >= deadline:
             return fail(50, "the plug on the socket did not show the bulb")
+    if not wait_for(lambda: row_look(d, BULB_ROW) == "a", a.timeout):
+        return fail(73, "the bulb's row did not turn accessible: %s" % rows_look(d))
     if not take(a, BULB, "bulb"):
         return fail(51, "the bulb was not taken")
     if not wait_for(lambda: log_has(a.quest_log, "Scene/Minigame completed: Scene="), a.timeout):
@@ -335,6 +409,13 @@ SHELF_WALL = (0x3a, 0x4a, 0x3a)
 JARS_WALL = (0x4a, 0x40, 0x30)
 WALL_PIXEL = (100, 100)
 RED_PAIR = [(230, 330), (830, 450)]
+# The interface's counter of the pair and counted searches.
+COUNTER_BOX = (483, 20, 883, 60)
+COUNTER_COLOUR = (255, 240, 200)
+
+
+def counter_pixels(d):
+    return colour_count(d, COUNTER_BOX, COUNTER_COLOUR, 12)
 JARS = [(n * 200 + 25, 335) for n in range(1, 6)]
 
 
@@ -354,6 +435,13 @@ def play_sets(a, d):
     ok, seen = wait_for_pixel(d, WALL_PIXEL, lambda p: near(p, SHELF_WALL), a.timeout)
     if not ok:
         return fail(62, "the shelf did not show: %s" % (seen,))
+    # The attic's list is cleared; the counter shows the pairs left.
+    ok, seen = wait_for_rows(d, "------", a.timeout)
+    if not ok:
+        return fail(74, "the attic's rows stayed on the shelf: %s" % seen)
+    if not wait_for(lambda: counter_pixels(d) >= 30, a.timeout):
+        shot(os.path.join(a.out, "shelf_counter.png"))
+        return fail(75, "the shelf shows no counter")
     # Two clicks take a pair: both widgets fly off and are gone.
     deadline = time.time() + a.timeout
     while True:
@@ -374,6 +462,9 @@ def play_sets(a, d):
         return fail(66, "the jars did not show: %s" % (seen,))
     if not wait_for(lambda: log_has(a.log, "KESTRA_JARS: counter Find 5 more jars"), a.timeout):
         return fail(67, "the counter did not show five jars")
+    if not wait_for(lambda: counter_pixels(d) >= 30, a.timeout):
+        shot(os.path.join(a.out, "jars_counter.png"))
+        return fail(76, "the jars' counter is not drawn")
     completed = count_in(a.quest_log, "Scene/Minigame completed: Scene=")
     for n, (xy, text) in enumerate(zip(JARS, ["Find 4 more jars", "Find 3 more jars", "Find 2 more jars",
                                               "Find 1 more jar", "hidden"])):
@@ -381,6 +472,9 @@ def play_sets(a, d):
             return fail(68, "jar %d: the counter did not become %r" % (n + 1, text))
     if not wait_for(lambda: count_in(a.quest_log, "Scene/Minigame completed: Scene=") > completed, a.timeout):
         return fail(69, "the jars were not reported completed")
+    if not wait_for(lambda: counter_pixels(d) == 0, a.timeout):
+        shot(os.path.join(a.out, "jars_counter.png"))
+        return fail(77, "the jars' counter is still drawn")
     return 0
 
 
@@ -393,21 +487,24 @@ OILCAN_PICKUP = (475, 625)
 COIN_PICKUPS = [(125, 635), (195, 655), (265, 635)]
 MAP_LEFT_PICKUP = (445, 405)
 MAP_RIGHT_PICKUP = (275, 445)
-HALL_FLOOR = (700, 630)
+HALL_FLOOR = (1020, 650)     # bare floor between the chest and the door
 MUSIC_BOX = (1060, 425)
 MUSIC_BOX_LID = (1060, 355)
+STRIP_AWAY = (850, 720)      # on the panel between the two strips
 OILCAN_COLOUR = (0xe0, 0x70, 0x20)
 COIN_COLOUR = (0xf0, 0xc0, 0x20)
 MAP_COLOUR = (0x40, 0xa0, 0x50)
+MAP_LEFT_COLOUR = (0x60, 0xc0, 0x70)
+MAP_RIGHT_COLOUR = (0x20, 0x80, 0x30)
 LID_COLOUR = (0xf0, 0xe0, 0xa0)
-
-
-def count_in(path, text):
-    try:
-        with open(path, encoding="utf-8", errors="replace") as f:
-            return f.read().count(text)
-    except OSError:
-        return 0
+PANEL_COLOUR = (0x20, 0x30, 0x48)  # an empty cell shows the interface's panel
+# Where the hint of a bad drop shows: the middle of the interface's
+# "upper_tooltip" (383,612 to 983,652), whose text is centred.
+HINT_REGION = "540,614,830,650"
+# A carried item is drawn centred on the pointer at one and a half times
+# its size; this point, left of and above the pointer, lies on the oil
+# can's and on the left map half's picture (and not on the pointer's).
+CARRIED = (-15, -10)
 
 
 def drag(xy, to, button="1"):
@@ -422,32 +519,94 @@ def drag(xy, to, button="1"):
     subprocess.run(["xdotool", "click", button], check=True)
 
 
+def move(xy):
+    subprocess.run(["xdotool", "mousemove", str(xy[0]), str(xy[1])], check=True)
+
+
+def white_count(d, spec):
+    data = region_pixels(d, spec)
+    return sum(1 for i in range(0, len(data), 4) if min(data[i], data[i + 1], data[i + 2]) >= 200)
+
+
+def pick_item(a, name, xy):
+    """Picks the item widget `name` up from the strip at xy: the pointer
+    enters it (the widget answers once it has landed in its cell), then a
+    press starts the drag; whether the drag began."""
+    entered = "%s ItemWidget.OnMouseEnter" % name
+    begun = "Begin Drag: Item %s ItemWidget" % name
+    drags = count_in(a.log, begun)
+    deadline = time.time() + a.timeout
+    while True:
+        move(STRIP_AWAY)
+        enters = count_in(a.log, entered)
+        move(xy)
+        if wait_for(lambda: count_in(a.log, entered) > enters, 3.0):
+            subprocess.run(["xdotool", "click", "1"], check=True)
+            if wait_for(lambda: count_in(a.log, begun) > drags, 3.0):
+                return True
+        if time.time() >= deadline:
+            return False
+
+
+def carry_item(a, d, to, colour):
+    """Carries the picked item to `to`; whether it is drawn there."""
+    move(to)
+    spot = (to[0] + CARRIED[0], to[1] + CARRIED[1])
+    return wait_for(lambda: near(screen_pixel(d, *spot), colour, 12), a.timeout)
+
+
+def drop_item(a, d, name, xy, to, colour, button="1"):
+    """Picks the item up at xy, carries it to `to` and presses `button`
+    there; whether the item was carried there."""
+    if not pick_item(a, name, xy) or not carry_item(a, d, to, colour):
+        return False
+    subprocess.run(["xdotool", "click", button], check=True)
+    return True
+
+
+def flown_back(a, d, flights, xy, colour):
+    """The dropped item flew back (one more "Item fly from" line) and
+    shows in its cell again; whether it did, and the pixel seen."""
+    if not wait_for(lambda: count_in(a.log, "Item fly from ") > flights, a.timeout):
+        return False, None
+    return wait_for_pixel(d, xy, lambda p: near(p, colour, 12), a.timeout)
+
+
 def play_inventory(a, d):
     """In the hall after the quest line: the oil can goes into the strip's
-    first cell; dropped on the floor it flies back; picked up and
-    right-clicked it returns; the coins and the left map half are picked;
-    in the study the right half is picked, the halves joined, and the can
-    opens the music box."""
+    first cell; dropped on the floor it flies back and a hint shows; picked
+    up and right-clicked it returns; the coins and the left map half are
+    picked; in the study the right half is picked, the halves joined, and
+    the can opens the music box."""
     if not click_until([OILCAN_PICKUP], lambda: log_has(a.log, "picked oilcan"), a.timeout):
         return fail(20, "the oil can was not picked")
     ok, seen = wait_for_pixel(d, cell(0), lambda p: near(p, OILCAN_COLOUR, 12), a.timeout)
     shot(os.path.join(a.out, "oilcan.png"))
     if not ok:
         return fail(21, "the oil can is not in the first cell: %s" % (seen,))
+
+    # On the bare floor: back to its cell, with a hint over the panel.
     flights = count_in(a.log, "Item fly from ")
-    drag(cell(0), HALL_FLOOR)
-    if not wait_for(lambda: count_in(a.log, "Item fly from ") > flights, a.timeout):
-        return fail(22, "the oil can dropped on the floor did not fly back")
-    ok, seen = wait_for_pixel(d, cell(0), lambda p: near(p, OILCAN_COLOUR, 12), a.timeout)
+    whites = white_count(d, HINT_REGION)
+    if not drop_item(a, d, "oilcan", cell(0), HALL_FLOOR, OILCAN_COLOUR):
+        return fail(22, "the oil can could not be carried to the floor")
+    hint = wait_for(lambda: white_count(d, HINT_REGION) >= whites + 30, a.timeout)
+    shot(os.path.join(a.out, "hint.png"))
+    if not hint:
+        return fail(22, "no hint showed after the drop on the floor: %d light pixels, %d before" %
+                    (white_count(d, HINT_REGION), whites))
+    ok, seen = flown_back(a, d, flights, cell(0), OILCAN_COLOUR)
     if not ok:
-        return fail(22, "the oil can did not come back to its cell: %s" % (seen,))
+        return fail(22, "the oil can dropped on the floor did not fly back to its cell: %s" % (seen,))
+
+    # Picked up again and cancelled with the right button.
     flights = count_in(a.log, "Item fly from ")
-    drag(cell(0), HALL_FLOOR, button="3")
-    if not wait_for(lambda: count_in(a.log, "Item fly from ") > flights, a.timeout):
-        return fail(23, "the right click did not send the oil can back")
-    ok, seen = wait_for_pixel(d, cell(0), lambda p: near(p, OILCAN_COLOUR, 12), a.timeout)
+    if not drop_item(a, d, "oilcan", cell(0), HALL_FLOOR, OILCAN_COLOUR, button="3"):
+        return fail(23, "the oil can could not be picked up again")
+    ok, seen = flown_back(a, d, flights, cell(0), OILCAN_COLOUR)
     if not ok:
-        return fail(23, "the oil can did not return after the right click: %s" % (seen,))
+        return fail(23, "the right click did not send the oil can back: %s" % (seen,))
+
     for i, xy in enumerate(COIN_PICKUPS):
         if not click_until([xy], lambda: log_has(a.log, "picked coin%d" % (i + 1)), a.timeout):
             return fail(24, "coin %d was not picked" % (i + 1))
@@ -467,28 +626,38 @@ def play_inventory(a, d):
     if not click_until([MAP_RIGHT_PICKUP], lambda: log_has(a.log, "picked map_right"), a.timeout):
         return fail(27, "the right map half was not picked")
     # The halves: left in the third cell, right in the fourth.
-    if not wait_for(lambda: near(screen_pixel(d, *cell(3)), (0x20, 0x80, 0x30), 12), a.timeout):
-        return fail(28, "the right map half is not in the fourth cell")
-    drag((cell(2)[0] - 10, cell(2)[1]), cell(3))
+    ok, seen = wait_for_pixel(d, cell(3), lambda p: near(p, MAP_RIGHT_COLOUR, 12), a.timeout)
+    if not ok:
+        return fail(28, "the right map half is not in the fourth cell: %s" % (seen,))
+    if not drop_item(a, d, "map_left", (cell(2)[0] - 10, cell(2)[1]), cell(3), MAP_LEFT_COLOUR):
+        return fail(28, "the left map half could not be carried onto the right one")
     if not wait_for(lambda: log_has(a.log, "Composite item built: map"), a.timeout):
         return fail(28, "the map halves were not joined")
+    move(STRIP_AWAY)
     ok, seen = wait_for_pixel(d, cell(2), lambda p: near(p, MAP_COLOUR, 12), a.timeout)
     shot(os.path.join(a.out, "map.png"))
     if not ok:
         return fail(28, "the joined map is not in the third cell: %s" % (seen,))
-    drag(cell(0), MUSIC_BOX)
+    if not near(screen_pixel(d, *cell(3)), PANEL_COLOUR, 12):
+        return fail(28, "the fourth cell is not empty after the join: %s" % (screen_pixel(d, *cell(3)),))
+
+    # The can on the music box: the box opens, the quest completes, the
+    # can's cell goes to the coins and the last cell is empty.
+    if not drop_item(a, d, "oilcan", cell(0), MUSIC_BOX, OILCAN_COLOUR):
+        return fail(29, "the oil can could not be carried to the music box")
     if not wait_for(lambda: log_has(a.quest_log, "Used: Item=1a00"), a.timeout):
         return fail(29, "the oil can was not used on the music box")
+    move(STRIP_AWAY)
     ok, seen = wait_for_pixel(d, MUSIC_BOX_LID, lambda p: near(p, LID_COLOUR, 12), a.timeout)
     shot(os.path.join(a.out, "music_box.png"))
     if not ok:
         return fail(29, "the music box did not open: %s" % (seen,))
     if not wait_for(lambda: log_has(a.quest_log, "Quest completed: Oil the music box -- Quest="), a.timeout):
         return fail(30, "the music box quest did not complete")
-    # The can is gone: the coins move up into the first cell.
-    ok, seen = wait_for_pixel(d, cell(0), lambda p: near(p, COIN_COLOUR, 12), a.timeout)
+    cells = [(cell(0), COIN_COLOUR), (cell(1), MAP_COLOUR), (cell(2), PANEL_COLOUR)]
+    ok, seen = wait_for_points(d, cells, a.timeout)
     if not ok:
-        return fail(30, "the oil can's cell was not emptied: %s" % (seen,))
+        return fail(30, "the strip did not close up after the use: %s" % (seen,))
     return 0
 
 

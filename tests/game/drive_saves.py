@@ -2,11 +2,14 @@
 """Plays one round of the sample game for the saved-game test and closes it.
 
 Round "play": clicks the logo, waits for the hall, clicks the candle until
-"Light the candle" is completed, goes through the door into the study, then
-closes the window there.
+"Light the candle" is completed, picks the oil can, the three coins and the
+left map half, goes through the door into the study, picks the right half
+there and opens the music box with the oil can, then closes the window
+there: the strip holds the coins, the left and the right map half.
 Round "resume": clicks the logo and checks that the game goes on in the
-study, where the player left it; its back widget leads to the hall, where,
-without any click, the candle's flame burns (the quest was kept).
+study, where the player left it, with the music box open and the strip as
+it was left; the study's back widget leads to the hall, where, without any
+click, the candle's flame burns (the quest was kept).
 Round "notice": clicks the logo, waits for the hall and checks that the
 load-error notice shows.
 
@@ -61,6 +64,62 @@ def study_shows(a, d, name):
     return ok, seen
 
 
+# The strip as the play round leaves it, cell by cell, and the first
+# empty cell after it.
+LEFT_STRIP = [(dg.cell(0), dg.COIN_COLOUR), (dg.cell(1), dg.MAP_LEFT_COLOUR), (dg.cell(2), dg.MAP_RIGHT_COLOUR),
+              (dg.cell(3), dg.PANEL_COLOUR)]
+HALL_PICKUPS = [("oilcan", dg.OILCAN_PICKUP)] + [("coin%d" % (i + 1), xy) for i, xy in enumerate(dg.COIN_PICKUPS)] + \
+    [("map_left", dg.MAP_LEFT_PICKUP)]
+
+
+def pick(a, name, xy):
+    return dg.click_until([xy], lambda: dg.log_has(a.log, "picked " + name), a.timeout)
+
+
+def play_items(a, d):
+    """In the hall: the items picked; in the study: the right map half
+    picked and the oil can used on the music box."""
+    for name, xy in HALL_PICKUPS:
+        if not pick(a, name, xy):
+            return dg.fail(8, "the %s was not picked" % name)
+    if not dg.wait_for(lambda: dg.log_has(a.log, "Main group item added: coins"), a.timeout):
+        return dg.fail(8, "the coins did not join their group item")
+    study = lambda: dg.scene_changed(a.log, "kestra/hall", "kestra/study")  # noqa: E731
+    if not dg.click_until([dg.DOOR_CLICK], study, a.timeout):
+        return dg.fail(9, "the door did not open the study")
+    ok, seen = study_shows(a, d, "study.png")
+    if not ok:
+        return dg.fail(9, "the study did not show: %s" % (seen,))
+    if not pick(a, "map_right", dg.MAP_RIGHT_PICKUP):
+        return dg.fail(10, "the right map half was not picked")
+    ok, seen = dg.wait_for_pixel(d, dg.cell(3), lambda p: dg.near(p, dg.MAP_RIGHT_COLOUR, 12), a.timeout)
+    if not ok:
+        return dg.fail(10, "the right map half is not in the fourth cell: %s" % (seen,))
+    if not dg.drop_item(a, d, "oilcan", dg.cell(0), dg.MUSIC_BOX, dg.OILCAN_COLOUR):
+        return dg.fail(11, "the oil can could not be carried to the music box")
+    if not dg.wait_for(lambda: dg.log_has(a.quest_log, "Quest completed: Oil the music box -- Quest="), a.timeout):
+        return dg.fail(11, "the oil can did not open the music box")
+    dg.move(dg.STRIP_AWAY)
+    return left_as_played(a, d, "played.png", 12)
+
+
+# The coins' count "3/3", drawn in white over the top of their cell.
+COUNT_REGION = "306,684,346,703"
+
+
+def left_as_played(a, d, picture, step):
+    """The music box open and the strip as the play round left it, the
+    coins with their count."""
+    ok, seen = dg.wait_for_points(d, [(dg.MUSIC_BOX_LID, dg.LID_COLOUR)] + LEFT_STRIP, a.timeout)
+    counted = ok and dg.wait_for(lambda: dg.white_count(d, COUNT_REGION) >= 8, a.timeout)
+    dg.shot(os.path.join(a.out, picture))
+    if not ok:
+        return dg.fail(step, "the music box or the strip is not as left: %s" % (seen,))
+    if not counted:
+        return dg.fail(step, "the coins show no count: %d light pixels" % dg.white_count(d, COUNT_REGION))
+    return 0
+
+
 def play_round(a, d):
     step = leave_logo(a, d, "kestra/study" if a.round == "resume" else "kestra/hall")
     if step:
@@ -74,16 +133,17 @@ def play_round(a, d):
             return dg.fail(5, "the flame did not light: %s" % (seen,))
         if not dg.wait_for(lambda: dg.log_has(a.quest_log, "Quest start: Visit the study -- Quest="), a.timeout):
             return dg.fail(5, "the study quest did not start")
-        study = lambda: dg.scene_changed(a.log, "kestra/hall", "kestra/study")  # noqa: E731
-        if not dg.click_until([dg.DOOR_CLICK], study, a.timeout):
-            return dg.fail(5, "the door did not open the study")
-        ok, seen = study_shows(a, d, "study.png")
-        if not ok:
-            return dg.fail(5, "the study did not show: %s" % (seen,))
+        step = play_items(a, d)
+        if step:
+            return step
     elif a.round == "resume":
         ok, seen = study_shows(a, d, "resumed_study.png")
         if not ok:
             return dg.fail(6, "the game did not go on in the study: %s" % (seen,))
+        dg.move(dg.STRIP_AWAY)
+        step = left_as_played(a, d, "resumed_study.png", 6)
+        if step:
+            return step
         hall = lambda: dg.scene_changed(a.log, "kestra/study", "kestra/hall")  # noqa: E731
         if not dg.click_until([dg.BACK_CLICK], hall, a.timeout):
             return dg.fail(6, "the study's back widget did not lead to the hall")

@@ -3,6 +3,9 @@
 // on an injected game clock, and bad data.
 #include <memory>
 
+#include <boost/make_shared.hpp>
+
+#include "Scenery/animator/EnvelopeAnimator.h"
 #include "Scenery/animator/PathAnimator.h"
 
 #include "InventoryTestSupport.h"
@@ -176,8 +179,17 @@ TEST(Inventory, MergeCountsLandedPartsOnly) {
     EXPECT_TRUE(Has(lines, "Main group item added: coins"));
     EXPECT_TRUE(Has(lines, "Part of group item deleted: coin1 ItemWidget"));
 
-    // Landed: counted and merged.
-    b.Inv().FindItemWidget(I(COIN2))->SetFlying(false);
+    // Landed at the end of its flight: counted and merged.
+    Orv::CInventoryItemWidget* coin2 = b.Inv().FindItemWidget(I(COIN2));
+    auto flight = boost::make_shared<Orv::CEnvelopeAnimator>();
+    flight->animatorfield = Generated::AnimatorField_angle;
+    flight->duration = 100;
+    coin2->SetShadowEnabled(false);  // as while dragged
+    coin2->AddAnimator(flight);
+    for (uint64_t t = 0; t <= 400 && coin2->IsFlying(); t += 50)
+        coin2->UpdateAnimators(t);
+    EXPECT_FALSE(coin2->IsFlying());
+    EXPECT_TRUE(coin2->IsShadowEnabled());
     b.Inv().MergeGroupItems();
     EXPECT_EQ("2/3", group->GetCountText());
     EXPECT_FALSE(b.Inv().HasItem(I(COIN2)));
