@@ -5,13 +5,14 @@ what it saw.
 
 Round "play" (a per-user folder without any player): the logo, the hall
 and its quest line, the items, the attic's search and the bookcase's
-searches as drive_game.py plays them; then the shelf's other two pairs, the
-keeper's dialog (once the task panel names it) and the lockbox's
+searches as drive_game.py plays them; then the shelf's other two pairs,
+the keeper's dialog (once the task panel names it) and the lockbox's
 mini-game as drive_dialogs.py plays them, and the chest's key turned in its
-lock. Each step waits for the quest that
-marks it in QuestLog.html. The chapter's last quest shows its message box,
-closed with OK; the chest is closed and the player walks into the study,
-where the window is closed (the game saves as it quits).
+lock. Each step waits for the quest that marks it in QuestLog.html. The
+chapter's last quest shows its message box, closed with OK; the chest is
+closed; the strategy guide opens its last chapter, now unlocked; the
+player walks into the study, where the window is closed (the game saves
+as it quits).
 
 Round "resume" (the same per-user folder): the save file verifies first
 (drive_saves.py); the logo leads straight to the study. There the trophy,
@@ -35,6 +36,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import close_window  # noqa: E402
 import drive_dialogs  # noqa: E402
 import drive_game as dg  # noqa: E402
+import drive_guide  # noqa: E402
 import drive_overlay  # noqa: E402
 import drive_saves  # noqa: E402
 
@@ -56,6 +58,8 @@ LID_OPEN = (0xc0, 0xa0, 0x40)
 HALL_FLOOR_COLOUR = (0x3a, 0x24, 0x14)
 HALL_PICKUPS = [dg.OILCAN_PICKUP] + dg.COIN_PICKUPS
 STUDY_WALL = dg.STUDY_WALL
+# The guide's page: where a chapter's paragraphs stand below its heading.
+GUIDE_PAGE_TEXT = (100, 120, 660, 280)
 
 
 def quest_done(a, name):
@@ -80,56 +84,6 @@ def ok_button(d):
     if len(rows) < 10:
         return None
     return (MIDDLE_X, (rows[0] + rows[-1]) // 2)
-
-
-def use_items(a, d):
-    """In the hall after its quest line: the oil can, the coins and the left
-    map half picked; in the study the right half picked and joined to the
-    left one, and the oil can dropped on the music box."""
-    for name, xy in [("oilcan", dg.OILCAN_PICKUP)] + [("coin%d" % (i + 1), xy) for i, xy in enumerate(dg.COIN_PICKUPS)] \
-            + [("map_left", dg.MAP_LEFT_PICKUP)]:
-        if not dg.click_until([xy], lambda: dg.log_has(a.log, "picked " + name), a.timeout):
-            return dg.fail(20, "the %s was not picked" % name)
-    # The can, the coins (one cell) and the left half, in that order.
-    ok, seen = dg.wait_for_points(d, [(dg.cell(0), dg.OILCAN_COLOUR), (dg.cell(1), dg.COIN_COLOUR)], a.timeout)
-    dg.shot(os.path.join(a.out, "picked.png"))
-    if not ok:
-        return dg.fail(21, "the strip does not hold the can and the coins: %s" % (seen,))
-    if not dg.go(a, [dg.DOOR_CLICK], "kestra/hall", "kestra/study"):
-        return dg.fail(22, "the door did not open the study again")
-    ok, seen = dg.wait_for_pixel(d, dg.STUDY_PIXEL, lambda p: dg.near(p, STUDY_WALL), a.timeout)
-    if not ok:
-        return dg.fail(22, "the study did not show: %s" % (seen,))
-    if not dg.click_until([dg.MAP_RIGHT_PICKUP], lambda: dg.log_has(a.log, "picked map_right"), a.timeout):
-        return dg.fail(23, "the right map half was not picked")
-    if not dg.wait_for(lambda: dg.near(dg.screen_pixel(d, *dg.cell(3)), (0x20, 0x80, 0x30), 12), a.timeout):
-        return dg.fail(23, "the right map half is not in the fourth cell")
-    # One half dropped on the other joins them.
-    for _ in range(5):
-        dg.drag((dg.cell(2)[0] - 10, dg.cell(2)[1]), dg.cell(3))
-        if dg.wait_for(lambda: dg.log_has(a.log, "Composite item built: map"), 10.0):
-            break
-    else:
-        return dg.fail(24, "the map halves were not joined")
-    ok, seen = dg.wait_for_pixel(d, dg.cell(2), lambda p: dg.near(p, dg.MAP_COLOUR, 12), a.timeout)
-    if not ok:
-        return dg.fail(24, "the joined map is not in the third cell: %s" % (seen,))
-    # The can on the music box opens it and is used up.
-    for _ in range(5):
-        dg.drag(dg.cell(0), dg.MUSIC_BOX)
-        if dg.wait_for(lambda: dg.log_has(a.quest_log, "Used: Item=1a00"), 10.0):
-            break
-    else:
-        return dg.fail(25, "the oil can was not used on the music box")
-    ok, seen = dg.wait_for_pixel(d, dg.MUSIC_BOX_LID, lambda p: dg.near(p, dg.LID_COLOUR, 12), a.timeout)
-    dg.shot(os.path.join(a.out, "music_box.png"))
-    if not ok:
-        return dg.fail(25, "the music box did not open: %s" % (seen,))
-    subprocess.run(["xdotool", "mousemove", str(dg.AWAY[0]), str(dg.AWAY[1])], check=True)
-    ok, seen = dg.wait_for_points(d, [(dg.cell(0), dg.COIN_COLOUR), (dg.cell(1), dg.MAP_COLOUR)], a.timeout)
-    if not ok:
-        return dg.fail(26, "the strip does not hold the coins and the map: %s" % (seen,))
-    return 0
 
 
 def task_pixels(d):
@@ -201,6 +155,42 @@ def turn_the_key(a, d):
     return 0
 
 
+def read_guide(a, d):
+    """In the hall at the chapter's end: the strategy button opens the guide
+    at its contents; the lockbox's chapter, shut until the lockbox was
+    visited, opens without a box; btg_roll returns to the hall."""
+    guide = drive_guide
+    if not dg.wait_for(lambda: dg.near(dg.screen_pixel(d, *guide.STRATEGY_BUTTON), guide.STRATEGY_COLOUR, 12),
+                       a.timeout):
+        return dg.fail(100, "the hall shows no strategy button")
+    if not dg.click_until([guide.STRATEGY_BUTTON], lambda: guide.changes(a.log, "kestra/hall", "misc/strategyguide") >= 1,
+                          a.timeout):
+        return dg.fail(100, "the strategy button did not open the guide")
+
+    def title_shows():
+        return dg.near(dg.screen_pixel(d, *guide.TITLE_PIXEL), guide.TITLE_COLOUR, 12)
+    if not dg.wait_for(title_shows, a.timeout):
+        return dg.fail(101, "the guide did not open at its contents")
+    dg.shot(os.path.join(a.out, "guide.png"))
+    boxes = dg.count_in(a.log, "UI_MSGBOX: shown")
+    lockbox = guide.link_point(8)
+    subprocess.run(["xdotool", "mousemove", str(lockbox[0]), str(lockbox[1])], check=True)
+    if not dg.click_until([lockbox], lambda: not title_shows(), a.timeout):
+        return dg.fail(102, "the lockbox's chapter did not open")
+    # Its page: the chapter's text below the heading.
+    if not dg.wait_for(lambda: guide.dark_count(guide.region(d, GUIDE_PAGE_TEXT)) >= 300, a.timeout):
+        dg.shot(os.path.join(a.out, "guide_lockbox.png"))
+        return dg.fail(102, "the lockbox's chapter shows no text")
+    dg.shot(os.path.join(a.out, "guide_lockbox.png"))
+    if dg.count_in(a.log, "UI_MSGBOX: shown") != boxes:
+        return dg.fail(102, "the lockbox's chapter asked for its gate")
+    if not dg.click_until([guide.BTG_ROLL], lambda: guide.changes(a.log, "misc/strategyguide", "kestra/hall") >= 1,
+                          a.timeout):
+        return dg.fail(103, "btg_roll did not return to the hall")
+    subprocess.run(["xdotool", "mousemove", str(dg.AWAY[0]), str(dg.AWAY[1])], check=True)
+    return 0
+
+
 def drag_key(a, d):
     """Drags the chest's key onto its lock until the drop is logged."""
     def dropped():
@@ -214,16 +204,14 @@ def drag_key(a, d):
 
 def play_chapter(a, d, game):
     # The first stage as drive_game.py plays it: logo, hall, lamp, quest
-    # line and items; then its attic, the shelf's first pair and the jars.
+    # line and items (picked, put down, cancelled, joined and used); then its
+    # attic, the shelf's first pair and the jars.
     first = argparse.Namespace(log=a.log, out=a.out, timeout=a.timeout, band=[], last=None,
                                video_end="stop anim with name hall_mirror", moth=None, flame=None,
                                ripple_click=None, ripple=None, still=None, glow=None, door=None,
-                               embers_click=None, embers=None, quest_log=a.quest_log, inventory=False,
+                               embers_click=None, embers=None, quest_log=a.quest_log, inventory=True,
                                chest=False, attic=False, sets=False, yes=a.yes)
     step = dg.play(first, d, game)
-    if step:
-        return step
-    step = use_items(a, d)
     if step:
         return step
     # The items leave the player in the study; the attic's search starts
@@ -261,7 +249,7 @@ def play_chapter(a, d, game):
     ok, seen = dg.wait_for_pixel(d, LOCKBOX_LID, lambda p: dg.near(p, LID_OPEN, 12), a.timeout)
     if not ok:
         return dg.fail(79, "the lockbox does not show open: %s" % (seen,))
-    step = turn_the_key(a, d)
+    step = turn_the_key(a, d) or read_guide(a, d)
     if step:
         return step
     # Into the study, where the game is left.
