@@ -214,7 +214,7 @@ TROPHY_COLOUR = (0xf0, 0xc0, 0x20)
 # The taken candle flies from its place down to its list row above the
 # panel: it is in flight while the candle's colour shows in the room away
 # from both candles' places.
-FLIGHT_REGION = "0,100,1366,610"
+FLIGHT_REGION = "300,100,800,610"  # the flight never leaves it
 CANDLE_PLACES = [(370, 205, 500, 345), (920, 130, 990, 240)]  # where each candle stands or spins
 # One pixel of the screen (blue, green, red, pad) within 10 of the candle's
 # #f4f0e0; no other colour of the attic comes near.
@@ -325,12 +325,16 @@ def play_attic(a, d):
             # In flight towards its row (that very picture is kept), then
             # gone from the room.
             look = []
+            most = [0, 0]
 
             def candle_flies():
                 look[:] = [region_pixels(d, FLIGHT_REGION)]
-                return flying_candle_count(look[0]) >= 40
-            if not close_window.wait_until(candle_flies, a.timeout, 0.02):
-                return fail(46, "the taken candle was not seen in flight")
+                n = flying_candle_count(look[0])
+                most[:] = [max(most[0], n), most[1] + 1]
+                return n >= 40
+            if not close_window.wait_until(candle_flies, a.timeout, 0.01):
+                return fail(46, "the taken candle was not seen in flight (%d looks, at most %d of its pixels)" %
+                            (most[1], most[0]))
             save_region(look[0], FLIGHT_REGION, os.path.join(a.out, "candle_flight.png"))
             ok, seen = wait_for_pixel(d, xy, lambda p: near(p, ATTIC_WALL), a.timeout)
             if not ok:
