@@ -48,8 +48,11 @@ public:
     irr::video::IVideoDriver* GetVideoDriver() override { return device ? device->getVideoDriver() : nullptr; }
     irr::IrrlichtDevice* GetDevice() override { return device; }
     const float* GetMousePosition() override { return mouse; }
+    // The benchmark's saved game when it sets one.
+    Orv::CSavedGame* GetSavedGame() override { return savedGame ? savedGame : Orv::CApplication::GetSavedGame(); }
 
     Orv::CGameData gameData;
+    Orv::CSavedGame* savedGame = nullptr;
     std::array<Orv::IScene*, Orv::LAYER_COUNT> layers{};
     std::unique_ptr<Orv::IResourcePack> pack;
     irr::IrrlichtDevice* device = nullptr;

@@ -4,10 +4,13 @@
 // renamed into place; or the file read back.
 //
 //   bench_save [--benchmark_filter=...]
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 
 #include <benchmark/benchmark.h>
@@ -98,16 +101,36 @@ void BM_LoadSnapshot(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(b.bytes.size()));
 }
 
+// The file work of a load: its size asked, the file read in one buffer by a
+// plain read loop, closed; then the digest of the bytes after the stored one.
 void BM_RawReadAndHash(benchmark::State& state) {
     TBench& b = Bench();
     std::string error;
     Orv::WriteSnapshot(*b.game, b.path, error);
     for (auto _ : state) {
-        std::ifstream in(b.path, std::ios::binary);
-        std::ostringstream all;
-        all << in.rdbuf();
-        const std::string data = all.str();
-        const auto words = Orv::Internal::Sha1Digest(data.data() + 20, data.size() - 20);
+        struct stat st;
+        if (::stat(b.path.c_str(), &st) != 0) {
+            state.SkipWithError("no file");
+            break;
+        }
+        const int fd = ::open(b.path.c_str(), O_RDONLY | O_CLOEXEC);
+        const size_t capacity = static_cast<size_t>(st.st_size) + 1;
+        std::unique_ptr<char[]> data(new char[capacity]);
+        size_t size = 0;
+        for (;;) {
+            const ssize_t n = ::read(fd, data.get() + size, capacity - size);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            size += static_cast<size_t>(n);
+        }
+        ::close(fd);
+        if (size < 20) {
+            state.SkipWithError("short file");
+            break;
+        }
+        const auto words = Orv::Internal::Sha1Digest(data.get() + 20, size - 20);
         benchmark::DoNotOptimize(words);
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(b.bytes.size()));

@@ -1,6 +1,6 @@
 # The interface scene: the panel along the bottom edge with the inventory
-# strips, the normal strip's scroll buttons, the interface buttons and the
-# button that opens the strategy guide; the task panel top left; the
+# strips, the normal strip's scroll buttons and the interface buttons (the
+# "strategy" one opens the strategy guide); the task panel top left; the
 # tooltips. It logs the events the engine sends it.
 import orv
 import scenery
@@ -30,6 +30,7 @@ class UI_INV:
         print("UI_INV: open the strategy guide")
         orv.ChangeScene(orv.SCENELAYER.SCENE, GUIDE_SCENE)
         return True
+
     def Tasks(self, down):
         tasks = scenery.QueryWidget(self.layer, "tasks")
         if tasks is not None:

@@ -1,7 +1,8 @@
 #!/bin/sh
 # Runs every benchmark and prints one table of ratios, each the engine's
 # figure over the raw libraries doing the same work (median of several runs):
-#   - bench_archive, bench_frame, bench_scene_load, bench_save, bench_particles, bench_guide
+#   - bench_archive, bench_frame, bench_scene_load, bench_save, bench_particles, bench_guide,
+#     bench_text_widgets
 #     (Google Benchmark, bench/);
 #   - start-up to the first drawn frame and peak memory of the real game on
 #     the sample data, against bench_minimal_start (an Irrlicht OpenGL window
@@ -16,14 +17,14 @@ build=$(cd "${1:-$root/build}" && pwd)
 if [ -z "$DISPLAY" ]; then
     exec xvfb-run -a -s "-screen 0 1600x900x24" sh "$0" "$build"
 fi
-cmake --build "$build" --target bench_archive bench_frame bench_scene_load bench_save bench_particles bench_guide bench_minimal_start quillmoor >&2
+cmake --build "$build" --target bench_archive bench_frame bench_scene_load bench_save bench_particles bench_guide bench_text_widgets bench_minimal_start quillmoor >&2
 out=$(mktemp -d /tmp/orv-bench-XXXXXX)
 trap 'rm -rf "$out"' EXIT
-for name in archive frame scene_load save particles guide; do
+for name in archive frame scene_load save particles guide text_widgets; do
     echo "running bench_$name ..." >&2
-    # The frame figure is a small difference between two short runs: more of them.
+    # The frame and text figures are small differences between two short runs: more of them.
     reps=5
-    [ "$name" = frame ] && reps=11
+    [ "$name" = frame ] || [ "$name" = text_widgets ] && reps=11
     ORV_SOURCE_DIR="$root" "$build/bench/bench_$name" --benchmark_repetitions=$reps \
         --benchmark_enable_random_interleaving=true \
         --benchmark_report_aggregates_only=true --benchmark_out="$out/$name.json" \
@@ -86,6 +87,11 @@ p = medians("particles")
 row("particles: draw 10 000 quads", p["BM_ParticlesDraw"]["real_time"], p["BM_ParticlesRawDraw"]["real_time"], 1.3)
 row("particles: step and draw 10 000", p["BM_ParticlesStepAndDraw"]["real_time"], p["BM_ParticlesRawDraw"]["real_time"],
     2.0)
+t = medians("text_widgets")
+row("text widget: redrawn in an unchanged box (process CPU time)", run(t, "BM_TextWidgetDraw")["cpu_time"],
+    run(t, "BM_TextWidgetPrinter")["cpu_time"], 1.1)
+row("task list: a panel of 12 tasks (process CPU time)", run(t, "BM_TaskPanelDraw")["cpu_time"],
+    run(t, "BM_TaskPanelPrinter")["cpu_time"], 1.2)
 
 # --- start-up and memory on the real binary ---------------------------------
 work = os.path.join(out, "game")

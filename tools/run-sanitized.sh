@@ -15,7 +15,8 @@
 #
 # tools/sanitizer-suppressions.txt lists what the interpreter and
 # Boost.Python keep for the life of the process; it is the only suppression
-# file, used by every test program and by the game.
+# file, used by every test program and by the game. Mesa's GL driver needs
+# none: it is kept loaded instead (see below).
 set -eu
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD="${ORV_SANITIZE_BUILD_DIR:-$ROOT/build-asan}"
@@ -39,11 +40,19 @@ export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 # libgcc's lock and allocates meanwhile; the slow unwinder that the
 # allocator then runs needs the same lock, and the process hangs.
 export LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=softpipe
+# The GL library unloads Mesa's driver when its display closes, and the
+# leak check at exit would then count what the driver keeps in its own
+# static data as leaks of unnamed code. tools/keep-gl-driver.c keeps every
+# DRI driver loaded; it is preloaded into the tests and the game, not into
+# the X server.
+keep="$BUILD/keep-gl-driver.so"
+clang -O2 -Wall -Wextra -shared -fPIC -o "$keep" "$ROOT/tools/keep-gl-driver.c" -ldl
 
 status=0
 echo "== test suite"
 ( cd "$BUILD" &&
-  xvfb-run -a -s "-screen 0 1600x900x24" ctest --output-on-failure -j "$JOBS" --timeout 1200 "$@" ) || status=1
+  xvfb-run -a -s "-screen 0 1600x900x24" env LD_PRELOAD="$keep" \
+      ctest --output-on-failure -j "$JOBS" --timeout 1200 "$@" ) || status=1
 
 echo "== the game on the sample data"
 run="$(mktemp -d)"
@@ -55,10 +64,10 @@ log="$run/share/Brackwater/QuillmoorGame/AppLog.html"
 if ( cd "$run" &&
      HOME="$run" XDG_DATA_HOME="$run/share" XDG_CONFIG_HOME="$run/config" XDG_CACHE_HOME="$run/cache" \
      xvfb-run -a -s "-screen 0 1600x900x24" sh -c '
-        "$1" > "$2/game.out" 2>&1 & p=$!
+        LD_PRELOAD="$5" "$1" > "$2/game.out" 2>&1 & p=$!
         /usr/bin/python3 "$3" --wait 300 --log "$4" --line "Change scene misc/2logo requested" \
             --line "viewport size: " || echo "closing the window failed" >&2
-        wait $p' sh "$BUILD/game/quillmoor" "$run" "$ROOT/tests/game/close_window.py" "$log" ); then
+        wait $p' sh "$BUILD/game/quillmoor" "$run" "$ROOT/tests/game/close_window.py" "$log" "$keep" ); then
     echo "game: exit code 0"
 else
     echo "game: exit code non-zero"

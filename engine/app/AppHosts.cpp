@@ -257,6 +257,11 @@ std::string CAppSceneHost::GetLastVisitedScene() {
     return game ? game->GetLocation() : std::string();
 }
 
+// The game's message box on POPUPS (nothing when the uid has no strings).
+void CAppSceneHost::MessageByUid(const std::string& uid, const std::string& code, const std::string& quest) {
+    Orv::MessageByUid(quest, uid, code);
+}
+
 int CAppSceneHost::GetDifficulty() {
     CSavedGame* game = m_app.GetSavedGame();
     return game ? static_cast<int>(game->GetFlagDifficulty()) : 0;

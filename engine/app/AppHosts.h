@@ -84,6 +84,7 @@ public:
     bool IsItemFoundWithParts(const GuidT<GUID_INVENTORY_ITEM>& item) override;
     bool IsSceneVisited(const GuidT<GUID_SCENE>& scene) override;
     std::string GetLastVisitedScene() override;
+    void MessageByUid(const std::string& uid, const std::string& code, const std::string& quest) override;
     int GetDifficulty() override;
     void OnSceneCompleted(const GuidT<GUID_SCENE>& scene) override;
     void OnScriptObjectiveReached(const std::string& objective) override;

@@ -104,6 +104,10 @@ CApplication::~CApplication() {
         }
     }
     m_layers.Clear();
+    // The last drag's drop record holds the drop scripts of the scene it
+    // came from.
+    ForgetDraggedItem();
+    m_dragRecord.reset();
     // The game saves itself while the clock and the hosts are still there.
     m_savedGame.reset();
     m_scheduler.Clear();

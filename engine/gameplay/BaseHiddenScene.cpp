@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
-#include "Scenery/animator/EnvelopeAnimator.h"
 #include "Scenery/animator/ParticleAnimatorNew.h"
-#include "Scenery/animator/PathAnimator.h"
 #include "Scenery/widget/SceneHost.h"
 #include "Scenery/widget/Widget.h"
 #include "Scenery/widget/WidgetSet.h"
 #include "data/GameData.h"
+#include "gameplay/HiddenFlight.h"
 #include "gameplay/HiddenObjectHost.h"
+#include "gameplay/HiddenSetScene.h"
 #include "gameplay/InventoryWidget.h"
 
 namespace Orv {
@@ -79,24 +79,6 @@ void CBaseHiddenScene::ShowCount(const std::string& text, int remaining) {
     counter->SetVisible(true);
 }
 
-namespace {
-
-boost::shared_ptr<CEnvelopeAnimator> Envelope(Generated::AnimatorField field, Generated::EnvelopeType shape,
-                                              float from, float to, uint64_t start, uint64_t duration) {
-    boost::shared_ptr<CEnvelopeAnimator> e(new CEnvelopeAnimator());
-    e->envelope = shape;
-    e->animatorfield = field;
-    e->starttime = start;
-    e->duration = duration;
-    e->a_start = 0.f;
-    e->a_end = 1.f;
-    e->p_start = from;
-    e->p_end = to;
-    return e;
-}
-
-} // namespace
-
 void CBaseHiddenScene::AnimateFoundWidget(CWidget* widget, bool animate) {
     if (!widget)
         return;
@@ -110,35 +92,17 @@ void CBaseHiddenScene::AnimateFoundWidget(CWidget* widget, bool animate) {
     IWidget* strip = services ? services->GetInventoryStrip() : nullptr;
     CBaseScene* ui = GetUi();
     if (strip) {
-        TVec2f from = widget->GetCenter();
-        TVec2f to = strip->GetCenter();
-        const irr::core::dimension2d<float> screen = GetApplication().GetScreenSizeF();
-        irr::core::rectf clip(0.f, 0.f, screen.Width, screen.Height);
-        if (IWidget* parent = widget->GetParent()) {
-            from = parent->PointScreenToLocalV(from);
-            to = parent->PointScreenToLocalV(to);
-            const TVec2f a = parent->PointScreenToLocal(0.f, 0.f);
-            const TVec2f b = parent->PointScreenToLocal(screen.Width, screen.Height);
-            clip = irr::core::rectf(a.X, a.Y, b.X, b.Y);
-            clip.repair();
-        }
-        boost::shared_ptr<CPathAnimator> path(new CPathAnimator());
-        path->BuildFlyPath(irr::core::vector2df(from.X, from.Y), irr::core::vector2df(to.X, to.Y), clip);
-        path->starttime = 200;
-        path->duration = 800;
-        path->SetFollowAngle(false);
-        widget->AddAnimator(path);
-
+        widget->AddAnimator(MakeFlyPath(widget, widget->GetCenter(), strip->GetCenter(), 200, 800));
         CInventoryWidget* inventory = dynamic_cast<CInventoryWidget*>(strip);
         const float cell = float(inventory ? inventory->GetCellSize() : 50);
         const float side = std::max(widget->GetWidth(), widget->GetHeight());
         boost::shared_ptr<CEnvelopeAnimator> pop =
-            Envelope(Generated::AnimatorField_scale, Generated::EnvelopeType_user, 0.f, 1.f, 0, 1000);
+            MakeEnvelope(Generated::AnimatorField_scale, Generated::EnvelopeType_user, 0.f, 1.f, 0, 1000);
         pop->GetPoints() = {TVec2f(0.f, 1.5f), TVec2f(0.2f, 1.7f), TVec2f(0.7f, 0.5f),
                             TVec2f(1.f, side > 0.f ? cell / side : 1.f)};
         widget->AddAnimator(pop);
         widget->AddAnimator(
-            Envelope(Generated::AnimatorField_angle, Generated::EnvelopeType_linear, 0.f, 360.f, 200, 800));
+            MakeEnvelope(Generated::AnimatorField_angle, Generated::EnvelopeType_linear, 0.f, 360.f, 200, 800));
         if (ui)
             AddParticles(ui, widget, "ItemFly", widget->GetWidth() / 2.f, widget->GetHeight() / 2.f, 0, 1000, true, 0);
     }
@@ -148,6 +112,25 @@ void CBaseHiddenScene::AnimateFoundWidget(CWidget* widget, bool animate) {
             found->SetVisible(false);
     });
 }
+
+namespace {
+
+// Every widget of the previous scene's found records goes through hide.
+template <class TStorage, class THide>
+void HideFoundRecords(TStorage& storage, const GuidT<GUID_SCENE>& previous, const std::vector<std::string>& found,
+                      const THide& hide) {
+    typename TStorage::TGroup* group = storage.GetGroup(previous, false, true);
+    for (const std::string& text : found) {
+        typename TStorage::KeyType uid;
+        ReadRecordUid(text, uid);
+        typename TStorage::ValueType record;
+        if (group && group->Get(uid, record))
+            for (const GuidT<GUID_WIDGET>& w : GetRecordWidgets(record))
+                hide(w);
+    }
+}
+
+} // namespace
 
 void HidePreviousHiddenSet(const GuidT<GUID_SCENE>& previous, int sceneType) {
     CGameData* data = g_Application ? g_Application->GetGameData() : nullptr;
@@ -162,23 +145,10 @@ void HidePreviousHiddenSet(const GuidT<GUID_SCENE>& previous, int sceneType) {
     };
     const std::vector<std::string> found =
         CBaseHiddenScene::SplitCompleted(GetSceneHost().GetSceneString(previous, "completed_hiddens"));
-    if (sceneType == Generated::SceneType_pair_ho) {
-        auto* group = data->m_pairHiddens.GetGroup(previous, false, true);
-        for (const std::string& text : found) {
-            Generated::MPairHidden record;
-            if (group && group->Get(StringToGuid<GUID_PAIR_HIDDEN>(text), record)) {
-                hide(record.first);
-                hide(record.second);
-            }
-        }
-    } else if (sceneType == Generated::SceneType_cardinal_ho) {
-        auto* group = data->m_cardinalHiddens.GetGroup(previous, false, true);
-        for (const std::string& text : found) {
-            Generated::MCardinalHidden record;
-            if (group && group->Get(StringToGuid<GUID_CARDINAL_HIDDEN>(text), record))
-                hide(record.widget);
-        }
-    }
+    if (sceneType == Generated::SceneType_pair_ho)
+        HideFoundRecords(data->m_pairHiddens, previous, found, hide);
+    else if (sceneType == Generated::SceneType_cardinal_ho)
+        HideFoundRecords(data->m_cardinalHiddens, previous, found, hide);
 }
 
 } // namespace Orv

@@ -84,6 +84,10 @@ public:
     CWidget* GetFirstComplexHOKeyWidget();
     CWidget* GetFirstComplexHOLockWidget();
     int32_t GetCompletedHOCount();
+    // The text widget of list row i (1..12) in the interface scene, or null.
+    static CTextWidget* GetRowText(CBaseScene* ui, int i);
+    // The title the list shows for the template (the localised title, else the name).
+    static std::string GetShownTitle(const CHiddenObjectTemplate& t);
 
     // --- drag and drop of a drag object's key --------------------------------------
     void Drag(const THiddenTemplatePtr& t);
@@ -116,8 +120,6 @@ private:
     static CBaseScene* GetTargetScene(CHiddenScene* hidden);
     // The first current state whose template has the name, or null.
     CHiddenObjectIngame* FindStateByName(const TStates& states, const std::string& name);
-    // The title the list shows for the template (the localised title, else the name).
-    static std::string GetShownTitle(const CHiddenObjectTemplate& t);
 
     uint64_t m_created = 0;
     TNameTable m_names;

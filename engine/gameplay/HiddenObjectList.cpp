@@ -7,11 +7,11 @@
 
 #include <boost/shared_ptr.hpp>
 
-#include "Scenery/animator/EnvelopeAnimator.h"
 #include "Scenery/scene/BaseScene.h"
 #include "Scenery/widget/SceneHost.h"
 #include "Scenery/widget/TextWidget.h"
 #include "Scenery/widget/WidgetSet.h"
+#include "gameplay/HiddenFlight.h"
 #include "gameplay/HiddenObjectHost.h"
 #include "gameplay/HiddenScene.h"
 #include "platform/IApplication.h"
@@ -36,27 +36,15 @@ CWidget* FirstById(CBaseScene* scene, const std::string& id) {
     return found.empty() ? nullptr : found.front();
 }
 
-CTextWidget* RowText(CBaseScene* ui, int i) {
-    return dynamic_cast<CTextWidget*>(FirstById(ui, "hidden_" + std::to_string(i)));
-}
-
 CWidget* RowMarker(CBaseScene* ui, int i) { return FirstById(ui, "marker_" + std::to_string(i)); }
 
-boost::shared_ptr<CEnvelopeAnimator> Linear(Generated::AnimatorField field, float from, float to, uint64_t start,
-                                            uint64_t duration) {
-    boost::shared_ptr<CEnvelopeAnimator> e(new CEnvelopeAnimator());
-    e->envelope = Generated::EnvelopeType_linear;
-    e->animatorfield = field;
-    e->starttime = start;
-    e->duration = duration;
-    e->a_start = 0.f;
-    e->a_end = 1.f;
-    e->p_start = from;
-    e->p_end = to;
-    return e;
-}
+CTextWidget* RowText(CBaseScene* ui, int i) { return CHiddenObjectGame::GetRowText(ui, i); }
 
 } // namespace
+
+CTextWidget* CHiddenObjectGame::GetRowText(CBaseScene* ui, int i) {
+    return ui ? dynamic_cast<CTextWidget*>(FirstById(ui, "hidden_" + std::to_string(i))) : nullptr;
+}
 
 std::string CHiddenObjectGame::GetShownTitle(const CHiddenObjectTemplate& t) {
     const TIntlText* title = t.GetTitle();
@@ -126,9 +114,11 @@ void CHiddenObjectGame::RefreshList(uint32_t duration) {
 
 void CHiddenObjectGame::AddFoundEffect(uint32_t duration, CWidget* text, CWidget* marker) {
     if (marker)
-        marker->AddAnimator(Linear(Generated::AnimatorField_scale_x, 0.f, 1.f, 0, duration));
+        marker->AddAnimator(
+            MakeEnvelope(Generated::AnimatorField_scale_x, Generated::EnvelopeType_linear, 0.f, 1.f, 0, duration));
     if (text)
-        text->AddAnimator(Linear(Generated::AnimatorField_alpha, 1.f, 0.7f, duration, duration));
+        text->AddAnimator(MakeEnvelope(Generated::AnimatorField_alpha, Generated::EnvelopeType_linear, 1.f, 0.7f,
+                                       duration, duration));
 }
 
 void CHiddenObjectGame::ClearList() {

@@ -2,15 +2,14 @@
 // previous hidden-object scene found.
 #include "gameplay/HiddenScene.h"
 
-#include "Scenery/animator/EnvelopeAnimator.h"
 #include "Scenery/animator/ParticleAnimatorNew.h"
-#include "Scenery/animator/PathAnimator.h"
 #include "Scenery/widget/TextWidget.h"
 #include "Scenery/widget/Widget.h"
 #include "Scenery/widget/WidgetSet.h"
 #include "data/GameData.h"
 #include "data/RuntimeUid.h"
 #include "gameplay/BaseHiddenScene.h"
+#include "gameplay/HiddenFlight.h"
 #include "gameplay/HiddenObjectHost.h"
 #include "resources/IntlString.h"
 #include "resources/Sprite.h"
@@ -30,25 +29,6 @@ public:
 };
 
 uint16_t g_flyAwayCount = 0;
-
-boost::shared_ptr<CEnvelopeAnimator> Linear(Generated::AnimatorField field, float from, float to, uint64_t start,
-                                            uint64_t duration) {
-    boost::shared_ptr<CEnvelopeAnimator> e(new CEnvelopeAnimator());
-    e->envelope = Generated::EnvelopeType_linear;
-    e->animatorfield = field;
-    e->starttime = start;
-    e->duration = duration;
-    e->a_start = 0.f;
-    e->a_end = 1.f;
-    e->p_start = from;
-    e->p_end = to;
-    return e;
-}
-
-std::string ShownTitle(const CHiddenObjectTemplate& t) {
-    const TIntlText* title = t.GetTitle();
-    return title && !title->text.empty() ? title->text : t._name;
-}
 
 } // namespace
 
@@ -74,11 +54,9 @@ void CHiddenScene::FlyToList(CWidget* widget, bool hide) {
             const THiddenTemplatePtr t = GetHiddenTemplate(state->uid);
             if (!t || t->w_uid != widget->uid)
                 continue;
-            const std::string title = ShownTitle(*t);
+            const std::string title = Internal::CHiddenObjectGame::GetShownTitle(*t);
             for (int i = 1; i <= Internal::CHiddenObjectGame::kRowCount; ++i) {
-                std::list<CWidget*> rows;
-                ui->FindWidgetsById("hidden_" + std::to_string(i), rows);
-                CTextWidget* row = rows.empty() ? nullptr : dynamic_cast<CTextWidget*>(rows.front());
+                CTextWidget* row = Internal::CHiddenObjectGame::GetRowText(ui, i);
                 if (row && !title.empty() && row->GetText().find(title) != std::string::npos)
                     target = row->GetScreenPos() + TVec2f(row->GetWidth() / 2.f, row->GetHeight() / 2.f);
             }
@@ -112,27 +90,13 @@ void CHiddenScene::FlyToList(CWidget* widget, bool hide) {
         });
     }
 
-    TVec2f start = flyer->GetCenter();
-    TVec2f end = target;
-    irr::core::rectf clip(0.f, 0.f, GetApplication().GetScreenSizeF().Width, GetApplication().GetScreenSizeF().Height);
-    if (IWidget* parent = flyer->GetParent()) {
-        start = parent->PointScreenToLocalV(start);
-        end = parent->PointScreenToLocalV(end);
-        const TVec2f topLeft = parent->PointScreenToLocal(0.f, 0.f);
-        const TVec2f bottomRight = parent->PointScreenToLocal(clip.LowerRightCorner.X, clip.LowerRightCorner.Y);
-        clip = irr::core::rectf(topLeft.X, topLeft.Y, bottomRight.X, bottomRight.Y);
-        clip.repair();
-    }
-    boost::shared_ptr<CPathAnimator> path(new CPathAnimator());
-    path->BuildFlyPath(irr::core::vector2df(start.X, start.Y), irr::core::vector2df(end.X, end.Y), clip);
-    path->starttime = kFlyStart;
-    path->duration = kFlyTime;
-    path->SetFollowAngle(false);
-    flyer->AddAnimator(path);
-    flyer->AddAnimator(Linear(Generated::AnimatorField_scale, 1.f, 1.25f, 0, kFlyStart));
-    flyer->AddAnimator(Linear(Generated::AnimatorField_scale, 1.25f, 0.3f, kFlyStart, kFlyTime));
-    flyer->AddAnimator(Linear(Generated::AnimatorField_angle, 0.f, 361.f, kFlyStart, kFlyTime));
-    flyer->AddAnimator(Linear(Generated::AnimatorField_alpha, 1.f, 0.f, kFlyStart + kFlyTime, kFadeTime));
+    flyer->AddAnimator(MakeFlyPath(flyer, flyer->GetCenter(), target, kFlyStart, kFlyTime));
+    const Generated::EnvelopeType linear = Generated::EnvelopeType_linear;
+    flyer->AddAnimator(MakeEnvelope(Generated::AnimatorField_scale, linear, 1.f, 1.25f, 0, kFlyStart));
+    flyer->AddAnimator(MakeEnvelope(Generated::AnimatorField_scale, linear, 1.25f, 0.3f, kFlyStart, kFlyTime));
+    flyer->AddAnimator(MakeEnvelope(Generated::AnimatorField_angle, linear, 0.f, 361.f, kFlyStart, kFlyTime));
+    flyer->AddAnimator(
+        MakeEnvelope(Generated::AnimatorField_alpha, linear, 1.f, 0.f, kFlyStart + kFlyTime, kFadeTime));
     AddParticles(ui, flyer, "ItemFly", flyer->GetWidth() / 2.f, flyer->GetHeight() / 2.f, kFlyStart, 1500, true, 0);
 }
 

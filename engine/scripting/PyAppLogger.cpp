@@ -43,9 +43,11 @@ void BindPyAppLogger() {
         bp::scope().attr("PyAppLogger") = *g_loggerClass;
         return;
     }
-    bp::object cls = bp::class_<CPyAppLogger>("PyAppLogger")
-                         .def("write", &LoggerWrite)
-                         .def("flush", &CPyAppLogger::flush);
+    bp::object cls = bp::class_<CPyAppLogger>("PyAppLogger", "Writes what scripts print to the application log.")
+                         .def("write", &LoggerWrite, (bp::arg("self"), bp::arg("text")),
+                              "Buffers the text; a line feed writes the buffer as one log line.")
+                         .def("flush", &CPyAppLogger::flush, bp::arg("self"),
+                              "Does nothing; lines go out at line feeds.");
     g_loggerClass = new bp::object(cls);
 }
 

@@ -59,7 +59,12 @@ def play(a, d, game):
         return fail(3, "the logo did not lead to the hall")
     if not wait_for(lambda: log_has(a.log, "KESTRA_HALL: SCENE_SETUP"), a.timeout) or not stands_still(d, a.timeout):
         return fail(4, "the hall did not show")
+    return play_lockbox(a, d) or play_keeper(a, d)
 
+
+def play_lockbox(a, d):
+    """From the hall: the lockbox's question answered with yes, the mini-game
+    won with its three tiles, and back in the hall."""
     # The lockbox asks first; yes opens the mini-game.
     if not click_until([LOCKBOX_CLICK], lambda: log_has(a.log, "KESTRA_HALL: lockbox clicked"), a.timeout):
         return fail(5, "the lockbox did not answer the click")
@@ -89,7 +94,11 @@ def play(a, d, game):
         return fail(11, "the game did not return to the hall")
     if not stands_still(d, a.timeout):
         return fail(11, "the hall did not settle")
+    return 0
 
+
+def play_keeper(a, d):
+    """From the hall: the keeper's two lines, two clicks, and the dialog closed."""
     # The keeper: two lines, two clicks.
     if not click_until([KEEPER_CLICK], lambda: log_has(a.log, "KESTRA_KEEPER: Keeper speaks"), a.timeout):
         return fail(12, "the keeper did not speak")

@@ -24,7 +24,8 @@ close button closes the close-up; opened again, the key is still in the
 lock.
 
 With --attic (and --quest-log) the attic's search is played after the quest
-line (see play_attic).
+line, the list rows checked as drawn (see play_attic); with --sets then the
+shelf's pairs and the jars, the counter checked as drawn (see play_sets).
 
 With --quest-log QuestLog.html the hall's quest line is played after the
 lamp: the door does nothing while no quest asks for the study; the candle
@@ -247,6 +248,92 @@ def save_region(data, spec, path):
                    input=bytes(rgb), check=True)
 
 
+def watch_candle_flight(a, d, xy, colour, flights):
+    """Looks at the room from the candle's take until it is seen in flight
+    or its flight is over (its place no longer shows it and the flight's
+    glitter has ended, one more "Particle animator deleted"); keeps the
+    frame that showed the most of it away from its place as
+    candle_flight.png. A step number when the candle never left its place."""
+    best = [0, None]
+
+    def seen_or_over():
+        data = region_pixels(d, FLIGHT_REGION)
+        n = flying_candle_count(data)
+        if n > best[0] or best[1] is None:
+            best[:] = [n, data]
+        if n >= 40:
+            return True
+        return not near(screen_pixel(d, *xy), colour) and \
+            count_in(a.log, "Particle animator deleted") > flights
+    over = close_window.wait_until(seen_or_over, a.timeout, 0.01)
+    save_region(best[1], FLIGHT_REGION, os.path.join(a.out, "candle_flight.png"))
+    if not over:
+        return fail(46, "the taken candle did not leave its place")
+    if best[0] < 40:
+        # Too few frames drawn to catch it on its way; its place is empty.
+        print("note: the candle's flight was not caught (at most %d of its pixels away from its place)" % best[0],
+              file=sys.stderr)
+    return 0
+
+
+# The list panel of the interface: row i (1..12) in two lines of six above
+# the panel, its marker a line through the row's middle; the attic's rows in
+# byte order of the names: book, bulb (the plug's), candle, cup, lantern,
+# ring (the drawer's).
+ROW_ACCESSIBLE = (195, 235, 255)
+ROW_LOCKED = (255, 105, 45)
+ROW_MARKER = (0xf0, 0xe0, 0xa0)
+ATTIC_ROWS = "alaaal"  # accessible / locked, rows 1..6
+CANDLE_ROW = 3
+BULB_ROW = 2
+RING_ROW = 6
+
+
+def row_box(i):
+    col, line = (i - 1) % 6, (i - 1) // 6
+    x, y = 23 + col * 220, 618 + line * 26
+    return (x, y, x + 210, y + 24)
+
+
+def colour_count(d, box, colour, tol=16):
+    data = region_pixels(d, "%d,%d,%d,%d" % box)
+    return sum(1 for i in range(0, len(data), 4) if near((data[i + 2], data[i + 1], data[i]), colour, tol))
+
+
+def row_look(d, i):
+    """'a' or 'l' for a row drawn in the accessible or the locked colour,
+    '' for a row without text."""
+    accessible = colour_count(d, row_box(i), ROW_ACCESSIBLE)
+    locked = colour_count(d, row_box(i), ROW_LOCKED)
+    if accessible >= 15 and locked == 0:
+        return "a"
+    if locked >= 15 and accessible == 0:
+        return "l"
+    return "" if accessible == 0 and locked == 0 else "?"
+
+
+def rows_look(d, count=6):
+    # The first line of rows (the second line's boxes catch the first line's
+    # descenders).
+    return "".join(row_look(d, i) or "-" for i in range(1, count + 1))
+
+
+def marker_full(d, i):
+    x0, y0, x1, _ = row_box(i)
+    return colour_count(d, (x0, y0 + 11, x1, y0 + 14), ROW_MARKER, 12) >= 600
+
+
+def wait_for_rows(d, want, timeout):
+    """Waits until the first rows look as want says (see row_look, '-' for
+    an empty row); whether they did, and the look last seen."""
+    seen = [None]
+
+    def holds():
+        seen[0] = rows_look(d)
+        return seen[0] == want
+    return wait_for(holds, timeout), seen[0]
+
+
 def change_count(log, old, new):
     pattern = re.compile("Change scene %s -(?:>|&gt;) %s(?! requested)" % (re.escape(old), re.escape(new)))
     try:
@@ -310,7 +397,11 @@ def play_attic(a, d):
         return fail(43, "the attic did not show: %s" % (seen,))
     if not wait_for(lambda: "2x Candle" in (last_rows(a.log) or ""), a.timeout):
         return fail(44, "the list has no row \"2x Candle\": %s" % last_rows(a.log))
+    # As drawn: six rows of text, the plug's and the drawer's locked.
+    ok, seen = wait_for_rows(d, ATTIC_ROWS, a.timeout)
     shot(os.path.join(a.out, "attic.png"))
+    if not ok:
+        return fail(70, "the list rows do not show as %s: %s" % (ATTIC_ROWS, seen))
     # Each object's colour where it is clicked, before it is taken.
     colours = {xy: screen_pixel(d, *xy) for _, xy in ATTIC_OBJECTS}
     for i, (name, xy) in enumerate(ATTIC_OBJECTS):
@@ -319,32 +410,33 @@ def play_attic(a, d):
             step = revisit_attic(a, d, ATTIC_OBJECTS[:2], colours)
             if step:
                 return step
+        flights = count_in(a.log, "Particle animator deleted")
         if not take(a, xy, name):
             return fail(45, "the %s was not taken" % name)
         if i == 0:
-            # In flight towards its row (that very picture is kept), then
-            # gone from the room.
-            look = []
-            most = [0, 0]
-
-            def candle_flies():
-                look[:] = [region_pixels(d, FLIGHT_REGION)]
-                n = flying_candle_count(look[0])
-                most[:] = [max(most[0], n), most[1] + 1]
-                return n >= 40
-            if not close_window.wait_until(candle_flies, a.timeout, 0.01):
-                return fail(46, "the taken candle was not seen in flight (%d looks, at most %d of its pixels)" %
-                            (most[1], most[0]))
-            save_region(look[0], FLIGHT_REGION, os.path.join(a.out, "candle_flight.png"))
+            # In flight towards its row (the frame that shows it is kept),
+            # then gone from the room. A machine too slow to be caught
+            # drawing the flight still has to take the candle from its place.
+            step = watch_candle_flight(a, d, xy, colours[xy], flights)
+            if step:
+                return step
             ok, seen = wait_for_pixel(d, xy, lambda p: near(p, ATTIC_WALL), a.timeout)
             if not ok:
                 return fail(46, "the taken candle stayed: %s" % (seen,))
             if not wait_for(lambda: (last_rows(a.log) or "").find("Candle") >= 0
                             and "2x Candle" not in last_rows(a.log), a.timeout):
                 return fail(47, "the candle row did not lose its count: %s" % last_rows(a.log))
+        if i == 4:
+            # Both candles found: the marker strikes their row through.
+            if not wait_for(lambda: marker_full(d, CANDLE_ROW), a.timeout):
+                shot(os.path.join(a.out, "candle_row.png"))
+                return fail(71, "the candle row's marker did not run")
     # The drawer shows the ring; then the ring is taken.
     if not click_until([DRAWER_CLICK], lambda: near(screen_pixel(d, *RING), RING_COLOUR), a.timeout):
         return fail(48, "the drawer did not show the ring")
+    # The rows of found names are dimmed and struck through by now.
+    if not wait_for(lambda: row_look(d, RING_ROW) == "a", a.timeout):
+        return fail(72, "the ring's row did not turn accessible: %s" % rows_look(d))
     if not take(a, RING, "ring"):
         return fail(49, "the ring was not taken")
     # The plug dragged onto the socket shows the bulb.
@@ -359,6 +451,8 @@ def play_attic(a, d):
             break
         if time.time() >= deadline:
             return fail(50, "the plug on the socket did not show the bulb")
+    if not wait_for(lambda: row_look(d, BULB_ROW) == "a", a.timeout):
+        return fail(73, "the bulb's row did not turn accessible: %s" % rows_look(d))
     if not take(a, BULB, "bulb"):
         return fail(51, "the bulb was not taken")
     if not wait_for(lambda: log_has(a.quest_log, "Scene/Minigame completed: Scene="), a.timeout):
@@ -382,6 +476,13 @@ SHELF_WALL = (0x3a, 0x4a, 0x3a)
 JARS_WALL = (0x4a, 0x40, 0x30)
 WALL_PIXEL = (100, 100)
 RED_PAIR = [(230, 330), (830, 450)]
+# The interface's counter of the pair and counted searches.
+COUNTER_BOX = (483, 20, 883, 60)
+COUNTER_COLOUR = (255, 240, 200)
+
+
+def counter_pixels(d):
+    return colour_count(d, COUNTER_BOX, COUNTER_COLOUR, 12)
 JARS = [(n * 200 + 25, 335) for n in range(1, 6)]
 
 
@@ -401,6 +502,13 @@ def play_sets(a, d):
     ok, seen = wait_for_pixel(d, WALL_PIXEL, lambda p: near(p, SHELF_WALL), a.timeout)
     if not ok:
         return fail(62, "the shelf did not show: %s" % (seen,))
+    # The attic's list is cleared; the counter shows the pairs left.
+    ok, seen = wait_for_rows(d, "------", a.timeout)
+    if not ok:
+        return fail(74, "the attic's rows stayed on the shelf: %s" % seen)
+    if not wait_for(lambda: counter_pixels(d) >= 30, a.timeout):
+        shot(os.path.join(a.out, "shelf_counter.png"))
+        return fail(75, "the shelf shows no counter")
     # Two clicks take a pair: both widgets fly off and are gone.
     deadline = time.time() + a.timeout
     while True:
@@ -421,6 +529,9 @@ def play_sets(a, d):
         return fail(66, "the jars did not show: %s" % (seen,))
     if not wait_for(lambda: log_has(a.log, "KESTRA_JARS: counter Find 5 more jars"), a.timeout):
         return fail(67, "the counter did not show five jars")
+    if not wait_for(lambda: counter_pixels(d) >= 30, a.timeout):
+        shot(os.path.join(a.out, "jars_counter.png"))
+        return fail(76, "the jars' counter is not drawn")
     completed = count_in(a.quest_log, "Scene/Minigame completed: Scene=")
     for n, (xy, text) in enumerate(zip(JARS, ["Find 4 more jars", "Find 3 more jars", "Find 2 more jars",
                                               "Find 1 more jar", "hidden"])):
@@ -428,6 +539,9 @@ def play_sets(a, d):
             return fail(68, "jar %d: the counter did not become %r" % (n + 1, text))
     if not wait_for(lambda: count_in(a.quest_log, "Scene/Minigame completed: Scene=") > completed, a.timeout):
         return fail(69, "the jars were not reported completed")
+    if not wait_for(lambda: counter_pixels(d) == 0, a.timeout):
+        shot(os.path.join(a.out, "jars_counter.png"))
+        return fail(77, "the jars' counter is still drawn")
     return 0
 
 

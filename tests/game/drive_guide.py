@@ -2,16 +2,18 @@
 """Reads the sample game's strategy guide in a running game window, the way
 a player would, and reports what it saw.
 
-From the hall, the interface's guide button opens the guide: the contents
-show without a page counter; the pointer on a link redraws it blue; the link
-opens chapter 1, whose counter changes with "page_forward"; a thumbnail click
-shows the large picture and the next click closes it; the lockbox chapter's
-link asks for the gate's message box while the gate scene was never visited;
-"btg_roll" returns to the hall. After a visit to the gate scene (a widget of
-the test's copy of the hall leads there, and a click leads back) the same
-link opens the lockbox chapter. On the last page of chapter 1 "reference"
-starts the stand-in xdg-open, which must record exactly the one address;
-"btg_roll" returns to the hall and the window is closed.
+From the hall, the interface's "strategy" button (shown there) opens the
+guide: the contents show without a page counter; the pointer on a link
+redraws it blue; the link opens chapter 1, whose counter changes with
+"page_forward"; a thumbnail click shows the large picture and the next click
+closes it; while the lockbox was never visited, the lockbox chapter's link
+shows the message box with the gate's text, centred above the contents,
+whose OK closes it; "btg_roll" returns to the hall. After a visit to the
+lockbox (its question answered with yes, its back widget leads back) the
+same link opens the lockbox chapter. On the last page of chapter 1
+"reference" starts the stand-in xdg-open; "btg_roll" returns to the hall,
+the stand-in must have recorded exactly the one address, and the window is
+closed.
 
 usage: drive_guide.py --log AppLog.html --out DIR --record FILE
 Exit code 0 when every step was seen; otherwise the failed step's number,
@@ -30,23 +32,32 @@ import close_window  # noqa: E402
 from drive_game import (run_closing, LOGO_CLICK, click, click_until, fail, log_has, near, screen_pixel,  # noqa: E402
                         shot, wait_for)
 
-GUIDE_BUTTON = (1210, 720)     # the interface's guide button
-GATE_DOOR = (1320, 40)         # the test copy's widget leading to the gate scene
-GATE_BACK = (683, 300)         # the gate scene: a click anywhere leads back
+STRATEGY_BUTTON = (73, 720)    # the interface's "strategy" button
+STRATEGY_COLOUR = (0xc0, 0x80, 0x40)
+LOCKBOX_CLICK = (460, 490)     # the hall's lockbox
+YES_CLICK = (543, 479)         # the lockbox question's yes
+LOCKBOX_BACK = (120, 570)      # the lockbox's back widget
+# The message box: 500 x 300, centred 50 above the middle of the window
+# (433,184 to 933,484); its text from 20,40 inside; its OK button.
+BOX_COLOUR = (0xf0, 0xe6, 0xc8)
+BOX_INSIDE = [(437, 400), (929, 400)]
+BOX_OUTSIDE = [(429, 400), (937, 400)]
+BOX_TEXT = (453, 224, 913, 330)
+OK_CLICK = (683, 444)
 TITLE_PIXEL = (390, 22)        # the contents' title banner
 TITLE_COLOUR = (0x8a, 0x20, 0x20)
 COUNTER = (330, 588, 480, 626)  # the page counter's region
 LINK_ROW = 42                  # the contents' paragraphs: 32 high, 10 apart, from y 100
 PAGE_FORWARD = (590, 621)
 TOC_ROLL = (1060, 535)
-BTG_ROLL = (1260, 621)
+BTG_ROLL = (1200, 621)          # clear of the hall's note, which a second click would open
 REFERENCE = (1060, 385)
 REFERENCE_COLOUR = (0xd0, 0x70, 0x20)
 THUMBNAIL = (880, 105)         # the first thumbnail's middle; the others 134 below
 LARGE_PIXEL = (1160, 250)
 PICTURE_COLOURS = [(0xc0, 0x30, 0x30), (0x30, 0xa0, 0x40), (0x30, 0x50, 0xc0)]
 ADDRESS = "https://example.org/quillmoor"
-GATE_TEXT = "08dc382b-43fa-41b9-8775-f9e3ed2effab MESSAGE"
+BOX_SHOWN = "UI_MSGBOX: shown"
 
 
 def region(d, box):
@@ -61,6 +72,13 @@ def dark_count(data):
 def blue_count(data):
     # The bytes come as blue, green, red.
     return sum(1 for i in range(0, len(data), 4) if data[i] > 150 and data[i + 1] < 110 and data[i + 2] < 110)
+
+
+def text_count(data):
+    # Pixels of the box's text and its shadow: off the box's own colour.
+    return sum(1 for i in range(0, len(data), 4)
+               if abs(data[i + 2] - BOX_COLOUR[0]) + abs(data[i + 1] - BOX_COLOUR[1]) +
+               abs(data[i] - BOX_COLOUR[2]) > 60)
 
 
 def log_count(log, pattern):
@@ -110,15 +128,34 @@ def play(a, d, game):
     def hall_back(times):
         return lambda: changes(a.log, "misc/strategyguide", "kestra/hall") >= times
 
+    def settled(box):
+        """The region once two looks a moment apart agree (a redraw is over)."""
+        seen = {}
+
+        def same():
+            first = region(d, box)
+            time.sleep(0.1)
+            seen["data"] = region(d, box)
+            return seen["data"] == first
+        wait_for(same, a.timeout)
+        return seen["data"]
+
+    def box_shows():
+        return all(near(screen_pixel(d, *p), BOX_COLOUR, 8) for p in BOX_INSIDE)
+
     # The logo waits for its click; then the hall.
     if not click_until([LOGO_CLICK], lambda: changes(a.log, "misc/2logo", "kestra/hall") >= 1, a.timeout):
         return fail(2, "the logo did not lead to the hall")
     if not wait_for(lambda: log_has(a.log, "KESTRA_HALL: SCENE_SETUP"), a.timeout):
         return fail(2, "the hall did not set up")
 
-    # The guide from the interface: the contents without a counter.
-    if not click_until([GUIDE_BUTTON], guide_opened(1), a.timeout):
-        return fail(3, "the guide button did not open the guide")
+    # The guide from the interface's "strategy" button, which the hall
+    # shows: the contents without a counter.
+    if not wait_for(lambda: near(screen_pixel(d, *STRATEGY_BUTTON), STRATEGY_COLOUR, 12), a.timeout):
+        shot(os.path.join(a.out, "hall.png"))
+        return fail(3, "the hall shows no strategy button: %s" % (screen_pixel(d, *STRATEGY_BUTTON),))
+    if not click_until([STRATEGY_BUTTON], guide_opened(1), a.timeout):
+        return fail(3, "the strategy button did not open the guide")
     if not wait_for(title_shows, a.timeout):
         shot(os.path.join(a.out, "contents.png"))
         return fail(3, "the contents did not show: %s" % (screen_pixel(d, *TITLE_PIXEL),))
@@ -143,8 +180,7 @@ def play(a, d, game):
                        a.timeout):
         shot(os.path.join(a.out, "chapter1.png"))
         return fail(5, "chapter 1 did not open with its counter")
-    time.sleep(0.2)
-    first = region(d, COUNTER)
+    first = settled(COUNTER)
     shot(os.path.join(a.out, "chapter1.png"))
     if not click_until([PAGE_FORWARD], lambda: region(d, COUNTER) != first and dark_count(region(d, COUNTER)) > 30,
                        a.timeout):
@@ -165,30 +201,57 @@ def play(a, d, game):
                        a.timeout):
         return fail(6, "the next click did not close the large picture")
 
-    # Back to the contents; the lockbox chapter is shut.
+    # Back to the contents; the lockbox chapter is shut: its link shows the
+    # message box with the gate's text, and OK closes it.
     if not click_until([TOC_ROLL], title_shows, a.timeout):
         return fail(7, "toc_roll did not return to the contents")
+    if box_shows():
+        return fail(7, "the box's colour shows before the box")
     pointer(link_point(8))
     wait_for(lambda: blue_count(region(d, (95, 432, 500, 474))) > 30, a.timeout)
-    if not click_until([link_point(8)], lambda: log_has(a.log, GATE_TEXT), a.timeout):
+    if not click_until([link_point(8)], lambda: log_has(a.log, BOX_SHOWN), a.timeout):
         shot(os.path.join(a.out, "gate.png"))
-        return fail(7, "the lockbox link did not ask for the gate's message box")
+        return fail(7, "the lockbox link did not show the message box")
+    if not wait_for(box_shows, a.timeout):
+        shot(os.path.join(a.out, "gate.png"))
+        return fail(7, "the box is not where it belongs: %s" % ([screen_pixel(d, *p) for p in BOX_INSIDE],))
+    if not wait_for(lambda: text_count(region(d, BOX_TEXT)) > 200, a.timeout):
+        shot(os.path.join(a.out, "gate.png"))
+        return fail(7, "the box shows no text")
+    shot(os.path.join(a.out, "gate.png"))
+    outside = [screen_pixel(d, *p) for p in BOX_OUTSIDE]
+    if any(near(p, BOX_COLOUR, 8) for p in outside):
+        return fail(7, "the box reaches beyond its place: %s" % (outside,))
     if not title_shows():
-        return fail(7, "the lockbox chapter opened before its scene was visited")
+        return fail(7, "the lockbox chapter opened before the lockbox was visited")
+    if not click_until([OK_CLICK], lambda: log_has(a.log, "UI_MSGBOX: closed"), a.timeout):
+        return fail(7, "OK did not close the box")
+    if not wait_for(lambda: not box_shows(), a.timeout):
+        return fail(7, "the box stayed on the screen")
+    if not title_shows():
+        return fail(7, "the guide left its contents")
 
     # Back to the game.
     if not click_until([BTG_ROLL], hall_back(1), a.timeout):
         return fail(8, "btg_roll did not return to the hall")
 
-    # A visit to the gate scene, and back.
-    if not click_until([GATE_DOOR], lambda: log_has(a.log, "TEST_GATE: SCENE_SETUP"), a.timeout):
-        return fail(9, "the gate scene did not open")
-    if not click_until([GATE_BACK], lambda: changes(a.log, "test/gate", "kestra/hall") >= 1, a.timeout):
-        return fail(9, "the gate scene did not lead back")
+    # A visit to the lockbox (its question answered with yes), and back.
+    if not wait_for(lambda: log_count(a.log, "KESTRA_HALL: SCENE_SETUP") >= 2, a.timeout):
+        return fail(9, "the hall did not set up again")
+    if not click_until([LOCKBOX_CLICK], lambda: log_has(a.log, "KESTRA_HALL: lockbox question shown"), a.timeout):
+        return fail(9, "the lockbox did not ask its question")
+    if not click_until([YES_CLICK], lambda: changes(a.log, "kestra/hall", "kestra/lockbox") >= 1, a.timeout):
+        return fail(9, "yes did not open the lockbox")
+    if not wait_for(lambda: log_has(a.log, "KESTRA_LOCKBOX: MINIGAME_ACTIVATED"), a.timeout):
+        return fail(9, "the lockbox did not start")
+    if not click_until([LOCKBOX_BACK], lambda: changes(a.log, "kestra/lockbox", "kestra/hall") >= 1, a.timeout):
+        return fail(9, "the lockbox did not lead back")
 
     # The guide again, still at its contents: the lockbox chapter opens now.
-    if not click_until([GUIDE_BUTTON], guide_opened(2), a.timeout):
-        return fail(10, "the guide button did not open the guide again")
+    if not wait_for(lambda: log_count(a.log, "KESTRA_HALL: SCENE_SETUP") >= 3, a.timeout):
+        return fail(10, "the hall did not set up after the lockbox")
+    if not click_until([STRATEGY_BUTTON], guide_opened(2), a.timeout):
+        return fail(10, "the strategy button did not open the guide again")
     if not wait_for(title_shows, a.timeout):
         return fail(10, "the guide did not open at its contents")
     pointer(link_point(8))
@@ -196,8 +259,8 @@ def play(a, d, game):
     if not click_until([link_point(8)], lambda: not title_shows(), a.timeout):
         shot(os.path.join(a.out, "lockbox.png"))
         return fail(10, "the lockbox chapter did not open after the visit")
-    if log_count(a.log, GATE_TEXT) != 1:
-        return fail(10, "the gate was asked for again")
+    if log_count(a.log, BOX_SHOWN) != 1:
+        return fail(10, "the gate's box showed again")
     shot(os.path.join(a.out, "lockbox.png"))
 
     # Chapter 1's last page: the reference opens the one address.
@@ -230,15 +293,15 @@ def play(a, d, game):
         wait_for(lambda: recorded() != "", 15.0)
     if recorded() == "":
         return fail(12, "the reference did not start xdg-open")
-    time.sleep(0.5)
-    if recorded() != ADDRESS + "\n":
-        return fail(12, "xdg-open got %r" % (recorded(),))
 
     if not click_until([BTG_ROLL], hall_back(2), a.timeout):
         return fail(13, "btg_roll did not return to the hall")
     if not wait_for(lambda: log_count(a.log, "KESTRA_HALL: SCENE_SETUP") >= 4, a.timeout):
         return fail(13, "the hall did not set up again")
     shot(os.path.join(a.out, "hall.png"))
+    # By now a second start of the stand-in would have written its line.
+    if recorded() != ADDRESS + "\n":
+        return fail(13, "xdg-open got %r" % (recorded(),))
     return 0
 
 

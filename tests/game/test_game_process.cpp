@@ -136,16 +136,24 @@ protected:
 
     // One round of drive_saves.py on the sample game (see there); the
     // driver's exit status must be 0 and the game must end by itself.
-    TResult DriveSavesRound(const std::string& round, bool checkSave) {
+    // driver is drive_saves.py or another driver of the same arguments;
+    // with sound, the game plays through OpenAL Soft's null backend.
+    TResult DriveSavesRound(const std::string& round, bool checkSave, const char* driver = ORV_DRIVE_SAVES,
+                            bool sound = false) {
         fs::create_directories(Shots());
         const fs::path save = UserFolder() / "Player.prog";
         const std::string script =
-            std::string("\"") + ORV_GAME_BINARY + "\" & p=$!; /usr/bin/python3 \"" + ORV_DRIVE_SAVES +
+            std::string("\"") + ORV_GAME_BINARY + "\" & p=$!; /usr/bin/python3 \"" + driver +
             "\" --round " + round + " --log \"" + (UserFolder() / "AppLog.html").string() + "\" --quest-log \"" +
             (UserFolder() / "QuestLog.html").string() + "\" --out \"" + Shots().string() + "\"" +
             (checkSave ? " --save \"" + save.string() + "\"" : std::string()) + " >&2; echo $? > \"" +
             (root / "drive.status").string() + "\";" + kBoundedWaitForGame;
-        TResult r = RunOnDisplay(script, root / "run", "1366x768x24", false, {{"QUILLMOOR_LOGO_TIME_MS", "600000"}});
+        std::vector<std::pair<std::string, std::string>> env = {{"QUILLMOOR_LOGO_TIME_MS", "600000"}};
+        if (sound) {
+            env.emplace_back("ALSOFT_DRIVERS", "null");
+            env.emplace_back("ALSOFT_LOGLEVEL", "0");
+        }
+        TResult r = RunOnDisplay(script, root / "run", "1366x768x24", false, env);
         EXPECT_EQ(ReadWholeFile(root / "drive.status"), "0\n") << round << ": see the step on standard error";
         EXPECT_TRUE(r.exited) << round;
         EXPECT_EQ(r.code, 0) << round;
@@ -340,7 +348,7 @@ TEST_F(GameProcess, PlaysTheHallsQuestLine) {
     const fs::path questLog = UserFolder() / "QuestLog.html";
     DriveSampleGame(" --quest-log \"" + questLog.string() + "\" --inventory");
     const std::string quests = ReadWholeFile(questLog);
-    ExpectInOrder(quests, {"Loaded quests for data/locations/KESTRA: 10",
+    ExpectInOrder(quests, {"Loaded quests for data/locations/KESTRA: 18",
                            "Quest start: Light the candle -- Quest=",
                            "Quest completed: Light the candle -- Quest=",
                            "Quest start: Visit the study -- Quest=",
@@ -353,6 +361,9 @@ TEST_F(GameProcess, PlaysTheHallsQuestLine) {
                            "Main group item added: coins", "picked map_right", "Begin Drag: Item map_left ItemWidget",
                            "Composite item built: map", "Begin Drag: Item oilcan ItemWidget",
                            "KESTRA_STUDY: music box open"});
+    // The group item forms once a second coin is in the strip, before or after
+    // the third is picked, as the strip's flights allow.
+    ExpectInOrder(appLog, {"picked coin1", "picked coin2", "picked coin3", "picked map_right"});
     EXPECT_EQ(appLog.find("Script error"), std::string::npos);
     EXPECT_EQ(appLog.find("can't get ui scene"), std::string::npos);
     EXPECT_TRUE(fs::exists(Shots() / "hint.png"));
@@ -388,13 +399,16 @@ TEST_F(GameProcess, OpensUsesAndClosesTheChestCloseUp) {
     EXPECT_TRUE(fs::exists(Shots() / "chest_closed.png"));
 }
 
-// The attic's search played through the window: the row of the two candles
-// reads "2x Candle" until one is taken, the taken candle flies off, the
-// drawer shows the ring, the plug on the socket shows the bulb; the last
-// find completes the scene and its quest, the study then shows its trophy,
-// and the attic entered again keeps the found objects gone. Then the
-// study's bookcase: two clicks take a pair on the shelf, and the jars'
-// counter falls with each jar and hides after the last.
+// The attic's search played through the window: the list rows drawn above
+// the panel (the plug's and the drawer's in the locked colour until they
+// are opened), the row of the two candles reads "2x Candle" until one is
+// taken and is struck through by its marker once both are, the taken
+// candle flies off, the drawer shows the ring, the plug on the socket shows
+// the bulb; the last find completes the scene and its quest, the study then
+// shows its trophy, and the attic entered again keeps the found objects
+// gone. Then the study's bookcase: the rows are empty, two clicks take a
+// pair on the shelf, and the jars' counter, drawn at the top, falls with
+// each jar and is gone after the last.
 TEST_F(GameProcess, PlaysTheAtticSearch) {
     if (!CopySampleGame())
         GTEST_SKIP() << "no sample game in data/locations";
@@ -438,7 +452,7 @@ TEST_F(GameProcess, PlaysTheLockboxAndTheKeeper) {
                    "KESTRA_LOCKBOX: MINIGAME_FINISHED", "Change scene kestra/lockbox -&gt; kestra/hall\n",
                    "KESTRA_HALL: keeper clicked", "active dialog talk-quest 0c0d3000-0000-4000-8000-0000000000d3",
                    "dialog ready to close"});
-    ExpectInOrder(ReadWholeFile(questLog), {"Quest start: Open the lockbox -- Quest=", "Scene/Minigame completed: Scene=5a3e",
+    ExpectInOrder(ReadWholeFile(questLog), {"Quest start: Open the lockbox -- Quest=", "Scene/Minigame completed: Scene=0a59",
                                             "Quest completed: Open the lockbox -- Quest=",
                                             "Quest completed: Greet the keeper -- Quest=",
                                             "Quest completed: Hear of the lockbox -- Quest="});
@@ -640,45 +654,18 @@ TEST_F(GameProcess, RefusedRestartEndsTheGameCleanly) {
     EXPECT_TRUE(fs::exists(UserFolder() / "Player.prog"));
 }
 
-// The strategy guide read through the window (drive_guide.py): opened from
-// the interface, paged, its pictures enlarged, its lockbox chapter shut until
-// the gate scene was visited, its reference handed to a recording stand-in
-// xdg-open first on PATH, and left for the hall. The test's copy of the game
-// has the gate scene (a scene of the gate's GUID whose click leads back) and
-// a widget of the hall that leads there.
+// The strategy guide read through the window (drive_guide.py): opened with
+// the interface's "strategy" button, paged, its pictures enlarged, its
+// lockbox chapter shut (the message box tells why) until the lockbox was
+// visited, its reference handed to a recording stand-in xdg-open first on
+// PATH, and left for the hall.
 TEST_F(GameProcess, ReadsTheStrategyGuide) {
     if (!CopySampleGame() || !fs::exists(root / "run/data/locations/MISC/STRATEGYGUIDE/guide.xml"))
         GTEST_SKIP() << "no strategy guide in the sample game";
-    const std::string gate = "0a59ded9-c837-4a5a-8f43-1ef2a07c0856";
-    // Another scene of the gate's GUID gives its GUID up in this copy.
-    for (const auto& entry : fs::recursive_directory_iterator(root / "run/data/locations")) {
-        if (entry.path().filename() != "scene.xml")
-            continue;
-        std::string text = ReadWholeFile(entry.path());
-        for (size_t p = text.find(gate); p != std::string::npos; p = text.find(gate))
-            text.replace(p, gate.size(), "0a59ded9-0000-4000-8000-00000000ffff");
-        std::ofstream(entry.path(), std::ios::trunc) << text;
-    }
-    fs::create_directories(root / "run/data/locations/TEST/GATE");
-    std::ofstream(root / "run/data/locations/TEST/GATE/scene.xml")
-        << "<Scene uid=\"" << gate << "\" scenetype=\"notype\" _title=\"Gate\"/>\n";
-    std::ofstream(root / "run/data/locations/TEST/GATE/widgets.xml")
-        << "<Scene>\n  <Widget uid=\"3d0000ff-0000-4000-8000-000000000001\" id=\"back\" xy=\"0;0\" size=\"1366;672\" "
-           "rgba=\"255;255;255;255\" vis=\"True\" cli=\"True\" s_click=\"return self.Back()\"/>\n</Scene>\n";
-    std::ofstream(root / "run/scripts/TEST_GATE.py")
-        << "import orv\n\n\nclass TEST_GATE:\n    def __init__(self, layer):\n        self.layer = layer\n\n"
-           "    def SCENE_SETUP(self):\n        print('TEST_GATE: SCENE_SETUP')\n\n"
-           "    def Back(self):\n        orv.ChangeScene(orv.SCENELAYER.SCENE, 'KESTRA/HALL')\n        return True\n";
-    {
-        const fs::path hall = root / "run/data/locations/KESTRA/HALL/widgets.xml";
-        std::string text = ReadWholeFile(hall);
-        const size_t end = text.rfind("</Scene>");
-        ASSERT_NE(end, std::string::npos);
-        text.insert(end, "  <Widget uid=\"3d0000ff-0000-4000-8000-000000000002\" id=\"gate_door\" xy=\"1295;15\" "
-                         "size=\"50;50\" rgba=\"255;255;255;255\" vis=\"True\" cli=\"True\" "
-                         "s_click=\"orv.ChangeScene(orv.SCENELAYER.SCENE, 'TEST/GATE'); return True\"/>\n");
-        std::ofstream(hall, std::ios::trunc) << text;
-    }
+    // The lockbox is the scene the last chapter waits for.
+    ASSERT_NE(ReadWholeFile(root / "run/data/locations/KESTRA/LOCKBOX/scene.xml")
+                  .find("uid=\"0a59ded9-c837-4a5a-8f43-1ef2a07c0856\""),
+              std::string::npos);
     // The stand-in xdg-open writes its arguments, one a line.
     const fs::path record = root / "xdg-open.record";
     fs::create_directories(root / "bin");
@@ -702,8 +689,11 @@ TEST_F(GameProcess, ReadsTheStrategyGuide) {
 
     const std::string appLog = ReadWholeFile(UserFolder() / "AppLog.html");
     ExpectInOrder(appLog, {"UI_INV: open the strategy guide", "MISC_STRATEGYGUIDE: SCENE_SETUP",
-                           "Message box requested: 08dc382b-43fa-41b9-8775-f9e3ed2effab MESSAGE",
-                           "TEST_GATE: SCENE_SETUP", "MISC_STRATEGYGUIDE: SCENE_SETUP"});
+                           "UI_MSGBOX: shown",
+                           "UI_MSGBOX: closed", "KESTRA_LOCKBOX: SCENE_SETUP",
+                           "Change scene kestra/lockbox -&gt; kestra/hall\n", "UI_INV: open the strategy guide",
+                           "MISC_STRATEGYGUIDE: SCENE_SETUP"});
+    EXPECT_EQ(appLog.find("no message box here"), std::string::npos);
     EXPECT_EQ(appLog.find("StratGuide ERR"), std::string::npos);
     EXPECT_EQ(appLog.find("strategy guide not found"), std::string::npos);
 }
@@ -728,4 +718,82 @@ TEST_F(GameProcess, ShowsTheOverlayTutorialTasksTooltipAndNoteBox) {
                            "UI_TUTORIAL_MSG_BOX: shown", "lamp clicked 1", "KESTRA_HALL: note read",
                            "UI_MSGBOX: shown", "UI_MSGBOX: closed"});
     EXPECT_EQ(appLog.find("Script error"), std::string::npos);
+}
+
+namespace {
+
+// The texts of the application log's error entries (after their time).
+std::vector<std::string> ErrorEntries(const std::string& log) {
+    const std::string mark = "<div class='e'>[ERROR] ";
+    std::vector<std::string> entries;
+    for (size_t p = log.find(mark); p != std::string::npos; p = log.find(mark, p + 1)) {
+        size_t from = log.find(":  ", p + mark.size());
+        from = from == std::string::npos ? p + mark.size() : from + 3;
+        entries.push_back(log.substr(from, log.find_first_of("<\n", from) - from));
+    }
+    return entries;
+}
+
+// Only the entries the engine writes as traces of a healthy run: each
+// sound event played, each start of a music track, the cursor scene that
+// loads before the interface at start-up, and (newPlayer) the save a new
+// player does not have yet.
+void ExpectOnlyTraceErrorEntries(const std::string& log, const std::string& round, bool newPlayer) {
+    for (const std::string& entry : ErrorEntries(log)) {
+        const bool trace = entry.rfind("SoundEvent ", 0) == 0 || entry == "removeAllSoundSources" ||
+                           entry == "Can't call ui_scene-&gt;OnGameSceneLoaded (this). ui_scene is null!" ||
+                           (newPlayer && entry.rfind("ERR Can't open saved game: ", 0) == 0);
+        EXPECT_TRUE(trace) << round << ": " << entry;
+    }
+}
+
+} // namespace
+
+// The sample game's chapter from a new player to its end, through the
+// window (drive_playthrough.py): the profile made after the logo, the
+// hall's quest line, the items, the searches, the keeper, the lockbox and
+// the chest, each step marked by its quest; the chapter's last quest shows
+// its box; the game is left in the study and quits through the window
+// manager. Started again, it goes on in the study with the quests, the
+// inventory, the found items and the scenes' flags as they were.
+TEST_F(GameProcess, PlaysTheChapterThroughAndResumes) {
+    if (!CopySampleGame())
+        GTEST_SKIP() << "no sample game in data/locations";
+    ASSERT_FALSE(fs::exists(UserFolder() / "Player.prog"));
+    const fs::path save = UserFolder() / "Player.prog";
+    DriveSavesRound("play", false, ORV_DRIVE_PLAYTHROUGH, true);
+    std::string appLog = ReadWholeFile(UserFolder() / "AppLog.html");
+    std::string questLog = ReadWholeFile(UserFolder() / "QuestLog.html");
+    ExpectInOrder(appLog, {"MISC_2LOGO: SCENE_SETUP", "New game recreated for player Player",
+                           "Change scene misc/2logo -&gt; kestra/hall requested", "MusicEvent: Starting music hall", "MusicEvent: Stopping hall, now playing study",
+                           "KESTRA: the chapter is complete", "Game saved for player Player"});
+    EXPECT_NE(appLog.find("MusicEvent: Stopping study, now playing search"), std::string::npos);
+    ExpectInOrder(questLog, {"Quest completed: Light the candle -- Quest=", "Quest completed: Visit the study -- Quest=",
+                             "Quest completed: Search the attic -- Quest=", "Quest completed: Ask the keeper -- Quest=",
+                             "Quest completed: Solve the lockbox -- Quest=", "Quest completed: Open the chest -- Quest=",
+                             "Quest completed: Finish the chapter -- Quest="});
+    for (const char* quest : {"Join the map", "Oil the music box", "Match the pairs", "Count the jars",
+                              "Open the lockbox", "Hear of the lockbox", "Unlock the chest"})
+        EXPECT_NE(questLog.find(std::string("Quest completed: ") + quest + " -- Quest="), std::string::npos) << quest;
+    EXPECT_EQ(appLog.find("Script error"), std::string::npos);
+    ExpectOnlyTraceErrorEntries(appLog, "play", true);
+    EXPECT_EQ(questLog.find("[ERROR]"), std::string::npos);
+    ASSERT_TRUE(fs::exists(save));
+    EXPECT_NE(ReadWholeFile(UserFolder() / "QuillmoorGame.ini").find("last_player=\"Player\""), std::string::npos);
+
+    DriveSavesRound("resume", true, ORV_DRIVE_PLAYTHROUGH, true);
+    appLog = ReadWholeFile(UserFolder() / "AppLog.html");
+    questLog = ReadWholeFile(UserFolder() / "QuestLog.html");
+    EXPECT_NE(appLog.find("MISC_2LOGO: leaving for kestra/study"), std::string::npos);
+    EXPECT_EQ(appLog.find("New game recreated"), std::string::npos);
+    EXPECT_EQ(appLog.find("corrupted"), std::string::npos);
+    // The study's trophy and flag, and the hall's tutorial shown once only.
+    EXPECT_NE(appLog.find("KESTRA_STUDY: attic trophy shown"), std::string::npos);
+    EXPECT_NE(appLog.find("KESTRA_STUDY: music box open"), std::string::npos);
+    EXPECT_EQ(appLog.find("KESTRA_HALL: tutorial shown"), std::string::npos);
+    // Every quest stays completed: none starts or completes again.
+    EXPECT_EQ(questLog.find("Quest start:"), std::string::npos) << questLog;
+    EXPECT_EQ(questLog.find("Quest completed:"), std::string::npos) << questLog;
+    EXPECT_EQ(appLog.find("Script error"), std::string::npos);
+    ExpectOnlyTraceErrorEntries(appLog, "resume", false);
 }

@@ -21,6 +21,7 @@
 #include "gameplay/InventoryItemWidget.h"
 #include "gameplay/InventoryWidget.h"
 #include "quest/SavedGame.h"
+#include "resources/Sprite.h"
 #include "scripting/ScriptTestUtil.h"
 #include "support/GameDataApplication.h"
 #include "support/TestDevice.h"
@@ -226,18 +227,27 @@ inline void WriteItemFixture(const OrvTest::TTempFolder& base) {
 }
 
 // Everything above together: application stand-in with a null-driver
-// device, items loaded, the UI stand-in on layer UI, a saved game.
+// device, items loaded, the UI stand-in on layer UI, a saved game. Like the
+// application, the bench hands its driver to the sprites when it starts and
+// lets every texture go before its device closes, so benches made one after
+// another in one process each start with working pictures.
 struct TBench {
     explicit TBench(const std::string& base, float stripWidth = 500.f,
                     irr::video::E_DRIVER_TYPE driver = irr::video::EDT_NULL)
         : device(driver, 1366, 768), app(base), ui(stripWidth) {
         app.device = device.Get();
+        if (device.Get())
+            Orv::CSpriteBase::InitStatics(device.Get()->getVideoDriver());
         app.Data().m_items.Load("data/locations/KESTRA/items.xml");
         app.Data().m_itemTextures.LoadItemTextures();
         app.layers[Orv::UI] = &ui;
         host.game = &game;
     }
-    ~TBench() { app.layers[Orv::UI] = nullptr; }
+    ~TBench() {
+        app.layers[Orv::UI] = nullptr;
+        if (device.Get())
+            Orv::ReleaseAllTextures();
+    }
 
     Orv::CInventory& Inv() { return game.GetInventory(); }
     Orv::CInventoryItem& Item(unsigned n) { return *app.Data().m_items.Find(I(n))->GetValue(); }

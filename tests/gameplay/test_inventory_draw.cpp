@@ -27,7 +27,6 @@ protected:
         bench.reset(new TBench(base.Path(), 500.f, irr::video::EDT_OPENGL));
         ASSERT_TRUE(bench->app.device) << "no OpenGL device (run under xvfb-run)";
         OrvTest::SetGameTextureFlags(Driver());
-        Orv::CSpriteBase::InitStatics(Driver());
         Orv::CFontManager::LoadFont("arial16_en");
         game.scenetype = Generated::SceneType_none;
         bench->app.layers[Orv::SCENE] = &game;
@@ -37,7 +36,6 @@ protected:
             bench->app.layers[Orv::SCENE] = nullptr;
         Orv::CFontManager::Clear();
         bench.reset();
-        Orv::ReleaseAllTextures();
     }
     irr::video::IVideoDriver* Driver() { return bench->app.device->getVideoDriver(); }
 

@@ -93,6 +93,16 @@ bool NoErrorLines(const std::string& folder, bool scriptsOnly = false) {
 
 const char* const kStartup = "import orv, scenery\n";
 
+void WriteRoom(const TTempFolder& base, const std::string& script);
+
+// LOC/ROOM with a script class that only keeps its layer.
+void WriteRoomFixture(const TTempFolder& base) {
+    WriteRoom(base,
+              "class LOC_ROOM:\n"
+              "    def __init__(self, layer):\n"
+              "        self.layer = layer\n");
+}
+
 } // namespace
 
 TEST(OrvModule, RowsInRegistrationOrderAndFixedAnswers) {
@@ -407,6 +417,76 @@ TEST(OrvModule, LayersAreChecked) {
                                      "orv.OPT_SetMusicVolume('loud')"}) {
                 EXPECT_EQ("TypeError", Str(std::string("kind(lambda: ") + call + ")")) << call;
             }
+        });
+    }));
+}
+
+// Colour bytes outside 0 to 255 and texts that have no UTF-8 form are
+// refused with ValueError before the engine sees them.
+TEST(SceneryModule, ColourBytesAndTextsAreChecked) {
+    TTempFolder base;
+    WriteRoomFixture(base);
+    ASSERT_EQ(0, RunInChild([&] {
+        WithInterpreter(base.Path(), [&] {
+            CRecordingApplication app(base.Path());
+            CTestHost host;
+            Orv::CBaseScene scene;
+            ASSERT_TRUE(scene.Init("LOC/ROOM", Orv::SCENE));
+            app.SetScene(Orv::SCENE, &scene);
+            scene.OnSceneLoad();
+            ASSERT_TRUE(Exec("def knob(): return scenery.QueryWidget(0, 'knob')\n"
+                             "def kind(f):\n"
+                             "    try:\n"
+                             "        f()\n"
+                             "    except TypeError:\n"
+                             "        return 'TypeError'\n"
+                             "    except ValueError as e:\n"
+                             "        return type(e).__name__ + ': ' + str(e)\n"
+                             "    except Exception as e:\n"
+                             "        return type(e).__name__\n"
+                             "    return 'no error'\n"
+                             "def assign(c, name, v): setattr(c, name, v)\n"));
+            // (call with %d for the value, the start of the message)
+            const std::pair<const char*, const char*> bytes[] = {
+                {"knob().SetRed(%d)", "SetRed: argument red "},
+                {"knob().SetGreen(%d)", "SetGreen: argument green "},
+                {"knob().SetBlue(%d)", "SetBlue: argument blue "},
+                {"knob().SetAlpha(%d)", "SetAlpha: argument alpha "},
+                {"orv.TColor(1, 2, %d, 4)", "TColor: argument blue "},
+                {"orv.TColor(%d, 2, 3, 4)", "TColor: argument red "},
+                {"assign(orv.TColor(), 'Alpha', %d)", "TColor.Alpha: argument value "},
+                {"assign(orv.TColor(), 'Green', %d)", "TColor.Green: argument value "}};
+            for (const auto& [call, message] : bytes) {
+                for (int value : {256, -1, 100000}) {
+                    char text[200];
+                    std::snprintf(text, sizeof text, call, value);
+                    const std::string error = Str(std::string("kind(lambda: ") + text + ")");
+                    EXPECT_EQ(0u, error.rfind(std::string("ValueError: ") + message, 0)) << text << ": " << error;
+                    EXPECT_NE(std::string::npos, error.find("0 to 255, not " + std::to_string(value))) << error;
+                }
+            }
+            // Refused values leave the widget as it was; the edges of the range are taken.
+            EXPECT_EQ("(255, 200)", Str("(knob().GetRed(), knob().GetAlpha())"));
+            EXPECT_EQ("(0, 255)", Str("knob().SetRed(0) or knob().SetAlpha(255) or (knob().GetRed(), knob().GetAlpha())"));
+            EXPECT_EQ("(255, 0, 7, 1)", Str("(lambda c: (c.Red, c.Green, c.Blue, c.Alpha))(orv.TColor(255, 0, 7, 1))"));
+            EXPECT_EQ("TypeError", Str("kind(lambda: knob().SetRed(1.5))"));
+            EXPECT_EQ("TypeError", Str("kind(lambda: orv.TColor('a', 2, 3, 4))"));
+
+            // A lone surrogate has no UTF-8 form: refused on text arguments of both modules.
+            for (const char* call : {"knob().SetCursor('\\ud800')", "orv.GetScene(0).SetString('\\udfff', 'x')",
+                                     "orv.GetScene(0).SetString('note', 'a\\ud800b')", "orv.ChangeScene(0, '\\ud800')",
+                                     "orv.IsQuestCompleted('\\ud800')", "scenery.QueryWidget(0, '\\ud800')",
+                                     "orv.SaveImageByName(knob(), '\\ud800')"}) {
+                const std::string error = Str(std::string("kind(lambda: ") + call + ")");
+                EXPECT_EQ(0u, error.rfind("UnicodeEncodeError: ", 0)) << call << ": " << error;
+                EXPECT_NE(std::string::npos, error.find("utf-8")) << error;
+            }
+            EXPECT_EQ("''", Str("repr(orv.GetScene(0).GetString('note'))"));
+            EXPECT_TRUE(app.changes.empty());
+            // Texts outside ASCII travel both ways unchanged.
+            EXPECT_EQ("'Grüße ✓'", Str("orv.GetScene(0).SetString('note', 'Grüße ✓') or repr(orv.GetScene(0).GetString('note'))"));
+            app.SetScene(Orv::SCENE, nullptr);
+            scene.OnSceneUnLoad();
         });
     }));
 }

@@ -73,6 +73,10 @@ def class_entry(out, name, obj, module):
     bases = [b.__name__ for b in obj.__bases__ if b.__module__ in ("orv", "scenery")]
     out.append("### class `%s`%s" % (name, " (bases: %s)" % ", ".join("`%s`" % b for b in bases) if bases else ""))
     out.append("")
+    doc = (obj.__doc__ or "").strip()
+    if doc:
+        out.append(doc)
+        out.append("")
     for key, value in obj.__dict__.items():
         if key in SKIP:
             continue

@@ -21,7 +21,10 @@ void OpenUrlFromFile(const std::string& name) {
 
 } // namespace
 
-void RegisterDesktopRows() { bp::def("OS_OpenUrlFromFile", &OpenUrlFromFile); }
+void RegisterDesktopRows() {
+    bp::def("OS_OpenUrlFromFile", &OpenUrlFromFile, bp::arg("file"),
+            "Opens the web address (http:// or https://) written in that file of the game folder.");
+}
 
 } // namespace Scripting
 } // namespace Orv

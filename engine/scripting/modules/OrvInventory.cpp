@@ -93,10 +93,11 @@ void RegisterItemUse() {
 }
 
 void RegisterInventory() {
-    bp::class_<CInventoryItem>("CInventoryItem")
-        .def("GetName", &CInventoryItem::GetName)
-        .def("GetUid", &CInventoryItem::GetUid)
-        .def("GetTextureUid", &CInventoryItem::GetTextureUid);
+    bp::class_<CInventoryItem>("CInventoryItem", "An item of the item tree.")
+        .def("GetName", &CInventoryItem::GetName, bp::arg("self"), "The item's name.")
+        .def("GetUid", &CInventoryItem::GetUid, bp::arg("self"), "The item's identifier as GUID text.")
+        .def("GetTextureUid", &CInventoryItem::GetTextureUid, bp::arg("self"),
+             "The item's texture identifier as GUID text.");
     bp::def("AddItem", &AddItem, bp::arg("uid"), "Adds the item to its inventory (found, with sound).");
     bp::def("RemoveItem", &RemoveItem, bp::arg("uid"), "Removes the item from its inventory.");
     bp::def("SyncItemWidgets", &SyncItemWidgets, "Rebuilds the item widgets of the inventory.");
@@ -109,9 +110,12 @@ void RegisterItemDrag() {
 }
 
 void RegisterInventoryWidget() {
-    bp::class_<CInventoryWidget, bp::bases<CWidget>, boost::noncopyable>("CInventoryWidget", bp::no_init)
-        .def("ScrollLeft", &CInventoryWidget::ScrollLeft, bp::arg("animate"))
-        .def("ScrollRight", &CInventoryWidget::ScrollRight, bp::arg("animate"));
+    bp::class_<CInventoryWidget, bp::bases<CWidget>, boost::noncopyable>("CInventoryWidget",
+                                                                          "The inventory strip.", bp::no_init)
+        .def("ScrollLeft", &CInventoryWidget::ScrollLeft, (bp::arg("self"), bp::arg("animate")),
+             "Moves the strip one cell towards the start; always true.")
+        .def("ScrollRight", &CInventoryWidget::ScrollRight, (bp::arg("self"), bp::arg("animate")),
+             "Moves the strip one cell towards the end; always true.");
 }
 
 } // namespace Scripting

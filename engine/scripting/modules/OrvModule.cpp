@@ -178,6 +178,20 @@ void Vec2Perp(TVec2& v) {
     v.Y = x;
 }
 
+// TColor's bytes, checked on the way in.
+TColor_t* MakeColor(long long r, long long g, long long b, long long a) {
+    return new TColor_t(CheckByte(r, "TColor", "red"), CheckByte(g, "TColor", "green"), CheckByte(b, "TColor", "blue"),
+                        CheckByte(a, "TColor", "alpha"));
+}
+int ColorRed(const TColor_t& c) { return c.Red; }
+int ColorGreen(const TColor_t& c) { return c.Green; }
+int ColorBlue(const TColor_t& c) { return c.Blue; }
+int ColorAlpha(const TColor_t& c) { return c.Alpha; }
+void ColorSetRed(TColor_t& c, long long v) { c.Red = CheckByte(v, "TColor.Red", "value"); }
+void ColorSetGreen(TColor_t& c, long long v) { c.Green = CheckByte(v, "TColor.Green", "value"); }
+void ColorSetBlue(TColor_t& c, long long v) { c.Blue = CheckByte(v, "TColor.Blue", "value"); }
+void ColorSetAlpha(TColor_t& c, long long v) { c.Alpha = CheckByte(v, "TColor.Alpha", "value"); }
+
 std::string Vec2Repr(const TVec2& v) {
     char text[64];
     std::snprintf(text, sizeof text, "%g;%g", static_cast<double>(v.X), static_cast<double>(v.Y));
@@ -208,18 +222,18 @@ void RegisterSceneLayers() {
 }
 
 void RegisterAngle() {
-    bp::class_<TAngle>("Angle")
-        .def("GetDegrees", &TAngle::GetDegrees)
-        .def("GetRadians", &TAngle::GetRadians);
+    bp::class_<TAngle>("Angle", "An angle (radians).")
+        .def("GetDegrees", &TAngle::GetDegrees, bp::arg("self"), "The angle in degrees.")
+        .def("GetRadians", &TAngle::GetRadians, bp::arg("self"), "The angle in radians.");
 }
 
 void RegisterVec2f() {
     using bp::self;
-    bp::class_<TVec2>("Vec2f")
-        .def(bp::init<float, float>())
-        .def_readwrite("x", &TVec2::X)
-        .def_readwrite("y", &TVec2::Y)
-        .def("Swap", &Vec2Swap)
+    bp::class_<TVec2>("Vec2f", "A 2D vector of floats.")
+        .def(bp::init<float, float>((bp::arg("self"), bp::arg("x"), bp::arg("y"))))
+        .def_readwrite("x", &TVec2::X, "The x component.")
+        .def_readwrite("y", &TVec2::Y, "The y component.")
+        .def("Swap", &Vec2Swap, (bp::arg("self"), bp::arg("other")), "Exchanges the contents of the two vectors.")
         .def(-self)
         .def(self += self)
         .def(self *= float())
@@ -233,29 +247,31 @@ void RegisterVec2f() {
         .def(self <= self)
         .def(self == self)
         .def(self != self)
-        .def("Dot", &Vec2Dot)
-        .def("Length", &Vec2Length)
-        .def("Angle", &Vec2Angle)
-        .def("GetAngle", &Vec2Angle)
-        .def("Clamp", &Vec2Clamp)
-        .def("Rotate", &Vec2Rotate)
-        .def("Perp", &Vec2Perp)
-        .def("__repr__", &Vec2Repr);
+        .def("Dot", &Vec2Dot, (bp::arg("self"), bp::arg("other")), "The dot product.")
+        .def("Length", &Vec2Length, bp::arg("self"), "The length.")
+        .def("Angle", &Vec2Angle, bp::arg("self"), "atan2(y, x) as an Angle.")
+        .def("GetAngle", &Vec2Angle, bp::arg("self"), "atan2(y, x) as an Angle.")
+        .def("Clamp", &Vec2Clamp, (bp::arg("self"), bp::arg("max")), "Shortens the vector to at most that length.")
+        .def("Rotate", &Vec2Rotate, (bp::arg("self"), bp::arg("angle")), "Rotates the vector in place.")
+        .def("Perp", &Vec2Perp, bp::arg("self"), "Turns (x, y) into (-y, x) in place.")
+        .def("__repr__", &Vec2Repr, bp::arg("self"), "x;y with six significant digits.");
 }
 
 void RegisterVec2I32() {
-    bp::class_<TVec2I>("Vec2I32")
-        .def_readwrite("x", &TVec2I::X)
-        .def_readwrite("y", &TVec2I::Y);
+    bp::class_<TVec2I>("Vec2I32", "A 2D vector of integers.")
+        .def_readwrite("x", &TVec2I::X, "The x component.")
+        .def_readwrite("y", &TVec2I::Y, "The y component.");
 }
 
 void RegisterColor() {
-    bp::class_<TColor_t>("TColor")
-        .def(bp::init<uint8_t, uint8_t, uint8_t, uint8_t>())
-        .def_readwrite("Red", &TColor_t::Red)
-        .def_readwrite("Green", &TColor_t::Green)
-        .def_readwrite("Blue", &TColor_t::Blue)
-        .def_readwrite("Alpha", &TColor_t::Alpha);
+    bp::class_<TColor_t>("TColor", "A colour with alpha, four bytes.")
+        .def("__init__", bp::make_constructor(&MakeColor, bp::default_call_policies(),
+                                              (bp::arg("red"), bp::arg("green"), bp::arg("blue"), bp::arg("alpha"))),
+             "A colour of four bytes 0 to 255.")
+        .add_property("Red", &ColorRed, &ColorSetRed, "The red byte (0 to 255).")
+        .add_property("Green", &ColorGreen, &ColorSetGreen, "The green byte (0 to 255).")
+        .add_property("Blue", &ColorBlue, &ColorSetBlue, "The blue byte (0 to 255).")
+        .add_property("Alpha", &ColorAlpha, &ColorSetAlpha, "The alpha byte (0 to 255).");
 }
 
 void RegisterDialogResult() {

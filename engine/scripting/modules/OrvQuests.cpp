@@ -84,19 +84,21 @@ void ShowHintForQuest(const std::string& q, bool on) {
 } // namespace
 
 void RegisterQuests() {
-    bp::def("IsQuestStarted", &IsQuestStarted);
-    bp::def("IsQuestInProgress", &IsQuestInProgress);
-    bp::def("IsQuestCompleted", &IsQuestCompleted);
-    bp::def("IsSceneCompleted", &IsSceneCompleted);
-    bp::def("EventSceneCompleted", &EventSceneCompleted);
-    bp::def("EventScriptObjectiveReached", &EventScriptObjectiveReached);
-    bp::def("IsSceneVisited", &IsSceneVisited);
-    bp::def("IsItemFound", &IsItemFound);
-    bp::def("IsItemUsed", &IsItemUsed);
-    bp::def("IsObjectiveReached", &IsObjectiveReached);
-    bp::def("RefreshTaskList", &RefreshTaskList);
-    bp::def("DragQuestComplete", &DragQuestComplete);
-    bp::def("ShowHintForQuest", &ShowHintForQuest);
+    bp::def("IsQuestStarted", &IsQuestStarted, bp::arg("uid"), "Whether the quest has started.");
+    bp::def("IsQuestInProgress", &IsQuestInProgress, bp::arg("uid"), "Whether the quest is in progress.");
+    bp::def("IsQuestCompleted", &IsQuestCompleted, bp::arg("uid"), "Whether the quest is completed.");
+    bp::def("IsSceneCompleted", &IsSceneCompleted, bp::arg("uid"), "Whether the scene is marked completed.");
+    bp::def("EventSceneCompleted", &EventSceneCompleted, bp::arg("uid"), "Marks the scene completed.");
+    bp::def("EventScriptObjectiveReached", &EventScriptObjectiveReached, bp::arg("name"),
+            "Reports a script objective as reached.");
+    bp::def("IsSceneVisited", &IsSceneVisited, bp::arg("uid"), "Whether the scene was visited.");
+    bp::def("IsItemFound", &IsItemFound, bp::arg("uid"), "Whether the item was found.");
+    bp::def("IsItemUsed", &IsItemUsed, bp::arg("uid"), "Whether the item was used.");
+    bp::def("IsObjectiveReached", &IsObjectiveReached, bp::arg("name"), "Whether the script objective was reached.");
+    bp::def("RefreshTaskList", &RefreshTaskList, "Rebuilds the task list.");
+    bp::def("DragQuestComplete", &DragQuestComplete, bp::arg("uid"), "Completes a started drag-and-drop quest.");
+    bp::def("ShowHintForQuest", &ShowHintForQuest, (bp::arg("uid"), bp::arg("show")),
+            "Sets the quest's show-hint flag.");
 }
 
 } // namespace Scripting

@@ -6,6 +6,7 @@
 #include <string>
 
 #include <boost/python.hpp>
+#include <boost/python/object/add_to_namespace.hpp>
 #include <boost/python/raw_function.hpp>
 
 #include "Scenery/animator/DistortAnimator.h"
@@ -231,28 +232,52 @@ bp::object SceneAddAnimation(bp::tuple args, bp::dict kwargs) {
 bp::object SceneAddAnimationFunction() { return bp::raw_function(&SceneAddAnimation, 1); }
 
 void RegisterAnimatorFactories() {
-    bp::def("AddEnvelopeAnimator", bp::raw_function(&AddEnvelopeAnimator));
-    bp::def("AddDistortAnimator", &AddDistortAnimator, TReference());
-    bp::def("AddPathAnimator", &AddPathAnimator, TReference());
-    bp::def("FollowPath", &FollowPath, TReference());
-    bp::def("FollowPathAngleOffset", &FollowPathAngleOffset, TReference());
-    bp::def("FollowPathAngleOffsetDir", &FollowPathAngleOffsetDir, TReference());
+    bp::objects::add_to_namespace(bp::scope(), "AddEnvelopeAnimator", bp::raw_function(&AddEnvelopeAnimator),
+            "AddEnvelopeAnimator(widget=, field=, from_=, to=, duration= or speed=, ...) -> None\n\n"
+            "Attaches an envelope animator to the widget (keyword arguments only).");
+    bp::def("AddDistortAnimator", &AddDistortAnimator, (bp::arg("widget"), bp::arg("rows"), bp::arg("columns")),
+            TReference(), "Attaches a distortion grid to the widget and returns it.");
+    bp::def("AddPathAnimator", &AddPathAnimator, (bp::arg("widget"), bp::arg("duration"), bp::arg("start")),
+            TReference(), "Attaches an empty path animator to the widget and returns it.");
+    bp::def("FollowPath", &FollowPath,
+            (bp::arg("widget"), bp::arg("path"), bp::arg("start"), bp::arg("duration"), bp::arg("follow_angle")),
+            TReference(), "Moves the widget along the named path; the animator, or None without such a path.");
+    bp::def("FollowPathAngleOffset", &FollowPathAngleOffset,
+            (bp::arg("widget"), bp::arg("path"), bp::arg("start"), bp::arg("duration"), bp::arg("follow_angle"),
+             bp::arg("angle_offset")),
+            TReference(), "FollowPath with an angle offset in degrees.");
+    bp::def("FollowPathAngleOffsetDir", &FollowPathAngleOffsetDir,
+            (bp::arg("widget"), bp::arg("path"), bp::arg("start"), bp::arg("duration"), bp::arg("follow_angle"),
+             bp::arg("angle_offset"), bp::arg("forward")),
+            TReference(), "FollowPathAngleOffset with a direction (forward or backward along the path).");
 }
 
 void RegisterAnimatorClasses() {
-    bp::class_<CAnimatorBase>("CAnimatorBase");
-    bp::class_<CBezierPath>("CBezierPath")
-        .def("AddPointsV", &CBezierPath::AddPointsV)
-        .def("AddPointsF", &CBezierPath::AddPointsF);
-    bp::class_<CPathAnimator, bp::bases<CAnimatorBase, CBezierPath>>("CPathAnimator");
-    bp::class_<CEnvelopeAnimator, bp::bases<CAnimatorBase>>("CEnvelopeAnimator")
-        .def("SetAmplEnd", &CEnvelopeAnimator::SetAmplEnd)
-        .def("SetParamStart", &CEnvelopeAnimator::SetParamStart)
-        .def("SetParamEnd", &CEnvelopeAnimator::SetParamEnd)
-        .def("SetStart", &CEnvelopeAnimator::SetStart)
-        .def("SetDuration", &CEnvelopeAnimator::SetDuration);
-    bp::class_<CDistortAnimator, bp::bases<CAnimatorBase>>("CDistortAnimator")
-        .def("AddEmitter", &CDistortAnimator::AddEmitter);
+    bp::class_<CAnimatorBase>("CAnimatorBase", "An animator (no members).");
+    bp::class_<CBezierPath>("CBezierPath", "A Bezier path.")
+        .def("AddPointsV", &CBezierPath::AddPointsV, (bp::arg("self"), bp::arg("point"), bp::arg("tangent")),
+             "Appends a path point with its tangent.")
+        .def("AddPointsF", &CBezierPath::AddPointsF,
+             (bp::arg("self"), bp::arg("x"), bp::arg("y"), bp::arg("tangent_x"), bp::arg("tangent_y")),
+             "Appends a path point with its tangent.");
+    bp::class_<CPathAnimator, bp::bases<CAnimatorBase, CBezierPath>>("CPathAnimator",
+                                                                     "An animator moving a widget along a path.");
+    bp::class_<CEnvelopeAnimator, bp::bases<CAnimatorBase>>("CEnvelopeAnimator", "An envelope animator.")
+        .def("SetAmplEnd", &CEnvelopeAnimator::SetAmplEnd, (bp::arg("self"), bp::arg("value")),
+             "The field's value at the end.")
+        .def("SetParamStart", &CEnvelopeAnimator::SetParamStart, (bp::arg("self"), bp::arg("value")),
+             "The envelope parameter at the start.")
+        .def("SetParamEnd", &CEnvelopeAnimator::SetParamEnd, (bp::arg("self"), bp::arg("value")),
+             "The envelope parameter at the end.")
+        .def("SetStart", &CEnvelopeAnimator::SetStart, (bp::arg("self"), bp::arg("ms")),
+             "The start time in milliseconds.")
+        .def("SetDuration", &CEnvelopeAnimator::SetDuration, (bp::arg("self"), bp::arg("ms")),
+             "The duration in milliseconds.");
+    bp::class_<CDistortAnimator, bp::bases<CAnimatorBase>>("CDistortAnimator", "A distortion animator.")
+        .def("AddEmitter", &CDistortAnimator::AddEmitter,
+             (bp::arg("self"), bp::arg("x"), bp::arg("y"), bp::arg("amplitude"), bp::arg("wavelength"),
+              bp::arg("speed"), bp::arg("duration"), bp::arg("attenuation")),
+             "Starts a distortion wave.");
 }
 
 } // namespace Scripting

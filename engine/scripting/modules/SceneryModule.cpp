@@ -50,6 +50,13 @@ bp::list WidgetRenderBox(CWidget& w) {
     return out;
 }
 
+// Colour bytes arrive as Python integers and are checked before they are
+// narrowed.
+void WidgetSetRed(CWidget& w, long long v) { w.SetRed(CheckByte(v, "SetRed", "red")); }
+void WidgetSetGreen(CWidget& w, long long v) { w.SetGreen(CheckByte(v, "SetGreen", "green")); }
+void WidgetSetBlue(CWidget& w, long long v) { w.SetBlue(CheckByte(v, "SetBlue", "blue")); }
+void WidgetSetAlpha(CWidget& w, long long v) { w.SetAlpha(CheckByte(v, "SetAlpha", "alpha")); }
+
 // Scripts hold animators as CAnimatorBase; the widget attaches a clone.
 void WidgetAddCustomAnimator(CWidget& w, CAnimatorBase* animator) { w.AddCustomAnimator(animator); }
 
@@ -95,169 +102,170 @@ bp::object QueryWidget(int layer, const std::string& id) {
 } // namespace
 
 void RegisterWidget() {
-    bp::class_<CWidget, boost::noncopyable>("CWidget", bp::no_init)
+    bp::class_<CWidget, boost::noncopyable>("CWidget", "A widget of a scene: one visible element.", bp::no_init)
         .def("__init__", bp::make_constructor(&MakeWidget))
-        .add_property("Position", &WidgetPositionProperty)
-        .add_property("Size", &WidgetSizeProperty)
-        .def("GetParent", &WidgetParent, bp::return_internal_reference<>())
-        .def("BringToFront", &CWidget::BringToFront,
+        .add_property("Position", &WidgetPositionProperty, "The position in the parent's space (read-only).")
+        .add_property("Size", &WidgetSizeProperty, "The size (read-only).")
+        .def("GetParent", &WidgetParent, bp::arg("self"), bp::return_internal_reference<>(),
+             "The parent widget, or None; the widget stays alive as long as the result.")
+        .def("BringToFront", &CWidget::BringToFront, bp::arg("self"),
              "Moves the widget to the end of its sibling list (drawn last) (→ nothing).")
-        .def("SendToBack", &CWidget::SendToBack,
+        .def("SendToBack", &CWidget::SendToBack, bp::arg("self"),
              "Moves it to the start of the list (drawn first) (→ nothing).")
-        .def("SetAngle", &CWidget::SetAngle,
-             "Rotation in degrees (float → nothing).")
-        .def("GetAngle", &CWidget::GetAngle,
-             "Rotation in degrees (→ float).")
-        .def("GetScreenAngle", &CWidget::GetScreenAngle,
+        .def("SetAngle", &CWidget::SetAngle, (bp::arg("self"), bp::arg("degrees")),
+             "Sets the rotation in degrees.")
+        .def("GetAngle", &CWidget::GetAngle, bp::arg("self"),
+             "The rotation in degrees.")
+        .def("GetScreenAngle", &CWidget::GetScreenAngle, bp::arg("self"),
              "Rotation on the screen in degrees, the parents' included (→ float).")
-        .def("GetAngle360", &CWidget::GetAngle360,
+        .def("GetAngle360", &CWidget::GetAngle360, bp::arg("self"),
              "Rotation reduced to one turn, in degrees (→ float).")
-        .def("SetWidth", &CWidget::SetWidth,
-             "Size.x (float / → float).")
-        .def("GetWidth", &CWidget::GetWidth,
-             "Size.x (float / → float).")
-        .def("GetScreenPos", &CWidget::GetScreenPos,
+        .def("SetWidth", &CWidget::SetWidth, (bp::arg("self"), bp::arg("width")),
+             "Sets the width (size.x).")
+        .def("GetWidth", &CWidget::GetWidth, bp::arg("self"),
+             "The width (size.x).")
+        .def("GetScreenPos", &CWidget::GetScreenPos, bp::arg("self"),
              "Screen position of the widget's origin (→ Vec2f).")
-        .def("GetRenderBox", &WidgetRenderBox,
+        .def("GetRenderBox", &WidgetRenderBox, bp::arg("self"),
              "The positions of the first four vertices of the screen polygon (→ list).")
-        .def("SetHeight", &CWidget::SetHeight,
-             "Size.y (float / → float).")
-        .def("GetHeight", &CWidget::GetHeight,
-             "Size.y (float / → float).")
-        .def("GetSize", &CWidget::GetSize,
+        .def("SetHeight", &CWidget::SetHeight, (bp::arg("self"), bp::arg("height")),
+             "Sets the height (size.y).")
+        .def("GetHeight", &CWidget::GetHeight, bp::arg("self"),
+             "The height (size.y).")
+        .def("GetSize", &CWidget::GetSize, bp::arg("self"),
              "Copy of the size (→ Vec2f).")
-        .def("SetColor", &CWidget::SetColor,
-             "Colour with alpha (TColor / → TColor).")
-        .def("GetColor", &CWidget::GetColor,
-             "Colour with alpha (TColor / → TColor).")
-        .def("SetRed", &CWidget::SetRed,
-             "One colour byte (int 0-255 / → int).")
-        .def("GetRed", &CWidget::GetRed,
-             "One colour byte (int 0-255 / → int).")
-        .def("SetGreen", &CWidget::SetGreen,
-             "One colour byte (int 0-255 / → int).")
-        .def("GetGreen", &CWidget::GetGreen,
-             "One colour byte (int 0-255 / → int).")
-        .def("SetBlue", &CWidget::SetBlue,
-             "One colour byte (int 0-255 / → int).")
-        .def("GetBlue", &CWidget::GetBlue,
-             "One colour byte (int 0-255 / → int).")
-        .def("SetAlpha", &CWidget::SetAlpha,
-             "Alpha byte (int 0-255 / → int).")
-        .def("GetAlpha", &CWidget::GetAlpha,
-             "Alpha byte (int 0-255 / → int).")
-        .def("SetAlphaF", &CWidget::SetAlphaF,
-             "Alpha as 0 to 1 (float / → float).")
-        .def("GetAlphaF", &CWidget::GetAlphaF,
-             "Alpha as 0 to 1 (float / → float).")
-        .def("SetBlending", &CWidget::SetBlending,
+        .def("SetColor", &CWidget::SetColor, (bp::arg("self"), bp::arg("color")),
+             "Sets the colour with alpha.")
+        .def("GetColor", &CWidget::GetColor, bp::arg("self"),
+             "The colour with alpha.")
+        .def("SetRed", &WidgetSetRed, (bp::arg("self"), bp::arg("red")),
+             "Sets the red byte (0 to 255).")
+        .def("GetRed", &CWidget::GetRed, bp::arg("self"),
+             "The red byte.")
+        .def("SetGreen", &WidgetSetGreen, (bp::arg("self"), bp::arg("green")),
+             "Sets the green byte (0 to 255).")
+        .def("GetGreen", &CWidget::GetGreen, bp::arg("self"),
+             "The green byte.")
+        .def("SetBlue", &WidgetSetBlue, (bp::arg("self"), bp::arg("blue")),
+             "Sets the blue byte (0 to 255).")
+        .def("GetBlue", &CWidget::GetBlue, bp::arg("self"),
+             "The blue byte.")
+        .def("SetAlpha", &WidgetSetAlpha, (bp::arg("self"), bp::arg("alpha")),
+             "Sets the alpha byte (0 to 255).")
+        .def("GetAlpha", &CWidget::GetAlpha, bp::arg("self"),
+             "The alpha byte.")
+        .def("SetAlphaF", &CWidget::SetAlphaF, (bp::arg("self"), bp::arg("alpha")),
+             "Sets the alpha as 0 to 1.")
+        .def("GetAlphaF", &CWidget::GetAlphaF, bp::arg("self"),
+             "The alpha as 0 to 1.")
+        .def("SetBlending", &CWidget::SetBlending, (bp::arg("self"), bp::arg("mode")),
              "Blending mode of the widget's sprite (BLENDING → nothing).")
-        .def("SetVisible", &CWidget::SetVisible,
-             "Bool / → bool.")
-        .def("GetVisible", &CWidget::GetVisible,
-             "Bool / → bool.")
-        .def("SetClickable", &CWidget::SetClickable,
-             "Bool / → bool.")
-        .def("GetClickable", &CWidget::GetClickable,
-             "Bool / → bool.")
-        .def("SetPositionXY", &CWidget::SetPositionXY,
-             "Position (x, y floats → nothing).")
-        .def("SetPosition", &CWidget::SetPosition,
-             "Position (Vec2f / → Vec2f).")
-        .def("GetPosition", &CWidget::GetPosition,
-             "Position (Vec2f / → Vec2f).")
+        .def("SetVisible", &CWidget::SetVisible, (bp::arg("self"), bp::arg("visible")),
+             "Shows or hides the widget.")
+        .def("GetVisible", &CWidget::GetVisible, bp::arg("self"),
+             "Whether the widget is shown.")
+        .def("SetClickable", &CWidget::SetClickable, (bp::arg("self"), bp::arg("clickable")),
+             "Lets the widget take clicks or not.")
+        .def("GetClickable", &CWidget::GetClickable, bp::arg("self"),
+             "Whether the widget takes clicks.")
+        .def("SetPositionXY", &CWidget::SetPositionXY, (bp::arg("self"), bp::arg("x"), bp::arg("y")),
+             "Sets the position in the parent's space.")
+        .def("SetPosition", &CWidget::SetPosition, (bp::arg("self"), bp::arg("position")),
+             "Sets the position in the parent's space.")
+        .def("GetPosition", &CWidget::GetPosition, bp::arg("self"),
+             "The position in the parent's space.")
         // Registered twice, as scripts have always seen it; one operation.
-        .def("GetScreenPos", &CWidget::GetScreenPos,
+        .def("GetScreenPos", &CWidget::GetScreenPos, bp::arg("self"),
              "Screen position of the widget's origin (→ Vec2f).")
-        .def("GetX", &CWidget::GetX,
-             "One coordinate of the position (→ float / float).")
-        .def("GetY", &CWidget::GetY,
-             "One coordinate of the position (→ float / float).")
-        .def("SetX", &CWidget::SetX,
-             "One coordinate of the position (→ float / float).")
-        .def("SetY", &CWidget::SetY,
-             "One coordinate of the position (→ float / float).")
-        .def("SetScaleXY", &CWidget::SetScaleXY,
-             "Scale (x, y floats → nothing).")
-        .def("SetScale", &CWidget::SetScale,
-             "Scale (Vec2f / → Vec2f).")
-        .def("GetScale", &CWidget::GetScale,
-             "Scale (Vec2f / → Vec2f).")
-        .def("SetScaleX", &CWidget::SetScaleX,
-             "One scale factor (float / → float).")
-        .def("SetScaleY", &CWidget::SetScaleY,
-             "One scale factor (float / → float).")
-        .def("GetScaleX", &CWidget::GetScaleX,
-             "One scale factor (float / → float).")
-        .def("GetScaleY", &CWidget::GetScaleY,
-             "One scale factor (float / → float).")
-        .def("SetPivotXY", &CWidget::SetPivotXY,
-             "Pivot (x, y floats → nothing).")
-        .def("SetPivot", &CWidget::SetPivot,
-             "Pivot (Vec2f / → Vec2f).")
-        .def("GetPivot", &CWidget::GetPivot,
-             "Pivot (Vec2f / → Vec2f).")
-        .def("GetCenter", &CWidget::GetCenter,
+        .def("GetX", &CWidget::GetX, bp::arg("self"),
+             "The x of the position.")
+        .def("GetY", &CWidget::GetY, bp::arg("self"),
+             "The y of the position.")
+        .def("SetX", &CWidget::SetX, (bp::arg("self"), bp::arg("x")),
+             "Sets the x of the position.")
+        .def("SetY", &CWidget::SetY, (bp::arg("self"), bp::arg("y")),
+             "Sets the y of the position.")
+        .def("SetScaleXY", &CWidget::SetScaleXY, (bp::arg("self"), bp::arg("x"), bp::arg("y")),
+             "Sets the scale.")
+        .def("SetScale", &CWidget::SetScale, (bp::arg("self"), bp::arg("scale")),
+             "Sets the scale.")
+        .def("GetScale", &CWidget::GetScale, bp::arg("self"),
+             "The scale.")
+        .def("SetScaleX", &CWidget::SetScaleX, (bp::arg("self"), bp::arg("x")),
+             "Sets the horizontal scale factor.")
+        .def("SetScaleY", &CWidget::SetScaleY, (bp::arg("self"), bp::arg("y")),
+             "Sets the vertical scale factor.")
+        .def("GetScaleX", &CWidget::GetScaleX, bp::arg("self"),
+             "The horizontal scale factor.")
+        .def("GetScaleY", &CWidget::GetScaleY, bp::arg("self"),
+             "The vertical scale factor.")
+        .def("SetPivotXY", &CWidget::SetPivotXY, (bp::arg("self"), bp::arg("x"), bp::arg("y")),
+             "Sets the pivot.")
+        .def("SetPivot", &CWidget::SetPivot, (bp::arg("self"), bp::arg("pivot")),
+             "Sets the pivot.")
+        .def("GetPivot", &CWidget::GetPivot, bp::arg("self"),
+             "The pivot.")
+        .def("GetCenter", &CWidget::GetCenter, bp::arg("self"),
              "Screen position of the widget's centre (→ Vec2f).")
-        .def("SetCursor", &CWidget::SetCursor,
+        .def("SetCursor", &CWidget::SetCursor, (bp::arg("self"), bp::arg("cursor")),
              "The record's cursor name (text → nothing).")
-        .def("SetRenderAfterUiTimer", &CWidget::SetRenderAfterUiTimer,
+        .def("SetRenderAfterUiTimer", &CWidget::SetRenderAfterUiTimer, (bp::arg("self"), bp::arg("ms")),
              "Draw after the UI layer until scene time + ms (milliseconds (unsigned 64-bit) → nothing).")
-        .def("CenterPivot", &CWidget::CenterPivot,
+        .def("CenterPivot", &CWidget::CenterPivot, bp::arg("self"),
              "Pivot := size × 0.5 (→ nothing).")
-        .def("PointLocalToScreen", &CWidget::PointLocalToScreen,
-             "Point transforms (x, y floats → Vec2f).")
-        .def("PointScreenToLocal", &CWidget::PointScreenToLocal,
-             "Point transforms (x, y floats → Vec2f).")
-        .def("InvalidateMatrix", &CWidget::InvalidateMatrix,
+        .def("PointLocalToScreen", &CWidget::PointLocalToScreen, (bp::arg("self"), bp::arg("x"), bp::arg("y")),
+             "A point of the widget's space in screen coordinates.")
+        .def("PointScreenToLocal", &CWidget::PointScreenToLocal, (bp::arg("self"), bp::arg("x"), bp::arg("y")),
+             "A screen point in the widget's space.")
+        .def("InvalidateMatrix", &CWidget::InvalidateMatrix, bp::arg("self"),
              "The transform is rebuilt at its next use (→ nothing).")
-        .def("InScreenArea", &CWidget::InScreenArea,
+        .def("InScreenArea", &CWidget::InScreenArea, (bp::arg("self"), bp::arg("x"), bp::arg("y"), bp::arg("ignore_visibility")),
              "Hit test against the click area (x, y floats, bool ignore visibility → bool).")
-        .def("InScreenRect", &CWidget::InScreenRect,
+        .def("InScreenRect", &CWidget::InScreenRect, (bp::arg("self"), bp::arg("x"), bp::arg("y"), bp::arg("ignore_visibility")),
              "Hit test against the drawn polygon (x, y floats, bool ignore visibility → bool).")
-        .def("AddAnimatorById", &CWidget::AddAnimatorById,
+        .def("AddAnimatorById", &CWidget::AddAnimatorById, (bp::arg("self"), bp::arg("name")),
              "Adds a copy of the scene animator of that name (animator name text → nothing).")
-        .def("AddCustomAnimator", &WidgetAddCustomAnimator,
+        .def("AddCustomAnimator", &WidgetAddCustomAnimator, (bp::arg("self"), bp::arg("animator")),
              "Attaches a clone of a script-held animator (CAnimatorBase → nothing).")
-        .def("GetAnimatorCount", &CWidget::GetAnimatorCount,
-             "Sizes of the two animator lists (→ unsigned int).")
-        .def("GetRenderAnimatorCount", &CWidget::GetRenderAnimatorCount,
-             "Sizes of the two animator lists (→ unsigned int).")
-        .def("ClearAnimators", &CWidget::ClearAnimators,
-             "Empties a list (→ nothing).")
-        .def("ClearRenderAnimators", &CWidget::ClearRenderAnimators,
-             "Empties a list (→ nothing).")
-        .def("ClearAnimatorsById", &CWidget::ClearAnimatorsById,
+        .def("GetAnimatorCount", &CWidget::GetAnimatorCount, bp::arg("self"),
+             "The number of animators.")
+        .def("GetRenderAnimatorCount", &CWidget::GetRenderAnimatorCount, bp::arg("self"),
+             "The number of draw-time animators.")
+        .def("ClearAnimators", &CWidget::ClearAnimators, bp::arg("self"),
+             "Removes the animators.")
+        .def("ClearRenderAnimators", &CWidget::ClearRenderAnimators, bp::arg("self"),
+             "Removes the draw-time animators.")
+        .def("ClearAnimatorsById", &CWidget::ClearAnimatorsById, (bp::arg("self"), bp::arg("name")),
              "Removes the animators of that name (animator name text → nothing).")
-        .def("ClearAnimatorsByAnimatedField", &CWidget::ClearAnimatorsByAnimatedField,
+        .def("ClearAnimatorsByAnimatedField", &CWidget::ClearAnimatorsByAnimatedField, (bp::arg("self"), bp::arg("field")),
              "Removes the animators that drive that field (ANIMATORFIELD → nothing).")
-        .def("SetTexture", &CWidget::SetTexture,
+        .def("SetTexture", &CWidget::SetTexture, (bp::arg("self"), bp::arg("uid")),
              "The text read as a GUID, then the widget's image is set to it (texture GUID text → nothing).")
-        .def("SetText", &CWidget::SetText,
+        .def("SetText", &CWidget::SetText, (bp::arg("self"), bp::arg("text"), bp::arg("font")),
              "Text widgets; the base widget does nothing (text, font name text → nothing).")
-        .def("SetTextByUid", &CWidget::SetTextByUid,
+        .def("SetTextByUid", &CWidget::SetTextByUid, (bp::arg("self"), bp::arg("uid"), bp::arg("code"), bp::arg("font")),
              "Text from the string table; the base widget does nothing (string uid text, string code text, font name text → nothing).")
-        .def("GetText", &CWidget::GetText,
+        .def("GetText", &CWidget::GetText, bp::arg("self"),
              "Text widgets; the base widget raises the engine's abstract-call error (→ text).")
-        .def("GetId", &CWidget::GetId,
+        .def("GetId", &CWidget::GetId, bp::arg("self"),
              "Copy of the widget's id (→ text).")
-        .def("IsAnimated", &CWidget::IsAnimated,
+        .def("IsAnimated", &CWidget::IsAnimated, bp::arg("self"),
              "Whether the widget has running animators.")
-        .def("GetUid", &CWidget::GetUid,
+        .def("GetUid", &CWidget::GetUid, bp::arg("self"),
              "The widget's identifier as GUID text (→ text).")
-        .def("PlayVideo", &CWidget::PlayVideo,
+        .def("PlayVideo", &CWidget::PlayVideo, (bp::arg("self"), bp::arg("name")),
              "Plays the resource \"data/video\" joined with name + \".ogv\", once, as a render animator (video name text → nothing).")
-        .def("PlayVideoEx", &CWidget::PlayVideoEx,
+        .def("PlayVideoEx", &CWidget::PlayVideoEx, (bp::arg("self"), bp::arg("animator"), bp::arg("name")),
              "The same under an animator name, whose end the scene hears (animator name text, video name text → nothing).")
-        .def("SetRenderAfterUi", &CWidget::SetRenderAfterUi,
+        .def("SetRenderAfterUi", &CWidget::SetRenderAfterUi, (bp::arg("self"), bp::arg("on")),
              "Whether the widget is drawn after the interface layer.")
-        .def("SetBilinearFlag", &CWidget::SetBilinearFlag,
+        .def("SetBilinearFlag", &CWidget::SetBilinearFlag, (bp::arg("self"), bp::arg("on")),
              "Texture filtering; the base widget does nothing (bool → nothing).")
-        .def("SetClipWidget", &CWidget::SetClipWidget,
+        .def("SetClipWidget", &CWidget::SetClipWidget, (bp::arg("self"), bp::arg("id")),
              "Clip by another widget's screen area (widget id text → nothing).")
-        .def("AddPointToClickArea", &CWidget::AddPointToClickArea,
+        .def("AddPointToClickArea", &CWidget::AddPointToClickArea, (bp::arg("self"), bp::arg("point")),
              "Appends a point to the click polygon (Vec2f → nothing).")
-        .def("ClearClickArea", &CWidget::ClearClickArea,
+        .def("ClearClickArea", &CWidget::ClearClickArea, bp::arg("self"),
              "Empties the click polygon (→ nothing).");
 }
 
@@ -265,7 +273,7 @@ void RegisterAlign() {
     bp::enum_<EAlignType>("ALIGN").value("LEFT", LEFT).value("CENTER", CENTER).value("RIGH", RIGH);
 }
 
-void RegisterDependency() { bp::class_<CDependency>("Dependency"); }
+void RegisterDependency() { bp::class_<CDependency>("Dependency", "A dependency record of a scene (no members)."); }
 
 void RegisterSceneType() {
     using namespace Generated;
@@ -287,84 +295,84 @@ void RegisterBlending() {
 }
 
 void RegisterScene() {
-    bp::class_<CBaseScene, boost::noncopyable>("CScene")
-        .add_property("SceneType", &SceneTypeProperty)
-        .def("GetScriptObject", &CBaseScene::GetScriptInstance,
+    bp::class_<CBaseScene, boost::noncopyable>("CScene", "A scene: a layer's widgets, animators, sounds and script.")
+        .add_property("SceneType", &SceneTypeProperty, "The scene record's scene type (a SCENETYPE value).")
+        .def("GetScriptObject", &CBaseScene::GetScriptInstance, bp::arg("self"),
              "The scene's script instance (→ object).")
-        .def("GetId", &SceneGetId,
+        .def("GetId", &SceneGetId, bp::arg("self"),
              "Copy of the scene's name (GetName) (→ text).")
-        .def("GetUid", &SceneGetUid,
+        .def("GetUid", &SceneGetUid, bp::arg("self"),
              "The scene's identifier as GUID text (→ text).")
-        .def("GetTime", &CBaseScene::GetTime,
+        .def("GetTime", &CBaseScene::GetTime, bp::arg("self"),
              "Scene clock in milliseconds (→ unsigned 64-bit).")
-        .def("InsertWidget", &CBaseScene::InsertWidget,
+        .def("InsertWidget", &CBaseScene::InsertWidget, (bp::arg("self"), bp::arg("widget"), bp::arg("parent"), bp::arg("before")),
              "Re-parents a widget without moving it on the screen (widget, parent widget or None, sibling widget or None → nothing).")
-        .def("StartDragByWidgetId", &CBaseScene::StartDragByWidgetId,
+        .def("StartDragByWidgetId", &CBaseScene::StartDragByWidgetId, (bp::arg("self"), bp::arg("id")),
              "Starts dragging that widget (widget id text → nothing).")
-        .def("SetFlag", &CBaseScene::SetFlag,
-             "The scene's flag store (name text, bool / name text → bool).")
-        .def("GetFlag", &CBaseScene::GetFlag,
-             "The scene's flag store (name text, bool / name text → bool).")
-        .def("SetString", &CBaseScene::SetString,
-             "The scene's string store (name text, value text / name text → text).")
-        .def("GetString", &CBaseScene::GetString,
-             "The scene's string store (name text, value text / name text → text).")
-        .def("CallLater", &CBaseScene::CallLater,
+        .def("SetFlag", &CBaseScene::SetFlag, (bp::arg("self"), bp::arg("name"), bp::arg("value")),
+             "Sets a flag of the scene's flag store.")
+        .def("GetFlag", &CBaseScene::GetFlag, (bp::arg("self"), bp::arg("name")),
+             "A flag of the scene's flag store (false when unset).")
+        .def("SetString", &CBaseScene::SetString, (bp::arg("self"), bp::arg("name"), bp::arg("value")),
+             "Sets a text of the scene's string store.")
+        .def("GetString", &CBaseScene::GetString, (bp::arg("self"), bp::arg("name")),
+             "A text of the scene's string store (empty when unset).")
+        .def("CallLater", &CBaseScene::CallLater, (bp::arg("self"), bp::arg("ms"), bp::arg("callable")),
              "Delayed call (milliseconds (unsigned 64-bit), callable → nothing).")
-        .def("ClearAnimatorsScene", &CBaseScene::ClearAnimatorsScene,
+        .def("ClearAnimatorsScene", &CBaseScene::ClearAnimatorsScene, bp::arg("self"),
              "Removes the animators of every widget of the scene.")
-        .def("ClearRenderAnimatorsScene", &CBaseScene::ClearRenderAnimatorsScene,
+        .def("ClearRenderAnimatorsScene", &CBaseScene::ClearRenderAnimatorsScene, bp::arg("self"),
              "Removes the draw-time animators of every widget of the scene.")
-        .def("SchedulerClear", &SceneSchedulerClear,
+        .def("SchedulerClear", &SceneSchedulerClear, bp::arg("self"),
              "Drops the scene's pending delayed calls (→ nothing).")
-        .def("CallLaterParam", &CBaseScene::CallLaterParam,
+        .def("CallLaterParam", &CBaseScene::CallLaterParam, (bp::arg("self"), bp::arg("ms"), bp::arg("callable"), bp::arg("params")),
              "Delayed call with arguments (milliseconds, callable, list → nothing).")
-        .def("PlayerClickSkip", &ScenePlayerClickSkip,
+        .def("PlayerClickSkip", &ScenePlayerClickSkip, bp::arg("self"),
              "Runs the skip of the game scene on layer SCENE, whatever scene it is called on.")
-        .def("CopyAnimatorById", &CBaseScene::CopyAnimatorById, bp::arg("id"),
+        .def("CopyAnimatorById", &CBaseScene::CopyAnimatorById, (bp::arg("self"), bp::arg("id")),
              bp::return_value_policy<bp::manage_new_object>(),
              "A new copy of the scene animator of that name, owned by the script; None when none.")
-        .def("GetWidgetUnderCursor", &CBaseScene::GetWidgetUnderCursor, TReference(),
+        .def("GetWidgetUnderCursor", &CBaseScene::GetWidgetUnderCursor, (bp::arg("self"), bp::arg("ignore_visibility")), TReference(),
              "The topmost widget under the pointer (optionally ignoring visibility), or None.")
-        .def("IsDragActive", &CBaseScene::IsDragActive,
+        .def("IsDragActive", &CBaseScene::IsDragActive, bp::arg("self"),
              "Whether the scene drags one of its widgets.")
-        .def("GetDragId", &CBaseScene::GetDragId,
+        .def("GetDragId", &CBaseScene::GetDragId, bp::arg("self"),
              "Id of the dragged widget, empty when none (→ text).")
-        .def("SetDragStart", &CBaseScene::SetDragStart,
+        .def("SetDragStart", &CBaseScene::SetDragStart, (bp::arg("self"), bp::arg("x"), bp::arg("y")),
              "Sets where the current drag started (x, y).")
-        .def("SetGripPosition", &CBaseScene::SetGripPosition,
+        .def("SetGripPosition", &CBaseScene::SetGripPosition, (bp::arg("self"), bp::arg("x"), bp::arg("y")),
              "Sets the grip point of the dragged widget (x, y).")
-        .def("GetStoryline", &CBaseScene::GetStoryline,
+        .def("GetStoryline", &CBaseScene::GetStoryline, bp::arg("self"),
              "The scene's location (→ text).")
         .def("AddAnimation", SceneAddAnimationFunction(),
              "Flip-book animation on a widget (keyword arguments → nothing).")
-        .def("TryShowTooltipForWidget", &CBaseScene::TryShowTooltipForWidget,
+        .def("TryShowTooltipForWidget", &CBaseScene::TryShowTooltipForWidget, (bp::arg("self"), bp::arg("id")),
              "Shows the tooltip of the widget of that id, if it has one.")
-        .def("SetDragDropMode", &CBaseScene::SetDragDropMode,
+        .def("SetDragDropMode", &CBaseScene::SetDragDropMode, (bp::arg("self"), bp::arg("on")),
              "Switches the scene's drag-and-drop mode on or off.")
-        .def("SetDragDropByPivotMode", &CBaseScene::SetDragDropByPivotMode,
+        .def("SetDragDropByPivotMode", &CBaseScene::SetDragDropByPivotMode, (bp::arg("self"), bp::arg("on")),
              "Drops are tested at the dragged widget's pivot instead of the pointer.")
-        .def("SetDragDropModeDistance", &CBaseScene::SetDragDropModeDistance,
+        .def("SetDragDropModeDistance", &CBaseScene::SetDragDropModeDistance, (bp::arg("self"), bp::arg("distance")),
              "The distance the pointer must move before a drag starts.")
-        .def("GetListWidgetId", &SceneListWidgetId,
+        .def("GetListWidgetId", &SceneListWidgetId, bp::arg("self"),
              "The ids of the scene's widgets, as a list of texts.")
-        .def("GetFirstWidget", &CBaseScene::GetFirstWidget, TReference(),
+        .def("GetFirstWidget", &CBaseScene::GetFirstWidget, bp::arg("self"), TReference(),
              "The scene's first top-level widget, or None.")
-        .def("SetDragCorrection", &CBaseScene::SetDragCorrection,
+        .def("SetDragCorrection", &CBaseScene::SetDragCorrection, (bp::arg("self"), bp::arg("x"), bp::arg("y")),
              "An offset (x, y) added to the dragged widget's position.")
-        .def("OnVictory", &CBaseScene::OnVictory,
+        .def("OnVictory", &CBaseScene::OnVictory, bp::arg("self"),
              "The scene's handlers; the base scene does nothing (→ nothing).")
-        .def("OnSkipDown", &CBaseScene::OnSkipDown,
+        .def("OnSkipDown", &CBaseScene::OnSkipDown, bp::arg("self"),
              "The scene's handlers; the base scene does nothing (→ nothing).")
-        .def("SetTimeAutoComplete", &CBaseScene::SetTimeAutoComplete,
+        .def("SetTimeAutoComplete", &CBaseScene::SetTimeAutoComplete, (bp::arg("self"), bp::arg("ms")),
              "Mini-game settings; the base scene does nothing (int → nothing).")
-        .def("SetTimeAutoCompleteWithSkip", &CBaseScene::SetTimeAutoCompleteWithSkip,
+        .def("SetTimeAutoCompleteWithSkip", &CBaseScene::SetTimeAutoCompleteWithSkip, (bp::arg("self"), bp::arg("ms")),
              "Mini-game settings; the base scene does nothing (int → nothing).")
-        .def("SetFlagUseAutoMiniGame", &CBaseScene::SetFlagUseAutoMiniGame,
+        .def("SetFlagUseAutoMiniGame", &CBaseScene::SetFlagUseAutoMiniGame, (bp::arg("self"), bp::arg("on")),
              "Mini-game settings; the base scene does nothing (bool → nothing).")
-        .def("SetFlagManualActivateMiniGame", &CBaseScene::SetFlagManualActivateMiniGame,
+        .def("SetFlagManualActivateMiniGame", &CBaseScene::SetFlagManualActivateMiniGame, (bp::arg("self"), bp::arg("on")),
              "Mini-game settings; the base scene does nothing (bool → nothing).")
-        .def("ManualMinigameActivate", &CBaseScene::ManualMinigameActivate,
+        .def("ManualMinigameActivate", &CBaseScene::ManualMinigameActivate, bp::arg("self"),
              "The base scene does nothing (→ nothing).");
 }
 
@@ -372,27 +380,37 @@ void RegisterScene() {
 CWidget* HiddenFirstComplexHO(CHiddenScene& scene) { return scene.GetFirstComplexHO(); }
 
 void RegisterHiddenScene() {
-    bp::class_<CHiddenScene, bp::bases<CBaseGameScene>, boost::noncopyable>("CHiddenScene")
-        .def("GetFirstComplexHO", &HiddenFirstComplexHO, TReference())
-        .def("GetFirstComplexHOKeyWidget", &CHiddenScene::GetFirstComplexHOKeyWidget, TReference())
-        .def("GetFirstComplexHOLockWidget", &CHiddenScene::GetFirstComplexHOLockWidget, TReference())
-        .def("GetCompletedHOCount", &CHiddenScene::GetCompletedHOCount);
+    bp::class_<CHiddenScene, bp::bases<CBaseGameScene>, boost::noncopyable>("CHiddenScene",
+                                                                              "A hidden-object scene.")
+        .def("GetFirstComplexHO", &HiddenFirstComplexHO, bp::arg("self"), TReference(),
+             "The first complex object of the list (a CTextWidget), or None.")
+        .def("GetFirstComplexHOKeyWidget", &CHiddenScene::GetFirstComplexHOKeyWidget, bp::arg("self"), TReference(),
+             "The key widget of the first complex object, or None.")
+        .def("GetFirstComplexHOLockWidget", &CHiddenScene::GetFirstComplexHOLockWidget, bp::arg("self"),
+             TReference(), "The lock widget of the first complex object, or None.")
+        .def("GetCompletedHOCount", &CHiddenScene::GetCompletedHOCount, bp::arg("self"),
+             "The number of objects found.");
 }
 
 // The close-up and the game scene.
 void RegisterGameScenes() {
-    bp::class_<CPocketScene, bp::bases<CBaseScene>, boost::noncopyable>("CPocketScene")
-        .def("ClosePocketLater", &CPocketScene::ClosePocketLater);
-    bp::class_<CBaseGameScene, bp::bases<CBaseScene>, boost::noncopyable>("CBaseGameScene")
-        .def("SetHintMode", &CBaseGameScene::SetHintMode)
-        .def("SetHelpMode", &CBaseGameScene::SetHelpMode)
-        .def("SetUIMode", &CBaseGameScene::SetUIMode);
+    bp::class_<CPocketScene, bp::bases<CBaseScene>, boost::noncopyable>("CPocketScene", "A close-up scene.")
+        .def("ClosePocketLater", &CPocketScene::ClosePocketLater, bp::arg("self"),
+             "Closes the close-up after the current frame.");
+    bp::class_<CBaseGameScene, bp::bases<CBaseScene>, boost::noncopyable>("CBaseGameScene", "A game scene.")
+        .def("SetHintMode", &CBaseGameScene::SetHintMode, (bp::arg("self"), bp::arg("on")),
+             "Switches the hint mode on or off.")
+        .def("SetHelpMode", &CBaseGameScene::SetHelpMode, (bp::arg("self"), bp::arg("on")),
+             "Switches the help mode on or off.")
+        .def("SetUIMode", &CBaseGameScene::SetUIMode, bp::arg("self"),
+             "Sets the interface mode of the scene's type.");
     RegisterHiddenScene();
 }
 
 // The character dialog: a game scene with no members of its own.
 void RegisterCharacterDialogScene() {
-    bp::class_<CCharacterDialogScene, bp::bases<CBaseGameScene>, boost::noncopyable>("CCharacterDialogScene");
+    bp::class_<CCharacterDialogScene, bp::bases<CBaseGameScene>, boost::noncopyable>(
+        "CCharacterDialogScene", "A character dialog (no members of its own).");
 }
 
 void RegisterAnimatorField() {
@@ -430,13 +448,15 @@ BOOST_PYTHON_MODULE(scenery) {
     RegisterDependency();
     RegisterSceneType();
     RegisterBlending();
-    bp::def("GetTextureUid", &Orv::GetTextureUid);
+    bp::def("GetTextureUid", &Orv::GetTextureUid, (bp::arg("name"), bp::arg("scene_uid")),
+            "The GUID text of the scene texture of that name (empty when none).");
     // Scenes and the widget look-up.
     RegisterScene();
     RegisterUiScene();
     RegisterGameScenes();
     RegisterCharacterDialogScene();
-    bp::def("QueryWidget", &QueryWidget);
+    bp::def("QueryWidget", &QueryWidget, (bp::arg("layer"), bp::arg("id")),
+            "The first widget of that id in the scene of that layer (0 to 9), or None.");
     RegisterAnimatorField();
     RegisterAnimatorFactories();
     // Animators and paths.

@@ -3,6 +3,7 @@
 #include <string>
 
 #include <boost/python.hpp>
+#include <boost/python/object/add_to_namespace.hpp>
 #include <boost/python/raw_function.hpp>
 
 #include "Scenery/animator/ParticleAnimatorNew.h"
@@ -59,9 +60,18 @@ void AddParticles(bp::object scene, bp::object widget, const std::string& system
 
 } // namespace
 
-void RegisterAddParticleAnimator() { bp::def("AddParticleAnimator", bp::raw_function(&AddParticleAnimator)); }
+void RegisterAddParticleAnimator() {
+    bp::objects::add_to_namespace(bp::scope(), "AddParticleAnimator", bp::raw_function(&AddParticleAnimator),
+            "AddParticleAnimator(widget=, path=, emitter=, loop=False) -> None\n\n"
+            "Attaches a particle effect to the widget (keyword arguments only).");
+}
 
-void RegisterAddParticles() { bp::def("AddParticles", &AddParticles); }
+void RegisterAddParticles() {
+    bp::def("AddParticles", &AddParticles,
+            (bp::arg("scene"), bp::arg("widget"), bp::arg("system"), bp::arg("x"), bp::arg("y"), bp::arg("start"),
+             bp::arg("duration"), bp::arg("loop"), bp::arg("prewarm")),
+            "Starts the named particle system of the scene on the widget.");
+}
 
 } // namespace Scripting
 } // namespace Orv

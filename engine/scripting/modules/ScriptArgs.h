@@ -2,6 +2,7 @@
 // Argument checks shared by the rows of both modules. A right-typed value
 // the engine cannot take raises ValueError naming the function, the
 // argument and the range; a value of the wrong kind raises TypeError.
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 
@@ -19,6 +20,14 @@ inline int CheckLayer(int layer, const char* function, const char* argument = "l
         throw std::invalid_argument(std::string(function) + ": argument " + argument +
                                     " must be a scene layer 0 to 9, not " + std::to_string(layer));
     return layer;
+}
+
+// A colour byte, or ValueError when it is outside 0 to 255.
+inline uint8_t CheckByte(long long value, const char* function, const char* argument) {
+    if (value < 0 || value > 255)
+        throw std::invalid_argument(std::string(function) + ": argument " + argument +
+                                    " must be a colour byte 0 to 255, not " + std::to_string(value));
+    return static_cast<uint8_t>(value);
 }
 
 // None or a CWidget (null for None); TypeError for anything else.

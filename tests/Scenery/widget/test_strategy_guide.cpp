@@ -3,6 +3,9 @@
 // defaults, chapter and page switching and which page holds its pictures.
 #include "WidgetTestSupport.h"
 
+#include <boost/weak_ptr.hpp>
+
+#include "Scenery/widget/SceneHost.h"
 #include "Scenery/widget/StrategyGuide.h"
 #include "resources/BitmapFont.h"
 #include "support/Process.h"
@@ -220,6 +223,32 @@ TEST_F(StrategyGuideBook, SecondLoadChangesNothing) {
     EXPECT_EQ(Page(book, 0, 0).paragraphs[0].printer.GetMaxWidth(), 300.f);
 }
 
+// The music keeps streaming while a long book loads: one sound update after
+// each page, none for a chapter without pages.
+TEST_F(StrategyGuideBook, SoundIsUpdatedOnceAfterEachPage) {
+    struct CCountingHost : Orv::ISceneHost {
+        void UpdateSound() override {
+            chaptersAtUpdate.push_back(book ? book->GetChapters().size() : 0u);
+        }
+        CStrategyGuide* book = nullptr;
+        // How many chapters the book had complete at each update.
+        std::vector<size_t> chaptersAtUpdate;
+    } host;
+    Orv::SetSceneHost(&host);
+    WriteGuide("<strategyguide>"
+               "<chapter id='toc'><page><p>a</p></page><page/><page><p>b</p></page></chapter>"
+               "<chapter id='empty'/>"
+               "<chapter id='two'><page><img src='x.png'/></page><page/></chapter>"
+               "</strategyguide>");
+    CStrategyGuide book;
+    host.book = &book;
+    book.Load(300.f);
+    Orv::SetSceneHost(nullptr);
+    ASSERT_EQ(book.GetChapters().size(), 3u);
+    // Three pages of the first chapter while it loads, then two of the last.
+    EXPECT_EQ(host.chaptersAtUpdate, (std::vector<size_t>{0, 0, 0, 2, 2}));
+}
+
 TEST_F(StrategyGuideBook, ChapterSwitchStartsAtPageZeroAndOnlyTheCurrentPageHoldsPictures) {
     std::string xml = "<strategyguide>";
     for (int c = 0; c < 6; ++c) {
@@ -259,6 +288,24 @@ TEST_F(StrategyGuideBook, ChapterSwitchStartsAtPageZeroAndOnlyTheCurrentPageHold
     book.SetChapter(6);
     book.SetChapter(-1);
     EXPECT_EQ(book.GetCurrentChapterIndex(), 2);
+}
+
+// The application's end takes the process-wide book with it (its chapters,
+// pages and their pictures); the next use makes a new, empty book.
+TEST_F(StrategyGuideBook, ApplicationReleasesTheProcessWideBookWhenItGoes) {
+    WriteGuide("<strategyguide><chapter id='toc'><page><img src='a.png'/><p>a</p></page></chapter>"
+               "</strategyguide>");
+    Orv::stratguide::GetStrategyGuide()->Load(300.f);
+    ASSERT_EQ(Orv::stratguide::GetStrategyGuide()->GetChapters().size(), 1u);
+    const boost::weak_ptr<Orv::stratguide::details::CChapter> chapter =
+        Orv::stratguide::GetStrategyGuide()->GetCurrentChapter();
+    const boost::weak_ptr<CPage> page = chapter.lock()->pages.at(0);
+    ASSERT_EQ(page.lock()->images.size(), 1u);
+    app.reset();
+    EXPECT_TRUE(chapter.expired());
+    EXPECT_TRUE(page.expired());
+    EXPECT_TRUE(Orv::stratguide::GetStrategyGuide()->GetChapters().empty());
+    Orv::stratguide::ReleaseStrategyGuide();
 }
 
 TEST_F(StrategyGuideBook, ProcessWideBookIsMadeOnceAndReleased) {

@@ -300,8 +300,9 @@ TEST_F(StrategyGuideWidget, ClickTable) {
         EXPECT_EQ(CurrentPage()->selectedImage, r.selected);
         EXPECT_EQ(layout["large_illustration"]->GetVisible(), r.large);
         ASSERT_EQ(host.boxes.size(), r.boxes);
-        if (r.boxes)
+        if (r.boxes) {
             EXPECT_EQ(host.boxes.back(), gateBox);
+        }
     }
     EXPECT_EQ(App().changes, std::vector<std::string>{"0 KESTRA/HALL"});
     // Leaving the chapter took it back to its first page, whose pictures it keeps.

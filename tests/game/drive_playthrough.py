@@ -1,0 +1,338 @@
+#!/usr/bin/python3
+"""Plays the sample game's chapter in a running game window from a new
+player to the end, or checks that a second start resumes it, and reports
+what it saw.
+
+Round "play" (a per-user folder without any player): the logo, the hall
+and its quest line, the items, the attic's search and the bookcase's
+searches as drive_game.py plays them; then the shelf's other two pairs, the
+keeper's dialog (once the task panel names it) and the lockbox's
+mini-game as drive_dialogs.py plays them, and the chest's key turned in its
+lock. Each step waits for the quest that
+marks it in QuestLog.html. The chapter's last quest shows its message box,
+closed with OK; the chest is closed and the player walks into the study,
+where the window is closed (the game saves as it quits).
+
+Round "resume" (the same per-user folder): the save file verifies first
+(drive_saves.py); the logo leads straight to the study. There the trophy,
+the open music box (a flag of the study) and the strip's coins and joined
+map show, the picked map half stays gone; in the hall the candle burns,
+the lockbox is open, the picked items stay gone and the task panel is
+empty.
+
+usage: drive_playthrough.py --round play|resume --log AppLog.html --quest-log QuestLog.html
+                            --out DIR [--save Player.prog]
+Exit code 0 when every step was seen; otherwise the failed step's number,
+with a line on standard error."""
+import argparse
+import os
+import subprocess
+import sys
+
+from Xlib import X
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import close_window  # noqa: E402
+import drive_dialogs  # noqa: E402
+import drive_game as dg  # noqa: E402
+import drive_overlay  # noqa: E402
+import drive_saves  # noqa: E402
+
+# The shelf's green and blue pairs (the red one is drive_game's).
+OTHER_PAIRS = [[(450, 230), (1030, 330)], [(650, 450), (330, 180)]]
+SHELF_BACK = dg.ATTIC_BACK
+JARS_BACK = dg.ATTIC_BACK
+# A message box's frame and its OK button (UI/MSGBOX), looked for along
+# the screen's middle column.
+BOX_COLOUR = (0xf0, 0xe6, 0xc8)
+OK_COLOUR = (0x30, 0xa0, 0x40)
+MIDDLE_X = 683
+# The hall: the candle's flame, the lockbox's open lid, the floor where the
+# picked items lay.
+FLAME_PIXEL = drive_saves.FLAME_PIXEL
+FLAME = drive_saves.FLAME
+LOCKBOX_LID = (460, 452)
+LID_OPEN = (0xc0, 0xa0, 0x40)
+HALL_FLOOR_COLOUR = (0x3a, 0x24, 0x14)
+HALL_PICKUPS = [dg.OILCAN_PICKUP] + dg.COIN_PICKUPS
+STUDY_WALL = dg.STUDY_WALL
+
+
+def quest_done(a, name):
+    return lambda: dg.log_has(a.quest_log, "Quest completed: %s -- Quest=" % name)
+
+
+def wait_quest(a, name, step):
+    if not dg.wait_for(quest_done(a, name), a.timeout):
+        return dg.fail(step, "the quest %r did not complete" % name)
+    return 0
+
+
+def column(d, x, y0, y1):
+    """The pixels of the screen's column x from y0 to y1, top down."""
+    raw = d.screen().root.get_image(x, y0, 1, y1 - y0, X.ZPixmap, 0xffffffff).data
+    return [(raw[i + 2], raw[i + 1], raw[i]) for i in range(0, len(raw), 4)]
+
+
+def ok_button(d):
+    """The middle of the OK button of a message box on the screen, or None."""
+    rows = [y for y, p in enumerate(column(d, MIDDLE_X, 0, 768)) if dg.near(p, OK_COLOUR, 8)]
+    if len(rows) < 10:
+        return None
+    return (MIDDLE_X, (rows[0] + rows[-1]) // 2)
+
+
+def use_items(a, d):
+    """In the hall after its quest line: the oil can, the coins and the left
+    map half picked; in the study the right half picked and joined to the
+    left one, and the oil can dropped on the music box."""
+    for name, xy in [("oilcan", dg.OILCAN_PICKUP)] + [("coin%d" % (i + 1), xy) for i, xy in enumerate(dg.COIN_PICKUPS)] \
+            + [("map_left", dg.MAP_LEFT_PICKUP)]:
+        if not dg.click_until([xy], lambda: dg.log_has(a.log, "picked " + name), a.timeout):
+            return dg.fail(20, "the %s was not picked" % name)
+    # The can, the coins (one cell) and the left half, in that order.
+    ok, seen = dg.wait_for_points(d, [(dg.cell(0), dg.OILCAN_COLOUR), (dg.cell(1), dg.COIN_COLOUR)], a.timeout)
+    dg.shot(os.path.join(a.out, "picked.png"))
+    if not ok:
+        return dg.fail(21, "the strip does not hold the can and the coins: %s" % (seen,))
+    if not dg.go(a, [dg.DOOR_CLICK], "kestra/hall", "kestra/study"):
+        return dg.fail(22, "the door did not open the study again")
+    ok, seen = dg.wait_for_pixel(d, dg.STUDY_PIXEL, lambda p: dg.near(p, STUDY_WALL), a.timeout)
+    if not ok:
+        return dg.fail(22, "the study did not show: %s" % (seen,))
+    if not dg.click_until([dg.MAP_RIGHT_PICKUP], lambda: dg.log_has(a.log, "picked map_right"), a.timeout):
+        return dg.fail(23, "the right map half was not picked")
+    if not dg.wait_for(lambda: dg.near(dg.screen_pixel(d, *dg.cell(3)), (0x20, 0x80, 0x30), 12), a.timeout):
+        return dg.fail(23, "the right map half is not in the fourth cell")
+    # One half dropped on the other joins them.
+    for _ in range(5):
+        dg.drag((dg.cell(2)[0] - 10, dg.cell(2)[1]), dg.cell(3))
+        if dg.wait_for(lambda: dg.log_has(a.log, "Composite item built: map"), 10.0):
+            break
+    else:
+        return dg.fail(24, "the map halves were not joined")
+    ok, seen = dg.wait_for_pixel(d, dg.cell(2), lambda p: dg.near(p, dg.MAP_COLOUR, 12), a.timeout)
+    if not ok:
+        return dg.fail(24, "the joined map is not in the third cell: %s" % (seen,))
+    # The can on the music box opens it and is used up.
+    for _ in range(5):
+        dg.drag(dg.cell(0), dg.MUSIC_BOX)
+        if dg.wait_for(lambda: dg.log_has(a.quest_log, "Used: Item=1a00"), 10.0):
+            break
+    else:
+        return dg.fail(25, "the oil can was not used on the music box")
+    ok, seen = dg.wait_for_pixel(d, dg.MUSIC_BOX_LID, lambda p: dg.near(p, dg.LID_COLOUR, 12), a.timeout)
+    dg.shot(os.path.join(a.out, "music_box.png"))
+    if not ok:
+        return dg.fail(25, "the music box did not open: %s" % (seen,))
+    subprocess.run(["xdotool", "mousemove", str(dg.AWAY[0]), str(dg.AWAY[1])], check=True)
+    ok, seen = dg.wait_for_points(d, [(dg.cell(0), dg.COIN_COLOUR), (dg.cell(1), dg.MAP_COLOUR)], a.timeout)
+    if not ok:
+        return dg.fail(26, "the strip does not hold the coins and the map: %s" % (seen,))
+    return 0
+
+
+def task_pixels(d):
+    """How many dark (text) pixels the task panel shows."""
+    return drive_overlay.dark_count(dg.region_pixels(d, drive_overlay.TASK_TEXT))
+
+
+def finish_shelf(a, d):
+    """From the jars: back to the study, into the shelf, the two pairs
+    left, and back to the study."""
+    if not dg.go(a, [JARS_BACK], "kestra/jars", "kestra/study"):
+        return dg.fail(70, "the jars' back widget did not lead to the study")
+    if not dg.wait_for(quest_done(a, "Count the jars"), a.timeout):
+        return dg.fail(70, "the jars' quest did not complete")
+    if not dg.go(a, [dg.SHELF_DOOR], "kestra/study", "kestra/shelf"):
+        return dg.fail(71, "the bookcase did not open the shelf again")
+    ok, seen = dg.wait_for_pixel(d, dg.WALL_PIXEL, lambda p: dg.near(p, dg.SHELF_WALL), a.timeout)
+    if not ok:
+        return dg.fail(71, "the shelf did not show: %s" % (seen,))
+    for pair in OTHER_PAIRS:
+        def taken():
+            return all(dg.near(dg.screen_pixel(d, *xy), dg.SHELF_WALL) for xy in pair)
+        if not dg.click_until(pair, taken, a.timeout):
+            return dg.fail(72, "a pair was not taken: %s" % [dg.screen_pixel(d, *xy) for xy in pair])
+    step = wait_quest(a, "Match the pairs", 73)
+    if step:
+        return step
+    if not dg.go(a, [SHELF_BACK], "kestra/shelf", "kestra/study"):
+        return dg.fail(74, "the shelf's back widget did not lead to the study")
+    if not dg.go(a, [dg.BACK_CLICK], "kestra/study", "kestra/hall"):
+        return dg.fail(74, "the study's back widget did not lead to the hall")
+    return 0
+
+
+def turn_the_key(a, d):
+    """In the hall: the chest opened, its key dragged into the lock; the
+    chapter's last quest shows its box, OK closes it, the close button
+    closes the chest."""
+    if not dg.open_chest(a, d, 1):
+        return dg.fail(80, "the chest did not open its close-up")
+    ok, seen = dg.wait_for_points(d, [(dg.KEY, dg.KEY_COLOUR), (dg.LOCK, dg.KEYHOLE_COLOUR)], a.timeout)
+    if not ok:
+        return dg.fail(80, "the close-up did not show its key and lock: %s" % (seen,))
+    boxes = dg.count_in(a.log, "UI_MSGBOX: shown")
+    if not drag_key(a, d):
+        return dg.fail(81, "the key did not go into the lock")
+    for step, name in ((82, "Unlock the chest"), (83, "Open the chest"), (84, "Finish the chapter")):
+        result = wait_quest(a, name, step)
+        if result:
+            return result
+    if not dg.wait_for(lambda: dg.log_has(a.log, "KESTRA: the chapter is complete"), a.timeout):
+        return dg.fail(84, "the chapter's end was not logged")
+    if not dg.wait_for(lambda: dg.count_in(a.log, "UI_MSGBOX: shown") > boxes, a.timeout):
+        return dg.fail(85, "the chapter's end showed no message box")
+    found = []
+
+    def box_stands():
+        found[:] = [ok_button(d)]
+        return found[0] is not None and dg.near(dg.screen_pixel(d, MIDDLE_X, found[0][1] - 60), BOX_COLOUR, 8)
+    ok = dg.wait_for(box_stands, a.timeout)
+    dg.shot(os.path.join(a.out, "chapter_end.png"))
+    if not ok:
+        return dg.fail(85, "the chapter's box is not on the screen")
+    if not dg.click_until([found[0]], lambda: dg.count_in(a.log, "UI_MSGBOX: closed") > 0, a.timeout):
+        return dg.fail(86, "OK did not close the chapter's box")
+    if not dg.click_until([dg.CLOSE_BUTTON], lambda: dg.log_has(a.log, "Closing pocket"), a.timeout):
+        return dg.fail(87, "the close button did not close the chest")
+    subprocess.run(["xdotool", "mousemove", str(dg.AWAY[0]), str(dg.AWAY[1])], check=True)
+    return 0
+
+
+def drag_key(a, d):
+    """Drags the chest's key onto its lock until the drop is logged."""
+    def dropped():
+        return dg.log_has(a.log, "KESTRA_HALL_CHEST: key dropped on the lock")
+    for _ in range(5):
+        dg.drag(dg.KEY, dg.LOCK)
+        if dg.wait_for(dropped, 10.0):
+            return True
+    return False
+
+
+def play_chapter(a, d, game):
+    # The first stage as drive_game.py plays it: logo, hall, lamp, quest
+    # line and items; then its attic, the shelf's first pair and the jars.
+    first = argparse.Namespace(log=a.log, out=a.out, timeout=a.timeout, band=[], last=None,
+                               video_end="stop anim with name hall_mirror", moth=None, flame=None,
+                               ripple_click=None, ripple=None, still=None, glow=None, door=None,
+                               embers_click=None, embers=None, quest_log=a.quest_log, inventory=False,
+                               chest=False, attic=False, sets=False, yes=a.yes)
+    step = dg.play(first, d, game)
+    if step:
+        return step
+    step = use_items(a, d)
+    if step:
+        return step
+    # The items leave the player in the study; the attic's search starts
+    # from the hall.
+    if not dg.go(a, [dg.BACK_CLICK], "kestra/study", "kestra/hall"):
+        return dg.fail(60, "the study's back widget did not lead to the hall")
+    step = dg.play_attic(first, d) or dg.play_sets(first, d)
+    if step:
+        return step
+    if not dg.log_has(a.log, "New game recreated for player Player"):
+        return dg.fail(60, "no new player was made on the first start")
+    for name in ("Light the candle", "Visit the study", "Join the map", "Oil the music box", "Search the attic"):
+        step = wait_quest(a, name, 61)
+        if step:
+            return step
+    step = finish_shelf(a, d)
+    if step:
+        return step
+    # The keeper's dialog, then the lockbox's mini-game.
+    if not dg.wait_for(lambda: dg.log_has(a.quest_log, "Quest start: Ask the keeper -- Quest="), a.timeout):
+        return dg.fail(75, "the keeper's task did not start")
+    if not drive_dialogs.stands_still(d, a.timeout):
+        return dg.fail(75, "the hall did not settle")
+    if not dg.wait_for(lambda: task_pixels(d) >= 40, a.timeout):
+        dg.shot(os.path.join(a.out, "keeper_task.png"))
+        return dg.fail(75, "the task panel does not name the keeper's task")
+    step = drive_dialogs.play_keeper(a, d) or wait_quest(a, "Ask the keeper", 76)
+    if step:
+        return step
+    if not drive_dialogs.stands_still(d, a.timeout):
+        return dg.fail(77, "the hall did not settle after the dialog")
+    step = drive_dialogs.play_lockbox(a, d) or wait_quest(a, "Solve the lockbox", 78)
+    if step:
+        return step
+    ok, seen = dg.wait_for_pixel(d, LOCKBOX_LID, lambda p: dg.near(p, LID_OPEN, 12), a.timeout)
+    if not ok:
+        return dg.fail(79, "the lockbox does not show open: %s" % (seen,))
+    step = turn_the_key(a, d)
+    if step:
+        return step
+    # Into the study, where the game is left.
+    if not dg.go(a, [dg.DOOR_CLICK], "kestra/hall", "kestra/study"):
+        return dg.fail(88, "the door did not open the study")
+    ok, seen = dg.wait_for_pixel(d, dg.STUDY_PIXEL, lambda p: dg.near(p, STUDY_WALL), a.timeout)
+    dg.shot(os.path.join(a.out, "study_left.png"))
+    if not ok:
+        return dg.fail(88, "the study did not show: %s" % (seen,))
+    return 0
+
+
+def check_points(d, points, timeout, name, step, out):
+    ok, seen = dg.wait_for_points(d, points, timeout)
+    dg.shot(os.path.join(out, name))
+    if not ok:
+        return dg.fail(step, "%s: %s" % (name, seen))
+    return 0
+
+
+def resume_chapter(a, d, game):
+    delete_atom = d.intern_atom("WM_DELETE_WINDOW")
+    protocols_atom = d.intern_atom("WM_PROTOCOLS")
+    if not dg.wait_for(lambda: close_window.find_window(d, "Quillmoor", delete_atom, protocols_atom) is not None,
+                       a.timeout):
+        return dg.fail(1, "no game window")
+    game["window"] = (close_window.find_window(d, "Quillmoor", delete_atom, protocols_atom),
+                      delete_atom, protocols_atom)
+    step = drive_saves.leave_logo(a, d, "kestra/study")
+    if step:
+        return step
+    subprocess.run(["xdotool", "mousemove", str(dg.AWAY[0]), str(dg.AWAY[1])], check=True)
+    # The study as it was left: the trophy, the open music box, the strip
+    # with the coins and the joined map, the right map half gone.
+    step = check_points(d, [(dg.STUDY_PIXEL, STUDY_WALL), (dg.TROPHY_PIXEL, dg.TROPHY_COLOUR),
+                            (dg.MUSIC_BOX_LID, dg.LID_COLOUR), (dg.cell(0), dg.COIN_COLOUR),
+                            (dg.cell(1), dg.MAP_COLOUR), (dg.MAP_RIGHT_PICKUP, STUDY_WALL)],
+                        a.timeout, "resumed_study.png", 90, a.out)
+    if step:
+        return step
+    if not dg.go(a, [dg.BACK_CLICK], "kestra/study", "kestra/hall"):
+        return dg.fail(91, "the study's back widget did not lead to the hall")
+    subprocess.run(["xdotool", "mousemove", str(dg.AWAY[0]), str(dg.AWAY[1])], check=True)
+    # The hall: the candle burns, the lockbox is open, the picked items stay
+    # gone, and the task panel is empty: every task is done.
+    points = [(FLAME_PIXEL, FLAME), (LOCKBOX_LID, LID_OPEN), (dg.MAP_LEFT_PICKUP, dg.WALL_COLOUR)] + \
+        [(xy, HALL_FLOOR_COLOUR) for xy in HALL_PICKUPS]
+    step = check_points(d, points, a.timeout, "resumed_hall.png", 92, a.out)
+    if step:
+        return step
+    if task_pixels(d) != 0:
+        return dg.fail(93, "the task panel names a task: %d text pixels" % task_pixels(d))
+    return 0
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--round", choices=["play", "resume"], required=True)
+    ap.add_argument("--log", required=True)
+    ap.add_argument("--quest-log", required=True)
+    ap.add_argument("--out", required=True)
+    ap.add_argument("--save")
+    ap.add_argument("--timeout", type=float, default=120.0)
+    # Where the yes/no box shows its yes button (x,y).
+    ap.add_argument("--yes", default="543,479")
+    a = ap.parse_args()
+    a.yes = tuple(int(v) for v in a.yes.split(","))
+    if a.save and not drive_saves.save_file_verifies(a.save):
+        return dg.fail(1, "the save file does not verify: %s" % a.save)
+    return dg.run_closing(play_chapter if a.round == "play" else resume_chapter, a)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
