@@ -212,6 +212,70 @@ TROPHY_PIXEL = (1000, 100)
 TROPHY_COLOUR = (0xf0, 0xc0, 0x20)
 
 
+# The taken candle flies from its place down to its list row above the
+# panel: it is in flight while the candle's colour shows in the room away
+# from both candles' places.
+FLIGHT_REGION = "300,100,800,610"  # the flight never leaves it
+CANDLE_PLACES = [(370, 205, 500, 345), (920, 130, 990, 240)]  # where each candle stands or spins
+# One pixel of the screen (blue, green, red, pad) within 10 of the candle's
+# #f4f0e0; no other colour of the attic comes near.
+CANDLE_PIXEL = re.compile(rb"[\xd6-\xea][\xe6-\xfa][\xea-\xfe].", re.DOTALL)
+
+
+def flying_candle_count(data):
+    x0, y0, x1, y1 = (int(v) for v in FLIGHT_REGION.split(","))
+    width = x1 - x0
+    n = 0
+    for m in CANDLE_PIXEL.finditer(data):
+        if m.start() % 4:
+            continue
+        x = x0 + (m.start() // 4) % width
+        y = y0 + (m.start() // 4) // width
+        if not any(px0 <= x < px1 and py0 <= y < py1 for px0, py0, px1, py1 in CANDLE_PLACES):
+            n += 1
+    return n
+
+
+def save_region(data, spec, path):
+    """Writes the pixels read from the screen (BGRX) as a picture."""
+    x0, y0, x1, y1 = (int(v) for v in spec.split(","))
+    w, h = x1 - x0, y1 - y0
+    rgb = bytearray(w * h * 3)
+    rgb[0::3] = data[2::4]
+    rgb[1::3] = data[1::4]
+    rgb[2::3] = data[0::4]
+    subprocess.run(["convert", "-size", "%dx%d" % (w, h), "-depth", "8", "rgb:-", path],
+                   input=bytes(rgb), check=True)
+
+
+def watch_candle_flight(a, d, xy, colour, flights):
+    """Looks at the room from the candle's take until it is seen in flight
+    or its flight is over (its place no longer shows it and the flight's
+    glitter has ended, one more "Particle animator deleted"); keeps the
+    frame that showed the most of it away from its place as
+    candle_flight.png. A step number when the candle never left its place."""
+    best = [0, None]
+
+    def seen_or_over():
+        data = region_pixels(d, FLIGHT_REGION)
+        n = flying_candle_count(data)
+        if n > best[0] or best[1] is None:
+            best[:] = [n, data]
+        if n >= 40:
+            return True
+        return not near(screen_pixel(d, *xy), colour) and \
+            count_in(a.log, "Particle animator deleted") > flights
+    over = close_window.wait_until(seen_or_over, a.timeout, 0.01)
+    save_region(best[1], FLIGHT_REGION, os.path.join(a.out, "candle_flight.png"))
+    if not over:
+        return fail(46, "the taken candle did not leave its place")
+    if best[0] < 40:
+        # Too few frames drawn to catch it on its way; its place is empty.
+        print("note: the candle's flight was not caught (at most %d of its pixels away from its place)" % best[0],
+              file=sys.stderr)
+    return 0
+
+
 # The list panel of the interface: row i (1..12) in two lines of six above
 # the panel, its marker a line through the row's middle; the attic's rows in
 # byte order of the names: book, bulb (the plug's), candle, cup, lantern,
@@ -346,13 +410,16 @@ def play_attic(a, d):
             step = revisit_attic(a, d, ATTIC_OBJECTS[:2], colours)
             if step:
                 return step
+        flights = count_in(a.log, "Particle animator deleted")
         if not take(a, xy, name):
             return fail(45, "the %s was not taken" % name)
         if i == 0:
-            # In flight towards its row (gone from its place), then gone
-            # from the room.
-            wait_for_pixel(d, xy, lambda p: not near(p, colours[xy]), a.timeout)
-            shot(os.path.join(a.out, "candle_flight.png"))
+            # In flight towards its row (the frame that shows it is kept),
+            # then gone from the room. A machine too slow to be caught
+            # drawing the flight still has to take the candle from its place.
+            step = watch_candle_flight(a, d, xy, colours[xy], flights)
+            if step:
+                return step
             ok, seen = wait_for_pixel(d, xy, lambda p: near(p, ATTIC_WALL), a.timeout)
             if not ok:
                 return fail(46, "the taken candle stayed: %s" % (seen,))

@@ -294,34 +294,6 @@ TEST(ItemDrag, EveryHintCanBePickedAndScriptRowsAddToTheirInventory) {
     }));
 }
 
-// The application keeps the record of the last drag, and with it the drop
-// scripts made from the hall's class. It lets them go with the scenes, while
-// the interpreter still runs: what the hall's class holds is released then,
-// its finaliser included.
-TEST(ItemDrag, TheLastDropRecordGoesBeforeTheInterpreterEnds) {
-    OrvTest::TTempFolder base;
-    WriteDragFixture(base);
-    const std::string marker = base.Path() + "/released";
-    base.Write("scripts/KESTRA_HALL.py",
-               "EVENTS = []\n"
-               "class Kept:\n"
-               "    def __del__(self, _open=open, _path='" + marker + "'):\n"
-               "        with _open(_path, 'w') as f:\n"
-               "            f.write('released')\n"
-               "class KESTRA_HALL:\n"
-               "    KEPT = Kept()\n"
-               "    def __init__(self, layer):\n"
-               "        pass\n");
-    ASSERT_EQ(0, RunDragChild(base, [](CDragApp& app) {
-        ASSERT_TRUE(app.Inv().AddItem(I(OILCAN), true, false));
-        app.Pick(OILCAN);
-        app.DropAt(300.f, 200.f);
-        EXPECT_EQ("bad oilcan", app.Events());
-        EXPECT_TRUE(app.GetDragRecord());
-    }));
-    EXPECT_EQ("released", OrvTest::ReadWholeFile(marker));
-}
-
 TEST(ItemDrag, ChangingPlayerRebuildsTheStripsAndMergesGroups) {
     OrvTest::TTempFolder base;
     WriteDragFixture(base);
@@ -402,4 +374,32 @@ TEST(ItemDrag, ScriptRowsHideCancelAndFinishTheDrag) {
         EXPECT_FALSE(app.Inv().HasItem(I(OILCAN)));
         EXPECT_TRUE(app.Ui().GetInventoryStrip()->GetChildren().empty());
     }));
+}
+
+// The application keeps the record of the last drag, and with it the drop
+// scripts made from the hall's class. It lets them go with the scenes, while
+// the interpreter still runs: what the hall's class holds is released then,
+// its finaliser included.
+TEST(ItemDrag, TheLastDropRecordGoesBeforeTheInterpreterEnds) {
+    OrvTest::TTempFolder base;
+    WriteDragFixture(base);
+    const std::string marker = base.Path() + "/released";
+    base.Write("scripts/KESTRA_HALL.py",
+               "EVENTS = []\n"
+               "class Kept:\n"
+               "    def __del__(self, _open=open, _path='" + marker + "'):\n"
+               "        with _open(_path, 'w') as f:\n"
+               "            f.write('released')\n"
+               "class KESTRA_HALL:\n"
+               "    KEPT = Kept()\n"
+               "    def __init__(self, layer):\n"
+               "        pass\n");
+    ASSERT_EQ(0, RunDragChild(base, [](CDragApp& app) {
+        ASSERT_TRUE(app.Inv().AddItem(I(OILCAN), true, false));
+        app.Pick(OILCAN);
+        app.DropAt(300.f, 200.f);
+        EXPECT_EQ("bad oilcan", app.Events());
+        EXPECT_TRUE(app.GetDragRecord());
+    }));
+    EXPECT_EQ("released", OrvTest::ReadWholeFile(marker));
 }
