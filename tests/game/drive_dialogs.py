@@ -23,7 +23,7 @@ from Xlib import display
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import close_window  # noqa: E402
-from drive_game import (LOGO_CLICK, click, click_until, fail, log_has, scene_changed, screen_pixel,  # noqa: E402
+from drive_game import (find_game_window, LOGO_CLICK, click, click_until, fail, log_has, scene_changed, screen_pixel,  # noqa: E402
                         shot, wait_for)
 
 LOCKBOX_CLICK = (460, 490)       # the hall's lockbox
@@ -43,13 +43,9 @@ def stands_still(d, timeout):
 
 
 def play(a, d, game):
-    delete_atom = d.intern_atom("WM_DELETE_WINDOW")
-    protocols_atom = d.intern_atom("WM_PROTOCOLS")
-    if not wait_for(lambda: close_window.find_window(d, "Quillmoor", delete_atom, protocols_atom) is not None,
-                    a.timeout):
-        return fail(1, "no game window")
-    game["window"] = (close_window.find_window(d, "Quillmoor", delete_atom, protocols_atom),
-                      delete_atom, protocols_atom)
+    step = find_game_window(a, d, game)
+    if step:
+        return step
 
     # The logo, then the hall.
     if not wait_for(lambda: log_has(a.log, "Change scene misc/2logo") and log_has(a.log, "First frame drawn"),

@@ -128,6 +128,19 @@ def fail(step, text):
     return step
 
 
+def find_game_window(a, d, game):
+    """Waits for the game's window and keeps it, with the atoms that close
+    it, in game["window"]; 0, or the failed step."""
+    delete_atom = d.intern_atom("WM_DELETE_WINDOW")
+    protocols_atom = d.intern_atom("WM_PROTOCOLS")
+    if not wait_for(lambda: close_window.find_window(d, "Quillmoor", delete_atom, protocols_atom) is not None,
+                    a.timeout):
+        return fail(1, "no game window")
+    game["window"] = (close_window.find_window(d, "Quillmoor", delete_atom, protocols_atom),
+                      delete_atom, protocols_atom)
+    return 0
+
+
 def wait_for_pixel(d, xy, test, timeout):
     """Polls the screen's pixel at xy until test(pixel) holds; whether it
     held, and the pixel last seen."""
@@ -883,14 +896,9 @@ def parse_args():
 def play(a, d, game):
     bands = [tuple(int(v) for v in b.split(",")) for b in a.band]
     last = tuple(int(v) for v in a.last.split(",")) if a.last else None
-    delete_atom = d.intern_atom("WM_DELETE_WINDOW")
-    protocols_atom = d.intern_atom("WM_PROTOCOLS")
-
-    if not wait_for(lambda: close_window.find_window(d, "Quillmoor", delete_atom, protocols_atom) is not None,
-                    a.timeout):
-        return fail(1, "no game window")
-    game["window"] = (close_window.find_window(d, "Quillmoor", delete_atom, protocols_atom),
-                      delete_atom, protocols_atom)
+    step = find_game_window(a, d, game)
+    if step:
+        return step
 
     logo = os.path.join(a.out, "logo.png")
 

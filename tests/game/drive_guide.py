@@ -29,7 +29,7 @@ from Xlib import X, display
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import close_window  # noqa: E402
-from drive_game import (run_closing, LOGO_CLICK, click, click_until, fail, log_has, near, screen_pixel,  # noqa: E402
+from drive_game import (find_game_window, run_closing, LOGO_CLICK, click, click_until, fail, log_has, near, screen_pixel,  # noqa: E402
                         shot, wait_for)
 
 STRATEGY_BUTTON = (73, 720)    # the interface's "strategy" button
@@ -108,13 +108,9 @@ def parse_args():
 
 
 def play(a, d, game):
-    delete_atom = d.intern_atom("WM_DELETE_WINDOW")
-    protocols_atom = d.intern_atom("WM_PROTOCOLS")
-    if not wait_for(lambda: close_window.find_window(d, "Quillmoor", delete_atom, protocols_atom) is not None,
-                    a.timeout):
-        return fail(1, "no game window")
-    game["window"] = (close_window.find_window(d, "Quillmoor", delete_atom, protocols_atom),
-                      delete_atom, protocols_atom)
+    step = find_game_window(a, d, game)
+    if step:
+        return step
 
     def pointer(xy):
         subprocess.run(["xdotool", "mousemove", str(xy[0]), str(xy[1])], check=True)

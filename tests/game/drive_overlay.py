@@ -17,7 +17,7 @@ from Xlib import display
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import close_window  # noqa: E402
-from drive_game import (run_closing, LOGO_CLICK, LOGO_PIXEL, LAMP_CLICK, BACKGROUND_PIXEL, click, click_until, fail,  # noqa: E402
+from drive_game import (find_game_window, run_closing, LOGO_CLICK, LOGO_PIXEL, LAMP_CLICK, BACKGROUND_PIXEL, click, click_until, fail,  # noqa: E402
                         log_has, near, pixel, region_pixels, screen_pixel, shot, wait_for, wait_for_pixel)
 
 # data/locations/UI/TUTORIAL_MSG_BOX: the card, top right.
@@ -57,13 +57,9 @@ def bright_count(data):
 
 
 def play(a, d, game):
-    delete_atom = d.intern_atom("WM_DELETE_WINDOW")
-    protocols_atom = d.intern_atom("WM_PROTOCOLS")
-    if not wait_for(lambda: close_window.find_window(d, "Quillmoor", delete_atom, protocols_atom) is not None,
-                    a.timeout):
-        return fail(1, "no game window")
-    game["window"] = (close_window.find_window(d, "Quillmoor", delete_atom, protocols_atom),
-                      delete_atom, protocols_atom)
+    step = find_game_window(a, d, game)
+    if step:
+        return step
 
     logo = os.path.join(a.out, "logo.png")
     if not wait_for(lambda: near(pixel(shot(logo), *LOGO_PIXEL), (0xe8, 0xd2, 0x7a), 24), a.timeout):
