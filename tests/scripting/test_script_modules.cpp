@@ -701,7 +701,7 @@ TEST(SceneryModule, QueryWidgetAndWidgetOperations) {
         {"(0 in scenery.ANIMATORFIELD.values, int(scenery.ANIMATORFIELD.BLUE))", "(False, 12)"},
         {"[n for n in scenery.__dict__ if not n.startswith('__')]",
          "['CWidget', 'ALIGN', 'CTextWidget', 'CInventoryWidget', 'CTasklistWidget', 'Dependency', 'SCENETYPE', "
-         "'BLENDING', 'GetTextureUid', 'CScene', 'CUIScene', 'CPocketScene', 'CBaseGameScene', 'CHiddenScene', 'CCharacterDialogScene', "
+         "'BLENDING', 'GetTextureUid', 'CScene', 'CUIScene', 'CPocketScene', 'CBaseGameScene', 'CHiddenScene', 'CCharacterDialogScene', 'CBaseHiddenScene', "
          "'QueryWidget', 'ANIMATORFIELD', "
          "'AddEnvelopeAnimator', 'AddDistortAnimator', 'AddPathAnimator', 'FollowPath', 'FollowPathAngleOffset', "
          "'FollowPathAngleOffsetDir', 'AddParticleAnimator', 'AddParticles', 'CAnimatorBase', 'CBezierPath', 'CPathAnimator', 'CEnvelopeAnimator', 'CDistortAnimator']"},

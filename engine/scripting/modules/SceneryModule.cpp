@@ -15,6 +15,7 @@
 #include "Scenery/scene/GameScene.h"
 #include "Scenery/scene/PocketScene.h"
 #include "Scenery/widget/TextWidget.h"
+#include "gameplay/BaseHiddenScene.h"
 #include "gameplay/HiddenScene.h"
 #include "Scenery/widget/Widget.h"
 #include "records/Guid.h"
@@ -447,6 +448,13 @@ void RegisterCharacterDialogScene() {
         .def("__init__", bp::make_constructor(&MakeOwned<CCharacterDialogScene>));
 }
 
+// The base of the pair and counted-set searches: a game scene with no members
+// of its own; scripts cannot make one (it is abstract).
+void RegisterBaseHiddenScene() {
+    bp::class_<CBaseHiddenScene, bp::bases<CBaseGameScene>, boost::noncopyable>(
+        "CBaseHiddenScene", "The base of the pair and counted-set searches (no members of its own).", bp::no_init);
+}
+
 void RegisterAnimatorField() {
     using namespace Generated;
     bp::enum_<AnimatorField>("ANIMATORFIELD")
@@ -489,6 +497,7 @@ BOOST_PYTHON_MODULE(scenery) {
     RegisterUiScene();
     RegisterGameScenes();
     RegisterCharacterDialogScene();
+    RegisterBaseHiddenScene();
     bp::def("QueryWidget", &QueryWidget, (bp::arg("layer"), bp::arg("id")),
             "The first widget of that id in the scene of that layer (0 to 9), or None.");
     RegisterAnimatorField();

@@ -328,6 +328,7 @@ CLASS_MEMBERS = {
     "CBaseGameScene": "SetHintMode SetHelpMode SetUIMode",
     "CHiddenScene": "GetFirstComplexHO GetFirstComplexHOKeyWidget GetFirstComplexHOLockWidget GetCompletedHOCount",
     "CCharacterDialogScene": "",
+    "CBaseHiddenScene": "",
     "CAnimatorBase": "",
     "CBezierPath": "AddPointsV AddPointsF",
     "CPathAnimator": "",
