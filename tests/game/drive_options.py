@@ -125,8 +125,9 @@ def play(a, d, game):
         wait_for(lambda: recorded() != "", 15.0)
     if recorded() == "":
         return fail(8, "the website button did not start xdg-open")
-    time.sleep(0.5)
-    if recorded() != ADDRESS + "\n":
+    # One address; that no second start follows is checked on the record
+    # once the game has ended.
+    if recorded().splitlines()[0] != ADDRESS:
         return fail(8, "xdg-open got %r" % (recorded(),))
 
     if not pressed("close", lambda: not near(screen_pixel(d, *PANEL_PIXEL), PANEL_COLOUR, 12)):
