@@ -4,6 +4,7 @@
 // Widgets and scenes cross into Python as references: the Python object
 // points at the engine object and never deletes it.
 #include <list>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,34 @@ void WidgetAddCustomAnimator(CWidget& w, CAnimatorBase* animator) { w.AddCustomA
 
 // A widget a script makes itself: plain, in no scene.
 TScriptRef<CWidget> MakeWidget() { return TScriptRef<CWidget>::Owned(new CWidget(nullptr, nullptr, std::string())); }
+
+// What GetTransformMatrix gives a script: the widget's own local-to-screen
+// matrix, read through the widget at every access rather than copied. A
+// matrix taken earlier therefore shows the widget's current transform (rebuilt
+// first when the widget moved since) and raises RuntimeError once the engine
+// destroyed the widget instead of reading freed memory. The row keeps the
+// widget's Python object alive as long as the matrix, so a widget the script
+// made itself lives on with it.
+class TWidgetMatrix {
+public:
+    explicit TWidgetMatrix(CWidget& widget) : m_widget(WidgetRef(&widget)) {}
+
+    // (m[row][0], m[row][1], m[row][2]), so that scripts read m[row][column].
+    bp::tuple Row(int row) const {
+        const TMatrix3& m = m_widget.get()->GetTransformMatrix();
+        if (row < 0 || row > 2)
+            throw std::out_of_range("TMatrix3: row must be 0 to 2, not " + std::to_string(row));
+        return bp::make_tuple(m.m[row][0], m.m[row][1], m.m[row][2]);
+    }
+
+private:
+    TScriptRef<CWidget> m_widget;
+};
+
+TWidgetMatrix WidgetTransformMatrix(CWidget& w) {
+    w.GetTransformMatrix();
+    return TWidgetMatrix(w);
+}
 
 // --- CScene ----------------------------------------------------------------------------
 
@@ -247,6 +276,9 @@ void RegisterWidget() {
              "A screen point in the widget's space.")
         .def("InvalidateMatrix", &CWidget::InvalidateMatrix, bp::arg("self"),
              "The transform is rebuilt at its next use (→ nothing).")
+        .def("GetTransformMatrix", &WidgetTransformMatrix, bp::arg("self"), TKeepsSelf(),
+             "The widget's own local-to-screen matrix (→ TMatrix3); it reads the widget's current transform "
+             "at every access.")
         .def("InScreenArea", &CWidget::InScreenArea, (bp::arg("self"), bp::arg("x"), bp::arg("y"), bp::arg("ignore_visibility")),
              "Hit test against the click area (x, y floats, bool ignore visibility → bool).")
         .def("InScreenRect", &CWidget::InScreenRect, (bp::arg("self"), bp::arg("x"), bp::arg("y"), bp::arg("ignore_visibility")),
@@ -295,6 +327,18 @@ void RegisterWidget() {
              "Appends a point to the click polygon (Vec2f → nothing).")
         .def("ClearClickArea", &CWidget::ClearClickArea, bp::arg("self"),
              "Empties the click polygon (→ nothing).");
+}
+
+// The matrix scripts get from CWidget.GetTransformMatrix: nine floats read as
+// m[row][column], points as row vectors, the translation in the last row.
+void RegisterTransformMatrix() {
+    bp::class_<TWidgetMatrix>("TMatrix3",
+                              "A widget's local-to-screen matrix, read as m[row][column]: (x, y) maps to "
+                              "(x·m[0][0] + y·m[1][0] + m[2][0], x·m[0][1] + y·m[1][1] + m[2][1]). Read-only; "
+                              "scripts get it from CWidget.GetTransformMatrix.",
+                              bp::no_init)
+        .def("__getitem__", &TWidgetMatrix::Row, (bp::arg("self"), bp::arg("row")),
+             "Row 0, 1 or 2 as a tuple of three floats (IndexError for another row).");
 }
 
 void RegisterAlign() {
@@ -506,4 +550,6 @@ BOOST_PYTHON_MODULE(scenery) {
     RegisterAddParticleAnimator();
     RegisterAddParticles();
     RegisterAnimatorClasses();
+    // The value type of CWidget.GetTransformMatrix, after the module's own classes.
+    RegisterTransformMatrix();
 }

@@ -334,9 +334,10 @@ CLASS_MEMBERS = {
     "CPathAnimator": "",
     "CEnvelopeAnimator": "SetAmplEnd SetParamStart SetParamEnd SetStart SetDuration",
     "CDistortAnimator": "AddEmitter",
+    "TMatrix3": "",
 }
 # Members this build does not offer (see the notes of the script modules).
-NOT_BUILT = {"CWidget.GetTransformMatrix"}
+NOT_BUILT = set()
 
 
 def check_names():
