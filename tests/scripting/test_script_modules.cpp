@@ -194,6 +194,13 @@ TEST(OrvModule, ValueTypes) {
         {"orv.Vec2f(1, 2) <= orv.Vec2f(1.0000005, 1.9999995)", "True"},
         {"orv.Vec2f(2, 0) > orv.Vec2f(1, 9)", "True"},
         {"orv.Vec2f(1, 2) >= orv.Vec2f(2, 0)", "False"},
+        {"type(orv.Vec2f(1, 2) < orv.Vec2f(2, 0)).__name__", "bool"},
+        // Another kind of value: never equal, no order, no sum.
+        {"(orv.Vec2f() == None, orv.Vec2f() != 'x')", "(False, True)"},
+        {"raises(lambda: orv.Vec2f() < 1)", "TypeError"},
+        {"raises(lambda: orv.Vec2f() + 1)", "TypeError"},
+        {"raises(lambda: orv.Vec2f() * 'a')", "TypeError"},
+        {"same_after_inplace()", "(True, True)"},
         {"(orv.Vec2I32().x, orv.Vec2I32().y)", "(0, 0)"},
         {"ivec()", "(-3, 7)"},
         {"color(orv.TColor(1, 2, 3, 4))", "(1, 2, 3, 4)"},
@@ -222,6 +229,12 @@ TEST(OrvModule, ValueTypes) {
                "    v += orv.Vec2f(1, 1)\n"
                "    v *= 4\n"
                "    return repr(v)\n"
+               "def same_after_inplace():\n"
+               "    v = w = orv.Vec2f(1, 2)\n"
+               "    v += orv.Vec2f(1, 1)\n"
+               "    first = v is w\n"
+               "    v *= 2\n"
+               "    return (first, v is w)\n"
                "def swapped():\n"
                "    a, b = orv.Vec2f(1, 2), orv.Vec2f(3, 4)\n"
                "    a.Swap(b)\n"
@@ -810,19 +823,28 @@ TEST(SceneryModule, StaleAndScriptMadeObjectsRaiseRuntimeError) {
                       Str("w.SetX(7) or s.SetFlag('f', True) or (w.GetY(), w.GetX(), s.GetFlag('f'), s.GetId())"));
             for (const char* call : {"w.AddAnimatorById('glow')", "w.BringToFront()", "w.SendToBack()",
                                      "w.SetClipWidget('frame')", "w.PlayVideo('intro')", "w.SetRenderAfterUiTimer(5)",
-                                     "scenery.AddPathAnimator(w, 10, 0)"})
+                                     "scenery.AddPathAnimator(w, 10, 0)", "scenery.CTextWidget().SendToBack()",
+                                     "scenery.CTasklistWidget().AddAnimatorById('glow')"})
                 EXPECT_EQ("RuntimeError: widget '' belongs to no scene", Str(std::string("kind(lambda: ") + call + ")"))
                     << call;
             for (const char* call : {"s.CallLater(5, print)", "s.CallLaterParam(5, print, [1])", "s.StartDragByWidgetId('a')",
                                      "s.CopyAnimatorById('glow')", "s.GetWidgetUnderCursor(True)",
                                      "s.AddAnimation(widget='a')", "s.InsertWidget(w, None, None)",
-                                     "scenery.CPocketScene().TryShowTooltipForWidget('a')"})
+                                     "scenery.CPocketScene().TryShowTooltipForWidget('a')",
+                                     "scenery.CUIScene().CallLater(5, print)"})
                 EXPECT_EQ("RuntimeError: a scene made by a script is on no layer",
                           Str(std::string("kind(lambda: ") + call + ")"))
                     << call;
             EXPECT_EQ("(True, 'CHiddenScene', 'CEnvelopeAnimator')",
                       Str("(isinstance(scenery.CHiddenScene(), scenery.CScene), type(scenery.CHiddenScene()).__name__, "
                           "type(scenery.CEnvelopeAnimator()).__name__)"));
+            // Every class but the abstract base of the pair searches can be made by a script.
+            EXPECT_EQ("['CTextWidget', 'CInventoryWidget', 'CTasklistWidget', 'CUIScene', 'CCharacterDialogScene']",
+                      Str("[type(c()).__name__ for c in (scenery.CTextWidget, scenery.CInventoryWidget, "
+                          "scenery.CTasklistWidget, scenery.CUIScene, scenery.CCharacterDialogScene)]"));
+            EXPECT_EQ("(3.0, 0, '')", Str("((lambda t: t.SetX(3) or t.GetX())(scenery.CTextWidget()), scenery.CUIScene().GetTaskCount(), "
+                                          "scenery.CUIScene().GetTaskText(0))"));
+            EXPECT_EQ("RuntimeError", Str("kind(lambda: scenery.CBaseHiddenScene())").substr(0, 12));
             EXPECT_TRUE(Exec("del w, s, knob, frame, room, path, ended\n"));
         });
     }));
@@ -949,6 +971,7 @@ TEST(ScriptModules, EveryRowFromOneScriptTable) {
             }
             ASSERT_TRUE(Exec("import row_table\nfx = row_table.Fixture()\n"));
             EXPECT_EQ("[]", Str("row_table.check_names()"));
+            EXPECT_EQ("[]", Str("row_table.check_docs()"));
             EXPECT_EQ("[]", Str("row_table.check_live(fx)"));
             for (const auto& [layer, scene] : scenes) {
                 app.SetScene(layer, nullptr);
