@@ -193,13 +193,8 @@ def read_guide(a, d):
 
 def drag_key(a, d):
     """Drags the chest's key onto its lock until the drop is logged."""
-    def dropped():
-        return dg.log_has(a.log, "KESTRA_HALL_CHEST: key dropped on the lock")
-    for _ in range(5):
-        dg.drag(dg.KEY, dg.LOCK)
-        if dg.wait_for(dropped, 10.0):
-            return True
-    return False
+    return dg.drag_until(dg.KEY, dg.LOCK, lambda: dg.log_has(a.log, "KESTRA_HALL_CHEST: key dropped on the lock"),
+                         a.timeout, 10.0)
 
 
 def play_chapter(a, d, game):
