@@ -24,7 +24,7 @@ for name in archive frame scene_load save particles guide text_widgets; do
     echo "running bench_$name ..." >&2
     # The frame and text figures are small differences between two short runs: more of them.
     reps=5
-    [ "$name" = frame ] || [ "$name" = text_widgets ] && reps=11
+    [ "$name" = frame ] || [ "$name" = text_widgets ] || [ "$name" = particles ] && reps=11
     ORV_SOURCE_DIR="$root" "$build/bench/bench_$name" --benchmark_repetitions=$reps \
         --benchmark_enable_random_interleaving=true \
         --benchmark_report_aggregates_only=true --benchmark_out="$out/$name.json" \
@@ -84,9 +84,10 @@ row("guide: draw a page", g["BM_GuideDrawPage"]["real_time"], g["BM_GuideDrawPag
 row("scene load: deep chain, time per widget 1000 vs 250 levels",
     s["BM_SceneLoadDeep/1000"]["real_time"] / 1000, s["BM_SceneLoadDeep/250"]["real_time"] / 250, 1.5)
 p = medians("particles")
-row("particles: draw 10 000 quads", p["BM_ParticlesDraw"]["real_time"], p["BM_ParticlesRawDraw"]["real_time"], 1.3)
-row("particles: step and draw 10 000", p["BM_ParticlesStepAndDraw"]["real_time"], p["BM_ParticlesRawDraw"]["real_time"],
-    2.0)
+row("particles: draw 10 000 quads (process CPU time)", run(p, "BM_ParticlesDraw")["cpu_time"],
+    run(p, "BM_ParticlesRawDraw")["cpu_time"], 1.3)
+row("particles: step and draw 10 000 (process CPU time)", run(p, "BM_ParticlesStepAndDraw")["cpu_time"],
+    run(p, "BM_ParticlesRawDraw")["cpu_time"], 2.0)
 t = medians("text_widgets")
 row("text widget: redrawn in an unchanged box (process CPU time)", run(t, "BM_TextWidgetDraw")["cpu_time"],
     run(t, "BM_TextWidgetPrinter")["cpu_time"], 1.1)
