@@ -29,6 +29,7 @@ import argparse
 import os
 import subprocess
 import sys
+import time
 
 from Xlib import X
 
@@ -147,7 +148,8 @@ def turn_the_key(a, d):
     dg.shot(os.path.join(a.out, "chapter_end.png"))
     if not ok:
         return dg.fail(85, "the chapter's box is not on the screen")
-    if not dg.click_until([found[0]], lambda: dg.count_in(a.log, "UI_MSGBOX: closed") > 0, a.timeout):
+    closed = dg.count_in(a.log, "UI_MSGBOX: closed")
+    if not dg.click_until([found[0]], lambda: dg.count_in(a.log, "UI_MSGBOX: closed") > closed, a.timeout):
         return dg.fail(86, "OK did not close the chapter's box")
     if not dg.click_until([dg.CLOSE_BUTTON], lambda: dg.log_has(a.log, "Closing pocket"), a.timeout):
         return dg.fail(87, "the close button did not close the chest")
