@@ -8,12 +8,12 @@ redraws it blue; the link opens chapter 1, whose counter changes with
 "page_forward"; a thumbnail click shows the large picture and the next click
 closes it; while the lockbox was never visited, the lockbox chapter's link
 shows the message box with the gate's text, centred above the contents,
-whose OK closes it; "btg_roll" returns to the hall. After a visit to the
-lockbox (its question answered with yes, its back widget leads back) the
-same link opens the lockbox chapter. On the last page of chapter 1
-"reference" starts the stand-in xdg-open; "btg_roll" returns to the hall,
-the stand-in must have recorded exactly the one address, and the window is
-closed.
+whose OK closes it; "btg_roll" returns to the hall, its press taken as
+handled (the guide's scene hears no misclick). After a visit to the lockbox
+(its question answered with yes, its back widget leads back) the same link
+opens the lockbox chapter. On the last page of chapter 1 "reference" starts
+the stand-in xdg-open; "btg_roll" returns to the hall, the stand-in must
+have recorded exactly the one address, and the window is closed.
 
 usage: drive_guide.py --log AppLog.html --out DIR --record FILE
 Exit code 0 when every step was seen; otherwise the failed step's number,
@@ -58,6 +58,8 @@ LARGE_PIXEL = (1160, 250)
 PICTURE_COLOURS = [(0xc0, 0x30, 0x30), (0x30, 0xa0, 0x40), (0x30, 0x50, 0xc0)]
 ADDRESS = "https://example.org/quillmoor"
 BOX_SHOWN = "UI_MSGBOX: shown"
+PROCESSED = "MISC_STRATEGYGUIDE: click processed"
+NOT_PROCESSED = "MISC_STRATEGYGUIDE: click not processed"
 
 
 def region(d, box):
@@ -231,9 +233,14 @@ def play(a, d, game):
     if not title_shows():
         return fail(7, "the guide left its contents")
 
-    # Back to the game.
+    # Back to the game: the guide takes the press as handled, so no
+    # misclick follows it.
+    unhandled = log_count(a.log, NOT_PROCESSED)
+    handled = log_count(a.log, PROCESSED)
     if not click_until([BTG_ROLL], hall_back(1), a.timeout):
         return fail(8, "btg_roll did not return to the hall")
+    if log_count(a.log, NOT_PROCESSED) != unhandled or log_count(a.log, PROCESSED) <= handled:
+        return fail(8, "btg_roll's press was not taken as handled")
     if not wait_for(hall_shows, a.timeout):
         shot(os.path.join(a.out, "hall_again.png"))
         return fail(8, "the hall did not show")
@@ -297,8 +304,11 @@ def play(a, d, game):
     if recorded() == "":
         return fail(12, "the reference did not start xdg-open")
 
+    unhandled = log_count(a.log, NOT_PROCESSED)
     if not click_until([BTG_ROLL], hall_back(2), a.timeout):
         return fail(13, "btg_roll did not return to the hall")
+    if log_count(a.log, NOT_PROCESSED) != unhandled:
+        return fail(13, "btg_roll's press was taken as a misclick")
     if not wait_for(lambda: log_count(a.log, "KESTRA_HALL: SCENE_SETUP") >= 4, a.timeout):
         return fail(13, "the hall did not set up again")
     if not wait_for(hall_shows, a.timeout):
