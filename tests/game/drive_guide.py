@@ -7,13 +7,14 @@ guide: the contents show without a page counter; the pointer on a link
 redraws it blue; the link opens chapter 1, whose counter changes with
 "page_forward"; a thumbnail click shows the large picture and the next click
 closes it; while the lockbox was never visited, the lockbox chapter's link
-shows the message box with the gate's text, centred above the contents,
-whose OK closes it; "btg_roll" returns to the hall. After a visit to the
-lockbox (its question answered with yes, its back widget leads back) the
-same link opens the lockbox chapter. On the last page of chapter 1
-"reference" starts the stand-in xdg-open; "btg_roll" returns to the hall,
-the stand-in must have recorded exactly the one address, and the window is
-closed.
+shows the message box with the gate's text (dark on the light box), centred
+above the contents, whose OK closes it; "btg_roll" returns to the hall, its
+press taken as handled (the guide's scene hears no misclick). After a visit
+to the lockbox (its question, dark on its light box, answered with yes, its
+back widget leads back) the same link opens the lockbox chapter. On the last
+page of chapter 1 "reference" starts the stand-in xdg-open; "btg_roll"
+returns to the hall, the stand-in must have recorded exactly the one
+address, and the window is closed.
 
 usage: drive_guide.py --log AppLog.html --out DIR --record FILE
 Exit code 0 when every step was seen; otherwise the failed step's number,
@@ -36,6 +37,7 @@ STRATEGY_BUTTON = (73, 720)    # the interface's "strategy" button
 STRATEGY_COLOUR = (0xc0, 0x80, 0x40)
 LOCKBOX_CLICK = (460, 490)     # the hall's lockbox
 YES_CLICK = (543, 479)         # the lockbox question's yes
+QUESTION_TEXT = (403, 304, 963, 450)  # its text, centred, above the buttons
 LOCKBOX_BACK = (120, 570)      # the lockbox's back widget
 # The message box: 500 x 300, centred 50 above the middle of the window
 # (433,184 to 933,484); its text from 20,40 inside; its OK button.
@@ -58,6 +60,8 @@ LARGE_PIXEL = (1160, 250)
 PICTURE_COLOURS = [(0xc0, 0x30, 0x30), (0x30, 0xa0, 0x40), (0x30, 0x50, 0xc0)]
 ADDRESS = "https://example.org/quillmoor"
 BOX_SHOWN = "UI_MSGBOX: shown"
+PROCESSED = "MISC_STRATEGYGUIDE: click processed"
+NOT_PROCESSED = "MISC_STRATEGYGUIDE: click not processed"
 
 
 def region(d, box):
@@ -79,6 +83,14 @@ def text_count(data):
     return sum(1 for i in range(0, len(data), 4)
                if abs(data[i + 2] - BOX_COLOUR[0]) + abs(data[i + 1] - BOX_COLOUR[1]) +
                abs(data[i] - BOX_COLOUR[2]) > 60)
+
+
+def readable(data):
+    """Dark text on the light box: many dark pixels and none as light as
+    white (white text would vanish on the box's cream)."""
+    dark = sum(1 for i in range(0, len(data), 4) if data[i] + data[i + 1] + data[i + 2] < 300)
+    light = sum(1 for i in range(0, len(data), 4) if min(data[i], data[i + 1], data[i + 2]) > 248)
+    return dark > 100 and light == 0
 
 
 def log_count(log, pattern):
@@ -218,6 +230,9 @@ def play(a, d, game):
     if not wait_for(lambda: text_count(region(d, BOX_TEXT)) > 200, a.timeout):
         shot(os.path.join(a.out, "gate.png"))
         return fail(7, "the box shows no text")
+    if not readable(settled(BOX_TEXT)):
+        shot(os.path.join(a.out, "gate.png"))
+        return fail(7, "the box's text is not dark on the box")
     shot(os.path.join(a.out, "gate.png"))
     outside = [screen_pixel(d, *p) for p in BOX_OUTSIDE]
     if any(near(p, BOX_COLOUR, 8) for p in outside):
@@ -231,9 +246,14 @@ def play(a, d, game):
     if not title_shows():
         return fail(7, "the guide left its contents")
 
-    # Back to the game.
+    # Back to the game: the guide takes the press as handled, so no
+    # misclick follows it.
+    unhandled = log_count(a.log, NOT_PROCESSED)
+    handled = log_count(a.log, PROCESSED)
     if not click_until([BTG_ROLL], hall_back(1), a.timeout):
         return fail(8, "btg_roll did not return to the hall")
+    if log_count(a.log, NOT_PROCESSED) != unhandled or log_count(a.log, PROCESSED) <= handled:
+        return fail(8, "btg_roll's press was not taken as handled")
     if not wait_for(hall_shows, a.timeout):
         shot(os.path.join(a.out, "hall_again.png"))
         return fail(8, "the hall did not show")
@@ -243,6 +263,9 @@ def play(a, d, game):
         return fail(9, "the hall did not set up again")
     if not click_until([LOCKBOX_CLICK], lambda: log_has(a.log, "KESTRA_HALL: lockbox question shown"), a.timeout):
         return fail(9, "the lockbox did not ask its question")
+    if not wait_for(lambda: readable(region(d, QUESTION_TEXT)), a.timeout):
+        shot(os.path.join(a.out, "question.png"))
+        return fail(9, "the question's text is not dark on its box")
     if not click_until([YES_CLICK], lambda: changes(a.log, "kestra/hall", "kestra/lockbox") >= 1, a.timeout):
         return fail(9, "yes did not open the lockbox")
     if not wait_for(lambda: log_has(a.log, "KESTRA_LOCKBOX: MINIGAME_ACTIVATED"), a.timeout):
@@ -293,8 +316,11 @@ def play(a, d, game):
     if not click_until([REFERENCE], lambda: recorded() != "", a.timeout, again_after=15.0):
         return fail(12, "the reference did not start xdg-open")
 
+    unhandled = log_count(a.log, NOT_PROCESSED)
     if not click_until([BTG_ROLL], hall_back(2), a.timeout):
         return fail(13, "btg_roll did not return to the hall")
+    if log_count(a.log, NOT_PROCESSED) != unhandled:
+        return fail(13, "btg_roll's press was taken as a misclick")
     if not wait_for(lambda: log_count(a.log, "KESTRA_HALL: SCENE_SETUP") >= 4, a.timeout):
         return fail(13, "the hall did not set up again")
     if not wait_for(hall_shows, a.timeout):

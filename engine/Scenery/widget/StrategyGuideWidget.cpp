@@ -275,16 +275,19 @@ bool CStrategyGuideWidget::OnMouseClick() {
     IWidget* toc = m_layout[TOC_ROLL];
     if (toc && toc->GetClickable() && Inside(toc, m))
         OpenChapter(0);
-    // 6. Back to the game, where the saved game says the player is.
+    // 6. Back to the game, where the saved game says the player is. The
+    // press that leaves the guide is the guide's: reported as handled, it
+    // is no misclick and reaches nothing under the guide.
     if (Inside(m_layout[BTG_ROLL], m)) {
         const std::string location = GetSceneHost().GetLastVisitedScene();
-        if (location.empty())
+        if (location.empty()) {
             GetAppLog().BeginError() << "StratGuide ERR: no scene to go back to";
-        else if (g_Application)
+        } else if (g_Application) {
             g_Application->ChangeScene(SCENE, location);
+            return true;
+        }
     }
-    // Navigation is not reported as handled: the scene's script would
-    // otherwise hear every page turn as a processed click.
+    // Page navigation is not reported as handled.
     return false;
 }
 

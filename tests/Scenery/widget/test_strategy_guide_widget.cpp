@@ -286,7 +286,10 @@ TEST_F(StrategyGuideWidget, ClickTable) {
         {"chapter 8 before the visit", [&] { PointAtParagraph(7); }, true, 0, 0, 0, -1, false, 1, nullptr},
         {"chapter 8 after the visit", [&] { PointAtParagraph(7); }, false, 8, 0, 0, -1, false, 1,
          [&] { host.visited.insert(Orv::StringToGuid<Orv::GUID_SCENE>(CStrategyGuideWidget::kGateScene)); }},
-        {"back to the game", at("btg_roll"), false, 8, 0, 0, -1, false, 1, nullptr},
+        {"back to the game without a saved location", at("btg_roll"), false, 8, 0, 0, -1, false, 1,
+         [&] { host.location.clear(); }},
+        // The press that leaves the guide is the guide's own.
+        {"back to the game", at("btg_roll"), true, 8, 0, 0, -1, false, 1, [&] { host.location = "KESTRA/HALL"; }},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -306,6 +309,7 @@ TEST_F(StrategyGuideWidget, ClickTable) {
         }
     }
     EXPECT_EQ(App().changes, std::vector<std::string>{"0 KESTRA/HALL"});
+    EXPECT_EQ(LogCount(true, "StratGuide ERR: no scene to go back to"), 1u);
     // Leaving the chapter took it back to its first page, whose pictures it keeps.
     const auto chapter1 = Orv::stratguide::GetStrategyGuide()->GetChapters()[1];
     EXPECT_EQ(chapter1->currentPage, 0);
@@ -314,7 +318,8 @@ TEST_F(StrategyGuideWidget, ClickTable) {
 }
 
 // A link that opens a chapter does not end the click: a "btg_roll" lying
-// over the link still asks for the way back to the game.
+// over the link still asks for the way back to the game, which makes the
+// press a handled one.
 TEST_F(StrategyGuideWidget, ClickOnALinkStillReachesTheButtonsUnderIt) {
     WriteGuide(SampleBook());
     MakeGuide();
@@ -326,7 +331,7 @@ TEST_F(StrategyGuideWidget, ClickOnALinkStillReachesTheButtonsUnderIt) {
     back->SetWidth(text.w);
     back->SetHeight(60.f);
     Frame();
-    EXPECT_FALSE(Click());
+    EXPECT_TRUE(Click());
     EXPECT_EQ(ChapterIndex(), 1);
     EXPECT_EQ(App().changes, std::vector<std::string>{"0 KESTRA/HALL"});
 }
