@@ -29,7 +29,6 @@ import argparse
 import os
 import subprocess
 import sys
-import time
 
 from Xlib import X
 
