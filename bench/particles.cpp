@@ -2,7 +2,9 @@
 // built from the group, then drawn), and a step of the group followed by that
 // draw, against Irrlicht's drawVertexPrimitiveList of the same prebuilt quads
 // with the same material, in the same window. Before timing, the renderer's
-// frame and the raw frame must have the same pixels.
+// frame and the raw frame must have the same pixels. Each reports wall time
+// and the CPU time of the whole process (the rasteriser's threads included),
+// which tools/bench.sh compares: a busy machine disturbs it far less.
 //
 //   xvfb-run -a -s "-screen 0 1600x900x24" bench_particles [--benchmark_filter=...]
 //
@@ -35,11 +37,18 @@ struct TParticles {
 
     explicit TParticles(irr::video::IVideoDriver* driver) {
         Orv::InitRandomWithSeed(7);
-        const uint32_t enabled = ParamBit(PARAM_ALPHA) | ParamBit(PARAM_SIZE) | ParamBit(PARAM_ANGLE);
-        auto model = std::make_shared<CModel>(enabled, ParamBit(PARAM_SIZE), ParamBit(PARAM_ANGLE),
-                                              ParamBit(PARAM_ALPHA));
+        // A size or angle that changed with age would change how many pixels
+        // a stepped frame covers (a size from 4 to 12 covers nine times the
+        // pixels once grown) and the step-and-draw figure would time the
+        // rasteriser, not the step: sizes and angles are random at birth, the
+        // red channel changes with age and alpha follows a curve.
+        const uint32_t enabled =
+            ParamBit(PARAM_ALPHA) | ParamBit(PARAM_SIZE) | ParamBit(PARAM_ANGLE) | ParamBit(PARAM_RED);
+        auto model = std::make_shared<CModel>(enabled, ParamBit(PARAM_RED),
+                                              ParamBit(PARAM_SIZE) | ParamBit(PARAM_ANGLE), ParamBit(PARAM_ALPHA));
         model->SetParam(PARAM_SIZE, 4.f, 12.f);
         model->SetParam(PARAM_ANGLE, 0.f, 6.f);
+        model->SetParam(PARAM_RED, 1.f, 0.4f);
         model->GetInterpolator(PARAM_ALPHA)->AddEntry(0.f, 1.f);
         model->GetInterpolator(PARAM_ALPHA)->AddEntry(1.f, 0.2f);
         model->SetImmortal(true);
@@ -61,7 +70,10 @@ struct TParticles {
     }
 };
 
+// The drawn particles never move (both draws show the same frame whenever
+// they run); the stepped ones are a second, identical group.
 std::unique_ptr<TParticles> g_particles;
+std::unique_ptr<TParticles> g_stepped;
 
 CBenchWorld& World() { return *OrvBench::World("orv-bench-particles", kWidth, kHeight); }
 
@@ -118,7 +130,7 @@ void BM_ParticlesRawDraw(benchmark::State& state) {
         Frame(*p, RawDraw, nullptr);
     state.SetItemsProcessed(int64_t(state.iterations()) * kQuads);
 }
-BENCHMARK(BM_ParticlesRawDraw)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ParticlesRawDraw)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 void BM_ParticlesDraw(benchmark::State& state) {
     TParticles* p = Checked(state);
@@ -128,17 +140,19 @@ void BM_ParticlesDraw(benchmark::State& state) {
         Frame(*p, OurDraw, nullptr);
     state.SetItemsProcessed(int64_t(state.iterations()) * kQuads);
 }
-BENCHMARK(BM_ParticlesDraw)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ParticlesDraw)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 void BM_ParticlesStepAndDraw(benchmark::State& state) {
-    TParticles* p = Checked(state);
-    if (!p)
+    if (!Checked(state))
         return;
+    if (!g_stepped)
+        g_stepped.reset(new TParticles(World().Driver()));
+    TParticles* p = g_stepped.get();
     for (auto _ : state)
         Frame(*p, StepAndDraw, nullptr);
     state.counters["particles"] = double(p->group->GetNbParticles());
 }
-BENCHMARK(BM_ParticlesStepAndDraw)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ParticlesStepAndDraw)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
@@ -147,6 +161,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     // The renderer and its textures go before the window.
     g_particles.reset();
+    g_stepped.reset();
     OrvBench::ReleaseWorld();
     benchmark::Shutdown();
     return 0;

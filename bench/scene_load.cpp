@@ -5,7 +5,10 @@
 // driver making the same textures, in the same window. Both must end with
 // the same texture bytes. The deep case nests N widgets in one chain without
 // pictures (up to the deepest nesting a widgets file may have): its time
-// per widget stays flat as N grows.
+// per widget stays flat as N grows. The engine and library loads also
+// report the CPU time of the whole process, which tools/bench.sh compares:
+// nothing in a load waits (the files are in the page cache), so it is the
+// same work as the wall time without the waits for a core on a busy machine.
 //
 //   xvfb-run -a -s "-screen 0 1600x900x24" bench_scene_load [--benchmark_filter=...]
 #include <cstdio>
@@ -227,8 +230,10 @@ void BM_SceneLoadDeep(benchmark::State& state) {
                                                           benchmark::Counter::kInvert);
 }
 
-BENCHMARK(BM_SceneLoadEngine)->Arg(50)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SceneLoadLibrary)->Arg(50)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SceneLoadEngine)
+    ->Arg(50)->Arg(200)->Arg(1000)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SceneLoadLibrary)
+    ->Arg(50)->Arg(200)->Arg(1000)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SceneLoadDeep)->Arg(250)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -24,7 +24,8 @@ for name in archive frame scene_load save particles guide text_widgets; do
     echo "running bench_$name ..." >&2
     # The frame and text figures are small differences between two short runs: more of them.
     reps=5
-    [ "$name" = frame ] || [ "$name" = text_widgets ] && reps=11
+    [ "$name" = frame ] || [ "$name" = text_widgets ] || [ "$name" = particles ] || [ "$name" = scene_load ] &&
+        reps=11
     ORV_SOURCE_DIR="$root" "$build/bench/bench_$name" --benchmark_repetitions=$reps \
         --benchmark_enable_random_interleaving=true \
         --benchmark_report_aggregates_only=true --benchmark_out="$out/$name.json" \
@@ -35,7 +36,11 @@ exec /usr/bin/python3 - "$root" "$build" "$out" <<'PY'
 import json, os, shutil, statistics, subprocess, sys, time
 
 root, build, out = sys.argv[1:4]
-runs = 5
+# Start-up swings with the machine's load (the game's start-up needs about
+# twice the minimal program's CPU: shaders compiled for its first drawing,
+# pictures decoded, scripts run), so more rounds, each game run beside a
+# minimal run, and the median of the rounds' ratios.
+runs = 9
 
 
 def medians(name):
@@ -73,8 +78,8 @@ for n in (50, 300, 1000, 5000):
         run(f, "BM_FrameLibrary/%d" % n)["cpu_time"], 1.10)
 s = medians("scene_load")
 for n in (50, 200, 1000):
-    row("scene load: %d widgets" % n, s["BM_SceneLoadEngine/%d" % n]["real_time"],
-        s["BM_SceneLoadLibrary/%d" % n]["real_time"], 1.5)
+    row("scene load: %d widgets (process CPU time)" % n, run(s, "BM_SceneLoadEngine/%d" % n)["cpu_time"],
+        run(s, "BM_SceneLoadLibrary/%d" % n)["cpu_time"], 1.5)
 v = medians("save")
 row("save file: write a large game", v["BM_WriteSnapshot"]["real_time"], v["BM_RawHashAndWrite"]["real_time"], 1.5)
 row("save file: read a large game", v["BM_LoadSnapshot"]["real_time"], v["BM_RawReadAndHash"]["real_time"], 2.0)
@@ -84,9 +89,10 @@ row("guide: draw a page", g["BM_GuideDrawPage"]["real_time"], g["BM_GuideDrawPag
 row("scene load: deep chain, time per widget 1000 vs 250 levels",
     s["BM_SceneLoadDeep/1000"]["real_time"] / 1000, s["BM_SceneLoadDeep/250"]["real_time"] / 250, 1.5)
 p = medians("particles")
-row("particles: draw 10 000 quads", p["BM_ParticlesDraw"]["real_time"], p["BM_ParticlesRawDraw"]["real_time"], 1.3)
-row("particles: step and draw 10 000", p["BM_ParticlesStepAndDraw"]["real_time"], p["BM_ParticlesRawDraw"]["real_time"],
-    2.0)
+row("particles: draw 10 000 quads (process CPU time)", run(p, "BM_ParticlesDraw")["cpu_time"],
+    run(p, "BM_ParticlesRawDraw")["cpu_time"], 1.3)
+row("particles: step and draw 10 000 (process CPU time)", run(p, "BM_ParticlesStepAndDraw")["cpu_time"],
+    run(p, "BM_ParticlesRawDraw")["cpu_time"], 2.0)
 t = medians("text_widgets")
 row("text widget: redrawn in an unchanged box (process CPU time)", run(t, "BM_TextWidgetDraw")["cpu_time"],
     run(t, "BM_TextWidgetPrinter")["cpu_time"], 1.1)
@@ -130,14 +136,26 @@ def breakdown(pid):
     return groups
 
 
+def cpu_seconds(pid):
+    """User and system time of the whole process so far (all its threads)."""
+    with open("/proc/%d/stat" % pid) as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
 def measure(argv, cwd, title, first_seen, settle=2.0):
-    """Seconds to the first frame, peak resident bytes and the memory groups."""
+    """Seconds to the first frame, peak resident bytes, the memory groups and
+    the CPU seconds spent up to the first frame."""
     start = time.monotonic()
     p = subprocess.Popen(argv, cwd=cwd, env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
-    elapsed = None
+    elapsed = cpu = None
     while time.monotonic() - start < 120:
         if first_seen(p):
             elapsed = time.monotonic() - start
+            try:
+                cpu = cpu_seconds(p.pid)
+            except OSError:
+                pass
             break
         if p.poll() is not None:
             break
@@ -152,7 +170,7 @@ def measure(argv, cwd, title, first_seen, settle=2.0):
     except subprocess.TimeoutExpired:
         p.kill()
         p.wait()
-    return elapsed, peak, groups
+    return elapsed, peak, groups, cpu
 
 
 def game_first(p):
@@ -181,9 +199,11 @@ gt = [g[0] for g in game if g[0]]
 mt = [m[0] for m in minimal if m[0]]
 gm = [g[1] for g in game if g[1]]
 mm = [m[1] for m in minimal if m[1]]
-if gt and mt:
-    row("start-up to the first frame (%.0f vs %.0f ms)" % (statistics.median(gt) * 1000, statistics.median(mt) * 1000),
-        statistics.median(gt), statistics.median(mt), 1.5)
+pairs = [g[0] / m[0] for g, m in zip(game, minimal) if g[0] and m[0]]
+if pairs:
+    rows.append(("start-up to the first frame (%.0f vs %.0f ms)" % (statistics.median(gt) * 1000,
+                                                                     statistics.median(mt) * 1000),
+                 statistics.median(pairs), 1.5, "ok" if statistics.median(pairs) <= 1.5 else "OVER"))
 if gm and mm:
     row("peak memory (%.0f vs %.0f MiB)" % (statistics.median(gm) / 2**20, statistics.median(mm) / 2**20),
         statistics.median(gm), statistics.median(mm), 1.3)
@@ -202,6 +222,12 @@ if gm and mm and tm:
     print("for reference: the minimal program drawing one texture peaks at %.0f MiB (%.0f without); "
           "the game is %.2fx that" % (statistics.median(tm) / 2**20, statistics.median(mm) / 2**20,
                                       statistics.median(gm) / statistics.median(tm)))
+gc, mc, tc = ([r[3] for r in runs_ if r[3] is not None] for runs_ in (game, minimal, textured))
+if gc and mc and tc:
+    print("for reference: CPU time of the process up to the first frame, median of %d: game %.0f ms, minimal "
+          "%.0f ms, minimal drawing one texture %.0f ms; start-up ratios of the rounds %s" %
+          (runs, statistics.median(gc) * 1000, statistics.median(mc) * 1000, statistics.median(tc) * 1000,
+           " ".join("%.2f" % r for r in pairs)))
 
 if game and game[-1][2] and minimal[-1][2]:
     g, m = game[-1][2], minimal[-1][2]

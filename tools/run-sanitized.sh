@@ -9,9 +9,12 @@
 # The build goes to $ORV_SANITIZE_BUILD_DIR (default build-asan in the
 # repository). $ORV_SANITIZE_JOBS (default: the number of processors) bounds
 # both the build's and ctest's parallelism; $ORV_COMPILER_LAUNCHER, when set,
-# is put in front of every compiler call (ccache, for example). Extra
-# arguments go to ctest (for example -R Sprite). Exit code: 0 when the suite
-# passed and the game ran and closed clean.
+# is put in front of every compiler call (ccache, for example). The
+# sanitized game runs several times slower than the plain one: the
+# whole-game tests' bounds are lengthened by $ORV_TEST_TIME_SCALE (default
+# here 6; see tests/game/close_window.py). Extra arguments go to ctest (for
+# example -R Sprite). Exit code: 0 when the suite passed and the game ran
+# and closed clean.
 #
 # tools/sanitizer-suppressions.txt lists what the interpreter and
 # Boost.Python keep for the life of the process; it is the only suppression
@@ -35,6 +38,7 @@ cmake --build "$BUILD" -j "$JOBS"
 export ASAN_OPTIONS="detect_leaks=1:fast_unwind_on_malloc=0"
 export LSAN_OPTIONS="suppressions=$ROOT/tools/sanitizer-suppressions.txt:print_suppressions=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+export ORV_TEST_TIME_SCALE="${ORV_TEST_TIME_SCALE:-6}"
 # Mesa's softpipe rather than llvmpipe: llvmpipe compiles its shaders with
 # LLVM, which registers their unwind tables with libgcc while holding
 # libgcc's lock and allocates meanwhile; the slow unwinder that the
@@ -52,7 +56,7 @@ status=0
 echo "== test suite"
 ( cd "$BUILD" &&
   xvfb-run -a -s "-screen 0 1600x900x24" env LD_PRELOAD="$keep" \
-      ctest --output-on-failure -j "$JOBS" --timeout 1200 "$@" ) || status=1
+      ctest --output-on-failure -j "$JOBS" --timeout 3600 "$@" ) || status=1
 
 echo "== the game on the sample data"
 run="$(mktemp -d)"
@@ -65,7 +69,7 @@ if ( cd "$run" &&
      HOME="$run" XDG_DATA_HOME="$run/share" XDG_CONFIG_HOME="$run/config" XDG_CACHE_HOME="$run/cache" \
      xvfb-run -a -s "-screen 0 1600x900x24" sh -c '
         LD_PRELOAD="$5" "$1" > "$2/game.out" 2>&1 & p=$!
-        /usr/bin/python3 "$3" --wait 300 --log "$4" --line "Change scene misc/2logo requested" \
+        /usr/bin/python3 "$3" --wait 120 --log "$4" --line "Change scene misc/2logo requested" \
             --line "viewport size: " || echo "closing the window failed" >&2
         wait $p' sh "$BUILD/game/quillmoor" "$run" "$ROOT/tests/game/close_window.py" "$log" "$keep" ); then
     echo "game: exit code 0"

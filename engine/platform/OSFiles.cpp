@@ -199,9 +199,10 @@ std::string GetCurrentFolder() {
 
 bool LoadFile(const std::string& path, std::unique_ptr<char[]>& buffer, int32_t& size) {
     size = 0;
-    struct stat st{};
-    const bool missing = stat(path.c_str(), &st) != 0;
-    if (missing && (errno == ENOENT || errno == ENOTDIR || path.empty())) {
+    // One path lookup: the file is opened at once, without blocking (a pipe
+    // or a device must not hold the game), and what was opened is checked.
+    const int fd = path.empty() ? -1 : open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0 && (path.empty() || errno == ENOENT || errno == ENOTDIR)) {
         GetAppLog().BeginError() << "OS.LoadFile: Not found " << path;
         buffer.reset();
         return false;
@@ -214,12 +215,10 @@ bool LoadFile(const std::string& path, std::unique_ptr<char[]>& buffer, int32_t&
         size = 0;
         return false;
     };
-    // Folders, devices and pipes are not files to load; an oversized file does not fit the size.
-    if (missing || !S_ISREG(st.st_mode) || st.st_size > 0x7FFFFFFF - 16)
-        return openError(-1);
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return openError(fd);
+    // Folders, devices and pipes are not files to load; an oversized file does not fit the size.
+    struct stat st{};
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > 0x7FFFFFFF - 16)
         return openError(fd);
     const size_t n = static_cast<size_t>(st.st_size);

@@ -43,7 +43,8 @@ void BindPyAppLogger() {
         bp::scope().attr("PyAppLogger") = *g_loggerClass;
         return;
     }
-    bp::object cls = bp::class_<CPyAppLogger>("PyAppLogger", "Writes what scripts print to the application log.")
+    bp::object cls = bp::class_<CPyAppLogger>("PyAppLogger", "Writes what scripts print to the application log.",
+                                              bp::init<>(bp::arg("self"), "A logger with an empty buffer."))
                          .def("write", &LoggerWrite, (bp::arg("self"), bp::arg("text")),
                               "Buffers the text; a line feed writes the buffer as one log line.")
                          .def("flush", &CPyAppLogger::flush, bp::arg("self"),

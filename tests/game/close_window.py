@@ -4,10 +4,15 @@ top-level window named like the game (or offering WM_DELETE_WINDOW) and, with
 --log, until the log file holds every --line text, then sends the window a
 WM_DELETE_WINDOW client message.
 
+Every bounded wait of the game drivers goes through this module:
+ORV_TEST_TIME_SCALE (a number, default 1) lengthens each bound by that factor
+for a slower build of the game (the sanitized one, for example).
+
 usage: close_window.py [--title Quillmoor] [--wait 20] [--log FILE --line TEXT...]
 Exit code 0 when the message was sent, 3 when no window appeared, 4 when a
 line did not appear in time (the window is closed all the same)."""
 import argparse
+import os
 import sys
 import time
 
@@ -41,9 +46,34 @@ def find_window(d, title, delete_atom, protocols_atom):
     return fallback
 
 
+def _time_scale():
+    text = os.environ.get("ORV_TEST_TIME_SCALE", "")
+    try:
+        scale = float(text) if text else 1.0
+    except ValueError:
+        scale = 0.0
+    if not scale > 0.0 or scale == float("inf"):
+        sys.exit("ORV_TEST_TIME_SCALE must be a positive number, not %r" % text)
+    return scale
+
+
+TIME_SCALE = _time_scale()
+
+
+def deadline_after(timeout):
+    """The moment timeout seconds (times the time scale) from now."""
+    return time.time() + timeout * TIME_SCALE
+
+
 def wait_until(cond, timeout, interval=0.05):
-    """Polls cond until it holds or timeout seconds have passed; its result."""
-    deadline = time.time() + timeout
+    """Polls cond until it holds or timeout seconds (times the time scale)
+    have passed; its result."""
+    return wait_until_deadline(cond, deadline_after(timeout), interval)
+
+
+def wait_until_deadline(cond, deadline, interval=0.05):
+    """Polls cond until it holds or the deadline (see deadline_after) has
+    passed; its result."""
     while True:
         if cond():
             return True
@@ -70,13 +100,13 @@ def main():
     d = display.Display()
     delete_atom = d.intern_atom("WM_DELETE_WINDOW")
     protocols_atom = d.intern_atom("WM_PROTOCOLS")
-    deadline = time.time() + a.wait
+    deadline = deadline_after(a.wait)
     found = []
 
     def window_found():
         found[:] = [find_window(d, a.title, delete_atom, protocols_atom)]
         return found[0] is not None
-    wait_until(window_found, a.wait)
+    wait_until_deadline(window_found, deadline)
     win = found[0]
     if win is None:
         print("no game window", file=sys.stderr)
@@ -92,7 +122,7 @@ def main():
         missing[:] = [line for line in missing if line not in text]
         return not missing
     if missing:
-        wait_until(all_logged, max(0.0, deadline - time.time()))
+        wait_until_deadline(all_logged, deadline)
     send_delete(d, win, delete_atom, protocols_atom)
     if missing:
         print("not in the log: %s" % missing, file=sys.stderr)

@@ -117,10 +117,10 @@ def wait_for(cond, timeout):
     return close_window.wait_until(cond, timeout, 0.1)
 
 
-def click(x, y):
+def click(x, y, button="1"):
     subprocess.run(["xdotool", "mousemove", str(x), str(y)], check=True)
     time.sleep(0.1)
-    subprocess.run(["xdotool", "click", "1"], check=True)
+    subprocess.run(["xdotool", "click", button], check=True)
 
 
 def fail(step, text):
@@ -152,18 +152,27 @@ def wait_for_pixel(d, xy, test, timeout):
     return wait_for(holds, timeout), seen[0]
 
 
-def click_until(points, cond, timeout):
-    """Clicks the points in turn until cond holds (a click that reaches the
-    game while it still refuses input is lost), within timeout seconds;
-    whether it held."""
-    deadline = time.time() + timeout
+def act_until(act, cond, timeout, again_after=3.0):
+    """Does act() until cond holds, within timeout seconds: an input that
+    reaches the game while it is busy or still refuses input is lost, so
+    one whose effect has not shown again_after seconds later is sent again.
+    Whether cond held. Both times are scaled (see close_window)."""
+    deadline = close_window.deadline_after(timeout)
     while True:
-        for xy in points:
-            click(*xy)
-        if wait_for(cond, 3.0):
+        act()
+        if wait_for(cond, again_after):
             return True
         if time.time() >= deadline:
             return False
+
+
+def click_until(points, cond, timeout, button="1", again_after=3.0):
+    """Clicks the points in turn until cond holds (see act_until); whether
+    it held."""
+    def clicks():
+        for xy in points:
+            click(*xy, button=button)
+    return act_until(clicks, cond, timeout, again_after)
 
 
 def scene_changed(log, old, new):
@@ -453,17 +462,9 @@ def play_attic(a, d):
     if not take(a, RING, "ring"):
         return fail(49, "the ring was not taken")
     # The plug dragged onto the socket shows the bulb.
-    deadline = time.time() + a.timeout
-    while not near(screen_pixel(d, *BULB), BULB_COLOUR):
-        click(*PLUG)
-        time.sleep(0.3)
-        subprocess.run(["xdotool", "mousemove", str(SOCKET[0]), str(SOCKET[1])], check=True)
-        time.sleep(0.3)
-        click(*SOCKET)
-        if wait_for(lambda: near(screen_pixel(d, *BULB), BULB_COLOUR), 3.0):
-            break
-        if time.time() >= deadline:
-            return fail(50, "the plug on the socket did not show the bulb")
+    if not near(screen_pixel(d, *BULB), BULB_COLOUR) and \
+       not drag_until(PLUG, SOCKET, lambda: near(screen_pixel(d, *BULB), BULB_COLOUR), a.timeout):
+        return fail(50, "the plug on the socket did not show the bulb")
     if not wait_for(lambda: row_look(d, BULB_ROW) == "a", a.timeout):
         return fail(73, "the bulb's row did not turn accessible: %s" % rows_look(d))
     if not take(a, BULB, "bulb"):
@@ -523,15 +524,13 @@ def play_sets(a, d):
         shot(os.path.join(a.out, "shelf_counter.png"))
         return fail(75, "the shelf shows no counter")
     # Two clicks take a pair: both widgets fly off and are gone.
-    deadline = time.time() + a.timeout
-    while True:
+    def click_pair():
         for xy in RED_PAIR:
             click(*xy)
             time.sleep(0.3)
-        if wait_for(lambda: all(near(screen_pixel(d, *xy), SHELF_WALL) for xy in RED_PAIR), 4.0):
-            break
-        if time.time() >= deadline:
-            return fail(63, "the red pair was not taken: %s" % [screen_pixel(d, *xy) for xy in RED_PAIR])
+    if not act_until(click_pair, lambda: all(near(screen_pixel(d, *xy), SHELF_WALL) for xy in RED_PAIR),
+                     a.timeout, 4.0):
+        return fail(63, "the red pair was not taken: %s" % [screen_pixel(d, *xy) for xy in RED_PAIR])
     shot(os.path.join(a.out, "shelf_pair.png"))
     if not go(a, [ATTIC_BACK], "kestra/shelf", "kestra/study"):
         return fail(64, "the shelf's back widget did not lead to the study")
@@ -603,6 +602,14 @@ def drag(xy, to, button="1"):
     subprocess.run(["xdotool", "click", button], check=True)
 
 
+def drag_until(xy, to, cond, timeout, again_after=3.0):
+    """Drags from xy to `to` until cond holds (see act_until). A drag
+    whose press was lost leaves nothing carried, and one whose drop was
+    lost is ended by the next drag's press, so the drag is made whole
+    again; whether cond held."""
+    return act_until(lambda: drag(xy, to), cond, timeout, again_after)
+
+
 def move(xy):
     subprocess.run(["xdotool", "mousemove", str(xy[0]), str(xy[1])], check=True)
 
@@ -619,17 +626,14 @@ def pick_item(a, name, xy):
     entered = "%s ItemWidget.OnMouseEnter" % name
     begun = "Begin Drag: Item %s ItemWidget" % name
     drags = count_in(a.log, begun)
-    deadline = time.time() + a.timeout
-    while True:
+
+    def enter_and_press():
         move(STRIP_AWAY)
         enters = count_in(a.log, entered)
         move(xy)
         if wait_for(lambda: count_in(a.log, entered) > enters, 3.0):
             subprocess.run(["xdotool", "click", "1"], check=True)
-            if wait_for(lambda: count_in(a.log, begun) > drags, 3.0):
-                return True
-        if time.time() >= deadline:
-            return False
+    return act_until(enter_and_press, lambda: count_in(a.log, begun) > drags, a.timeout)
 
 
 def carry_item(a, d, to, colour):
@@ -639,13 +643,13 @@ def carry_item(a, d, to, colour):
     return wait_for(lambda: near(screen_pixel(d, *spot), colour, 12), a.timeout)
 
 
-def drop_item(a, d, name, xy, to, colour, button="1"):
+def drop_item(a, d, name, xy, to, colour, dropped, button="1"):
     """Picks the item up at xy, carries it to `to` and presses `button`
-    there; whether the item was carried there."""
+    there until dropped() holds (a press the game missed is made again);
+    whether it did."""
     if not pick_item(a, name, xy) or not carry_item(a, d, to, colour):
         return False
-    subprocess.run(["xdotool", "click", button], check=True)
-    return True
+    return click_until([to], dropped, a.timeout, button)
 
 
 def flown_back(a, d, flights, xy, colour):
@@ -680,8 +684,9 @@ def play_inventory(a, d):
     # On the bare floor: back to its cell, with a hint over the panel.
     flights = count_in(a.log, "Item fly from ")
     whites = white_count(d, HINT_REGION)
-    if not drop_item(a, d, "oilcan", cell(0), HALL_FLOOR, OILCAN_COLOUR):
-        return fail(22, "the oil can could not be carried to the floor")
+    if not drop_item(a, d, "oilcan", cell(0), HALL_FLOOR, OILCAN_COLOUR,
+                     lambda: count_in(a.log, "Item fly from ") > flights):
+        return fail(22, "the oil can could not be dropped on the floor")
     hint = wait_for(lambda: white_count(d, HINT_REGION) >= whites + 30, a.timeout)
     shot(os.path.join(a.out, "hint.png"))
     if not hint:
@@ -693,8 +698,9 @@ def play_inventory(a, d):
 
     # Picked up again and cancelled with the right button.
     flights = count_in(a.log, "Item fly from ")
-    if not drop_item(a, d, "oilcan", cell(0), HALL_FLOOR, OILCAN_COLOUR, button="3"):
-        return fail(23, "the oil can could not be picked up again")
+    if not drop_item(a, d, "oilcan", cell(0), HALL_FLOOR, OILCAN_COLOUR,
+                     lambda: count_in(a.log, "Item fly from ") > flights, button="3"):
+        return fail(23, "the oil can could not be picked up again and cancelled")
     ok, seen = flown_back(a, d, flights, cell(0), OILCAN_COLOUR)
     if not ok:
         return fail(23, "the right click did not send the oil can back: %s" % (seen,))
@@ -721,10 +727,9 @@ def play_inventory(a, d):
     ok, seen = wait_for_pixel(d, cell(3), lambda p: near(p, MAP_RIGHT_COLOUR, 12), a.timeout)
     if not ok:
         return fail(28, "the right map half is not in the fourth cell: %s" % (seen,))
-    if not drop_item(a, d, "map_left", (cell(2)[0] - 10, cell(2)[1]), cell(3), MAP_LEFT_COLOUR):
-        return fail(28, "the left map half could not be carried onto the right one")
-    if not wait_for(lambda: log_has(a.log, "Composite item built: map"), a.timeout):
-        return fail(28, "the map halves were not joined")
+    if not drop_item(a, d, "map_left", (cell(2)[0] - 10, cell(2)[1]), cell(3), MAP_LEFT_COLOUR,
+                     lambda: log_has(a.log, "Composite item built: map")):
+        return fail(28, "the left map half carried onto the right one did not join it")
     move(STRIP_AWAY)
     ok, seen = wait_for_pixel(d, cell(2), lambda p: near(p, MAP_COLOUR, 12), a.timeout)
     shot(os.path.join(a.out, "map.png"))
@@ -735,10 +740,9 @@ def play_inventory(a, d):
 
     # The can on the music box: the box opens, the quest completes, the
     # can's cell goes to the coins and the last cell is empty.
-    if not drop_item(a, d, "oilcan", cell(0), MUSIC_BOX, OILCAN_COLOUR):
-        return fail(29, "the oil can could not be carried to the music box")
-    if not wait_for(lambda: log_has(a.quest_log, "Used: Item=1a00"), a.timeout):
-        return fail(29, "the oil can was not used on the music box")
+    if not drop_item(a, d, "oilcan", cell(0), MUSIC_BOX, OILCAN_COLOUR,
+                     lambda: log_has(a.quest_log, "Used: Item=1a00")):
+        return fail(29, "the oil can carried to the music box was not used on it")
     move(STRIP_AWAY)
     ok, seen = wait_for_pixel(d, MUSIC_BOX_LID, lambda p: near(p, LID_COLOUR, 12), a.timeout)
     shot(os.path.join(a.out, "music_box.png"))
@@ -819,16 +823,15 @@ def play_chest(a, d):
     shot(os.path.join(a.out, "chest.png"))
     if not ok:
         return fail(41, "the close-up is not centred over its backdrop: %s" % (seen,))
-    drag(KEY, BESIDE_LOCK)
-    if not wait_for(lambda: log_has(a.log, "KESTRA_HALL_CHEST: key dropped beside the lock"), a.timeout):
+    if not drag_until(KEY, BESIDE_LOCK, lambda: log_has(a.log, "KESTRA_HALL_CHEST: key dropped beside the lock"),
+                      a.timeout):
         return fail(42, "the drop beside the lock was not logged")
     subprocess.run(["xdotool", "mousemove", str(AWAY[0]), str(AWAY[1])], check=True)
     ok, seen = wait_for_points(d, [(KEY, KEY_COLOUR), (BESIDE_LOCK, LINING_COLOUR), (LOCK, KEYHOLE_COLOUR)],
                                a.timeout)
     if not ok:
         return fail(42, "the key did not go back: %s" % (seen,))
-    drag(KEY, LOCK)
-    if not wait_for(lambda: log_has(a.log, "KESTRA_HALL_CHEST: key dropped on the lock"), a.timeout):
+    if not drag_until(KEY, LOCK, lambda: log_has(a.log, "KESTRA_HALL_CHEST: key dropped on the lock"), a.timeout):
         return fail(43, "the drop on the lock was not logged")
     subprocess.run(["xdotool", "mousemove", str(AWAY[0]), str(AWAY[1])], check=True)
     ok, seen = wait_for_points(d, [(LOCK, KEY_COLOUR), (KEY, LINING_COLOUR)], a.timeout)

@@ -30,7 +30,7 @@ from Xlib import X, display
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import close_window  # noqa: E402
-from drive_game import (find_game_window, run_closing, LOGO_CLICK, click, click_until, fail, log_has, near, screen_pixel,  # noqa: E402
+from drive_game import (find_game_window, run_closing, LOGO_CLICK, click_until, fail, log_has, near, screen_pixel,  # noqa: E402
                         shot, wait_for)
 
 STRATEGY_BUTTON = (73, 720)    # the interface's "strategy" button
@@ -313,11 +313,7 @@ def play(a, d, game):
             return ""
     # A click lost while the game is busy is sent again, but only after a
     # long look: the stand-in may take its time to start on a loaded machine.
-    deadline = time.time() + a.timeout
-    while recorded() == "" and time.time() < deadline:
-        click(*REFERENCE)
-        wait_for(lambda: recorded() != "", 15.0)
-    if recorded() == "":
+    if not click_until([REFERENCE], lambda: recorded() != "", a.timeout, again_after=15.0):
         return fail(12, "the reference did not start xdg-open")
 
     unhandled = log_count(a.log, NOT_PROCESSED)

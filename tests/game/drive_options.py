@@ -20,7 +20,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import close_window  # noqa: E402
-from drive_game import (find_game_window, run_closing, LOGO_CLICK, click, click_until, fail, log_has, near, screen_pixel,  # noqa: E402
+from drive_game import (find_game_window, run_closing, LOGO_CLICK, click_until, fail, log_has, near, screen_pixel,  # noqa: E402
                         scene_changed, shot, wait_for)
 
 OPTIONS_BUTTON = (850, 720)
@@ -119,11 +119,7 @@ def play(a, d, game):
             return ""
     # A click lost while the game is busy is sent again, but only after a
     # long look: the stand-in may take its time to start on a loaded machine.
-    deadline = time.time() + a.timeout
-    while recorded() == "" and time.time() < deadline:
-        click(*button("website"))
-        wait_for(lambda: recorded() != "", 15.0)
-    if recorded() == "":
+    if not click_until([button("website")], lambda: recorded() != "", a.timeout, again_after=15.0):
         return fail(8, "the website button did not start xdg-open")
     # One address; that no second start follows is checked on the record
     # once the game has ended.

@@ -29,6 +29,7 @@ import argparse
 import os
 import subprocess
 import sys
+import time
 
 from Xlib import X
 
@@ -147,7 +148,8 @@ def turn_the_key(a, d):
     dg.shot(os.path.join(a.out, "chapter_end.png"))
     if not ok:
         return dg.fail(85, "the chapter's box is not on the screen")
-    if not dg.click_until([found[0]], lambda: dg.count_in(a.log, "UI_MSGBOX: closed") > 0, a.timeout):
+    closed = dg.count_in(a.log, "UI_MSGBOX: closed")
+    if not dg.click_until([found[0]], lambda: dg.count_in(a.log, "UI_MSGBOX: closed") > closed, a.timeout):
         return dg.fail(86, "OK did not close the chapter's box")
     if not dg.click_until([dg.CLOSE_BUTTON], lambda: dg.log_has(a.log, "Closing pocket"), a.timeout):
         return dg.fail(87, "the close button did not close the chest")
@@ -193,13 +195,8 @@ def read_guide(a, d):
 
 def drag_key(a, d):
     """Drags the chest's key onto its lock until the drop is logged."""
-    def dropped():
-        return dg.log_has(a.log, "KESTRA_HALL_CHEST: key dropped on the lock")
-    for _ in range(5):
-        dg.drag(dg.KEY, dg.LOCK)
-        if dg.wait_for(dropped, 10.0):
-            return True
-    return False
+    return dg.drag_until(dg.KEY, dg.LOCK, lambda: dg.log_has(a.log, "KESTRA_HALL_CHEST: key dropped on the lock"),
+                         a.timeout, 10.0)
 
 
 def play_chapter(a, d, game):

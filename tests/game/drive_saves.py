@@ -95,8 +95,9 @@ def play_items(a, d):
     ok, seen = dg.wait_for_pixel(d, dg.cell(3), lambda p: dg.near(p, dg.MAP_RIGHT_COLOUR, 12), a.timeout)
     if not ok:
         return dg.fail(10, "the right map half is not in the fourth cell: %s" % (seen,))
-    if not dg.drop_item(a, d, "oilcan", dg.cell(0), dg.MUSIC_BOX, dg.OILCAN_COLOUR):
-        return dg.fail(11, "the oil can could not be carried to the music box")
+    if not dg.drop_item(a, d, "oilcan", dg.cell(0), dg.MUSIC_BOX, dg.OILCAN_COLOUR,
+                        lambda: dg.log_has(a.quest_log, "Used: Item=1a00")):
+        return dg.fail(11, "the oil can carried to the music box was not used on it")
     if not dg.wait_for(lambda: dg.log_has(a.quest_log, "Quest completed: Oil the music box -- Quest="), a.timeout):
         return dg.fail(11, "the oil can did not open the music box")
     dg.move(dg.STRIP_AWAY)

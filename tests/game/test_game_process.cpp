@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
@@ -26,6 +27,32 @@ namespace {
 
 using OrvTest::CVirtualDisplay;
 using OrvTest::ReadWholeFile;
+
+// Every bound these tests wait for is multiplied by ORV_TEST_TIME_SCALE
+// (a positive number, default 1), which a slower build of the game (the
+// sanitized one) raises. The python drivers read the same variable for
+// their own bounds (close_window.py), so the seconds handed to them stay
+// unscaled.
+double TimeScale() {
+    const char* text = std::getenv("ORV_TEST_TIME_SCALE");
+    if (!text || !*text)
+        return 1.0;
+    char* end = nullptr;
+    const double scale = std::strtod(text, &end);
+    if (*end != '\0' || !std::isfinite(scale) || scale <= 0.0) {
+        ADD_FAILURE() << "ORV_TEST_TIME_SCALE must be a positive number, not \"" << text << "\"";
+        return 1.0;
+    }
+    return scale;
+}
+
+// Shell text that waits while cond succeeds, looking every tenth of a
+// second, for at most seconds (scaled).
+std::string WaitWhile(const std::string& cond, double seconds) {
+    const long ticks = std::lround(std::ceil(seconds * TimeScale() * 10.0));
+    return " i=0; while " + cond + " && [ $i -lt " + std::to_string(ticks) +
+           " ]; do sleep 0.1; i=$((i+1)); done;";
+}
 
 struct TResult {
     bool exited = false;
@@ -125,7 +152,7 @@ protected:
         const std::string script = std::string("\"") + ORV_GAME_BINARY + "\" & p=$!; /usr/bin/python3 \"" +
                                    ORV_DRIVE_GAME + "\" --log \"" + (UserFolder() / "AppLog.html").string() +
                                    "\" --out \"" + Shots().string() + "\"" + driverArgs + " >&2; echo $? > \"" +
-                                   (root / "drive.status").string() + "\";" + kBoundedWaitForGame;
+                                   (root / "drive.status").string() + "\";" + BoundedWaitForGame();
         TResult r = RunOnDisplay(script, root / "run", "1366x768x24", false, {{"QUILLMOOR_LOGO_TIME_MS", "600000"}});
         EXPECT_EQ(ReadWholeFile(root / "drive.status"), "0\n") << "see the step on standard error";
         EXPECT_TRUE(r.exited);
@@ -147,7 +174,7 @@ protected:
             "\" --round " + round + " --log \"" + (UserFolder() / "AppLog.html").string() + "\" --quest-log \"" +
             (UserFolder() / "QuestLog.html").string() + "\" --out \"" + Shots().string() + "\"" +
             (checkSave ? " --save \"" + save.string() + "\"" : std::string()) + " >&2; echo $? > \"" +
-            (root / "drive.status").string() + "\";" + kBoundedWaitForGame;
+            (root / "drive.status").string() + "\";" + BoundedWaitForGame();
         std::vector<std::pair<std::string, std::string>> env = {{"QUILLMOOR_LOGO_TIME_MS", "600000"}};
         if (sound) {
             env.emplace_back("ALSOFT_DRIVERS", "null");
@@ -162,9 +189,9 @@ protected:
 
     // The driver closes the game however it ends; a game that still runs two
     // minutes later is killed, so that the test ends and reports it.
-    static constexpr const char* kBoundedWaitForGame =
-        " i=0; while kill -0 $p 2>/dev/null && [ $i -lt 1200 ]; do sleep 0.1; i=$((i+1)); done;"
-        " kill -9 $p 2>/dev/null; wait $p";
+    static std::string BoundedWaitForGame() {
+        return WaitWhile("kill -0 $p 2>/dev/null", 120) + " kill -9 $p 2>/dev/null; wait $p";
+    }
 
     OrvTest::CTempDir m_tmp{"orv_game_test"};
     fs::path root = m_tmp.Path();
@@ -442,7 +469,7 @@ TEST_F(GameProcess, PlaysTheLockboxAndTheKeeper) {
     const std::string script = std::string("\"") + ORV_GAME_BINARY + "\" & p=$!; /usr/bin/python3 \"" + driver +
                                "\" --log \"" + (UserFolder() / "AppLog.html").string() + "\" --quest-log \"" +
                                questLog.string() + "\" --out \"" + Shots().string() + "\" >&2; echo $? > \"" +
-                               (root / "drive.status").string() + "\";" + kBoundedWaitForGame;
+                               (root / "drive.status").string() + "\";" + BoundedWaitForGame();
     TResult r = RunOnDisplay(script, root / "run", "1366x768x24", false, {{"QUILLMOOR_LOGO_TIME_MS", "600000"}});
     EXPECT_EQ(ReadWholeFile(root / "drive.status"), "0\n") << "see the step on standard error";
     EXPECT_TRUE(r.exited);
@@ -597,8 +624,8 @@ TEST_F(GameProcess, FullScreenSwitchRestartsAtTheSameScene) {
         std::string("\"") + ORV_GAME_BINARY + "\"; echo $? > \"" + (root / "old.status").string() +
         "\"; /usr/bin/python3 \"" + ORV_CLOSE_WINDOW + "\" --wait 120 --log \"" +
         (UserFolder() / "AppLog.html").string() + "\" --line 'FIXTURE: hall again, restarted=True' >&2; echo $? > \"" +
-        (root / "close.status").string() + "\"; i=0; while pgrep -f -x \"" + ORV_GAME_BINARY +
-        " --restart\" >/dev/null && [ $i -lt 1200 ]; do sleep 0.1; i=$((i+1)); done";
+        (root / "close.status").string() + "\";" +
+        WaitWhile(std::string("pgrep -f -x \"") + ORV_GAME_BINARY + " --restart\" >/dev/null", 120);
     TResult r = RunOnDisplay(script, root / "run", "1600x900x24", false,
                              {{"XDG_RUNTIME_DIR", runtime.string()}, {"QUILLMOOR_LOGO_TIME_MS", "1"}});
     EXPECT_TRUE(r.exited);
@@ -678,7 +705,7 @@ TEST_F(GameProcess, ReadsTheStrategyGuide) {
     const std::string script = std::string("\"") + ORV_GAME_BINARY + "\" & p=$!; /usr/bin/python3 \"" +
                                ORV_DRIVE_GUIDE + "\" --log \"" + (UserFolder() / "AppLog.html").string() +
                                "\" --out \"" + Shots().string() + "\" --record \"" + record.string() +
-                               "\" >&2; echo $? > \"" + (root / "drive.status").string() + "\";" + kBoundedWaitForGame;
+                               "\" >&2; echo $? > \"" + (root / "drive.status").string() + "\";" + BoundedWaitForGame();
     TResult r = RunOnDisplay(script, root / "run", "1366x768x24", false,
                              {{"QUILLMOOR_LOGO_TIME_MS", "600000"},
                               {"PATH", (root / "bin").string() + ":" + (path ? path : "/usr/bin:/bin")}});
@@ -720,7 +747,7 @@ TEST_F(GameProcess, OptionsPanelChangesSettingsAndPlayers) {
                                ORV_DRIVE_OPTIONS + "\" --log \"" + (UserFolder() / "AppLog.html").string() +
                                "\" --out \"" + Shots().string() + "\" --record \"" + record.string() +
                                "\" --documents \"" + documents.string() + "\" >&2; echo $? > \"" +
-                               (root / "drive.status").string() + "\";" + kBoundedWaitForGame;
+                               (root / "drive.status").string() + "\";" + BoundedWaitForGame();
     TResult r = RunOnDisplay(script, root / "run", "1366x768x24", false,
                              {{"QUILLMOOR_LOGO_TIME_MS", "600000"},
                               {"PATH", (root / "bin").string() + ":" + (path ? path : "/usr/bin:/bin")}});
@@ -758,7 +785,7 @@ TEST_F(GameProcess, ShowsTheOverlayTutorialTasksTooltipAndNoteBox) {
     const std::string script = std::string("\"") + ORV_GAME_BINARY + "\" & p=$!; /usr/bin/python3 \"" +
                                ORV_DRIVE_OVERLAY + "\" --log \"" + (UserFolder() / "AppLog.html").string() +
                                "\" --out \"" + Shots().string() + "\" >&2; echo $? > \"" +
-                               (root / "drive.status").string() + "\";" + kBoundedWaitForGame;
+                               (root / "drive.status").string() + "\";" + BoundedWaitForGame();
     TResult r = RunOnDisplay(script, root / "run", "1366x768x24", false, {{"QUILLMOOR_LOGO_TIME_MS", "600000"}});
     EXPECT_EQ(ReadWholeFile(root / "drive.status"), "0\n") << "see the step on standard error";
     EXPECT_TRUE(r.exited);

@@ -58,6 +58,8 @@ TEST_F(FileServicesTest, LoadFileReadsTheWholeFileWithSpareBytes) {
 
 TEST_F(FileServicesTest, LoadFileFailuresLogTheirLineAndGiveAnEmptyResult) {
     std::filesystem::create_directories(m_dir / "folder.xml");
+    ASSERT_EQ(mkfifo((m_dir / "pipe.xml").c_str(), 0600), 0);  // nobody writes: a read would wait forever
+    WriteWholeFile(m_dir / "plain.xml", "x");
     struct TCase {
         std::string path;
         std::string line;
@@ -65,6 +67,8 @@ TEST_F(FileServicesTest, LoadFileFailuresLogTheirLineAndGiveAnEmptyResult) {
         {m_dir / "missing.xml", "OS.LoadFile: Not found " + (m_dir / "missing.xml")},
         {m_dir / "missing/deeper.xml", "OS.LoadFile: Not found " + (m_dir / "missing/deeper.xml")},
         {m_dir / "folder.xml", "OS.LoadFile: Exists but open error - " + (m_dir / "folder.xml")},
+        {m_dir / "pipe.xml", "OS.LoadFile: Exists but open error - " + (m_dir / "pipe.xml")},
+        {m_dir / "plain.xml/deeper.xml", "OS.LoadFile: Not found " + (m_dir / "plain.xml/deeper.xml")},
     };
     for (const TCase& c : cases) {
         std::unique_ptr<char[]> buffer(new char[4]);

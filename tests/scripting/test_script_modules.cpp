@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -193,6 +194,13 @@ TEST(OrvModule, ValueTypes) {
         {"orv.Vec2f(1, 2) <= orv.Vec2f(1.0000005, 1.9999995)", "True"},
         {"orv.Vec2f(2, 0) > orv.Vec2f(1, 9)", "True"},
         {"orv.Vec2f(1, 2) >= orv.Vec2f(2, 0)", "False"},
+        {"type(orv.Vec2f(1, 2) < orv.Vec2f(2, 0)).__name__", "bool"},
+        // Another kind of value: never equal, no order, no sum.
+        {"(orv.Vec2f() == None, orv.Vec2f() != 'x')", "(False, True)"},
+        {"raises(lambda: orv.Vec2f() < 1)", "TypeError"},
+        {"raises(lambda: orv.Vec2f() + 1)", "TypeError"},
+        {"raises(lambda: orv.Vec2f() * 'a')", "TypeError"},
+        {"same_after_inplace()", "(True, True)"},
         {"(orv.Vec2I32().x, orv.Vec2I32().y)", "(0, 0)"},
         {"ivec()", "(-3, 7)"},
         {"color(orv.TColor(1, 2, 3, 4))", "(1, 2, 3, 4)"},
@@ -221,6 +229,12 @@ TEST(OrvModule, ValueTypes) {
                "    v += orv.Vec2f(1, 1)\n"
                "    v *= 4\n"
                "    return repr(v)\n"
+               "def same_after_inplace():\n"
+               "    v = w = orv.Vec2f(1, 2)\n"
+               "    v += orv.Vec2f(1, 1)\n"
+               "    first = v is w\n"
+               "    v *= 2\n"
+               "    return (first, v is w)\n"
                "def swapped():\n"
                "    a, b = orv.Vec2f(1, 2), orv.Vec2f(3, 4)\n"
                "    a.Swap(b)\n"
@@ -704,7 +718,8 @@ TEST(SceneryModule, QueryWidgetAndWidgetOperations) {
          "'BLENDING', 'GetTextureUid', 'CScene', 'CUIScene', 'CPocketScene', 'CBaseGameScene', 'CHiddenScene', 'CCharacterDialogScene', 'CBaseHiddenScene', "
          "'QueryWidget', 'ANIMATORFIELD', "
          "'AddEnvelopeAnimator', 'AddDistortAnimator', 'AddPathAnimator', 'FollowPath', 'FollowPathAngleOffset', "
-         "'FollowPathAngleOffsetDir', 'AddParticleAnimator', 'AddParticles', 'CAnimatorBase', 'CBezierPath', 'CPathAnimator', 'CEnvelopeAnimator', 'CDistortAnimator']"},
+         "'FollowPathAngleOffsetDir', 'AddParticleAnimator', 'AddParticles', 'CAnimatorBase', 'CBezierPath', 'CPathAnimator', 'CEnvelopeAnimator', 'CDistortAnimator', "
+         "'TMatrix3']"},
     };
     ASSERT_EQ(0, RunInChild([&] {
         WithInterpreter(base.Path(), [&] {
@@ -808,20 +823,111 @@ TEST(SceneryModule, StaleAndScriptMadeObjectsRaiseRuntimeError) {
                       Str("w.SetX(7) or s.SetFlag('f', True) or (w.GetY(), w.GetX(), s.GetFlag('f'), s.GetId())"));
             for (const char* call : {"w.AddAnimatorById('glow')", "w.BringToFront()", "w.SendToBack()",
                                      "w.SetClipWidget('frame')", "w.PlayVideo('intro')", "w.SetRenderAfterUiTimer(5)",
-                                     "scenery.AddPathAnimator(w, 10, 0)"})
+                                     "scenery.AddPathAnimator(w, 10, 0)", "scenery.CTextWidget().SendToBack()",
+                                     "scenery.CTasklistWidget().AddAnimatorById('glow')"})
                 EXPECT_EQ("RuntimeError: widget '' belongs to no scene", Str(std::string("kind(lambda: ") + call + ")"))
                     << call;
             for (const char* call : {"s.CallLater(5, print)", "s.CallLaterParam(5, print, [1])", "s.StartDragByWidgetId('a')",
                                      "s.CopyAnimatorById('glow')", "s.GetWidgetUnderCursor(True)",
                                      "s.AddAnimation(widget='a')", "s.InsertWidget(w, None, None)",
-                                     "scenery.CPocketScene().TryShowTooltipForWidget('a')"})
+                                     "scenery.CPocketScene().TryShowTooltipForWidget('a')",
+                                     "scenery.CUIScene().CallLater(5, print)"})
                 EXPECT_EQ("RuntimeError: a scene made by a script is on no layer",
                           Str(std::string("kind(lambda: ") + call + ")"))
                     << call;
             EXPECT_EQ("(True, 'CHiddenScene', 'CEnvelopeAnimator')",
                       Str("(isinstance(scenery.CHiddenScene(), scenery.CScene), type(scenery.CHiddenScene()).__name__, "
                           "type(scenery.CEnvelopeAnimator()).__name__)"));
+            // Every class but the abstract base of the pair searches can be made by a script.
+            EXPECT_EQ("['CTextWidget', 'CInventoryWidget', 'CTasklistWidget', 'CUIScene', 'CCharacterDialogScene']",
+                      Str("[type(c()).__name__ for c in (scenery.CTextWidget, scenery.CInventoryWidget, "
+                          "scenery.CTasklistWidget, scenery.CUIScene, scenery.CCharacterDialogScene)]"));
+            EXPECT_EQ("(3.0, 0, '')", Str("((lambda t: t.SetX(3) or t.GetX())(scenery.CTextWidget()), scenery.CUIScene().GetTaskCount(), "
+                                          "scenery.CUIScene().GetTaskText(0))"));
+            EXPECT_EQ("RuntimeError", Str("kind(lambda: scenery.CBaseHiddenScene())").substr(0, 12));
             EXPECT_TRUE(Exec("del w, s, knob, frame, room, path, ended\n"));
+        });
+    }));
+    EXPECT_TRUE(NoErrorLines(base.Path(), true));
+}
+
+// CWidget.GetTransformMatrix: the widget's own matrix, read as m[row][column].
+// A matrix taken earlier follows the widget (and its parent) when they move,
+// keeps a widget the script made alive, and refuses once the engine destroyed
+// its widget.
+TEST(SceneryModule, TransformMatrixFollowsItsWidget) {
+    TTempFolder base;
+    WriteRoomFixture(base);
+    ASSERT_EQ(0, RunInChild([&] {
+        WithInterpreter(base.Path(), [&] {
+            CRecordingApplication app(base.Path());
+            CTestHost host;
+            auto* scene = new Orv::CBaseScene();
+            ASSERT_TRUE(scene->Init("LOC/ROOM", Orv::SCENE));
+            app.SetScene(Orv::SCENE, scene);
+            scene->OnSceneLoad();
+            ASSERT_TRUE(Exec("def rows(m):\n"
+                             "    return [tuple(round(v, 4) + 0.0 for v in m[r]) for r in range(3)]\n"
+                             "def through(m, x, y):\n"
+                             "    return (round(x * m[0][0] + y * m[1][0] + m[2][0], 3),\n"
+                             "            round(x * m[0][1] + y * m[1][1] + m[2][1], 3))\n"
+                             "def local_to_screen(w, x, y):\n"
+                             "    p = w.PointLocalToScreen(x, y)\n"
+                             "    return (round(p.x, 3), round(p.y, 3))\n"
+                             "def kind(f):\n"
+                             "    try:\n"
+                             "        f()\n"
+                             "    except Exception as e:\n"
+                             "        return '%s: %s' % (type(e).__name__, e)\n"
+                             "    return 'no error'\n"
+                             "knob = scenery.QueryWidget(0, 'knob')\n"
+                             "frame = knob.GetParent()\n"
+                             "m = knob.GetTransformMatrix()\n"));
+            // (statements run first, expression, expected text of its value), in order: each
+            // step keeps what the steps before it did to the widgets.
+            const std::vector<std::tuple<std::string, std::string, std::string>> steps = {
+                {"", "(type(m).__name__, isinstance(m, scenery.TMatrix3))", "('TMatrix3', True)"},
+                // Knob at (10, 20) in its parent at (100, 50): a translation in the last row.
+                {"", "rows(m)", "[(1.0, 0.0, 0.0), (0.0, 1.0, 0.0), (110.0, 70.0, 1.0)]"},
+                {"", "[len(row) for row in m]", "[3, 3, 3]"},
+                // Scaled: the matrix fetched earlier shows the rebuilt transform.
+                {"knob.SetScaleXY(2, 3)", "rows(m)", "[(2.0, 0.0, 0.0), (0.0, 3.0, 0.0), (110.0, 70.0, 1.0)]"},
+                // The parent moves: the child's matrix follows.
+                {"frame.SetPositionXY(200, 60)", "rows(m)", "[(2.0, 0.0, 0.0), (0.0, 3.0, 0.0), (210.0, 80.0, 1.0)]"},
+                // Rotated a quarter turn about pivot (15, 20): (x, y) goes to (245 - y, x + 85).
+                {"knob.SetScaleXY(1, 1); knob.SetPivotXY(15, 20); knob.SetAngle(90)", "rows(m)",
+                 "[(0.0, 1.0, 0.0), (-1.0, 0.0, 0.0), (245.0, 85.0, 1.0)]"},
+                // The same matrix the widget maps its points with.
+                {"", "(through(m, 30, 40), local_to_screen(knob, 30, 40))", "((205.0, 115.0), (205.0, 115.0))"},
+                {"", "rows(knob.GetTransformMatrix()) == rows(m)", "True"},
+                // Rows 0 to 2 only; the row is an integer.
+                {"", "(kind(lambda: m[3]), kind(lambda: m[-1]))",
+                 "('IndexError: TMatrix3: row must be 0 to 2, not 3', 'IndexError: TMatrix3: row must be 0 to 2, not -1')"},
+                {"", "kind(lambda: m['a'])[:13]", "ArgumentError"},
+                {"", "kind(lambda: scenery.CWidget.GetTransformMatrix(1.5))[:13]", "ArgumentError"},
+                {"", "kind(lambda: scenery.TMatrix3())[:14]", "RuntimeError: "},
+                // A widget the script made lives as long as its matrix.
+                {"w = scenery.CWidget(); w.SetPositionXY(3, 4); mine = w.GetTransformMatrix(); del w", "rows(mine)",
+                 "[(1.0, 0.0, 0.0), (0.0, 1.0, 0.0), (3.0, 4.0, 1.0)]"},
+                {"", "rows(scenery.CWidget().GetTransformMatrix())",
+                 "[(1.0, 0.0, 0.0), (0.0, 1.0, 0.0), (0.0, 0.0, 1.0)]"},
+            };
+            for (const auto& [statements, expression, expected] : steps) {
+                if (!statements.empty()) {
+                    ASSERT_TRUE(Exec(statements + "\n"));
+                }
+                EXPECT_EQ(expected, Str(expression)) << statements << " / " << expression;
+            }
+
+            // The scene goes while the script still holds the matrix (and not the widget).
+            EXPECT_TRUE(Exec("del knob, frame\n"));
+            app.SetScene(Orv::SCENE, nullptr);
+            scene->OnSceneUnLoad();
+            delete scene;
+            EXPECT_EQ("RuntimeError: widget 'knob' no longer exists", Str("kind(lambda: m[0])"));
+            EXPECT_EQ("RuntimeError: widget 'knob' no longer exists", Str("kind(lambda: list(m))"));
+            EXPECT_EQ("[(1.0, 0.0, 0.0), (0.0, 1.0, 0.0), (3.0, 4.0, 1.0)]", Str("rows(mine)"));
+            EXPECT_TRUE(Exec("del m, mine\n"));
         });
     }));
     EXPECT_TRUE(NoErrorLines(base.Path(), true));
@@ -865,6 +971,7 @@ TEST(ScriptModules, EveryRowFromOneScriptTable) {
             }
             ASSERT_TRUE(Exec("import row_table\nfx = row_table.Fixture()\n"));
             EXPECT_EQ("[]", Str("row_table.check_names()"));
+            EXPECT_EQ("[]", Str("row_table.check_docs()"));
             EXPECT_EQ("[]", Str("row_table.check_live(fx)"));
             for (const auto& [layer, scene] : scenes) {
                 app.SetScene(layer, nullptr);

@@ -36,6 +36,10 @@ def doc_lines(obj):
             sigs.append(s[:-2].strip())
         elif "(" in s and s.endswith(")") and not words and s.split("(")[0].isidentifier():
             sigs.append(s)
+        elif ") -> " in s and not words and s.split("(")[0].isidentifier():
+            # A keyword-only row names its keywords in a line of its own;
+            # it replaces the generic (tuple args, dict kwds) form.
+            sigs = [sig for sig in sigs if not sig.endswith("(tuple args, dict kwds)")] + [s]
         else:
             words.append(s)
     return sigs, words

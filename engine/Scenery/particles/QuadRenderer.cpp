@@ -48,6 +48,8 @@ const std::vector<uint16_t>& CQuadRenderer::QuadIndices(uint32_t count) {
 uint32_t CQuadRenderer::BuildQuads(const CGroup& group) {
     const uint32_t n = group.GetNbParticles();
     m_vertices.resize(size_t(n) * 4);
+    if (m_turns.size() < n)
+        m_turns.resize(n);
     video::S3DVertex* out = m_vertices.data();
     uint32_t quads = 0;
     for (uint32_t i = 0; i < n; ++i) {
@@ -60,9 +62,18 @@ uint32_t CQuadRenderer::BuildQuads(const CGroup& group) {
         const float size = p.params[PARAM_SIZE];
         const float hx = 0.5f * size * m_scaleX;
         const float hy = 0.5f * size * m_scaleY;
+        // Most groups keep a particle's angle from frame to frame (or never
+        // turn them): the cosine and sine are computed again only when the
+        // angle at this place differs from the one they were made for.
         const float angle = p.params[PARAM_ANGLE];
-        const float c = std::cos(angle);
-        const float s = std::sin(angle);
+        TTurn& turn = m_turns[i];
+        if (!(turn.angle == angle)) {
+            turn.angle = angle;
+            turn.c = std::cos(angle);
+            turn.s = std::sin(angle);
+        }
+        const float c = turn.c;
+        const float s = turn.s;
         // The half-diagonals of the turned quad.
         const float ax = c * hx - s * hy, ay = s * hx + c * hy;
         const float bx = c * hx + s * hy, by = s * hx - c * hy;

@@ -83,6 +83,13 @@ private:
     bool m_depthTest = false;
     bool m_depthWrite = false;
     std::vector<irr::video::S3DVertex> m_vertices;
+    // Per particle place: the angle last turned by, with its cosine and sine.
+    struct TTurn {
+        float angle = 0.f;
+        float c = 1.f;
+        float s = 0.f;
+    };
+    std::vector<TTurn> m_turns;
 };
 
 } // namespace Particles

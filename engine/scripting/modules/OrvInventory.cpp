@@ -92,7 +92,8 @@ void RegisterItemUse() {
 }
 
 void RegisterInventory() {
-    bp::class_<CInventoryItem>("CInventoryItem", "An item of the item tree.")
+    bp::class_<CInventoryItem>("CInventoryItem", "An item of the item tree.",
+                               bp::init<>(bp::arg("self"), "An item of no tree (empty name and identifiers)."))
         .def("GetName", &CInventoryItem::GetName, bp::arg("self"), "The item's name.")
         .def("GetUid", &CInventoryItem::GetUid, bp::arg("self"), "The item's identifier as GUID text.")
         .def("GetTextureUid", &CInventoryItem::GetTextureUid, bp::arg("self"),
@@ -111,6 +112,8 @@ void RegisterItemDrag() {
 void RegisterInventoryWidget() {
     bp::class_<CInventoryWidget, bp::bases<CWidget>, boost::noncopyable>("CInventoryWidget",
                                                                           "The inventory strip.", bp::no_init)
+        .def("__init__", bp::make_constructor(&MakeScriptWidget<CInventoryWidget>),
+             "An inventory strip of no scene, owned by the script.")
         .def("ScrollLeft", &CInventoryWidget::ScrollLeft, (bp::arg("self"), bp::arg("animate")),
              "Moves the strip one cell towards the start; always true.")
         .def("ScrollRight", &CInventoryWidget::ScrollRight, (bp::arg("self"), bp::arg("animate")),

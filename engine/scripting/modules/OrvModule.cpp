@@ -129,6 +129,22 @@ void StopSoundBySceneUid(const std::string& sceneUid, const std::string& code) {
 namespace {
 
 void Vec2Swap(TVec2& a, TVec2& b) { std::swap(a, b); }
+
+// The Irrlicht operators, each a row of its own; the comparisons count two
+// floats within 0.000001 as equal.
+TVec2 Vec2Neg(const TVec2& v) { return -v; }
+void Vec2AddInPlace(TVec2& v, const TVec2& other) { v += other; }
+void Vec2MulInPlace(TVec2& v, float factor) { v *= factor; }
+TVec2 Vec2Mul(const TVec2& v, float factor) { return v * factor; }
+TVec2 Vec2Div(const TVec2& v, float divisor) { return v / divisor; }
+TVec2 Vec2Add(const TVec2& v, const TVec2& other) { return v + other; }
+TVec2 Vec2Sub(const TVec2& v, const TVec2& other) { return v - other; }
+bool Vec2Gt(const TVec2& v, const TVec2& other) { return v > other; }
+bool Vec2Ge(const TVec2& v, const TVec2& other) { return v >= other; }
+bool Vec2Lt(const TVec2& v, const TVec2& other) { return v < other; }
+bool Vec2Le(const TVec2& v, const TVec2& other) { return v <= other; }
+bool Vec2Eq(const TVec2& v, const TVec2& other) { return v == other; }
+bool Vec2Ne(const TVec2& v, const TVec2& other) { return v != other; }
 float Vec2Dot(const TVec2& a, const TVec2& b) { return a.X * b.X + a.Y * b.Y; }
 float Vec2Length(const TVec2& v) { return std::sqrt(v.X * v.X + v.Y * v.Y); }
 TAngle Vec2Angle(const TVec2& v) { return TAngle(std::atan2(v.Y, v.X)); }
@@ -209,31 +225,39 @@ void RegisterSceneLayers() {
 }
 
 void RegisterAngle() {
-    bp::class_<TAngle>("Angle", "An angle (radians).")
+    bp::class_<TAngle>("Angle", "An angle (radians).", bp::init<>(bp::arg("self"), "The angle 0."))
         .def("GetDegrees", &TAngle::GetDegrees, bp::arg("self"), "The angle in degrees.")
         .def("GetRadians", &TAngle::GetRadians, bp::arg("self"), "The angle in radians.");
 }
 
 void RegisterVec2f() {
-    using bp::self;
-    bp::class_<TVec2>("Vec2f", "A 2D vector of floats.")
-        .def(bp::init<float, float>((bp::arg("self"), bp::arg("x"), bp::arg("y"))))
+    bp::class_<TVec2>("Vec2f", "A 2D vector of floats.", bp::init<>(bp::arg("self"), "The vector (0, 0)."))
+        .def(bp::init<float, float>((bp::arg("self"), bp::arg("x"), bp::arg("y")), "The vector (x, y)."))
         .def_readwrite("x", &TVec2::X, "The x component.")
         .def_readwrite("y", &TVec2::Y, "The y component.")
         .def("Swap", &Vec2Swap, (bp::arg("self"), bp::arg("other")), "Exchanges the contents of the two vectors.")
-        .def(-self)
-        .def(self += self)
-        .def(self *= float())
-        .def(self * float())
-        .def(self / float())
-        .def(self + self)
-        .def(self - self)
-        .def(self > self)
-        .def(self >= self)
-        .def(self < self)
-        .def(self <= self)
-        .def(self == self)
-        .def(self != self)
+        .def("__neg__", &Vec2Neg, bp::arg("self"), "The negated vector (-v).")
+        .def("__iadd__", &Vec2AddInPlace, (bp::arg("self"), bp::arg("other")), bp::return_self<>(),
+             "Adds the other vector in place (v += other).")
+        .def("__imul__", &Vec2MulInPlace, (bp::arg("self"), bp::arg("factor")), bp::return_self<>(),
+             "Multiplies both components by the factor in place (v *= factor).")
+        .def("__mul__", &Vec2Mul, (bp::arg("self"), bp::arg("factor")), "The vector times a float (v * factor).")
+        .def("__truediv__", &Vec2Div, (bp::arg("self"), bp::arg("divisor")),
+             "The vector divided by a float (v / divisor).")
+        .def("__add__", &Vec2Add, (bp::arg("self"), bp::arg("other")), "The sum of two vectors (v + other).")
+        .def("__sub__", &Vec2Sub, (bp::arg("self"), bp::arg("other")), "The difference of two vectors (v - other).")
+        .def("__gt__", &Vec2Gt, (bp::arg("self"), bp::arg("other")),
+             "x decides; y only when the x values count as equal (within 0.000001).")
+        .def("__ge__", &Vec2Ge, (bp::arg("self"), bp::arg("other")),
+             "Greater or equal: x decides; y only when the x values count as equal.")
+        .def("__lt__", &Vec2Lt, (bp::arg("self"), bp::arg("other")),
+             "x decides; y only when the x values count as equal (within 0.000001).")
+        .def("__le__", &Vec2Le, (bp::arg("self"), bp::arg("other")),
+             "Less or equal: x decides; y only when the x values count as equal.")
+        .def("__eq__", &Vec2Eq, (bp::arg("self"), bp::arg("other")),
+             "Both components equal within 0.000001.")
+        .def("__ne__", &Vec2Ne, (bp::arg("self"), bp::arg("other")),
+             "Not equal: a component differs by more than 0.000001.")
         .def("Dot", &Vec2Dot, (bp::arg("self"), bp::arg("other")), "The dot product.")
         .def("Length", &Vec2Length, bp::arg("self"), "The length.")
         .def("Angle", &Vec2Angle, bp::arg("self"), "atan2(y, x) as an Angle.")
@@ -245,13 +269,14 @@ void RegisterVec2f() {
 }
 
 void RegisterVec2I32() {
-    bp::class_<TVec2I>("Vec2I32", "A 2D vector of integers.")
+    bp::class_<TVec2I>("Vec2I32", "A 2D vector of integers.", bp::init<>(bp::arg("self"), "The vector (0, 0)."))
         .def_readwrite("x", &TVec2I::X, "The x component.")
         .def_readwrite("y", &TVec2I::Y, "The y component.");
 }
 
 void RegisterColor() {
-    bp::class_<TColor_t>("TColor", "A colour with alpha, four bytes.")
+    bp::class_<TColor_t>("TColor", "A colour with alpha, four bytes.",
+                         bp::init<>(bp::arg("self"), "The colour (0, 0, 0, 0)."))
         .def("__init__", bp::make_constructor(&MakeColor, bp::default_call_policies(),
                                               (bp::arg("red"), bp::arg("green"), bp::arg("blue"), bp::arg("alpha"))),
              "A colour of four bytes 0 to 255.")

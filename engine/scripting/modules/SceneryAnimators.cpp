@@ -241,7 +241,8 @@ bp::object SceneAddAnimationFunction() { return bp::raw_function(&SceneAddAnimat
 
 void RegisterAnimatorFactories() {
     bp::objects::add_to_namespace(bp::scope(), "AddEnvelopeAnimator", bp::raw_function(&AddEnvelopeAnimator),
-            "AddEnvelopeAnimator(widget=, field=, from_=, to=, duration= or speed=, ...) -> None\n\n"
+            "AddEnvelopeAnimator(widget=, field=, from_=, to=, name='', attn=, start_y=, envelope=0, start=0, "
+            "loop=False, duration= or speed=) -> None\n\n"
             "Attaches an envelope animator to the widget (keyword arguments only).");
     bp::def("AddDistortAnimator", &AddDistortAnimator, (bp::arg("widget"), bp::arg("rows"), bp::arg("columns")),
             "Attaches a distortion grid to the widget and returns it.");
@@ -269,8 +270,9 @@ TScriptRef<CAnimatorBase> MakeOwnedAnimator() {
 void RegisterAnimatorClasses() {
     bp::class_<CAnimatorBase, TScriptRef<CAnimatorBase>, boost::noncopyable>("CAnimatorBase",
                                                                              "An animator (no members).", bp::no_init)
-        .def("__init__", bp::make_constructor(&MakeOwnedAnimator<CAnimatorBase>));
-    bp::class_<CBezierPath>("CBezierPath", "A Bezier path.")
+        .def("__init__", bp::make_constructor(&MakeOwnedAnimator<CAnimatorBase>),
+             "An animator of no widget, owned by the script.");
+    bp::class_<CBezierPath>("CBezierPath", "A Bezier path.", bp::init<>(bp::arg("self"), "An empty path."))
         .def("AddPointsV", &CBezierPath::AddPointsV, (bp::arg("self"), bp::arg("point"), bp::arg("tangent")),
              "Appends a path point with its tangent.")
         .def("AddPointsF", &CBezierPath::AddPointsF,
@@ -278,10 +280,12 @@ void RegisterAnimatorClasses() {
              "Appends a path point with its tangent.");
     bp::class_<CPathAnimator, bp::bases<CAnimatorBase, CBezierPath>, boost::noncopyable>(
         "CPathAnimator", "An animator moving a widget along a path.", bp::no_init)
-        .def("__init__", bp::make_constructor(&MakeOwnedAnimator<CPathAnimator>));
+        .def("__init__", bp::make_constructor(&MakeOwnedAnimator<CPathAnimator>),
+             "A path animator of no widget, owned by the script.");
     bp::class_<CEnvelopeAnimator, bp::bases<CAnimatorBase>, boost::noncopyable>("CEnvelopeAnimator",
                                                                                 "An envelope animator.", bp::no_init)
-        .def("__init__", bp::make_constructor(&MakeOwnedAnimator<CEnvelopeAnimator>))
+        .def("__init__", bp::make_constructor(&MakeOwnedAnimator<CEnvelopeAnimator>),
+             "An envelope animator of no widget, owned by the script.")
         .def("SetAmplEnd", &CEnvelopeAnimator::SetAmplEnd, (bp::arg("self"), bp::arg("value")),
              "The field's value at the end.")
         .def("SetParamStart", &CEnvelopeAnimator::SetParamStart, (bp::arg("self"), bp::arg("value")),
@@ -294,7 +298,8 @@ void RegisterAnimatorClasses() {
              "The duration in milliseconds.");
     bp::class_<CDistortAnimator, bp::bases<CAnimatorBase>, boost::noncopyable>("CDistortAnimator",
                                                                                "A distortion animator.", bp::no_init)
-        .def("__init__", bp::make_constructor(&MakeOwnedAnimator<CDistortAnimator>))
+        .def("__init__", bp::make_constructor(&MakeOwnedAnimator<CDistortAnimator>),
+             "A distortion animator of no widget, owned by the script.")
         .def("AddEmitter", &CDistortAnimator::AddEmitter,
              (bp::arg("self"), bp::arg("x"), bp::arg("y"), bp::arg("amplitude"), bp::arg("wavelength"),
               bp::arg("speed"), bp::arg("duration"), bp::arg("attenuation")),

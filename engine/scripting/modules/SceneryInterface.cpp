@@ -12,8 +12,16 @@ namespace bp = boost::python;
 namespace Orv {
 namespace Scripting {
 
+namespace {
+
+TScriptRef<CUIScene> MakeUiScene() { return TScriptRef<CUIScene>::Owned(new CUIScene()); }
+
+} // namespace
+
 void RegisterTextWidget() {
     bp::class_<CTextWidget, bp::bases<CWidget>, boost::noncopyable>("CTextWidget", "A text widget.", bp::no_init)
+        .def("__init__", bp::make_constructor(&MakeScriptWidget<CTextWidget>),
+             "A text widget of no scene, owned by the script.")
         .def("SetMaxWidth", &CTextWidget::SetMaxWidth, (bp::arg("self"), bp::arg("width")),
              "The maximum width of a laid-out line.")
         .def("SetTextByUid", &CTextWidget::SetTextByUid,
@@ -39,6 +47,8 @@ void RegisterTextWidget() {
 void RegisterTasklistWidget() {
     bp::class_<CTasklistWidget, bp::bases<CWidget>, boost::noncopyable>("CTasklistWidget", "The task panel.",
                                                                         bp::no_init)
+        .def("__init__", bp::make_constructor(&MakeScriptWidget<CTasklistWidget>),
+             "A task panel of no scene, owned by the script.")
         .def("TaskDown", &CTasklistWidget::TaskDown, bp::arg("self"),
              "Moves the list one line down when it can; always true.")
         .def("TaskUp", &CTasklistWidget::TaskUp, bp::arg("self"),
@@ -52,6 +62,7 @@ void RegisterTasklistWidget() {
 void RegisterUiScene() {
     bp::class_<CUIScene, bp::bases<CBaseScene>, boost::noncopyable>("CUIScene", "The interface overlay scene.",
                                                                   bp::no_init)
+        .def("__init__", bp::make_constructor(&MakeUiScene), "An interface scene on no layer, owned by the script.")
         .def("GetTaskCount", &CUIScene::GetTaskCount, bp::arg("self"), "The number of tasks in the task list.")
         .def("GetTaskText", &CUIScene::GetTaskText, (bp::arg("self"), bp::arg("index")),
              "The text of the task at that index (empty outside the list).")

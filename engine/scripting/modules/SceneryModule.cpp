@@ -4,6 +4,7 @@
 // Widgets and scenes cross into Python as references: the Python object
 // points at the engine object and never deletes it.
 #include <list>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -67,8 +68,34 @@ void WidgetSetAlpha(CWidget& w, long long v) { w.SetAlpha(CheckByte(v, "SetAlpha
 // Scripts hold animators as CAnimatorBase; the widget attaches a clone.
 void WidgetAddCustomAnimator(CWidget& w, CAnimatorBase* animator) { w.AddCustomAnimator(animator); }
 
-// A widget a script makes itself: plain, in no scene.
-TScriptRef<CWidget> MakeWidget() { return TScriptRef<CWidget>::Owned(new CWidget(nullptr, nullptr, std::string())); }
+
+// What GetTransformMatrix gives a script: the widget's own local-to-screen
+// matrix, read through the widget at every access rather than copied. A
+// matrix taken earlier therefore shows the widget's current transform (rebuilt
+// first when the widget moved since) and raises RuntimeError once the engine
+// destroyed the widget instead of reading freed memory. The row keeps the
+// widget's Python object alive as long as the matrix, so a widget the script
+// made itself lives on with it.
+class TWidgetMatrix {
+public:
+    explicit TWidgetMatrix(CWidget& widget) : m_widget(WidgetRef(&widget)) {}
+
+    // (m[row][0], m[row][1], m[row][2]), so that scripts read m[row][column].
+    bp::tuple Row(int row) const {
+        const TMatrix3& m = m_widget.get()->GetTransformMatrix();
+        if (row < 0 || row > 2)
+            throw std::out_of_range("TMatrix3: row must be 0 to 2, not " + std::to_string(row));
+        return bp::make_tuple(m.m[row][0], m.m[row][1], m.m[row][2]);
+    }
+
+private:
+    TScriptRef<CWidget> m_widget;
+};
+
+TWidgetMatrix WidgetTransformMatrix(CWidget& w) {
+    w.GetTransformMatrix();
+    return TWidgetMatrix(w);
+}
 
 // --- CScene ----------------------------------------------------------------------------
 
@@ -131,7 +158,7 @@ TScriptRef<CWidget> QueryWidget(int layer, const std::string& id) {
 
 void RegisterWidget() {
     bp::class_<CWidget, TScriptRef<CWidget>, boost::noncopyable>("CWidget", "A widget of a scene: one visible element.", bp::no_init)
-        .def("__init__", bp::make_constructor(&MakeWidget))
+        .def("__init__", bp::make_constructor(&MakeScriptWidget<CWidget>), "A widget of no scene, owned by the script.")
         .add_property("Position", &WidgetPositionProperty, "The position in the parent's space (read-only).")
         .add_property("Size", &WidgetSizeProperty, "The size (read-only).")
         .def("GetParent", &WidgetParent, bp::arg("self"), TKeepsSelf(),
@@ -247,6 +274,9 @@ void RegisterWidget() {
              "A screen point in the widget's space.")
         .def("InvalidateMatrix", &CWidget::InvalidateMatrix, bp::arg("self"),
              "The transform is rebuilt at its next use (→ nothing).")
+        .def("GetTransformMatrix", &WidgetTransformMatrix, bp::arg("self"), TKeepsSelf(),
+             "The widget's own local-to-screen matrix (→ TMatrix3); it reads the widget's current transform "
+             "at every access.")
         .def("InScreenArea", &CWidget::InScreenArea, (bp::arg("self"), bp::arg("x"), bp::arg("y"), bp::arg("ignore_visibility")),
              "Hit test against the click area (x, y floats, bool ignore visibility → bool).")
         .def("InScreenRect", &CWidget::InScreenRect, (bp::arg("self"), bp::arg("x"), bp::arg("y"), bp::arg("ignore_visibility")),
@@ -297,11 +327,26 @@ void RegisterWidget() {
              "Empties the click polygon (→ nothing).");
 }
 
+// The matrix scripts get from CWidget.GetTransformMatrix: nine floats read as
+// m[row][column], points as row vectors, the translation in the last row.
+void RegisterTransformMatrix() {
+    bp::class_<TWidgetMatrix>("TMatrix3",
+                              "A widget's local-to-screen matrix, read as m[row][column]: (x, y) maps to "
+                              "(x·m[0][0] + y·m[1][0] + m[2][0], x·m[0][1] + y·m[1][1] + m[2][1]). Read-only; "
+                              "scripts get it from CWidget.GetTransformMatrix.",
+                              bp::no_init)
+        .def("__getitem__", &TWidgetMatrix::Row, (bp::arg("self"), bp::arg("row")),
+             "Row 0, 1 or 2 as a tuple of three floats (IndexError for another row).");
+}
+
 void RegisterAlign() {
     bp::enum_<EAlignType>("ALIGN").value("LEFT", LEFT).value("CENTER", CENTER).value("RIGH", RIGH);
 }
 
-void RegisterDependency() { bp::class_<CDependency>("Dependency", "A dependency record of a scene (no members)."); }
+void RegisterDependency() {
+    bp::class_<CDependency>("Dependency", "A dependency record of a scene (no members).",
+                            bp::init<>(bp::arg("self"), "An empty dependency record."));
+}
 
 void RegisterSceneType() {
     using namespace Generated;
@@ -325,7 +370,8 @@ void RegisterBlending() {
 void RegisterScene() {
     bp::class_<CBaseScene, TScriptRef<CBaseScene>, boost::noncopyable>(
         "CScene", "A scene: a layer's widgets, animators, sounds and script.", bp::no_init)
-        .def("__init__", bp::make_constructor(&MakeOwned<CBaseScene>))
+        .def("__init__", bp::make_constructor(&MakeOwned<CBaseScene>),
+             "A scene on no layer, owned by the script.")
         .add_property("SceneType", &SceneTypeProperty, "The scene record's scene type (a SCENETYPE value).")
         .def("GetScriptObject", &CBaseScene::GetScriptInstance, bp::arg("self"),
              "The scene's script instance (→ object).")
@@ -375,7 +421,9 @@ void RegisterScene() {
         .def("GetStoryline", &CBaseScene::GetStoryline, bp::arg("self"),
              "The scene's location (→ text).")
         .def("AddAnimation", SceneAddAnimationFunction(),
-             "Flip-book animation on a widget (keyword arguments → nothing).")
+             "AddAnimation(path=, delays=, loop=, forward=, pingpong=, start=, smooth=, smooth_part=, leave_last=, "
+             "name=, framerate=, starttime=, duration=, widget=) -> None\n\n"
+             "Flip-book animation on the widget of that id (keyword arguments only, all fourteen required).")
         .def("TryShowTooltipForWidget", &TNeedsScene<&CBaseScene::TryShowTooltipForWidget>::Call, (bp::arg("self"), bp::arg("id")),
              "Shows the tooltip of the widget of that id, if it has one.")
         .def("SetDragDropMode", &CBaseScene::SetDragDropMode, (bp::arg("self"), bp::arg("on")),
@@ -414,7 +462,8 @@ TScriptRef<CWidget> HiddenLockWidget(CHiddenScene& scene) { return WidgetRef(sce
 void RegisterHiddenScene() {
     bp::class_<CHiddenScene, bp::bases<CBaseGameScene>, boost::noncopyable>("CHiddenScene",
                                                                               "A hidden-object scene.", bp::no_init)
-        .def("__init__", bp::make_constructor(&MakeOwned<CHiddenScene>))
+        .def("__init__", bp::make_constructor(&MakeOwned<CHiddenScene>),
+             "A hidden-object scene on no layer, owned by the script.")
         .def("GetFirstComplexHO", &HiddenFirstComplexHO, bp::arg("self"),
              "The first complex object of the list (a CTextWidget), or None.")
         .def("GetFirstComplexHOKeyWidget", &HiddenKeyWidget, bp::arg("self"),
@@ -427,11 +476,13 @@ void RegisterHiddenScene() {
 // The close-up and the game scene.
 void RegisterGameScenes() {
     bp::class_<CPocketScene, bp::bases<CBaseScene>, boost::noncopyable>("CPocketScene", "A close-up scene.", bp::no_init)
-        .def("__init__", bp::make_constructor(&MakeOwned<CPocketScene>))
+        .def("__init__", bp::make_constructor(&MakeOwned<CPocketScene>),
+             "A close-up on no layer, owned by the script.")
         .def("ClosePocketLater", &CPocketScene::ClosePocketLater, bp::arg("self"),
              "Closes the close-up after the current frame.");
     bp::class_<CBaseGameScene, bp::bases<CBaseScene>, boost::noncopyable>("CBaseGameScene", "A game scene.", bp::no_init)
-        .def("__init__", bp::make_constructor(&MakeOwned<CBaseGameScene>))
+        .def("__init__", bp::make_constructor(&MakeOwned<CBaseGameScene>),
+             "A game scene on no layer, owned by the script.")
         .def("SetHintMode", &CBaseGameScene::SetHintMode, (bp::arg("self"), bp::arg("on")),
              "Switches the hint mode on or off.")
         .def("SetHelpMode", &CBaseGameScene::SetHelpMode, (bp::arg("self"), bp::arg("on")),
@@ -445,7 +496,8 @@ void RegisterGameScenes() {
 void RegisterCharacterDialogScene() {
     bp::class_<CCharacterDialogScene, bp::bases<CBaseGameScene>, boost::noncopyable>(
         "CCharacterDialogScene", "A character dialog (no members of its own).", bp::no_init)
-        .def("__init__", bp::make_constructor(&MakeOwned<CCharacterDialogScene>));
+        .def("__init__", bp::make_constructor(&MakeOwned<CCharacterDialogScene>),
+             "A character dialog on no layer, owned by the script.");
 }
 
 // The base of the pair and counted-set searches: a game scene with no members
@@ -506,4 +558,6 @@ BOOST_PYTHON_MODULE(scenery) {
     RegisterAddParticleAnimator();
     RegisterAddParticles();
     RegisterAnimatorClasses();
+    // The value type of CWidget.GetTransformMatrix, after the module's own classes.
+    RegisterTransformMatrix();
 }

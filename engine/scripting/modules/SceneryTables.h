@@ -1,6 +1,7 @@
 #pragma once
 // The registration steps of the module "scenery" that live in files of their
 // own; the module body calls them in the order of the module's tables.
+#include <string>
 #include <type_traits>
 
 #include <boost/python/object.hpp>
@@ -23,6 +24,12 @@ TScriptRef<CAnimatorBase> AnimatorRef(CAnimatorBase* animator);
 boost::python::object WidgetObject(CWidget* widget);
 boost::python::object SceneObject(CBaseScene* scene);
 boost::python::object AnimatorObject(CAnimatorBase* animator);
+
+// A widget a script makes itself: of no scene, owned by its Python object.
+template <class T>
+TScriptRef<T> MakeScriptWidget() {
+    return TScriptRef<T>::Owned(new T(nullptr, nullptr, std::string()));
+}
 
 // RuntimeError for a widget of no scene (made by a script) and for a scene
 // made by a script (on no layer).

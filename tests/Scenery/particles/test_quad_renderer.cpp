@@ -58,6 +58,12 @@ protected:
     OrvTest::TFrame Draw(EBlending blending, std::initializer_list<std::shared_ptr<CGroup>> groups,
                          float threshold = 0.f) {
         CQuadRenderer r(device.Driver());
+        return DrawWith(r, blending, groups, threshold);
+    }
+
+    // The same with a given renderer (kept from frame to frame by the caller).
+    OrvTest::TFrame DrawWith(CQuadRenderer& r, EBlending blending,
+                             std::initializer_list<std::shared_ptr<CGroup>> groups, float threshold = 0.f) {
         r.SetTexture(texture);
         r.SetTexturingMode(TEXTURE_2D);
         r.SetBlending(blending);
@@ -92,6 +98,28 @@ TEST_F(QuadRenderer, QuadsTurnByTheirAngle) {
     EXPECT_TRUE(OrvTest::Near(square.Pixel(111, 111), SColor(255, 255, 168, 40)));
     EXPECT_TRUE(OrvTest::Near(diamond.Pixel(111, 111), kBackground));
     EXPECT_TRUE(OrvTest::Near(diamond.Pixel(128, 103), SColor(255, 255, 168, 40)));  // a corner now points up
+}
+
+TEST_F(QuadRenderer, ARendererKeptFromFrameToFrameFollowsEveryAngle) {
+    // Frame after frame the particle at the same place turns (and turns back,
+    // and goes back to a negative zero): each frame is the one a fresh
+    // renderer draws.
+    const float angles[] = {0.f, 0.7853982f, 0.7853982f, 0.3f, 0.f, -0.f, -1.2f, 0.7853982f, 0.f};
+    CQuadRenderer kept(device.Driver());
+    for (float angle : angles) {
+        SCOPED_TRACE(angle);
+        const auto group = OneParticle(128.f, 128.f, 40.f, angle, 1.f);
+        const OrvTest::TFrame fresh = Draw(BLENDING_ADD, {group});
+        const OrvTest::TFrame again = DrawWith(kept, BLENDING_ADD, {group});
+        EXPECT_TRUE(fresh.rgba == again.rgba);
+    }
+    // Two groups through one renderer in one frame: each particle keeps its own angle.
+    const auto square = OneParticle(64.f, 128.f, 40.f, 0.f, 1.f);
+    const auto diamond = OneParticle(192.f, 128.f, 40.f, 0.7853982f, 1.f);
+    const OrvTest::TFrame both = DrawWith(kept, BLENDING_ADD, {square, diamond});
+    EXPECT_TRUE(OrvTest::Near(both.Pixel(64 - 17, 128 - 17), SColor(255, 255, 168, 40)));
+    EXPECT_TRUE(OrvTest::Near(both.Pixel(192 - 17, 128 - 17), kBackground));
+    EXPECT_TRUE(OrvTest::Near(both.Pixel(192, 128 - 25), SColor(255, 255, 168, 40)));
 }
 
 TEST_F(QuadRenderer, AlphaTestDropsFaintQuads) {

@@ -58,6 +58,11 @@ class Fixture:
         self.bezier = scenery.CBezierPath()
         self.item = orv.CInventoryItem()
         self.logger = orv.PyAppLogger()
+        # Classes the scenes have no object of: objects a script makes itself.
+        self.text = scenery.CTextWidget()
+        self.strip = scenery.CInventoryWidget()
+        self.tasks = scenery.CTasklistWidget()
+        self.ui = scenery.CUIScene()
 
 
 def value(kind, fx):
@@ -80,6 +85,7 @@ def self_of(cls, fx):
         "CBezierPath": fx.bezier, "CPathAnimator": fx.path, "CEnvelopeAnimator": fx.envelope,
         "CDistortAnimator": fx.distort, "CInventoryItem": fx.item, "PyAppLogger": fx.logger,
         "Angle": orv.Angle(), "Vec2f": orv.Vec2f(3, 4), "Vec2I32": orv.Vec2I32(), "TColor": orv.TColor(),
+        "CTextWidget": fx.text, "CInventoryWidget": fx.strip, "CTasklistWidget": fx.tasks, "CUIScene": fx.ui,
     }.get(cls.__name__)
 
 
@@ -334,9 +340,10 @@ CLASS_MEMBERS = {
     "CPathAnimator": "",
     "CEnvelopeAnimator": "SetAmplEnd SetParamStart SetParamEnd SetStart SetDuration",
     "CDistortAnimator": "AddEmitter",
+    "TMatrix3": "",
 }
 # Members this build does not offer (see the notes of the script modules).
-NOT_BUILT = {"CWidget.GetTransformMatrix"}
+NOT_BUILT = set()
 
 
 def check_names():
@@ -356,4 +363,54 @@ def check_names():
         got = [m for m in cls.__dict__ if not m.startswith("__")]
         if got != want:
             failures.append("%s: members %s, not %s" % (name, got, want))
+    return failures
+
+
+def check_docs():
+    """Every class and row of both modules has a docstring, and every row a
+    Python signature that names its arguments (argN only for the object a
+    constructor makes)."""
+    failures = []
+    internal = {"__module__", "__doc__", "__dict__", "__weakref__", "__instance_size__",
+                "__safe_for_unpickling__", "__getinitargs__", "__getstate__", "__setstate__",
+                "__reduce__", "__getstate_manages_dict__"}
+
+    def check(label, name, member):
+        if isinstance(member, property):
+            if not (member.__doc__ or "").strip():
+                failures.append("%s: no docstring" % label)
+            return
+        if type(member).__module__ != "Boost.Python":
+            return
+        lines = [line.strip() for line in (member.__doc__ or "").splitlines() if line.strip()]
+        sigs = [line for line in lines if line.startswith(name + "(") and ") -> " in line]
+        if not sigs:
+            failures.append("%s: no Python signature" % label)
+        if lines and lines[0].endswith("(tuple args, dict kwds) :"):
+            # Keyword arguments only: the docstring names every keyword, then says what the row does.
+            rest = lines[1:]
+            if len(sigs) != 1 or "=" not in sigs[0] or len(rest) < 2:
+                failures.append("%s: keywords or docstring missing" % label)
+            return
+        for sig in sigs:
+            if not sig.endswith(" :"):
+                failures.append("%s: no docstring for %s" % (label, sig))
+            for i, (_, arg) in enumerate(PARAM.findall(sig)):
+                if re.match(r"arg\d+$", arg) and not (name == "__init__" and i == 0):
+                    failures.append("%s: argument %d has no name in %s" % (label, i + 1, sig))
+
+    for module in (orv, scenery):
+        for name, member in module.__dict__.items():
+            if name.startswith("__"):
+                continue
+            if isinstance(member, type):
+                if issubclass(member, int):
+                    continue
+                if not (member.__doc__ or "").strip():
+                    failures.append("class %s: no docstring" % name)
+                for key, value in member.__dict__.items():
+                    if key not in internal:
+                        check("%s.%s" % (name, key), key, value)
+            else:
+                check("%s.%s" % (module.__name__, name), name, member)
     return failures
