@@ -381,16 +381,8 @@ void CApplication::DragWStopRender(uint64_t time) {
     if (!DraggedItem())
         return;
     m_draggedItem->SetAlpha(0);
-    boost::shared_ptr<CEnvelopeAnimator> e(new CEnvelopeAnimator());
-    e->envelope = Generated::EnvelopeType_linear;
-    e->animatorfield = Generated::AnimatorField_alpha;
-    e->a_start = 0.f;
-    e->a_end = 1.f;
-    e->p_start = 0.f;
-    e->p_end = 1.f;
-    e->starttime = time;
-    e->duration = 1;
-    m_draggedItem->AddAnimator(e);
+    m_draggedItem->AddAnimator(
+        MakeEnvelope(Generated::AnimatorField_alpha, Generated::EnvelopeType_linear, 0.f, 1.f, time, 1));
 }
 
 } // namespace Orv

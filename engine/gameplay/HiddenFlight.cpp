@@ -5,20 +5,6 @@
 
 namespace Orv {
 
-boost::shared_ptr<CEnvelopeAnimator> MakeEnvelope(Generated::AnimatorField field, Generated::EnvelopeType shape,
-                                                  float from, float to, uint64_t start, uint64_t duration) {
-    boost::shared_ptr<CEnvelopeAnimator> e(new CEnvelopeAnimator());
-    e->envelope = shape;
-    e->animatorfield = field;
-    e->starttime = start;
-    e->duration = duration;
-    e->a_start = 0.f;
-    e->a_end = 1.f;
-    e->p_start = from;
-    e->p_end = to;
-    return e;
-}
-
 boost::shared_ptr<CPathAnimator> MakeFlyPath(IWidget* widget, const TVec2f& from, const TVec2f& to, uint64_t start,
                                              uint64_t duration) {
     TVec2f a = from;

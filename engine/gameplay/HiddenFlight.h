@@ -1,7 +1,8 @@
 #pragma once
 // The animators of a found object's flight, shared by the list search (to
 // its list row) and the pair and counted-set searches (to the inventory
-// strip).
+// strip): the fly path here, the fades and turns with MakeEnvelope
+// (EnvelopeAnimator.h).
 //
 //   widget->AddAnimator(MakeFlyPath(widget, from, to, 500, 1250));          // screen points
 //   widget->AddAnimator(MakeEnvelope(Generated::AnimatorField_alpha,
@@ -17,11 +18,6 @@
 namespace Orv {
 
 class IWidget;
-
-// The field goes from `from` to `to` along the shape (parameter 0..1),
-// starting `start` ms after the animator is attached, for `duration` ms.
-boost::shared_ptr<CEnvelopeAnimator> MakeEnvelope(Generated::AnimatorField field, Generated::EnvelopeType shape,
-                                                  float from, float to, uint64_t start, uint64_t duration);
 
 // The fly path of the widget between two screen points, in the coordinates
 // of the widget's parent when it has one (the screen as the path's bounds),

@@ -63,16 +63,10 @@ void CInventoryWidget::ScrollTo(float x, bool animate) {
         SetX(x);
         return;
     }
-    boost::shared_ptr<CEnvelopeAnimator> e(new CEnvelopeAnimator());
-    e->envelope = Generated::EnvelopeType_linear;
-    e->animatorfield = Generated::AnimatorField_x;
-    e->a_start = 0.f;
-    e->a_end = 1.f;
+    // From wherever the strip stands when the scroll starts.
+    boost::shared_ptr<CEnvelopeAnimator> e =
+        MakeEnvelope(Generated::AnimatorField_x, Generated::EnvelopeType_linear, GetX(), x, 0, 500);
     e->auto_p_s = true;
-    e->p_start = GetX();
-    e->p_end = x;
-    e->starttime = 0;
-    e->duration = 500;
     AddAnimator(e);
 }
 

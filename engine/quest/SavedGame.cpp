@@ -101,7 +101,9 @@ std::string CSavedGame::GetSaveFilePath(const std::string& player) {
 
 void CSavedGame::Save() {
     const uint64_t now = Quest::GetQuestHost().GetGameTime();
-    if (now == m_lastSaveTime || m_player.empty() || !m_autosave)
+    // The clock stands at 0 until the first frame, so "unchanged since the
+    // last save" needs a save to have happened.
+    if ((m_saved && now == m_lastSaveTime) || m_player.empty() || !m_autosave)
         return;
     if (!OS::IsSafeFileName(m_player)) {
         GetAppLog().BeginError() << "Game not saved for player " << m_player << ": name refused";
@@ -117,6 +119,7 @@ void CSavedGame::Save() {
     if (error.empty() && WriteSnapshot(*this, path, error)) {
         GetAppLog() << "Game saved for player " << m_player;
         m_lastSaveTime = now;
+        m_saved = true;
     } else {
         GetAppLog().BeginError() << "Game not saved for player " << m_player << ": " << error;
     }

@@ -58,8 +58,8 @@ public:
     static std::unique_ptr<CSavedGame> LoadOrCreate(const std::string& player, EDifficulty difficulty);
 
     // --- files ---------------------------------------------------------------
-    // Writes the save file when the game clock moved since the last save, the
-    // game has a player and autosave is on. A failed write is logged and
+    // Writes the save file when this game was never saved or the game clock
+    // moved since its last save, the game has a player and autosave is on. A failed write is logged and
     // retried by the next Save; the old file stays.
     void Save();
     // The per-user folder, "/", player, ".prog".
@@ -126,6 +126,7 @@ public:
 
 private:
     uint64_t m_lastSaveTime = 0;
+    bool m_saved = false;  // m_lastSaveTime holds a save's clock
     std::string m_location;
     std::string m_player;
     Quest::CQuestEngine m_questEngine;

@@ -43,15 +43,47 @@ TEST_F(SavedGame, SavesOncePerGameClockValue) {
     EXPECT_EQ(UserFiles(), std::vector<std::string>{"Pl01.prog"});
 }
 
-TEST_F(SavedGame, NeverWritesWithoutPlayerOrOnTheClockItWasMadeAt) {
+TEST_F(SavedGame, NeverWritesWithoutPlayerOrWithAutosaveOff) {
     {
         CSavedGame anonymous("", EDifficulty::NORMAL);
         anonymous.Save();
     }
-    host.clock = 0;  // a game made at 0 and saved at 0 has nothing new
-    { CSavedGame fresh("Pl01", EDifficulty::NORMAL); }
+    {
+        CSavedGame off("Pl01", EDifficulty::NORMAL);
+        off.SetAutosave(false);
+        off.Save();
+    }
     EXPECT_EQ(SavedLines(), 0u);
     EXPECT_TRUE(UserFiles().empty());
+}
+
+// The game clock stands at 0 until the first frame: the first save of a
+// game writes whatever the clock says, and only a later one on the same
+// clock value is left out.
+TEST_F(SavedGame, FirstSaveWritesAtEveryClockValueZeroIncluded) {
+    for (uint64_t clock : {uint64_t(0), uint64_t(1000)}) {
+        SCOPED_TRACE(clock);
+        host.clock = clock;
+        ClearLog();
+        {
+            CSavedGame game("Pl01", EDifficulty::CHALLENGE);
+            game.SetSceneString(kHall, "note", "read");
+            game.Save();
+            EXPECT_EQ(SavedLines(), 1u);
+            game.Save();
+        }  // neither the second save nor the destructor's writes again
+        EXPECT_EQ(SavedLines(), 1u);
+        auto read = CSavedGame::LoadOrCreate("Pl01", EDifficulty::NORMAL);
+        read->SetAutosave(false);
+        EXPECT_EQ(read->GetSceneString(kHall, "note"), "read");
+        EXPECT_EQ(read->GetFlagDifficulty(), EDifficulty::CHALLENGE);
+        ASSERT_EQ(UserFiles(), std::vector<std::string>{"Pl01.prog"});
+        std::filesystem::remove(SavePath("Pl01"));
+    }
+    // A new player's game left at clock 0 is still written by its destructor.
+    host.clock = 0;
+    { CSavedGame fresh("Pl02", EDifficulty::NORMAL); }
+    EXPECT_EQ(UserFiles(), std::vector<std::string>{"Pl02.prog"});
 }
 
 TEST_F(SavedGame, FailedSaveIsLoggedKeepsTheOldFileAndIsRetried) {

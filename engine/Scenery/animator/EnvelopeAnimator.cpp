@@ -187,4 +187,19 @@ bool CEnvelopeAnimator::Update(uint64_t now) {
     return true;
 }
 
+boost::shared_ptr<CEnvelopeAnimator> MakeEnvelope(Generated::AnimatorField field, Generated::EnvelopeType shape,
+                                                  float from, float to, uint64_t start, uint64_t duration) {
+    boost::shared_ptr<CEnvelopeAnimator> e(new CEnvelopeAnimator());
+    e->animatortype = Generated::_AnimatorType_envelope;
+    e->envelope = shape;
+    e->animatorfield = field;
+    e->starttime = start;
+    e->duration = duration;
+    e->a_start = 0.f;
+    e->a_end = 1.f;
+    e->p_start = from;
+    e->p_end = to;
+    return e;
+}
+
 } // namespace Orv

@@ -14,9 +14,17 @@
 // since the start times speed (speed > 0) or divided by duration. With a
 // duration and without loop it writes S(1) once after the end time and ends.
 // Angles are in degrees, alpha and colours in 0..1.
+//
+// Engine code that only needs a field driven from one value to another
+// makes it with MakeEnvelope:
+//
+//   widget->AddAnimator(Orv::MakeEnvelope(Generated::AnimatorField_alpha,
+//                                         Generated::EnvelopeType_linear, 1.f, 0.f, 1750, 250));
 #include <cstdint>
 #include <functional>
 #include <vector>
+
+#include <boost/shared_ptr.hpp>
 
 #include "Scenery/animator/WidgetAnimator.h"
 #include "Scenery/widget/Geometry.h"
@@ -73,5 +81,11 @@ private:
     bool m_loop = false;
     uint64_t m_rewind = 0;
 };
+
+// An envelope of the given shape that takes the field from `from` to `to`
+// (the shape's value 0..1 mapped onto from..to), starting `start` ms after
+// the animator is attached, for `duration` ms.
+boost::shared_ptr<CEnvelopeAnimator> MakeEnvelope(Generated::AnimatorField field, Generated::EnvelopeType shape,
+                                                  float from, float to, uint64_t start, uint64_t duration);
 
 } // namespace Orv

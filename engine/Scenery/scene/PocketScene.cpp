@@ -125,16 +125,7 @@ void CPocketScene::AddBackdrop() {
 
 void CPocketScene::AddOpenCloseAnimators(CWidget* w, bool opening, float scale, uint64_t ms) {
     auto envelope = [ms](Generated::AnimatorField field, float from, float to) {
-        boost::shared_ptr<CEnvelopeAnimator> e(new CEnvelopeAnimator());
-        e->envelope = Generated::EnvelopeType_linear;
-        e->animatorfield = field;
-        e->starttime = 0;
-        e->duration = ms;
-        e->a_start = 0.f;
-        e->a_end = 1.f;
-        e->p_start = from;
-        e->p_end = to;
-        return e;
+        return MakeEnvelope(field, Generated::EnvelopeType_linear, from, to, 0, ms);
     };
     if (w->GetAlpha() <= 4)
         w->SetAlpha(0);

@@ -12,25 +12,6 @@
 
 namespace Orv {
 
-namespace {
-
-boost::shared_ptr<CEnvelopeAnimator> Envelope(Generated::EnvelopeType shape, Generated::AnimatorField field,
-                                              float aEnd, uint64_t start, uint64_t duration) {
-    auto e = boost::make_shared<CEnvelopeAnimator>();
-    e->animatortype = Generated::_AnimatorType_envelope;
-    e->envelope = shape;
-    e->animatorfield = field;
-    e->a_start = 0.f;
-    e->a_end = aEnd;
-    e->p_start = 0.f;
-    e->p_end = 1.f;
-    e->starttime = start;
-    e->duration = duration;
-    return e;
-}
-
-} // namespace
-
 void CUIScene::FlyItem(IWidget* w, const TVec2f& from, const TVec2f& to, uint64_t delay) {
     if (!w)
         return;
@@ -50,13 +31,14 @@ void CUIScene::FlyItem(IWidget* w, const TVec2f& from, const TVec2f& to, uint64_
         if (view)
             view->SetFlying(true);
     }
-    auto scale = Envelope(Generated::EnvelopeType_user, Generated::AnimatorField_scale, 1.f, delay, 1000);
+    auto scale = MakeEnvelope(Generated::AnimatorField_scale, Generated::EnvelopeType_user, 0.f, 1.f, delay, 1000);
     scale->GetPoints() = {TVec2f(0.f, 1.5f), TVec2f(0.2f, 1.7f), TVec2f(0.7f, 0.5f),
                           TVec2f(1.f, view ? view->GetFitScale() : 1.f)};
     w->AddAnimator(scale);
-    w->AddAnimator(Envelope(Generated::EnvelopeType_linear, Generated::AnimatorField_angle, 360.f, delay + 200, 800));
+    w->AddAnimator(
+        MakeEnvelope(Generated::AnimatorField_angle, Generated::EnvelopeType_linear, 0.f, 360.f, delay + 200, 800));
     w->SetAlpha(0);
-    auto alpha = Envelope(Generated::EnvelopeType_user, Generated::AnimatorField_alpha, 1.f, delay, 1000);
+    auto alpha = MakeEnvelope(Generated::AnimatorField_alpha, Generated::EnvelopeType_user, 0.f, 1.f, delay, 1000);
     alpha->_name = "flying item fade out";
     alpha->GetPoints() = {TVec2f(0.f, 1.f), TVec2f(0.7f, 0.5f), TVec2f(1.f, 1.f)};
     w->AddAnimator(alpha);

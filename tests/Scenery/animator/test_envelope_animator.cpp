@@ -96,6 +96,27 @@ TEST_F(EnvelopeAnimator, LinearRunsOnceLoopsOrRunsAtSpeed) {
     }
 }
 
+// The engine's own fades, pops and turns: the field from one value to the
+// other, the shape's 0..1 mapped onto them, after a delay.
+TEST_F(EnvelopeAnimator, MadeEnvelopeTakesTheFieldFromOneValueToTheOther) {
+    w->SetX(-7.f);
+    auto e = Orv::MakeEnvelope(Generated::AnimatorField_x, Generated::EnvelopeType_linear, 40.f, -60.f, 200, 1000);
+    EXPECT_EQ(e->animatortype, Generated::_AnimatorType_envelope);
+    scene->clock = 1000;
+    w->AddAnimator(e);
+    EXPECT_EQ(e->GetEndTime(), 2200u);
+    ExpectSteps(*e, w, {{1199, -7.f, true}, {1200, 40.f, true}, {1700, -10.f, true}, {2201, -60.f, false}},
+                "linear");
+    w->ClearAnimators();
+
+    // A user shape's points give the share of the way.
+    auto pop = Orv::MakeEnvelope(Generated::AnimatorField_x, Generated::EnvelopeType_user, 100.f, 200.f, 0, 1000);
+    pop->GetPoints() = {Orv::TVec2f(0.f, 1.5f), Orv::TVec2f(1.f, 0.5f)};
+    scene->clock = 0;
+    w->AddAnimator(pop);
+    ExpectSteps(*pop, w, {{0, 250.f, true}, {500, 200.f, true}, {1001, 150.f, false}}, "user");
+}
+
 TEST_F(EnvelopeAnimator, ShapesAtTheirEnds) {
     struct TCase {
         int envelope;
