@@ -110,6 +110,20 @@ void WriteRoomFixture(const TTempFolder& base) {
               "        self.layer = layer\n");
 }
 
+// The scene of WriteRoomFixture, made, put on the SCENE layer and loaded;
+// null (with a failure) when it does not initialise.
+Orv::CBaseScene* LoadRoomOnSceneLayer(CRecordingApplication& app) {
+    auto* scene = new Orv::CBaseScene();
+    if (!scene->Init("LOC/ROOM", Orv::SCENE)) {
+        ADD_FAILURE() << "LOC/ROOM did not initialise";
+        delete scene;
+        return nullptr;
+    }
+    app.SetScene(Orv::SCENE, scene);
+    scene->OnSceneLoad();
+    return scene;
+}
+
 } // namespace
 
 TEST(OrvModule, RowsInRegistrationOrderAndFixedAnswers) {
@@ -759,10 +773,8 @@ TEST(SceneryModule, StaleAndScriptMadeObjectsRaiseRuntimeError) {
         WithInterpreter(base.Path(), [&] {
             CRecordingApplication app(base.Path());
             CTestHost host;
-            auto* scene = new Orv::CBaseScene();
-            ASSERT_TRUE(scene->Init("LOC/ROOM", Orv::SCENE));
-            app.SetScene(Orv::SCENE, scene);
-            scene->OnSceneLoad();
+            Orv::CBaseScene* scene = LoadRoomOnSceneLayer(app);
+            ASSERT_NE(nullptr, scene);
             ASSERT_TRUE(Exec("def kind(f):\n"
                              "    try:\n"
                              "        f()\n"
@@ -862,10 +874,8 @@ TEST(SceneryModule, TransformMatrixFollowsItsWidget) {
         WithInterpreter(base.Path(), [&] {
             CRecordingApplication app(base.Path());
             CTestHost host;
-            auto* scene = new Orv::CBaseScene();
-            ASSERT_TRUE(scene->Init("LOC/ROOM", Orv::SCENE));
-            app.SetScene(Orv::SCENE, scene);
-            scene->OnSceneLoad();
+            Orv::CBaseScene* scene = LoadRoomOnSceneLayer(app);
+            ASSERT_NE(nullptr, scene);
             ASSERT_TRUE(Exec("def rows(m):\n"
                              "    return [tuple(round(v, 4) + 0.0 for v in m[r]) for r in range(3)]\n"
                              "def through(m, x, y):\n"
