@@ -624,11 +624,16 @@ def pick_item(a, name, xy):
     enters it (the widget answers once it has landed in its cell), then a
     press starts the drag; whether the drag began."""
     entered = "%s ItemWidget.OnMouseEnter" % name
+    left = "%s ItemWidget.OnMouseLeave" % name
     begun = "Begin Drag: Item %s ItemWidget" % name
     drags = count_in(a.log, begun)
 
     def enter_and_press():
         move(STRIP_AWAY)
+        # The game works the hover out once a frame: on a slow one a move
+        # away and back within one frame is no leave and no enter. The
+        # pointer comes back once the game has seen it away.
+        wait_for(lambda: count_in(a.log, left) >= count_in(a.log, entered), 3.0)
         enters = count_in(a.log, entered)
         move(xy)
         if wait_for(lambda: count_in(a.log, entered) > enters, 3.0):
