@@ -94,8 +94,8 @@ public:
 
     // --- events of the UI script ------------------------------------------------------------
     void OnViewBoarder();
-    void StartSkipCharging();
-    void Hide_Skip();
+    void StartSkipCharging() override;
+    void Hide_Skip() override;
     void OnChangePlayer();
     void OnGameSceneLoad(CBaseScene* scene) override;
     void OnItemPicked();
