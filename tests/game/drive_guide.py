@@ -22,16 +22,14 @@ with a line on standard error."""
 import argparse
 import os
 import re
-import subprocess
 import sys
-import time
 
 from Xlib import X, display
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import close_window  # noqa: E402
 from drive_game import (find_game_window, run_closing, LOGO_CLICK, click_until, fail, log_has, near, screen_pixel,  # noqa: E402
-                        shot, wait_for)
+                        move, shot, wait_for)
 
 STRATEGY_BUTTON = (73, 720)    # the interface's "strategy" button
 STRATEGY_COLOUR = (0xc0, 0x80, 0x40)
@@ -124,9 +122,6 @@ def play(a, d, game):
     if step:
         return step
 
-    def pointer(xy):
-        subprocess.run(["xdotool", "mousemove", str(xy[0]), str(xy[1])], check=True)
-
     def title_shows():
         return near(screen_pixel(d, *TITLE_PIXEL), TITLE_COLOUR, 12)
 
@@ -137,14 +132,13 @@ def play(a, d, game):
         return lambda: changes(a.log, "misc/strategyguide", "kestra/hall") >= times
 
     def settled(box):
-        """The region once two looks a moment apart agree (a redraw is over)."""
-        seen = {}
+        """The region once two looks in a row (one poll apart) agree: a
+        redraw is over."""
+        seen = {"data": None}
 
         def same():
-            first = region(d, box)
-            time.sleep(0.1)
-            seen["data"] = region(d, box)
-            return seen["data"] == first
+            last, seen["data"] = seen["data"], region(d, box)
+            return seen["data"] == last
         wait_for(same, a.timeout)
         return seen["data"]
 
@@ -177,16 +171,16 @@ def play(a, d, game):
 
     # The pointer on the first link redraws it blue.
     row = (95, 138, 500, 180)
-    pointer(link_point(1))
+    move(link_point(1))
     if not wait_for(lambda: blue_count(region(d, row)) > 30, a.timeout):
         shot(os.path.join(a.out, "link.png"))
         return fail(4, "the link under the pointer is not blue")
-    pointer((700, 640))
+    move((700, 640))
     if not wait_for(lambda: blue_count(region(d, row)) == 0, a.timeout):
         return fail(4, "the link stays blue without the pointer")
 
     # Chapter 1: its counter, which changes with "page_forward".
-    pointer(link_point(1))
+    move(link_point(1))
     wait_for(lambda: blue_count(region(d, row)) > 30, a.timeout)
     if not click_until([link_point(1)], lambda: not title_shows() and dark_count(region(d, COUNTER)) > 30,
                        a.timeout):
@@ -219,7 +213,7 @@ def play(a, d, game):
         return fail(7, "toc_roll did not return to the contents")
     if box_shows():
         return fail(7, "the box's colour shows before the box")
-    pointer(link_point(8))
+    move(link_point(8))
     wait_for(lambda: blue_count(region(d, (95, 432, 500, 474))) > 30, a.timeout)
     if not click_until([link_point(8)], lambda: log_has(a.log, BOX_SHOWN), a.timeout):
         shot(os.path.join(a.out, "gate.png"))
@@ -280,7 +274,7 @@ def play(a, d, game):
         return fail(10, "the strategy button did not open the guide again")
     if not wait_for(title_shows, a.timeout):
         return fail(10, "the guide did not open at its contents")
-    pointer(link_point(8))
+    move(link_point(8))
     wait_for(lambda: blue_count(region(d, (95, 432, 500, 474))) > 30, a.timeout)
     if not click_until([link_point(8)], lambda: not title_shows(), a.timeout):
         shot(os.path.join(a.out, "lockbox.png"))
@@ -292,7 +286,7 @@ def play(a, d, game):
     # Chapter 1's last page: the reference opens the one address.
     if not click_until([TOC_ROLL], title_shows, a.timeout):
         return fail(11, "toc_roll did not return to the contents")
-    pointer(link_point(1))
+    move(link_point(1))
     wait_for(lambda: blue_count(region(d, row)) > 30, a.timeout)
     if not click_until([link_point(1)], lambda: not title_shows(), a.timeout):
         return fail(11, "chapter 1 did not open again")

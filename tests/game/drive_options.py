@@ -14,14 +14,12 @@ Exit code 0 when every step was seen; otherwise the failed step's number,
 with a line on standard error."""
 import argparse
 import os
-import subprocess
 import sys
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import close_window  # noqa: E402
 from drive_game import (find_game_window, run_closing, LOGO_CLICK, click_until, fail, log_has, near, screen_pixel,  # noqa: E402
-                        scene_changed, shot, wait_for)
+                        move, scene_changed, shot, wait_for)
 
 OPTIONS_BUTTON = (850, 720)
 PANEL = (433, 150)
@@ -58,9 +56,6 @@ def play(a, d, game):
     if step:
         return step
 
-    def pointer(xy):
-        subprocess.run(["xdotool", "mousemove", str(xy[0]), str(xy[1])], check=True)
-
     # The pointer moves a pixel to and fro on every look, so that a move the
     # game missed (while it changed scenes) is made again.
     rest = [REST]
@@ -69,10 +64,10 @@ def play(a, d, game):
         return screen_pixel(d, rest[0][0] + CURSOR_OFFSET[0], rest[0][1] + CURSOR_OFFSET[1])
 
     def cursor_shows():
+        shows = any(near(cursor_pixel(), c, 24) for c in CURSOR_COLOURS)
         rest[0] = (REST[0] + 1, REST[1]) if rest[0] == REST else REST
-        pointer(rest[0])
-        time.sleep(0.2)
-        return any(near(cursor_pixel(), c, 24) for c in CURSOR_COLOURS)
+        move(rest[0])
+        return shows
 
     def pressed(name, then):
         return click_until([button(name)], then, a.timeout)

@@ -147,19 +147,34 @@ protected:
     // with driverArgs; the driver's exit status must be 0. Screenshots go to
     // Shots(). The logo waits for the click however slowly the machine draws
     // (the sample script reads the logo time from the environment).
-    TResult DriveSampleGame(const std::string& driverArgs) {
+    // driver is drive_game.py or another driver taking --log and --out;
+    // env is added to the game's and the driver's environment.
+    TResult DriveSampleGame(const std::string& driverArgs, const char* driver = ORV_DRIVE_GAME,
+                            std::vector<std::pair<std::string, std::string>> env = {}) {
         fs::create_directories(Shots());
         const std::string script = std::string("\"") + ORV_GAME_BINARY + "\" & p=$!; /usr/bin/python3 \"" +
-                                   ORV_DRIVE_GAME + "\" --log \"" + (UserFolder() / "AppLog.html").string() +
+                                   driver + "\" --log \"" + (UserFolder() / "AppLog.html").string() +
                                    "\" --out \"" + Shots().string() + "\"" + driverArgs + " >&2; echo $? > \"" +
                                    (root / "drive.status").string() + "\";" + BoundedWaitForGame();
-        TResult r = RunOnDisplay(script, root / "run", "1366x768x24", false, {{"QUILLMOOR_LOGO_TIME_MS", "600000"}});
+        env.emplace_back("QUILLMOOR_LOGO_TIME_MS", "600000");
+        TResult r = RunOnDisplay(script, root / "run", "1366x768x24", false, env);
         EXPECT_EQ(ReadWholeFile(root / "drive.status"), "0\n") << "see the step on standard error";
         EXPECT_TRUE(r.exited);
         EXPECT_EQ(r.code, 0);
         return r;
     }
     fs::path Shots() const { return root / "shots"; }
+
+    // A stand-in xdg-open, first on PATH, that writes its arguments to
+    // record, one a line; the environment entry that puts it there.
+    std::pair<std::string, std::string> RecordingXdgOpen(const fs::path& record) {
+        fs::create_directories(root / "bin");
+        std::ofstream(root / "bin/xdg-open") << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done >> \""
+                                              << record.string() << "\"\n";
+        fs::permissions(root / "bin/xdg-open", fs::perms::owner_all);
+        const char* path = std::getenv("PATH");
+        return {"PATH", (root / "bin").string() + ":" + (path ? path : "/usr/bin:/bin")};
+    }
 
     // One round of drive_saves.py on the sample game (see there); the
     // driver's exit status must be 0 and the game must end by itself.
@@ -695,23 +710,7 @@ TEST_F(GameProcess, ReadsTheStrategyGuide) {
               std::string::npos);
     // The stand-in xdg-open writes its arguments, one a line.
     const fs::path record = root / "xdg-open.record";
-    fs::create_directories(root / "bin");
-    std::ofstream(root / "bin/xdg-open") << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done >> \""
-                                          << record.string() << "\"\n";
-    fs::permissions(root / "bin/xdg-open", fs::perms::owner_all);
-    const char* path = std::getenv("PATH");
-
-    fs::create_directories(Shots());
-    const std::string script = std::string("\"") + ORV_GAME_BINARY + "\" & p=$!; /usr/bin/python3 \"" +
-                               ORV_DRIVE_GUIDE + "\" --log \"" + (UserFolder() / "AppLog.html").string() +
-                               "\" --out \"" + Shots().string() + "\" --record \"" + record.string() +
-                               "\" >&2; echo $? > \"" + (root / "drive.status").string() + "\";" + BoundedWaitForGame();
-    TResult r = RunOnDisplay(script, root / "run", "1366x768x24", false,
-                             {{"QUILLMOOR_LOGO_TIME_MS", "600000"},
-                              {"PATH", (root / "bin").string() + ":" + (path ? path : "/usr/bin:/bin")}});
-    EXPECT_EQ(ReadWholeFile(root / "drive.status"), "0\n") << "see the step on standard error";
-    EXPECT_TRUE(r.exited);
-    EXPECT_EQ(r.code, 0);
+    DriveSampleGame(" --record \"" + record.string() + "\"", ORV_DRIVE_GUIDE, {RecordingXdgOpen(record)});
     EXPECT_EQ(ReadWholeFile(record), "https://example.org/quillmoor\n");
 
     const std::string appLog = ReadWholeFile(UserFolder() / "AppLog.html");
@@ -734,26 +733,10 @@ TEST_F(GameProcess, OptionsPanelChangesSettingsAndPlayers) {
     if (!CopySampleGame() || !fs::exists(root / "run/data/locations/MISC/OPTIONS/scene.xml"))
         GTEST_SKIP() << "no options panel in the sample game";
     const fs::path record = root / "xdg-open.record";
-    fs::create_directories(root / "bin");
-    std::ofstream(root / "bin/xdg-open") << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done >> \""
-                                          << record.string() << "\"\n";
-    fs::permissions(root / "bin/xdg-open", fs::perms::owner_all);
     const fs::path documents = root / "Documents";
     fs::create_directories(documents);
-    const char* path = std::getenv("PATH");
-
-    fs::create_directories(Shots());
-    const std::string script = std::string("\"") + ORV_GAME_BINARY + "\" & p=$!; /usr/bin/python3 \"" +
-                               ORV_DRIVE_OPTIONS + "\" --log \"" + (UserFolder() / "AppLog.html").string() +
-                               "\" --out \"" + Shots().string() + "\" --record \"" + record.string() +
-                               "\" --documents \"" + documents.string() + "\" >&2; echo $? > \"" +
-                               (root / "drive.status").string() + "\";" + BoundedWaitForGame();
-    TResult r = RunOnDisplay(script, root / "run", "1366x768x24", false,
-                             {{"QUILLMOOR_LOGO_TIME_MS", "600000"},
-                              {"PATH", (root / "bin").string() + ":" + (path ? path : "/usr/bin:/bin")}});
-    EXPECT_EQ(ReadWholeFile(root / "drive.status"), "0\n") << "see the step on standard error";
-    EXPECT_TRUE(r.exited);
-    EXPECT_EQ(r.code, 0);
+    DriveSampleGame(" --record \"" + record.string() + "\" --documents \"" + documents.string() + "\"",
+                    ORV_DRIVE_OPTIONS, {RecordingXdgOpen(record)});
     EXPECT_EQ(ReadWholeFile(record), "https://example.org/quillmoor\n");
 
     // The lamp's picture: a JPEG file.
