@@ -110,17 +110,26 @@ void WriteRoomFixture(const TTempFolder& base) {
               "        self.layer = layer\n");
 }
 
-// The scene of WriteRoomFixture, made, put on the SCENE layer and loaded;
-// null (with a failure) when it does not initialise.
+// scene initialised as WriteRoomFixture's room, put on app's layer and
+// loaded; false (with a failure) when it does not initialise.
+bool LoadRoomOnLayer(CRecordingApplication& app, Orv::CBaseScene& scene, Orv::EApplicationSceneLayer layer = Orv::SCENE) {
+    if (!scene.Init("LOC/ROOM", layer)) {
+        ADD_FAILURE() << "LOC/ROOM did not initialise";
+        return false;
+    }
+    app.SetScene(layer, &scene);
+    scene.OnSceneLoad();
+    return true;
+}
+
+// The same on the SCENE layer with a scene of its own, which the caller
+// deletes; null when it does not initialise.
 Orv::CBaseScene* LoadRoomOnSceneLayer(CRecordingApplication& app) {
     auto* scene = new Orv::CBaseScene();
-    if (!scene->Init("LOC/ROOM", Orv::SCENE)) {
-        ADD_FAILURE() << "LOC/ROOM did not initialise";
+    if (!LoadRoomOnLayer(app, *scene)) {
         delete scene;
         return nullptr;
     }
-    app.SetScene(Orv::SCENE, scene);
-    scene->OnSceneLoad();
     return scene;
 }
 
@@ -465,9 +474,7 @@ TEST(SceneryModule, ColourBytesAndTextsAreChecked) {
             CRecordingApplication app(base.Path());
             CTestHost host;
             Orv::CBaseScene scene;
-            ASSERT_TRUE(scene.Init("LOC/ROOM", Orv::SCENE));
-            app.SetScene(Orv::SCENE, &scene);
-            scene.OnSceneLoad();
+            ASSERT_TRUE(LoadRoomOnLayer(app, scene));
             ASSERT_TRUE(Exec("def knob(): return scenery.QueryWidget(0, 'knob')\n"
                              "def kind(f):\n"
                              "    try:\n"
@@ -641,9 +648,7 @@ TEST(SceneryModule, SceneOperationsAndDelayedCalls) {
             CRecordingApplication app(base.Path());
             CTestHost host;
             Orv::CBaseScene scene;
-            ASSERT_TRUE(scene.Init("LOC/ROOM", Orv::POCKET));
-            app.SetScene(Orv::POCKET, &scene);
-            scene.OnSceneLoad();
+            ASSERT_TRUE(LoadRoomOnLayer(app, scene, Orv::POCKET));
             bp::object events = scene.GetScriptModule().attr("EVENTS");
             auto joined = [&] { return bp::extract<std::string>(bp::str(" | ").attr("join")(events))(); };
             EXPECT_EQ(std::string("loc/room ") + kRoomUid + " 3 0 | same | loc | True False 'hello'", joined());
@@ -740,9 +745,7 @@ TEST(SceneryModule, QueryWidgetAndWidgetOperations) {
             CRecordingApplication app(base.Path());
             CTestHost host;
             Orv::CBaseScene scene;
-            ASSERT_TRUE(scene.Init("LOC/ROOM", Orv::SCENE));
-            app.SetScene(Orv::SCENE, &scene);
-            scene.OnSceneLoad();
+            ASSERT_TRUE(LoadRoomOnLayer(app, scene));
             ASSERT_TRUE(Exec("def frame(): return scenery.QueryWidget(0, 'frame')\n"
                              "def knob(): return scenery.QueryWidget(orv.SCENELAYER.SCENE, 'knob')\n"
                              "def twin(): return scenery.QueryWidget(0, 'twin')\n"
