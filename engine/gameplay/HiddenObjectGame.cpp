@@ -121,16 +121,21 @@ void CHiddenObjectGame::Load() {
     TStates current;
     scene->CollectRemainingHiddenObjects(current);
 
+    // Whether the data behind the list could be read: an empty list built
+    // from readable data is a search with nothing left to find.
+    bool dataRead = true;
     CGameData* data = App() ? App()->GetGameData() : nullptr;
     if (!scene->prev_ho_scene_uid.IsNull() && data) {
         boost::shared_ptr<TSceneInfoCacheItem> info;
-        if (data->m_sceneInfoCache.Get(scene->prev_ho_scene_uid, info) && info)
-            m_previousStore.LoadStorage(TPathTemplate("data/locations/" + info->path));
-        else
+        if (data->m_sceneInfoCache.Get(scene->prev_ho_scene_uid, info) && info) {
+            dataRead = m_previousStore.LoadStorage(TPathTemplate("data/locations/" + info->path));
+        } else {
+            dataRead = false;
             scene->Log() << "Previous hidden-object scene " << GuidToString(scene->prev_ho_scene_uid)
                          << " is not in the scene cache; its objects are left out";
+        }
     }
-    m_sceneStore.LoadStorage(scene->GetPath());
+    dataRead = m_sceneStore.LoadStorage(scene->GetPath()) && dataRead;
 
     if (!scene->HasSavedState()) {
         m_budget = kBaseBudget;
@@ -177,12 +182,15 @@ void CHiddenObjectGame::Load() {
         while (list.size() > n)
             list.pop_front();
 
-        if (list.empty()) {
-            // Nothing is stored: a later visit with readable data builds the
-            // list, and an empty search is never reported as completed.
+        if (list.empty() && !dataRead) {
+            // Missing or broken data: nothing is stored, so a later visit
+            // with readable data builds the list, and the search is not
+            // reported as completed.
             GetAppLog().BeginError() << "No hidden objects for " << scene->GetName() << " in "
                                      << (scene->GetPath() / "hiddens.xml").GetString();
         } else {
+            // Also an empty list: a continuation whose objects were all
+            // taken in the earlier variant has nothing left to find.
             *GetHiddenObjectHost().GetHiddenStates(scene->uid, true) = list;
         }
     }

@@ -78,6 +78,14 @@ bool CHiddenScene::IsSavedListComplete() {
     IHiddenObjectHost::TStateList* list = GetHiddenObjectHost().GetHiddenStates(uid, false);
     if (!list)
         return false;
+    if (list->empty()) {
+        // Nothing of its own to find: complete once what it carries over
+        // from the earlier variant is found too.
+        THiddenStates current;
+        CollectRemainingHiddenObjects(current);
+        return std::all_of(current.begin(), current.end(),
+                           [this](const CHiddenObjectIngame* s) { return s->found || !GetHiddenTemplate(s->uid); });
+    }
     bool any = false;
     for (const CHiddenObjectIngame& state : *list) {
         if (!GetHiddenTemplate(state.uid))

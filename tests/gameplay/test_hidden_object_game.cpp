@@ -354,3 +354,63 @@ TEST(HiddenObjectGame, EmptyDataAndMissingTemplates) {
     EXPECT_EQ(1, CountContaining(log, "No hidden objects for loc/empty in data/locations/LOC/EMPTY/hiddens.xml"))
         << DumpLog(log);
 }
+
+// A continuation whose objects were all taken in the earlier variant has
+// an empty list of its own: the list is kept (later visits build nothing)
+// and the search is complete at once. Objects it carries over unfound from
+// the earlier variant are still to be found first.
+TEST(HiddenObjectGame, ContinuationWithNothingLeftCompletes) {
+    struct TCase {
+        const char* what;
+        std::vector<unsigned> foundBefore;  // of the earlier variant's objects 1..3
+        unsigned left;                       // the object still to find here, 0: none
+    };
+    const std::vector<TCase> cases = {
+        {"everything found before", {1, 2, 3}, 0},
+        {"one object carried over unfound", {1, 2}, 3},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TTempFolder base;
+        WriteHoScene(base, "LOC/HO1", kPrevious, Plain(1, 3));
+        // The continuation offers the same objects as the earlier variant.
+        WriteHoScene(base, "LOC/HO2", kScene, Plain(1, 3), std::string("prev_ho_scene_uid=\"") + kPrevious + "\"");
+        ASSERT_EQ(0, RunSceneChild(base.Path(), true, [&](CTestApplication& app, CTestHost&) {
+            CHoHost host;
+            app.Data().m_sceneInfoCache.LoadStorage(Orv::TPathTemplate("data/locations"));
+            const auto prev = Orv::StringToGuid<Orv::GUID_SCENE>(kPrevious);
+            const auto sceneUid = Orv::StringToGuid<Orv::GUID_SCENE>(kScene);
+            const std::vector<unsigned> found = c.foundBefore;
+            *host.GetHiddenStates(prev, true) = MakeStates(
+                {1, 2, 3}, [&](unsigned n) { return std::count(found.begin(), found.end(), n) > 0; },
+                [](unsigned) { return true; });
+
+            Orv::InitRandomWithSeed(5);
+            app.time = 1000;
+            auto scene = Load(app, "LOC/HO2");
+            Orv::IHiddenObjectHost::TStateList* own = host.GetHiddenStates(sceneUid, false);
+            ASSERT_TRUE(own);
+            EXPECT_TRUE(own->empty());
+            if (c.left) {
+                EXPECT_TRUE(host.completed.empty());
+                app.time = 2500;
+                EXPECT_TRUE(scene->OnWidgetClick(Widget(*scene, c.left)));
+                EXPECT_TRUE(host.GetHiddenStates(prev, false)->back().found);
+                scene->Update(1749);
+                EXPECT_TRUE(host.completed.empty());
+                scene->Update(1);
+            }
+            ASSERT_EQ(1u, host.completed.size());
+            EXPECT_EQ(sceneUid, host.completed[0]);
+            Unload(app, scene);
+
+            // The next visit keeps the empty list and is complete when entered.
+            scene = Load(app, "LOC/HO2");
+            EXPECT_TRUE(host.GetHiddenStates(sceneUid, false)->empty());
+            EXPECT_EQ(2u, host.completed.size());
+            Unload(app, scene);
+        }));
+        const auto log = ReadAppLog(base.Path());
+        EXPECT_EQ(0, CountContaining(log, "No hidden objects for")) << DumpLog(log);
+    }
+}
