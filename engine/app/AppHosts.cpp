@@ -5,6 +5,7 @@
 
 #include "Scenery/animator/WidgetAnimator.h"
 #include "Scenery/scene/BaseScene.h"
+#include "Scenery/scene/GameScene.h"
 #include "Scenery/scene/MessageBoxScene.h"
 #include "Scenery/scene/SceneInfoFiles.h"
 #include "resources/Sprite.h"
@@ -356,22 +357,30 @@ void CAppQuestHost::AwardItem(const GuidT<GUID_INVENTORY_ITEM>& item, const Guid
     CSavedGame* game = m_app.GetSavedGame();
     if (!game)
         return;
-    CInventoryItemWidget* w = game->FindInventoryForItem(item).AddItem(item, true, true);
-    IUiSceneServices* ui = GetUiSceneServices();
-    if (!w || !ui)
-        return;
-    // From the clicked widget of a click quest, else from the screen centre.
+    CInventory& inventory = game->FindInventoryForItem(item);
+    // The clicked object of a click quest, in the close-up or the scene.
     IWidget* from = nullptr;
     if (!clickWidget.IsNull())
         for (int layer : {SUBPOCKET, POCKET, SCENE})
             if (IScene* s = m_app.GetScene(layer))
                 if ((from = s->FindWidget(clickWidget)) != nullptr)
                     break;
+    if (from)
+        CBaseGameScene::FadeOutAwardedObject(from, inventory.GetCellSize());
+    // The item is given even where it cannot fly (no object, no interface).
+    CInventoryItemWidget* w = inventory.AddItem(item, true, true);
+    IUiSceneServices* ui = GetUiSceneServices();
+    if (!w || !ui)
+        return;
     IWidget* strip = w->GetOwnStrip();
-    if (from && strip)
-        ui->FlyItemToInventory(w, strip->PointScreenToLocalV(from->GetCenter()));
-    else
+    if (from && strip) {
+        // The item starts on the object, its middle on the object's middle.
+        const TVec2f start = strip->PointScreenToLocalV(from->GetCenter());
+        w->SetPosition(start - w->GetPivot());
+        ui->FlyItemToInventory(w, start);
+    } else {
         ui->FlyNewItemToInventory(w);
+    }
 }
 
 void CAppQuestHost::OnItemPicked(const GuidT<GUID_INVENTORY_ITEM>&, bool magic) {

@@ -132,9 +132,11 @@ public:
 
     IInventoryOwner* GetOwner() const { return m_owner; }
 
-protected:
-    // The strip's cell size and spacing (the strip class's when there is no strip).
+    // The strip's cell size (the strip class's when there is no strip).
     int GetCellSize();
+
+protected:
+    // The strip's cell spacing (the strip class's when there is no strip).
     int GetCellSpacing();
     virtual bool IsMagic() const { return false; }
 

@@ -1,4 +1,6 @@
 #include "Scenery/scene/GameScene.h"
+#include <algorithm>
+#include "Scenery/animator/EnvelopeAnimator.h"
 
 #include <boost/python.hpp>
 
@@ -256,12 +258,31 @@ void CBaseGameScene::ApplyQuestStates() {
         if (completed) {
             if (!quest.after.empty())
                 CScriptEngine::ExecStartupScript(quest.after);
-            if (target && quest.hasAward)
+            if (target && quest.hasAward && !target->HasAnimatorNamed(kAwardFadeName))
                 target->SetVisible(false);
         } else if (target && started && target->cursor.empty()) {
             target->SetCursor("hand");
         }
     }
+}
+
+const char* const CBaseGameScene::kAwardFadeName = "awarded object fade out";
+
+void CBaseGameScene::FadeOutAwardedObject(IWidget* widget, int cellSize) {
+    if (!widget)
+        return;
+    const float side = std::max(widget->GetWidth(), widget->GetHeight());
+    const float from = std::min(widget->GetScaleX(), widget->GetScaleY());
+    const float to = side > 0.f ? static_cast<float>(cellSize) / side : from;
+    auto alpha = MakeEnvelope(Generated::AnimatorField_alpha, Generated::EnvelopeType_linear, 1.f, 0.f, 0,
+                              kAwardFadeTime);
+    auto scale = MakeEnvelope(Generated::AnimatorField_scale, Generated::EnvelopeType_linear, from, to, 0,
+                              kAwardFadeTime);
+    alpha->_name = kAwardFadeName;
+    scale->_name = kAwardFadeName;
+    widget->SetPivotXY(widget->GetWidth() * 0.5f, widget->GetHeight() * 0.5f);
+    widget->AddAnimator(alpha);
+    widget->AddAnimator(scale);
 }
 
 // --- navigation ----------------------------------------------------------------------

@@ -28,6 +28,10 @@ public:
     static constexpr uint64_t kCursorRefreshPeriod = 500;
     static constexpr uint64_t kMisclickDecay = 3000;
     static constexpr uint64_t kPunishTime = 2000;
+    // The clicked object of a click quest that gives an item fades out and
+    // shrinks towards the item's cell while the item flies off it.
+    static constexpr uint64_t kAwardFadeTime = 400;
+    static const char* const kAwardFadeName;
 
     CBaseGameScene();
     ~CBaseGameScene() override;
@@ -78,6 +82,10 @@ public:
     // Modes still auto take the scene type's row; the interface updates its buttons.
     void SetUIMode();
     void UpdateCharacterMarkers();
+    // Starts that fade on the clicked object: alpha 1 to 0 and scale from
+    // its smaller factor to cellSize / its larger side, around its middle.
+    // The quest-state refresh leaves it shown until the fade is over.
+    static void FadeOutAwardedObject(IWidget* widget, int cellSize);
     void ShowExclamationMark(const std::string& sceneUid, CWidget* marker);
     // Back to the start scene of the first link that leads here.
     void NavigateBack();

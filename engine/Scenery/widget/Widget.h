@@ -187,6 +187,9 @@ public:
     unsigned GetAnimatorCount() override { return unsigned(m_animators.size()); }
     unsigned GetRenderAnimatorCount() override { return unsigned(m_renderAnimators.size()); }
     const TAnimatorList& GetRenderAnimators() const { return m_renderAnimators; }
+    // Whether an ordinary animator of that name is attached (also one
+    // attached while the animators were being updated).
+    bool HasAnimatorNamed(const std::string& name) const;
     bool InScreenArea(float x, float y, bool ignoreVisibility) override;
     bool InScreenRect(float x, float y, bool ignoreVisibility) override;
     bool OnMouseClick() override;

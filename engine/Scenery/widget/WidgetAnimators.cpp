@@ -90,6 +90,12 @@ void CWidget::ClearAnimatorsById(const std::string& name) {
     m_animators.remove_if([&](const TAnimatorPtr& a) { return a->GetName() == name; });
 }
 
+bool CWidget::HasAnimatorNamed(const std::string& name) const {
+    auto named = [&](const TAnimatorPtr& a) { return a->GetName() == name; };
+    return std::any_of(m_animators.begin(), m_animators.end(), named) ||
+           std::any_of(m_pendingAnimators.begin(), m_pendingAnimators.end(), named);
+}
+
 void CWidget::ClearAnimatorsByAnimatedField(int field) {
     auto match = [&](const TAnimatorPtr& a) { return int(a->animatorfield) == field; };
     m_pendingAnimators.remove_if(match);
