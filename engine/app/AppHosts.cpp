@@ -357,21 +357,27 @@ void CAppQuestHost::AwardItem(const GuidT<GUID_INVENTORY_ITEM>& item, const Guid
     CSavedGame* game = m_app.GetSavedGame();
     if (!game)
         return;
-    CInventory& inventory = game->FindInventoryForItem(item);
     // The clicked object of a click quest, in the close-up or the scene.
-    IWidget* from = nullptr;
-    if (!clickWidget.IsNull())
+    auto findClicked = [this, &clickWidget]() -> IWidget* {
+        if (clickWidget.IsNull())
+            return nullptr;
         for (int layer : {SUBPOCKET, POCKET, SCENE})
             if (IScene* s = m_app.GetScene(layer))
-                if ((from = s->FindWidget(clickWidget)) != nullptr)
-                    break;
-    if (from)
-        CBaseGameScene::FadeOutAwardedObject(from, inventory.GetCellSize());
+                if (IWidget* w = s->FindWidget(clickWidget))
+                    return w;
+        return nullptr;
+    };
+    CInventory& inventory = game->FindInventoryForItem(item);
+    if (IWidget* clicked = findClicked())
+        CBaseGameScene::FadeOutAwardedObject(clicked, inventory.GetCellSize());
     // The item is given even where it cannot fly (no object, no interface).
     CInventoryItemWidget* w = inventory.AddItem(item, true, true);
     IUiSceneServices* ui = GetUiSceneServices();
     if (!w || !ui)
         return;
+    // Finding the item ran the interface's script, which may have changed
+    // the scene: the object is looked up again.
+    IWidget* from = findClicked();
     IWidget* strip = w->GetOwnStrip();
     if (from && strip) {
         // The item starts on the object, its middle on the object's middle.
