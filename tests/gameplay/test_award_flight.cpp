@@ -55,12 +55,22 @@ public:
         e.type = Orv::LMOUSE_DOWN;
         OnInput(e);
     }
-    // One frame of every layer, read back before the buffers swap.
+    // One frame of every layer, read back before the buffers swap. With
+    // ORV_AWARD_SHOT=prefix each frame is kept as prefix-<game time>.png.
     OrvTest::TFrame Frame() {
         OrvTest::Begin2DFrame(m_testDriver, kBackground);
         DrawFrame();
         OrvTest::TFrame f = OrvTest::ReadBackBuffer(m_testDriver);
         m_testDriver->endScene();
+        if (const char* prefix = std::getenv("ORV_AWARD_SHOT")) {
+            irr::video::IImage* image = m_testDriver->createImage(
+                irr::video::ECF_A8R8G8B8, irr::core::dimension2d<irr::u32>(f.width, f.height));
+            for (unsigned y = 0; y < f.height; ++y)
+                for (unsigned x = 0; x < f.width; ++x)
+                    image->setPixel(x, y, f.Pixel(int(x), int(y)));
+            m_testDriver->writeImageToFile(image, (std::string(prefix) + "-" + std::to_string(GetTime()) + ".png").c_str());
+            image->drop();
+        }
         return f;
     }
 
@@ -216,17 +226,6 @@ TEST(AwardFlight, ClickedObjectFadesAndTheItemFliesFromItsMiddleToItsCell) {
                 EXPECT_GT(n, 20) << m.t;
                 EXPECT_NEAR(want.X, at.X, 2.f) << m.t;
                 EXPECT_NEAR(want.Y, at.Y, 2.f) << m.t;
-                // ORV_AWARD_SHOT=file.png keeps the middle of the flight.
-                const char* keep = getenv("ORV_AWARD_SHOT");
-                if (keep && m.t == 0.5f) {
-                    irr::video::IImage* image = driver->createImage(irr::video::ECF_A8R8G8B8,
-                                                                    irr::core::dimension2d<irr::u32>(f.width, f.height));
-                    for (unsigned y = 0; y < f.height; ++y)
-                        for (unsigned x = 0; x < f.width; ++x)
-                            image->setPixel(x, y, f.Pixel(int(x), int(y)));
-                    driver->writeImageToFile(image, keep);
-                    image->drop();
-                }
             }
             // The lamp is gone from the picture.
             EXPECT_TRUE(OrvTest::Near(f.Pixel(650, 350), kBackground) || IsKey(f.Pixel(650, 350)));

@@ -1,9 +1,10 @@
 #include "Scenery/scene/GameScene.h"
+
 #include <algorithm>
-#include "Scenery/animator/EnvelopeAnimator.h"
 
 #include <boost/python.hpp>
 
+#include "Scenery/animator/EnvelopeAnimator.h"
 #include "Scenery/widget/SceneHost.h"
 #include "Scenery/widget/WidgetSet.h"
 #include "Scenery/widget/Widget.h"
