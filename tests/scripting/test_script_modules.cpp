@@ -12,18 +12,24 @@
 #include <utility>
 #include <vector>
 
+#include "Scenery/animator/EnvelopeAnimator.h"
 #include "Scenery/scene/GameScene.h"
+#include "Scenery/scene/MgScene.h"
 #include "Scenery/scene/PocketScene.h"
 #include "Scenery/scene/UiScene.h"
 #include "Scenery/scene/SceneTestSupport.h"
+#include "Scenery/widget/TextWidget.h"
 #include "ScriptTestUtil.h"
 #include "app/AppTestSupport.h"
 #include "data/GameData.h"
 #include "data/Quest.h"
+#include "gameplay/HiddenScene.h"
+#include "gameplay/PairHiddenScene.h"
 #include "platform/Log.h"
 #include "platform/PathTemplate.h"
 #include "scripting/ScriptEngine.h"
 #include "scripting/modules/ScriptModules.h"
+#include "scripting/modules/SceneryTables.h"
 
 namespace bp = boost::python;
 using namespace OrvTest;
@@ -362,6 +368,69 @@ TEST(OrvModule, GetSceneAndPauseGameTakeOnlyEngineScenes) {
             game.Update(10);
             EXPECT_FALSE(game.IsPaused());
             EXPECT_TRUE(Exec("del s\n"));
+        });
+    }));
+    EXPECT_TRUE(NoErrorLines(base.Path()));
+}
+
+// A game's own classes, which the modules do not know: scripts get the Python
+// class of the nearest registered base, and its methods work on them.
+class CGamePocket : public Orv::CPocketScene {};
+class CGameHidden : public Orv::CHiddenScene {};
+class CGamePairs : public Orv::CPairHiddenScene {};
+class CGameMiniGame : public Orv::CMgScene {};
+class CGameText : public Orv::CTextWidget {
+public:
+    CGameText() : CTextWidget(nullptr, nullptr, "text") { id = "caption"; }
+};
+class CGameEnvelope : public Orv::CEnvelopeAnimator {};
+
+TEST(OrvModule, EngineObjectsArriveAsTheirMostDerivedRegisteredClass) {
+    TTempFolder base;
+    base.Write("scripts/pystartup.py", kStartup);
+    ASSERT_EQ(0, RunInChild([&] {
+        WithInterpreter(base.Path(), [&] {
+            CRecordingApplication app(base.Path());
+            CTestHost host;
+            CGamePocket pocket;
+            CGameHidden hidden;
+            CGamePairs pairs;
+            CGameMiniGame minigame;
+            Orv::CBaseScene plain;
+            const std::vector<std::tuple<Orv::CBaseScene*, std::string, std::string>> cases = {
+                {&pocket, "CPocketScene", "s.ClosePocketLater()"},
+                {&hidden, "CHiddenScene", "assert s.GetCompletedHOCount() == 0"},
+                {&pairs, "CBaseHiddenScene", "s.SetHelpMode(False)"},
+                {&minigame, "CBaseGameScene", "s.SetHintMode(False)"},
+                {&plain, "CScene", "assert s.GetId() == ''"},
+            };
+            for (const auto& c : cases) {
+                SCOPED_TRACE(std::get<1>(c));
+                app.SetScene(Orv::POCKET, std::get<0>(c));
+                EXPECT_TRUE(Exec("s = orv.GetScene(orv.SCENELAYER.POCKET)\n"
+                                 "assert type(s).__name__ == '" + std::get<1>(c) + "', type(s)\n" +
+                                 std::get<2>(c) + "\ndel s\n"));
+            }
+            // The layer-0 queries give the same classes.
+            app.SetScene(Orv::SCENE, &hidden);
+            EXPECT_TRUE(Exec("assert type(orv.GetGameScene()).__name__ == 'CHiddenScene'\n"
+                             "assert type(orv.GetHiddenScene()).__name__ == 'CHiddenScene'\n"));
+            app.SetScene(Orv::SCENE, &minigame);
+            EXPECT_TRUE(Exec("assert type(orv.GetGameScene()).__name__ == 'CBaseGameScene'\n"));
+            app.SetScene(Orv::SCENE, nullptr);
+            app.SetScene(Orv::POCKET, nullptr);
+            // Widgets and animators the engine hands out.
+            CGameText text;
+            CGameEnvelope envelope;
+            bp::object ns = Orv::CScriptEngine::GetStartupModule().attr("__dict__");
+            ns["w"] = Orv::Scripting::WidgetObject(&text);
+            ns["a"] = Orv::Scripting::AnimatorObject(&envelope);
+            EXPECT_TRUE(Exec("assert type(w).__name__ == 'CTextWidget', type(w)\n"
+                             "assert w.GetId() == 'caption'\n"
+                             "assert type(a).__name__ == 'CEnvelopeAnimator', type(a)\n"
+                             "a.SetDuration(1500)\n"
+                             "del w, a\n"));
+            EXPECT_EQ(1500u, envelope.GetDuration());
         });
     }));
     EXPECT_TRUE(NoErrorLines(base.Path()));
