@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -27,6 +28,7 @@
 #include "gameplay/PairHiddenScene.h"
 #include "platform/Log.h"
 #include "platform/PathTemplate.h"
+#include "support/EnvGuard.h"
 #include "scripting/ScriptEngine.h"
 #include "scripting/modules/ScriptModules.h"
 #include "scripting/modules/SceneryTables.h"
@@ -599,6 +601,32 @@ TEST(SceneryModule, ColourBytesAndTextsAreChecked) {
             scene.OnSceneUnLoad();
         });
     }));
+}
+
+// Without a documents folder (its entry names a place that cannot be made)
+// a picture lands nowhere, not in the working folder: a log line says so.
+TEST(OrvModule, PicturesWithoutADocumentsFolderAreNotSaved) {
+    TTempFolder base;
+    WriteRoomFixture(base);
+    base.Write("config/user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"/dev/null/Documents\"\n");
+    ASSERT_EQ(0, RunInChild([&] {
+        OrvTest::CEnvGuard env;
+        env.Set("HOME", base.Path());
+        env.Set("XDG_CONFIG_HOME", base.Path() + "/config");
+        std::filesystem::current_path(base.Path());
+        WithInterpreter(base.Path(), [&] {
+            CRecordingApplication app(base.Path());
+            CTestHost host;
+            Orv::CBaseScene scene;
+            ASSERT_TRUE(LoadRoomOnLayer(app, scene));
+            EXPECT_TRUE(Exec("orv.SaveImageByName(scenery.QueryWidget(0, 'knob'), 'picture')\n"));
+            app.SetScene(Orv::SCENE, nullptr);
+            scene.OnSceneUnLoad();
+        });
+    }));
+    EXPECT_FALSE(std::filesystem::exists(base.Path() + "/picture.jpg"));
+    const auto log = ReadAppLog(base.Path());
+    EXPECT_EQ(1, CountContaining(log, "Can't save widget's image - no documents folder")) << DumpLog(log);
 }
 
 // The completeness report of a scene: its counting quests, then the unfinished
