@@ -63,6 +63,11 @@ class UI_INV:
         if tasks is not None:
             tasks.ResetScrollPos()
 
+    def ON_QUEST_STARTED(self):
+        # A quest of the panel started: the panel shows it now.
+        import pystartup
+        pystartup.TasksChanged()
+
     def CHANGE_PLAYER(self):
         print("UI_INV: CHANGE_PLAYER")
 

@@ -29,8 +29,9 @@ shelf's pairs and the jars, the counter checked as drawn (see play_sets).
 
 With --quest-log QuestLog.html the hall's quest line is played after the
 lamp: the door does nothing while no quest asks for the study; the candle
-click completes "Light the candle", which starts "Visit the study" and
-shows the door's marker; the door opens the study (its visit quest
+click completes "Light the candle", which starts "Visit the study",
+names it on the task panel at once (still in the hall) and shows the door's
+marker; the door opens the study (its visit quest
 completed) and the study's back widget returns to the hall.
 
 usage: drive_game.py --log AppLog.html --out DIR [--band ...] [--last ...] [--video-end LINE]
@@ -197,6 +198,15 @@ def play_quest_line(a, d):
     # The next quest check starts the study quest.
     if not wait_for(lambda: log_has(a.quest_log, "Quest start: Visit the study -- Quest="), a.timeout):
         return fail(12, "the study quest did not start")
+    # Still in the hall, the task panel already names the new step (the
+    # study quest's task text).
+    if not wait_for(lambda: "Look around the study" in (last_task_panel(a.log) or ""), a.timeout):
+        return fail(18, "the task panel did not name the study: %s" % last_task_panel(a.log))
+    if "Light the candle" in last_task_panel(a.log):
+        return fail(18, "the task panel still names the candle: %s" % last_task_panel(a.log))
+    if scene_changed(a.log, "kestra/hall", "kestra/study"):
+        return fail(18, "the task panel changed only after the hall was left")
+    shot(os.path.join(a.out, "hall_tasks.png"))
     ok, seen = wait_for_pixel(d, DOOR_MARKER_PIXEL, lambda p: not near(p, marker_before, 24), a.timeout)
     if not ok:
         shot(os.path.join(a.out, "marker.png"))
@@ -363,6 +373,16 @@ def change_count(log, old, new):
             return len(pattern.findall(f.read()))
     except OSError:
         return 0
+
+
+def last_task_panel(log):
+    """The task panel's list as the scripts last logged it, or None."""
+    try:
+        with open(log, encoding="utf-8", errors="replace") as f:
+            found = re.findall(r"Task panel: ([^<\n]*)", f.read())
+    except OSError:
+        return None
+    return found[-1] if found else None
 
 
 def last_rows(log):
