@@ -58,7 +58,8 @@ class UI_INV:
     def GAME_SCENE_LOAD(self):
         print("UI_INV: GAME_SCENE_LOAD")
         # The panel lists the tasks of the quests the new scene started.
-        orv.RefreshTaskList()
+        import pystartup
+        pystartup.TasksChanged()
         tasks = scenery.QueryWidget(self.layer, "tasks")
         if tasks is not None:
             tasks.ResetScrollPos()

@@ -322,11 +322,11 @@ std::string MirrorArguments() {
 }
 
 // The hall's animators: the moth at its path's end (1150, 520), the flame's
-// last frame (#ffc020) over the lamp, the window (150,150 to 390,330) rippling
-// after a click while the wall to its right stands still.
+// last frame (#ffc020) over the lamp, the window (310,130 to 550,310) rippling
+// after a click while the wall below it stands still.
 std::string AnimatorArguments() {
-    return " --moth 1150,520,232,232,248 --flame 680,284,255,192,32 --ripple-click 270,240"
-           " --ripple 160,160,380,320 --still 420,150,470,300";
+    return " --moth 1150,520,232,232,248 --flame 680,284,255,192,32 --ripple-click 430,220"
+           " --ripple 320,140,540,300 --still 330,315,540,350";
 }
 
 // The hall's particles: the lamp's glow rising above its flame (emitted at
