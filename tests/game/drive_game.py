@@ -847,7 +847,7 @@ def chest_points():
     """Check points of the open close-up and the colours they must show."""
     x0, y0, x1, y1 = LINING
     return [
-        ((100, 100), SHADED_WALL),           # the backdrop over the hall
+        (BACKGROUND_PIXEL, SHADED_WALL),           # the backdrop over the hall
         ((x0 + 3, y0 + 20), LINING_COLOUR),  # the lining's four corners
         ((x1 - 3, y0 + 40), LINING_COLOUR),  # (below the close button)
         ((x0 + 3, y1 - 3), LINING_COLOUR),
@@ -906,7 +906,7 @@ def play_chest(a, d):
     if not click_until([CLOSE_BUTTON], lambda: log_has(a.log, "Closing pocket"), a.timeout):
         return fail(44, "the close button did not close the close-up")
     subprocess.run(["xdotool", "mousemove", str(AWAY[0]), str(AWAY[1])], check=True)
-    gone = [((100, 100), WALL_COLOUR), ((480, 200), WALL_COLOUR)]
+    gone = [(BACKGROUND_PIXEL, WALL_COLOUR), ((820, 200), WALL_COLOUR)]
     ok, seen = wait_for_points(d, gone, a.timeout, tol=4)
     shot(os.path.join(a.out, "chest_closed.png"))
     if not ok:
@@ -916,7 +916,7 @@ def play_chest(a, d):
     # Opened again, the close-up keeps the key in the lock.
     if not open_chest(a, d, 2):
         return fail(46, "the chest did not open its close-up again")
-    ok, seen = wait_for_points(d, [(LOCK, KEY_COLOUR), (KEY, LINING_COLOUR), ((100, 100), SHADED_WALL)], a.timeout)
+    ok, seen = wait_for_points(d, [(LOCK, KEY_COLOUR), (KEY, LINING_COLOUR), (BACKGROUND_PIXEL, SHADED_WALL)], a.timeout)
     if not ok:
         return fail(46, "the key is not in the lock any more: %s" % (seen,))
     if not click_until([CLOSE_BUTTON], lambda: count_in(a.log, "Closing pocket") >= 2, a.timeout):
