@@ -855,7 +855,7 @@ def chest_points():
         ((x0 - 10, 300), FRAME_COLOUR),      # the left frame strip
         ((650, y1 + 10), FRAME_COLOUR),      # the bottom frame strip
         ((x1 + 4, 300), SHADED_WALL),        # beside and above the lining
-        ((520, y0 - 4), SHADED_WALL),
+        ((870, y0 - 4), SHADED_WALL),        # (clear of the window and the mirror)
         (LOCK, KEYHOLE_COLOUR),
         (KEY, KEY_COLOUR),
     ]
