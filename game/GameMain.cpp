@@ -1,6 +1,8 @@
 #include "GameMain.h"
 
 #include <exception>
+#include <iostream>
+#include <string>
 #include <stdexcept>
 
 #include <boost/python/errors.hpp>
@@ -15,10 +17,13 @@ struct XUncaughtScriptError : std::runtime_error {
     XUncaughtScriptError() : std::runtime_error("uncaught Python error") {}
 };
 
-// Ends the open error entry, gives up the restart lock and closes the logs;
-// answers the exit code.
-int Halt(int exitCode) {
+// Writes the reason as an error entry and on standard error (the terminal
+// that started the game shows why it stopped), gives up the restart lock and
+// closes the logs; answers the exit code.
+int Halt(int exitCode, const std::string& reason) {
+    Orv::GetAppLog().BeginError() << reason;
     Orv::GetAppLog();
+    std::cerr << reason << std::endl;
     Orv::OS::ReleaseRestartMutex();
     Orv::DestroyLogFiles();
     return exitCode;
@@ -40,20 +45,15 @@ int RunGame(const std::wstring& windowTitle, const std::string& productId, const
         }
         Orv::OS::ReleaseRestartMutex();
     } catch (const Orv::CApplication::XInitError&) {
-        Orv::GetAppLog().BeginError()
-            << "Cannot create the render device (an X display with OpenGL is needed). HALTING.";
-        return Halt(2);
+        return Halt(2, "Cannot create the render device (an X display with OpenGL is needed). HALTING.");
     } catch (const std::exception& e) {
         // Any other failure that reaches the entry point ends the process
         // with its line in the log rather than an abort.
-        Orv::GetAppLog().BeginError() << "Fatal error: " << e.what() << ". HALTING.";
-        return Halt(3);
+        return Halt(3, std::string("Fatal error: ") + e.what() + ". HALTING.");
     } catch (const boost::python::error_already_set&) {
-        Orv::GetAppLog().BeginError() << "Fatal error: " << XUncaughtScriptError().what() << ". HALTING.";
-        return Halt(3);
+        return Halt(3, std::string("Fatal error: ") + XUncaughtScriptError().what() + ". HALTING.");
     } catch (...) {
-        Orv::GetAppLog().BeginError() << "Fatal error: unknown exception. HALTING.";
-        return Halt(3);
+        return Halt(3, "Fatal error: unknown exception. HALTING.");
     }
     Orv::GetAppLog();
     return 0;

@@ -58,10 +58,16 @@ class UI_INV:
     def GAME_SCENE_LOAD(self):
         print("UI_INV: GAME_SCENE_LOAD")
         # The panel lists the tasks of the quests the new scene started.
-        orv.RefreshTaskList()
+        import pystartup
+        pystartup.TasksChanged()
         tasks = scenery.QueryWidget(self.layer, "tasks")
         if tasks is not None:
             tasks.ResetScrollPos()
+
+    def ON_QUEST_STARTED(self):
+        # A quest of the panel started: the panel shows it now.
+        import pystartup
+        pystartup.TasksChanged()
 
     def CHANGE_PLAYER(self):
         print("UI_INV: CHANGE_PLAYER")

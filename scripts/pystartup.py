@@ -22,3 +22,13 @@ def _logo_time_ms(default=3000):
 # The scene the logo leads to, and how long the logo stays without a click.
 GAME_SCENE = "KESTRA/HALL"
 LOGO_TIME_MS = _logo_time_ms()
+
+
+def TasksChanged():
+    """Rebuilds the task panel's list, so that it names the current steps as
+    soon as a quest it shows starts (the interface's ON_QUEST_STARTED) or
+    completes (the quests' s_end), not only at the next scene load."""
+    orv.RefreshTaskList()
+    ui = orv.GetScene(SCENELAYER.UI)
+    if ui is not None and hasattr(ui, "GetTaskCount"):
+        print("Task panel: %s" % " | ".join(ui.GetTaskText(i) for i in range(ui.GetTaskCount())))

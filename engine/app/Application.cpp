@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iostream>
 #include <exception>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -273,8 +274,11 @@ void CApplication::CreateDwmThumbnail() {
 void CApplication::SetBaseDirectory(const std::string& folder) {
     GetAppLog() << "Set base directory: " << folder;
     if (!FolderExists(folder)) {
-        GetAppLog().BeginError() << "Base directory: " << folder << " does not exist. HALTING.";
+        const std::string reason = "Base directory: " + folder + " does not exist. HALTING.";
+        GetAppLog().BeginError() << reason;
         GetAppLog();  // ends the error entry
+        // The terminal that started the game shows why it stopped.
+        std::cerr << reason << std::endl;
         std::exit(1);
     }
     // Resource pack over the archive below the current folder.

@@ -1,6 +1,7 @@
 #include "data/SceneInfoCache.h"
 
 #include <cstdlib>
+#include <iostream>
 #include <set>
 
 #include "data/records/Scene.h"
@@ -80,8 +81,12 @@ bool CSceneInfoCache::LoadStorage(const TPathTemplate&) {
 
     GetAppLog() << "SceneCache XML: Loaded " << Size();
     if (Size() == 0) {
-        GetAppLog().BeginError() << "Scene cache empty. No pack file/bad pack path/bad resource path?";
+        const char* const reason = "Scene cache empty. No pack file/bad pack path/bad resource path?";
+        GetAppLog().BeginError() << reason;
         GetAppLog(); // ends (and flushes) the error entry
+        // A player who started the game outside its data folder sees why on
+        // the terminal, not only in the log file.
+        std::cerr << reason << std::endl;
         std::exit(1);
     }
     return true;

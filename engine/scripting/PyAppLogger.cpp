@@ -46,7 +46,7 @@ void BindPyAppLogger() {
     bp::object cls = bp::class_<CPyAppLogger>("PyAppLogger", "Writes what scripts print to the application log.",
                                               bp::init<>(bp::arg("self"), "A logger with an empty buffer."))
                          .def("write", &LoggerWrite, (bp::arg("self"), bp::arg("text")),
-                              "Buffers the text; a line feed writes the buffer as one log line.")
+                              "Buffers the text; a text holding a line feed writes the whole buffer, trailing white space removed, as one log line.")
                          .def("flush", &CPyAppLogger::flush, bp::arg("self"),
                               "Does nothing; lines go out at line feeds.");
     g_loggerClass = new bp::object(cls);
@@ -72,17 +72,15 @@ void CPyAppLogger::write(const std::string& text) {
     m_buffer += text;
     if (text.find('\n') == std::string::npos)
         return;
-    // Every finished line becomes one log line; the rest waits.
-    size_t start = 0;
-    size_t lf;
-    while ((lf = m_buffer.find('\n', start)) != std::string::npos) {
-        size_t end = lf;
-        while (end > start && IsBlank(m_buffer[end - 1]))
-            --end;
-        GetAppLog().SetColor(kColor) << m_buffer.substr(start, end - start);
-        start = lf + 1;
-    }
-    m_buffer.erase(0, start);
+    // A write that brings a line feed sends the whole buffer as one log
+    // line, inner line feeds and all: a traceback printed in one write stays
+    // one entry.
+    size_t end = m_buffer.size();
+    while (end > 0 && IsBlank(m_buffer[end - 1]))
+        --end;
+    m_buffer.resize(end);
+    GetAppLog().SetColor(kColor) << m_buffer;
+    m_buffer.clear();
 }
 
 } // namespace Scripting

@@ -1,6 +1,6 @@
 #pragma once
 // The object that stands in for sys.stdout and sys.stderr: what a script
-// prints (and every traceback) goes line by line into the application log.
+// prints (and every traceback) goes into the application log.
 #include <string>
 
 #include <boost/python/object.hpp>
@@ -13,8 +13,8 @@ public:
     // Colour of script output in the log's console copy.
     static constexpr unsigned short kColor = 6;
 
-    // Text waits in the buffer until a line feed ends its line; each finished
-    // line, trailing white space removed, becomes one log line.
+    // Text waits in the buffer until a write brings a line feed; then the
+    // whole buffer, trailing white space removed, becomes one log line.
     void write(const std::string& text);
     // Nothing to do: an unfinished line waits for its line feed.
     void flush() {}

@@ -618,7 +618,14 @@ void SaveMusic(const std::string& name) {
     pack->GetResource(TPathTemplate(p), buffer, size);
     if (!buffer || size <= 0)
         return;
-    std::string target = JoinPath(OS::GetSpecialFolder(), name + ".mp3");
+    const std::string folder = OS::GetSpecialFolder();
+    // No folder must not mean the working folder.
+    if (folder.empty()) {
+        GetAppLog().BeginError() << "SaveMusic: no documents folder for " << name << ".mp3";
+        GetAppLog();
+        return;
+    }
+    std::string target = JoinPath(folder, name + ".mp3");
     std::ofstream file(target, std::ios::binary | std::ios::trunc);
     if (file)
         file.write(buffer.get(), size);

@@ -30,7 +30,7 @@ LOCKBOX_CLICK = (460, 490)       # the hall's lockbox
 KEEPER_CLICK = (900, 400)        # the hall's keeper
 TILE_CLICKS = [(463, 380), (683, 380), (903, 380)]   # the lockbox's tiles, in order
 DIALOG_CLICK = (1000, 640)       # on the dialog's text window once it has come up
-STILL_PIXEL = (100, 100)
+STILL_PIXEL = (220, 350)  # clear of the task panel
 
 
 def stands_still(d, timeout):

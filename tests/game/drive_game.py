@@ -29,8 +29,9 @@ shelf's pairs and the jars, the counter checked as drawn (see play_sets).
 
 With --quest-log QuestLog.html the hall's quest line is played after the
 lamp: the door does nothing while no quest asks for the study; the candle
-click completes "Light the candle", which starts "Visit the study" and
-shows the door's marker; the door opens the study (its visit quest
+click completes "Light the candle", which starts "Visit the study",
+names it on the task panel at once (still in the hall) and shows the door's
+marker; the door opens the study (its visit quest
 completed) and the study's back widget returns to the hall.
 
 usage: drive_game.py --log AppLog.html --out DIR [--band ...] [--last ...] [--video-end LINE]
@@ -52,7 +53,7 @@ import close_window  # noqa: E402
 LOGO_PIXEL = (683, 300)      # the logo's disc
 LOGO_CLICK = (683, 300)
 LAMP_CLICK = (680, 400)      # the hall's lamp
-BACKGROUND_PIXEL = (100, 100)
+BACKGROUND_PIXEL = (220, 350)  # the hall's wall, clear of the task panel
 CANDLE_CLICK = (330, 460)    # the hall's candle
 DOOR_CLICK = (1140, 520)     # the hall's door, below its marker
 DOOR_MARKER_PIXEL = (1140, 352)
@@ -197,6 +198,14 @@ def play_quest_line(a, d):
     # The next quest check starts the study quest.
     if not wait_for(lambda: log_has(a.quest_log, "Quest start: Visit the study -- Quest="), a.timeout):
         return fail(12, "the study quest did not start")
+    # Still in the hall, the task panel already names the new step.
+    if not wait_for(lambda: "Visit the study" in (last_task_panel(a.log) or ""), a.timeout):
+        return fail(18, "the task panel did not name the study: %s" % last_task_panel(a.log))
+    if "Light the candle" in last_task_panel(a.log):
+        return fail(18, "the task panel still names the candle: %s" % last_task_panel(a.log))
+    if scene_changed(a.log, "kestra/hall", "kestra/study"):
+        return fail(18, "the task panel changed only after the hall was left")
+    shot(os.path.join(a.out, "hall_tasks.png"))
     ok, seen = wait_for_pixel(d, DOOR_MARKER_PIXEL, lambda p: not near(p, marker_before, 24), a.timeout)
     if not ok:
         shot(os.path.join(a.out, "marker.png"))
@@ -220,7 +229,7 @@ def play_quest_line(a, d):
 STAIRS_CLICK = (1220, 350)
 ATTIC_WALL_PIXEL = (600, 450)
 ATTIC_WALL = (0x4a, 0x3a, 0x4a)
-ATTIC_OBJECTS = [("candle", (435, 275)), ("lantern", (210, 210)), ("book", (675, 385)), ("cup", (1145, 425)),
+ATTIC_OBJECTS = [("candle", (435, 275)), ("lantern", (90, 390)), ("book", (675, 385)), ("cup", (1145, 425)),
                  ("candle", (955, 185))]
 DRAWER_CLICK = (220, 535)
 RING = (220, 440)
@@ -229,7 +238,8 @@ PLUG = (1030, 540)
 SOCKET = (730, 530)
 BULB = (730, 440)
 BULB_COLOUR = (0xff, 0xf0, 0x80)
-ATTIC_BACK = (1260, 590)
+ATTIC_BACK = (1260, 490)  # above the list's last row
+SET_BACK = (1260, 590)  # the shelf's and the jars' back widget
 TROPHY_PIXEL = (1000, 100)
 TROPHY_COLOUR = (0xf0, 0xc0, 0x20)
 
@@ -365,6 +375,53 @@ def change_count(log, old, new):
         return 0
 
 
+# UI/INV's task panel: the parchment (0,0 to 300,300) holds the whole area
+# the task list draws in (250 by 250 from 16,10); the list's ink.
+TASK_PANEL = "0,0,300,300"
+TASK_PANEL_CORNERS = [(4, 4), (295, 4), (4, 295), (295, 295)]
+TASK_PANEL_COLOUR = (0xe8, 0xdc, 0xb8)
+BELOW_TASK_PANEL = "0,302,300,440"
+TASK_INK = (0x00, 0x00, 0x23)
+
+
+def ink_count(data):
+    """How many pixels (blue, green, red, pad) show the task list's ink."""
+    return sum(1 for i in range(0, len(data), 4)
+               if near((data[i + 2], data[i + 1], data[i]), TASK_INK, 30))
+
+
+def check_task_panel(a, d):
+    """With the study's tasks listed, the text stays on the panel: ink on
+    it, none on the wall below, and the panel's corners parchment. 0, or
+    the failed step."""
+    if not wait_for(lambda: ink_count(region_pixels(d, TASK_PANEL)) >= 200, a.timeout):
+        shot(os.path.join(a.out, "task_panel.png"))
+        return fail(19, "the task panel shows no tasks")
+    seen = {}
+
+    def on_panel():
+        # Waited for: the scene's fade-in darkens the wall below for a moment.
+        seen["below"] = ink_count(region_pixels(d, BELOW_TASK_PANEL))
+        seen["corners"] = [screen_pixel(d, *xy) for xy in TASK_PANEL_CORNERS]
+        return not seen["below"] and all(near(p, TASK_PANEL_COLOUR, 8) for p in seen["corners"])
+    if not wait_for(on_panel, a.timeout):
+        below, corners = seen["below"], seen["corners"]
+        shot(os.path.join(a.out, "task_panel.png"))
+        return fail(19, "the tasks run past the panel: %d ink pixels below it, corners %s (tasks: %s)"
+                    % (below, corners, last_task_panel(a.log)))
+    return 0
+
+
+def last_task_panel(log):
+    """The task panel's list as the scripts last logged it, or None."""
+    try:
+        with open(log, encoding="utf-8", errors="replace") as f:
+            found = re.findall(r"Task panel: ([^<\n]*)", f.read())
+    except OSError:
+        return None
+    return found[-1] if found else None
+
+
 def last_rows(log):
     try:
         with open(log, encoding="utf-8", errors="replace") as f:
@@ -477,6 +534,9 @@ def play_attic(a, d):
         return fail(54, "the attic's back widget did not lead to the study")
     ok, seen = wait_for_pixel(d, TROPHY_PIXEL, lambda p: near(p, TROPHY_COLOUR), a.timeout)
     shot(os.path.join(a.out, "study_trophy.png"))
+    step = check_task_panel(a, d)
+    if step:
+        return step
     if not ok:
         return fail(55, "the study shows no trophy: %s" % (seen,))
     return 0
@@ -488,7 +548,7 @@ SHELF_DOOR = (610, 185)
 JARS_DOOR = (790, 185)
 SHELF_WALL = (0x3a, 0x4a, 0x3a)
 JARS_WALL = (0x4a, 0x40, 0x30)
-WALL_PIXEL = (100, 100)
+WALL_PIXEL = (100, 450)  # clear of the task panel
 RED_PAIR = [(230, 330), (830, 450)]
 # The interface's counter of the pair and counted searches.
 COUNTER_BOX = (483, 20, 883, 60)
@@ -532,7 +592,7 @@ def play_sets(a, d):
                      a.timeout, 4.0):
         return fail(63, "the red pair was not taken: %s" % [screen_pixel(d, *xy) for xy in RED_PAIR])
     shot(os.path.join(a.out, "shelf_pair.png"))
-    if not go(a, [ATTIC_BACK], "kestra/shelf", "kestra/study"):
+    if not go(a, [SET_BACK], "kestra/shelf", "kestra/study"):
         return fail(64, "the shelf's back widget did not lead to the study")
     if not go(a, [JARS_DOOR], "kestra/study", "kestra/jars"):
         return fail(65, "the bookcase did not open the jars")
@@ -787,7 +847,7 @@ def chest_points():
     """Check points of the open close-up and the colours they must show."""
     x0, y0, x1, y1 = LINING
     return [
-        ((100, 100), SHADED_WALL),           # the backdrop over the hall
+        (BACKGROUND_PIXEL, SHADED_WALL),           # the backdrop over the hall
         ((x0 + 3, y0 + 20), LINING_COLOUR),  # the lining's four corners
         ((x1 - 3, y0 + 40), LINING_COLOUR),  # (below the close button)
         ((x0 + 3, y1 - 3), LINING_COLOUR),
@@ -795,7 +855,7 @@ def chest_points():
         ((x0 - 10, 300), FRAME_COLOUR),      # the left frame strip
         ((650, y1 + 10), FRAME_COLOUR),      # the bottom frame strip
         ((x1 + 4, 300), SHADED_WALL),        # beside and above the lining
-        ((520, y0 - 4), SHADED_WALL),
+        ((870, y0 - 4), SHADED_WALL),        # (clear of the window and the mirror)
         (LOCK, KEYHOLE_COLOUR),
         (KEY, KEY_COLOUR),
     ]
@@ -846,7 +906,7 @@ def play_chest(a, d):
     if not click_until([CLOSE_BUTTON], lambda: log_has(a.log, "Closing pocket"), a.timeout):
         return fail(44, "the close button did not close the close-up")
     subprocess.run(["xdotool", "mousemove", str(AWAY[0]), str(AWAY[1])], check=True)
-    gone = [((100, 100), WALL_COLOUR), ((480, 200), WALL_COLOUR)]
+    gone = [(BACKGROUND_PIXEL, WALL_COLOUR), ((820, 200), WALL_COLOUR)]
     ok, seen = wait_for_points(d, gone, a.timeout, tol=4)
     shot(os.path.join(a.out, "chest_closed.png"))
     if not ok:
@@ -856,7 +916,7 @@ def play_chest(a, d):
     # Opened again, the close-up keeps the key in the lock.
     if not open_chest(a, d, 2):
         return fail(46, "the chest did not open its close-up again")
-    ok, seen = wait_for_points(d, [(LOCK, KEY_COLOUR), (KEY, LINING_COLOUR), ((100, 100), SHADED_WALL)], a.timeout)
+    ok, seen = wait_for_points(d, [(LOCK, KEY_COLOUR), (KEY, LINING_COLOUR), (BACKGROUND_PIXEL, SHADED_WALL)], a.timeout)
     if not ok:
         return fail(46, "the key is not in the lock any more: %s" % (seen,))
     if not click_until([CLOSE_BUTTON], lambda: count_in(a.log, "Closing pocket") >= 2, a.timeout):

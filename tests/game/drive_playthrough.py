@@ -42,8 +42,8 @@ import drive_saves  # noqa: E402
 
 # The shelf's green and blue pairs (the red one is drive_game's).
 OTHER_PAIRS = [[(450, 230), (1030, 330)], [(650, 450), (330, 180)]]
-SHELF_BACK = dg.ATTIC_BACK
-JARS_BACK = dg.ATTIC_BACK
+SHELF_BACK = dg.SET_BACK
+JARS_BACK = dg.SET_BACK
 # A message box's frame and its OK button (UI/MSGBOX), looked for along
 # the screen's middle column.
 BOX_COLOUR = (0xf0, 0xe6, 0xc8)

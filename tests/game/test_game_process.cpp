@@ -258,15 +258,24 @@ TEST_F(GameProcess, WindowModeDrawsFramesAndKeepsTheSettings) {
     EXPECT_NE(ini.find("music_vol=\"0.5\""), std::string::npos) << ini;
 }
 
+// The reason of a halt at start-up is in the log and, as one line, on
+// standard error.
 TEST_F(GameProcess, RemovedWorkingFolderHaltsWithExitCodeOne) {
     fs::path gone = root / "gone";
     fs::create_directories(gone);
-    const std::string script = std::string("exec \"") + ORV_GAME_BINARY + "\"";
+    const std::string script =
+        std::string("exec \"") + ORV_GAME_BINARY + "\" 2>\"" + (root / "stderr.txt").string() + "\"";
     TResult r = RunOnDisplay(script, gone, "1600x900x24", true);
     EXPECT_TRUE(r.exited);
     EXPECT_EQ(r.code, 1);
     const std::string appLog = ReadWholeFile(UserFolder() / "AppLog.html");
     EXPECT_NE(appLog.find("does not exist. HALTING."), std::string::npos);
+    const std::string err = ReadWholeFile(root / "stderr.txt");
+    // One line of its own (other libraries may write to standard error too).
+    const size_t at = err.find("Base directory: ");
+    ASSERT_NE(at, std::string::npos) << err;
+    EXPECT_TRUE(at == 0 || err[at - 1] == '\n') << err;
+    EXPECT_NE(err.find(" does not exist. HALTING.\n", at), std::string::npos) << err;
 }
 
 TEST_F(GameProcess, NoDisplayIsAClearErrorWithoutACoreDump) {
@@ -279,14 +288,20 @@ TEST_F(GameProcess, NoDisplayIsAClearErrorWithoutACoreDump) {
     EXPECT_NE(appLog.find("Cannot create the render device"), std::string::npos);
 }
 
+// Started outside its data folder: exit 1, the reason in the log and on
+// standard error.
 TEST_F(GameProcess, WithoutScenesTheGameStopsWithAnErrorLine) {
-    const std::string script = std::string("exec \"") + ORV_GAME_BINARY + "\"";
+    const std::string script =
+        std::string("exec \"") + ORV_GAME_BINARY + "\" 2>\"" + (root / "stderr.txt").string() + "\"";
     TResult r = RunOnDisplay(script, root / "run", "1600x900x24");
     EXPECT_TRUE(r.exited);
     EXPECT_FALSE(r.signaled);
-    EXPECT_NE(r.code, 0);
+    EXPECT_EQ(r.code, 1);
     const std::string appLog = ReadWholeFile(UserFolder() / "AppLog.html");
     EXPECT_NE(appLog.find("Scene cache empty"), std::string::npos);
+    const std::string err = ReadWholeFile(root / "stderr.txt");
+    EXPECT_NE(err.find("Scene cache empty. No pack file/bad pack path/bad resource path?\n"), std::string::npos)
+        << err;
 }
 
 namespace {
@@ -307,11 +322,11 @@ std::string MirrorArguments() {
 }
 
 // The hall's animators: the moth at its path's end (1150, 520), the flame's
-// last frame (#ffc020) over the lamp, the window (150,150 to 390,330) rippling
-// after a click while the wall to its right stands still.
+// last frame (#ffc020) over the lamp, the window (310,130 to 550,310) rippling
+// after a click while the wall below it stands still.
 std::string AnimatorArguments() {
-    return " --moth 1150,520,232,232,248 --flame 680,284,255,192,32 --ripple-click 270,240"
-           " --ripple 160,160,380,320 --still 420,150,470,300";
+    return " --moth 1150,520,232,232,248 --flame 680,284,255,192,32 --ripple-click 430,220"
+           " --ripple 320,140,540,300 --still 330,315,540,350";
 }
 
 // The hall's particles: the lamp's glow rising above its flame (emitted at

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Scenery/animator/DistortAnimator.h"
 #include "Scenery/scene/SceneTestSupport.h"
 #include "ScriptTestUtil.h"
 #include "platform/Log.h"
@@ -272,5 +273,107 @@ TEST(SceneryAnimators, SceneAddAnimationNeedsAllFourteenKeywords) {
         scene.Update(1);
         lamp->Draw(0);
         EXPECT_EQ(lamp->GetRenderAnimatorCount(), 0u);
+    }));
+}
+
+namespace {
+
+// The exception's class and text ("TypeError: ..."), or "no error".
+std::string Raised(const std::string& statement) {
+    bp::object ns = Orv::CScriptEngine::GetStartupModule().attr("__dict__");
+    try {
+        bp::exec(statement.c_str(), ns, ns);
+        return "no error";
+    } catch (const bp::error_already_set&) {
+        PyObject *type = nullptr, *value = nullptr, *trace = nullptr;
+        PyErr_Fetch(&type, &value, &trace);
+        PyErr_NormalizeException(&type, &value, &trace);
+        std::string text = type ? reinterpret_cast<PyTypeObject*>(type)->tp_name : "error";
+        if (value) {
+            bp::object v{bp::handle<>(bp::borrowed(value))};
+            text += ": " + std::string(bp::extract<std::string>(bp::str(v))());
+        }
+        Py_XDECREF(type);
+        Py_XDECREF(value);
+        Py_XDECREF(trace);
+        return text;
+    }
+}
+
+} // namespace
+
+// The keywords are the engine's own, in its order; given out of order they
+// still reach their fields.
+TEST(SceneryAnimators, DistortEmitterTakesTheEngineKeywords) {
+    TTempFolder base;
+    WriteRoom(base);
+    ASSERT_EQ(0, InRoom(base, [&](CTestApplication&, Orv::CBaseScene&, Orv::CWidget*) {
+        Exec("d = scenery.AddDistortAnimator(lamp(), 3, 3)\n"
+             "d.AddEmitter(wave_number=0.1, decay=2000, attenuation=10, amplitude=5, frequency=6.28, y=40, x=60)\n"
+             "d.AddEmitter(1, 2, 3, 4, 5, 6, 7)\n");
+        bp::object ns = Orv::CScriptEngine::GetStartupModule().attr("__dict__");
+        Orv::CDistortAnimator* d = bp::extract<Orv::CDistortAnimator*>(ns["d"]);
+        ASSERT_NE(d, nullptr);
+        const auto& e = d->GetEmitters();
+        ASSERT_EQ(e.size(), 2u);
+        EXPECT_EQ(e[0].position, Orv::TVec2f(60, 40));
+        EXPECT_FLOAT_EQ(e[0].frequency, 6.28f);
+        EXPECT_FLOAT_EQ(e[0].amplitude, 5.f);
+        EXPECT_FLOAT_EQ(e[0].attenuation, 10.f);
+        EXPECT_EQ(e[0].decay, 2000u);
+        EXPECT_FLOAT_EQ(e[0].waveNumber, 0.1f);
+        EXPECT_EQ(e[1].position, Orv::TVec2f(1, 2));
+        EXPECT_FLOAT_EQ(e[1].frequency, 3.f);
+        EXPECT_FLOAT_EQ(e[1].amplitude, 4.f);
+        EXPECT_FLOAT_EQ(e[1].attenuation, 5.f);
+        EXPECT_EQ(e[1].decay, 6u);
+        EXPECT_FLOAT_EQ(e[1].waveNumber, 7.f);
+        // The old names are not taken.
+        EXPECT_EQ(Raised("d.AddEmitter(x=0, y=0, amplitude=1, wavelength=1, speed=1, duration=0, attenuation=1)")
+                      .rfind("ArgumentError", 0),
+                  0u);
+        EXPECT_EQ(e.size(), 2u);
+        Exec("del d\n");
+    }));
+}
+
+// An argument of the wrong type raises TypeError naming the row and the
+// argument, and nothing is attached; None for the widget or the scene still
+// does nothing, and a right call attaches its effect.
+TEST(SceneryAnimators, ParticleRowsRaiseTypeErrorForWrongArguments) {
+    TTempFolder base;
+    WriteRoom(base);
+    ASSERT_EQ(0, InRoom(base, [&](CTestApplication&, Orv::CBaseScene&, Orv::CWidget* lamp) {
+        const std::vector<std::pair<std::string, std::string>> cases = {
+            {"scenery.AddParticles('hall', lamp(), 'sys', 0.0, 0.0, 0, 0, False, 0)",
+             "TypeError: AddParticles: argument scene must be a CScene or None"},
+            {"scenery.AddParticles(orv.GetScene(0), 7, 'sys', 0.0, 0.0, 0, 0, False, 0)",
+             "TypeError: AddParticles: argument widget must be a CWidget or None"},
+            {"scenery.AddParticles(lamp(), lamp(), 'sys', 0.0, 0.0, 0, 0, False, 0)",
+             "TypeError: AddParticles: argument scene must be a CScene or None"},
+            {"scenery.AddParticleAnimator(widget='lamp', path='UI/Area_HO_Particle', emitter='e')",
+             "TypeError: AddParticleAnimator: argument widget must be a CWidget or None"},
+            {"scenery.AddParticleAnimator(widget=orv.GetScene(0), path='UI/Area_HO_Particle', emitter='e')",
+             "TypeError: AddParticleAnimator: argument widget must be a CWidget or None"},
+            {"scenery.AddParticleAnimator(widget=lamp(), path=3, emitter='e')",
+             "TypeError: AddParticleAnimator: argument path must be a text"},
+            {"scenery.AddParticleAnimator(widget=lamp(), path='UI/Area_HO_Particle', emitter=None)",
+             "TypeError: AddParticleAnimator: argument emitter must be a text"},
+            {"scenery.AddParticleAnimator(widget=lamp(), path='UI/Area_HO_Particle', emitter='e', loop='yes')",
+             "TypeError: AddParticleAnimator: argument loop must be a bool"},
+            {"scenery.AddParticleAnimator(lamp(), 'UI/Area_HO_Particle', 'e')",
+             "TypeError: AddParticleAnimator: takes keyword arguments only (widget=, path=, emitter=, loop=)"},
+            // Right types: None does nothing.
+            {"scenery.AddParticles(None, lamp(), 'sys', 0.0, 0.0, 0, 0, False, 0)", "no error"},
+            {"scenery.AddParticleAnimator(widget=None, path='UI/Area_HO_Particle', emitter='e')", "no error"},
+        };
+        for (const auto& [statement, expected] : cases) {
+            EXPECT_EQ(Raised(statement), expected) << statement;
+            EXPECT_EQ(lamp->GetRenderAnimatorCount(), 0u) << statement;
+        }
+        EXPECT_EQ(Raised("scenery.AddParticleAnimator(widget=lamp(), path='UI/Area_HO_Particle', emitter='e', loop=True)"),
+                  "no error");
+        EXPECT_EQ(lamp->GetRenderAnimatorCount(), 1u);
+        lamp->ClearRenderAnimators();
     }));
 }

@@ -75,7 +75,10 @@ TEST(ScriptEngine, StartUpLogsAndExtendsThePathInOrder) {
         EXPECT_FALSE(l.error) << l.text;
 }
 
-TEST(ScriptEngine, PrintedTextBecomesOneLogLinePerLine) {
+// A write that brings a line feed sends the whole buffer, trailing white
+// space removed, as one log entry (inner line feeds stay in it); a write
+// without one waits.
+TEST(ScriptEngine, PrintedTextBecomesOneLogLinePerWriteWithALineFeed) {
     TTempFolder base;
     base.Write("scripts/pystartup.py", kStartup);
     base.Write("scripts/talker.py",
@@ -87,6 +90,8 @@ TEST(ScriptEngine, PrintedTextBecomesOneLogLinePerLine) {
                "sys.stdout.write('\\n')\n"
                "sys.stdout.write('x  \\n')\n"
                "sys.stderr.write('to stderr\\tand more \\t\\n')\n"
+               "sys.stdout.write('held ')\n"
+               "sys.stdout.write('one\\ntwo \\n\\nthree')\n"
                "print('pending', end='')\n");
     ASSERT_EQ(0, RunInChild([&] {
         WithEngine(base.Path(), [] { EXPECT_FALSE(CScriptEngine::ImportModule("talker").is_none()); });
@@ -94,10 +99,17 @@ TEST(ScriptEngine, PrintedTextBecomesOneLogLinePerLine) {
     const auto log = ReadAppLog(base.Path());
     int at = FindLine(log, "[Python] Importing module 'talker'");
     ASSERT_GE(at, 0) << DumpLog(log);
-    for (const char* expected : {"first line", "two", "lines", "abc", "x", "to stderr\tand more"}) {
+    // print() writes its text, then the line feed: one entry each (an empty
+    // one after a text that brought its own line feed).
+    for (const char* expected : {"first line", "two", "", "abc", "x", "to stderr\tand more", "held one"}) {
         ASSERT_LT(++at, static_cast<int>(log.size())) << DumpLog(log);
         EXPECT_EQ(expected, log[at].text) << DumpLog(log);
     }
+    // Entries that hold line feeds keep them: the entry's later lines carry
+    // no time stamp of their own.
+    const std::string html = ReadWholeFile(base.Path() + "/AppLog.html");
+    EXPECT_NE(std::string::npos, html.find(":  two\nlines\n")) << html;
+    EXPECT_NE(std::string::npos, html.find(":  held one\ntwo \n\nthree")) << html;
     // A text without its line feed never reaches the log.
     EXPECT_EQ(-1, FindLine(log, "pending")) << DumpLog(log);
 }

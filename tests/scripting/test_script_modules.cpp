@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -12,18 +13,25 @@
 #include <utility>
 #include <vector>
 
+#include "Scenery/animator/EnvelopeAnimator.h"
 #include "Scenery/scene/GameScene.h"
+#include "Scenery/scene/MgScene.h"
 #include "Scenery/scene/PocketScene.h"
 #include "Scenery/scene/UiScene.h"
 #include "Scenery/scene/SceneTestSupport.h"
+#include "Scenery/widget/TextWidget.h"
 #include "ScriptTestUtil.h"
 #include "app/AppTestSupport.h"
 #include "data/GameData.h"
 #include "data/Quest.h"
+#include "gameplay/HiddenScene.h"
+#include "gameplay/PairHiddenScene.h"
 #include "platform/Log.h"
 #include "platform/PathTemplate.h"
+#include "support/EnvGuard.h"
 #include "scripting/ScriptEngine.h"
 #include "scripting/modules/ScriptModules.h"
+#include "scripting/modules/SceneryTables.h"
 
 namespace bp = boost::python;
 using namespace OrvTest;
@@ -367,6 +375,69 @@ TEST(OrvModule, GetSceneAndPauseGameTakeOnlyEngineScenes) {
     EXPECT_TRUE(NoErrorLines(base.Path()));
 }
 
+// A game's own classes, which the modules do not know: scripts get the Python
+// class of the nearest registered base, and its methods work on them.
+class CGamePocket : public Orv::CPocketScene {};
+class CGameHidden : public Orv::CHiddenScene {};
+class CGamePairs : public Orv::CPairHiddenScene {};
+class CGameMiniGame : public Orv::CMgScene {};
+class CGameText : public Orv::CTextWidget {
+public:
+    CGameText() : CTextWidget(nullptr, nullptr, "text") { id = "caption"; }
+};
+class CGameEnvelope : public Orv::CEnvelopeAnimator {};
+
+TEST(OrvModule, EngineObjectsArriveAsTheirMostDerivedRegisteredClass) {
+    TTempFolder base;
+    base.Write("scripts/pystartup.py", kStartup);
+    ASSERT_EQ(0, RunInChild([&] {
+        WithInterpreter(base.Path(), [&] {
+            CRecordingApplication app(base.Path());
+            CTestHost host;
+            CGamePocket pocket;
+            CGameHidden hidden;
+            CGamePairs pairs;
+            CGameMiniGame minigame;
+            Orv::CBaseScene plain;
+            const std::vector<std::tuple<Orv::CBaseScene*, std::string, std::string>> cases = {
+                {&pocket, "CPocketScene", "s.ClosePocketLater()"},
+                {&hidden, "CHiddenScene", "assert s.GetCompletedHOCount() == 0"},
+                {&pairs, "CBaseHiddenScene", "s.SetHelpMode(False)"},
+                {&minigame, "CBaseGameScene", "s.SetHintMode(False)"},
+                {&plain, "CScene", "assert s.GetId() == ''"},
+            };
+            for (const auto& c : cases) {
+                SCOPED_TRACE(std::get<1>(c));
+                app.SetScene(Orv::POCKET, std::get<0>(c));
+                EXPECT_TRUE(Exec("s = orv.GetScene(orv.SCENELAYER.POCKET)\n"
+                                 "assert type(s).__name__ == '" + std::get<1>(c) + "', type(s)\n" +
+                                 std::get<2>(c) + "\ndel s\n"));
+            }
+            // The layer-0 queries give the same classes.
+            app.SetScene(Orv::SCENE, &hidden);
+            EXPECT_TRUE(Exec("assert type(orv.GetGameScene()).__name__ == 'CHiddenScene'\n"
+                             "assert type(orv.GetHiddenScene()).__name__ == 'CHiddenScene'\n"));
+            app.SetScene(Orv::SCENE, &minigame);
+            EXPECT_TRUE(Exec("assert type(orv.GetGameScene()).__name__ == 'CBaseGameScene'\n"));
+            app.SetScene(Orv::SCENE, nullptr);
+            app.SetScene(Orv::POCKET, nullptr);
+            // Widgets and animators the engine hands out.
+            CGameText text;
+            CGameEnvelope envelope;
+            bp::object ns = Orv::CScriptEngine::GetStartupModule().attr("__dict__");
+            ns["w"] = Orv::Scripting::WidgetObject(&text);
+            ns["a"] = Orv::Scripting::AnimatorObject(&envelope);
+            EXPECT_TRUE(Exec("assert type(w).__name__ == 'CTextWidget', type(w)\n"
+                             "assert w.GetId() == 'caption'\n"
+                             "assert type(a).__name__ == 'CEnvelopeAnimator', type(a)\n"
+                             "a.SetDuration(1500)\n"
+                             "del w, a\n"));
+            EXPECT_EQ(1500u, envelope.GetDuration());
+        });
+    }));
+    EXPECT_TRUE(NoErrorLines(base.Path()));
+}
+
 TEST(OrvModule, ExitGameSetsTheQuitFlagOfTheApplication) {
     TTempFolder base;
     base.Write("scripts/pystartup.py", kStartup);
@@ -530,6 +601,32 @@ TEST(SceneryModule, ColourBytesAndTextsAreChecked) {
             scene.OnSceneUnLoad();
         });
     }));
+}
+
+// Without a documents folder (its entry names a place that cannot be made)
+// a picture lands nowhere, not in the working folder: a log line says so.
+TEST(OrvModule, PicturesWithoutADocumentsFolderAreNotSaved) {
+    TTempFolder base;
+    WriteRoomFixture(base);
+    base.Write("config/user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"/dev/null/Documents\"\n");
+    ASSERT_EQ(0, RunInChild([&] {
+        OrvTest::CEnvGuard env;
+        env.Set("HOME", base.Path());
+        env.Set("XDG_CONFIG_HOME", base.Path() + "/config");
+        std::filesystem::current_path(base.Path());
+        WithInterpreter(base.Path(), [&] {
+            CRecordingApplication app(base.Path());
+            CTestHost host;
+            Orv::CBaseScene scene;
+            ASSERT_TRUE(LoadRoomOnLayer(app, scene));
+            EXPECT_TRUE(Exec("orv.SaveImageByName(scenery.QueryWidget(0, 'knob'), 'picture')\n"));
+            app.SetScene(Orv::SCENE, nullptr);
+            scene.OnSceneUnLoad();
+        });
+    }));
+    EXPECT_FALSE(std::filesystem::exists(base.Path() + "/picture.jpg"));
+    const auto log = ReadAppLog(base.Path());
+    EXPECT_EQ(1, CountContaining(log, "Can't save widget's image - no documents folder")) << DumpLog(log);
 }
 
 // The completeness report of a scene: its counting quests, then the unfinished

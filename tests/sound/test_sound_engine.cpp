@@ -7,6 +7,7 @@
 
 #include "SoundTestSupport.h"
 #include "support/EnvGuard.h"
+#include "support/LogCapture.h"
 #include "resources/ResourcePack.h"
 #include "sound/SoundEngine.h"
 
@@ -434,6 +435,28 @@ TEST_F(SoundEngineTest, SaveMusicCopiesTheMp3VersionIntoDocuments) {
     Orv::SaveMusic("nothing");
     EXPECT_EQ(OrvTest::ReadWholeFile(home.Path() + "/Documents/theme.mp3"), std::string("ID3\x03\0\xff\xfe", 7));
     EXPECT_FALSE(std::filesystem::exists(home.Path() + "/Documents/nothing.mp3"));
+}
+
+// Without a documents folder (its entry names a place that cannot be made)
+// the music lands nowhere, not in the working folder, and a log line says so.
+TEST_F(SoundEngineTest, SaveMusicWithoutADocumentsFolderWritesNothing) {
+    CTempDir home;
+    OrvTest::CEnvGuard env;
+    env.Set("HOME", home.Path());
+    env.Set("XDG_CONFIG_HOME", home.Path() + "/config");
+    std::filesystem::create_directories(home.Path() + "/config");
+    std::ofstream(home.Path() + "/config/user-dirs.dirs") << "XDG_DOCUMENTS_DIR=\"/dev/null/Documents\"\n";
+    dir.Write("data/music/mp3/theme.mp3", std::string("ID3\x03\0\xff\xfe", 7));
+    Start();
+    DefineMusic("theme");
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(home.Path());
+    OrvTest::CStdoutLogCapture capture;
+    Orv::SaveMusic("theme");
+    const std::vector<std::string> lines = capture.Lines();
+    std::filesystem::current_path(before);
+    EXPECT_FALSE(std::filesystem::exists(home.Path() + "/theme.mp3"));
+    EXPECT_EQ(1u, OrvTest::CountHolding(lines, "SaveMusic: no documents folder for theme.mp3"));
 }
 
 // --- scene sound events -------------------------------------------------------

@@ -53,6 +53,7 @@ public:
     const std::vector<float>& GetWeights() const { return m_weights; }
     unsigned GetRows() const { return m_rows; }
     unsigned GetColumns() const { return m_columns; }
+    const std::vector<TEmitter>& GetEmitters() const { return m_emitters; }
 
 private:
     unsigned m_rows;

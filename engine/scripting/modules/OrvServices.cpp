@@ -144,13 +144,20 @@ std::string PicturePath(const std::string& name) {
         GetAppLog();
         return std::string();
     }
+    std::string folder;
+    std::string why = "none found or made";
     try {
-        return JoinPath(OS::GetSpecialFolder(), name + ".jpg");
+        folder = OS::GetSpecialFolder();
     } catch (const std::exception& e) {
-        GetAppLog().BeginError() << "Can't save widget's image - no documents folder: " << e.what();
-        GetAppLog();
+        why = e.what();
     }
-    return std::string();
+    // No folder must not mean the working folder.
+    if (folder.empty()) {
+        GetAppLog().BeginError() << "Can't save widget's image - no documents folder: " << why;
+        GetAppLog();
+        return std::string();
+    }
+    return JoinPath(folder, name + ".jpg");
 }
 
 void WidgetIsNull() {

@@ -301,9 +301,11 @@ void RegisterAnimatorClasses() {
         .def("__init__", bp::make_constructor(&MakeOwnedAnimator<CDistortAnimator>),
              "A distortion animator of no widget, owned by the script.")
         .def("AddEmitter", &CDistortAnimator::AddEmitter,
-             (bp::arg("self"), bp::arg("x"), bp::arg("y"), bp::arg("amplitude"), bp::arg("wavelength"),
-              bp::arg("speed"), bp::arg("duration"), bp::arg("attenuation")),
-             "Starts a distortion wave.");
+             (bp::arg("self"), bp::arg("x"), bp::arg("y"), bp::arg("frequency"), bp::arg("amplitude"),
+              bp::arg("attenuation"), bp::arg("decay"), bp::arg("wave_number")),
+             "Starts a distortion wave at (x, y) in the widget's own units: frequency in radians per second, "
+             "amplitude in local units, attenuation (1: none), decay in ms (0: none), wave number in radians "
+             "per local unit.");
 }
 
 } // namespace Scripting

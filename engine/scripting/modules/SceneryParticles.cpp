@@ -11,6 +11,7 @@
 #include "Scenery/scene/BaseScene.h"
 #include "Scenery/widget/Widget.h"
 #include "platform/Log.h"
+#include "scripting/modules/ScriptArgs.h"
 #include "scripting/modules/SceneryTables.h"
 
 namespace bp = boost::python;
@@ -20,31 +21,33 @@ namespace Scripting {
 
 namespace {
 
-template <class T> T* Pointer(const bp::object& o) {
-    if (o.is_none())
-        return nullptr;
-    bp::extract<T*> e(o);
-    return e.check() ? e() : nullptr;
-}
-
 // widget (required; None does nothing), path and emitter (required texts),
-// loop (optional).
+// loop (optional). A value of the wrong type raises TypeError, as a
+// positional row's would.
 bp::object AddParticleAnimator(bp::tuple args, bp::dict kwargs) {
-    CWidget* widget = kwargs.has_key("widget") ? Pointer<CWidget>(kwargs["widget"]) : nullptr;
+    const char* const row = "AddParticleAnimator";
+    if (bp::len(args) != 0) {
+        PyErr_SetString(PyExc_TypeError, "AddParticleAnimator: takes keyword arguments only (widget=, path=, emitter=, loop=)");
+        bp::throw_error_already_set();
+    }
+    CWidget* widget = kwargs.has_key("widget") ? OptionalWidget(kwargs["widget"], row, "widget") : nullptr;
+    const bool hasPath = kwargs.has_key("path");
+    const bool hasEmitter = kwargs.has_key("emitter");
+    const std::string path = hasPath ? RequiredValue<std::string>(kwargs["path"], row, "path", "a text") : "";
+    const std::string emitter =
+        hasEmitter ? RequiredValue<std::string>(kwargs["emitter"], row, "emitter", "a text") : "";
+    const bool loop = kwargs.has_key("loop") ? RequiredValue<bool>(kwargs["loop"], row, "loop", "a bool") : false;
     if (!widget)
         return bp::object();
     RequireScene(*widget);
-    if (!kwargs.has_key("path")) {
+    if (!hasPath) {
         GetAppLog().BeginError() << "Bad particle, path= *ParticlePath not set";
         return bp::object();
     }
-    if (!kwargs.has_key("emitter")) {
+    if (!hasEmitter) {
         GetAppLog().BeginError() << "Bad particle, emitter= *EmitterName not set";
         return bp::object();
     }
-    const std::string path = bp::extract<std::string>(kwargs["path"]);
-    const std::string emitter = bp::extract<std::string>(kwargs["emitter"]);
-    const bool loop = kwargs.has_key("loop") ? bool(bp::extract<bool>(kwargs["loop"])) : false;
     CParticleAnimator_Old* animator = new CParticleAnimator_Old(path, emitter, loop);
     TAnimatorPtr owned(animator);
     if (IScene* scene = widget->GetScene())
@@ -55,8 +58,8 @@ bp::object AddParticleAnimator(bp::tuple args, bp::dict kwargs) {
 
 void AddParticles(bp::object scene, bp::object widget, const std::string& system, float x, float y,
                   uint64_t start, uint64_t duration, bool renderBefore, uint64_t prewarm) {
-    CBaseScene* s = Pointer<CBaseScene>(scene);
-    CWidget* w = Pointer<CWidget>(widget);
+    CBaseScene* s = OptionalObject<CBaseScene>(scene, "AddParticles", "scene", "a CScene or None");
+    CWidget* w = OptionalWidget(widget, "AddParticles", "widget");
     if (s)
         RequireLayer(*s);
     if (w)

@@ -5,6 +5,8 @@
 #include <type_traits>
 
 #include <boost/python/object.hpp>
+#include <boost/python/object/make_ptr_instance.hpp>
+#include <boost/python/object/pointer_holder.hpp>
 
 #include "scripting/modules/ScriptHandle.h"
 
@@ -24,6 +26,14 @@ TScriptRef<CAnimatorBase> AnimatorRef(CAnimatorBase* animator);
 boost::python::object WidgetObject(CWidget* widget);
 boost::python::object SceneObject(CBaseScene* scene);
 boost::python::object AnimatorObject(CAnimatorBase* animator);
+
+// The Python class of the object's most derived registered type: the game's
+// own scene, widget and animator classes are not registered, so Python's own
+// look-up of the dynamic type would fall back to the static one (a pocket
+// scene of the game would arrive as a plain CScene).
+PyTypeObject* MostDerivedClass(const CWidget* widget);
+PyTypeObject* MostDerivedClass(const CBaseScene* scene);
+PyTypeObject* MostDerivedClass(const CAnimatorBase* animator);
 
 // A widget a script makes itself: of no scene, owned by its Python object.
 template <class T>
@@ -84,3 +94,31 @@ void RegisterDesktopRows();
 
 } // namespace Scripting
 } // namespace Orv
+
+// Every engine object handed to a script goes through this: the instance is
+// made of the class MostDerivedClass picks, holding the checked reference.
+namespace boost {
+namespace python {
+namespace objects {
+template <class T>
+struct make_ptr_instance<T, pointer_holder<Orv::Scripting::TScriptRef<T>, T>>
+    : make_instance_impl<T, pointer_holder<Orv::Scripting::TScriptRef<T>, T>,
+                         make_ptr_instance<T, pointer_holder<Orv::Scripting::TScriptRef<T>, T>>> {
+    typedef pointer_holder<Orv::Scripting::TScriptRef<T>, T> Holder;
+
+    template <class Arg>
+    static Holder* construct(void* storage, PyObject*, Arg& x) {
+        return new (storage) Holder(std::move(x));
+    }
+
+    template <class Ptr>
+    static PyTypeObject* get_class_object(const Ptr& x) {
+        const T* p = get_pointer(x);
+        return p ? Orv::Scripting::MostDerivedClass(p) : nullptr;
+    }
+
+    static const PyTypeObject* get_pytype() { return converter::registered<T>::converters.get_class_object(); }
+};
+} // namespace objects
+} // namespace python
+} // namespace boost

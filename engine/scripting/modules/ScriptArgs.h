@@ -30,18 +30,41 @@ inline uint8_t CheckByte(long long value, const char* function, const char* argu
     return static_cast<uint8_t>(value);
 }
 
+// TypeError naming the function and the argument.
+[[noreturn]] inline void RaiseArgumentType(const char* function, const char* argument, const char* expected) {
+    const std::string text = std::string(function) + ": argument " + argument + " must be " + expected;
+    PyErr_SetString(PyExc_TypeError, text.c_str());
+    boost::python::throw_error_already_set();
+    throw std::logic_error(text);  // not reached: the line above throws
+}
+
+// None or an engine object of the class (null for None); TypeError for
+// anything else. expected names the accepted values ("a CWidget or None").
+template <class T>
+T* OptionalObject(const boost::python::object& value, const char* function, const char* argument,
+                  const char* expected) {
+    if (value.is_none())
+        return nullptr;
+    boost::python::extract<T*> object(value);
+    if (!object.check())
+        RaiseArgumentType(function, argument, expected);
+    return object();
+}
+
 // None or a CWidget (null for None); TypeError for anything else.
 inline CWidget* OptionalWidget(const boost::python::object& value, const char* function,
                                const char* argument) {
-    if (value.is_none())
-        return nullptr;
-    boost::python::extract<CWidget*> widget(value);
-    if (!widget.check()) {
-        const std::string text = std::string(function) + ": argument " + argument + " must be a CWidget or None";
-        PyErr_SetString(PyExc_TypeError, text.c_str());
-        boost::python::throw_error_already_set();
-    }
-    return widget();
+    return OptionalObject<CWidget>(value, function, argument, "a CWidget or None");
+}
+
+// A value of type T (a text, a bool); TypeError for anything else.
+template <class T>
+T RequiredValue(const boost::python::object& value, const char* function, const char* argument,
+                const char* expected) {
+    boost::python::extract<T> v(value);
+    if (!v.check())
+        RaiseArgumentType(function, argument, expected);
+    return v();
 }
 
 } // namespace Scripting

@@ -6,9 +6,21 @@
 
 #include <boost/python.hpp>
 
+#include "Scenery/animator/DistortAnimator.h"
+#include "Scenery/animator/EnvelopeAnimator.h"
+#include "Scenery/animator/PathAnimator.h"
 #include "Scenery/animator/WidgetAnimator.h"
 #include "Scenery/scene/BaseScene.h"
+#include "Scenery/scene/CharacterDialogScene.h"
+#include "Scenery/scene/GameScene.h"
+#include "Scenery/scene/PocketScene.h"
+#include "Scenery/scene/UiScene.h"
+#include "Scenery/widget/TextWidget.h"
 #include "Scenery/widget/Widget.h"
+#include "app/TasklistWidget.h"
+#include "gameplay/BaseHiddenScene.h"
+#include "gameplay/HiddenScene.h"
+#include "gameplay/InventoryWidget.h"
 #include "scripting/modules/SceneryTables.h"
 
 namespace bp = boost::python;
@@ -24,7 +36,41 @@ std::unordered_set<const void*>& ScriptMade() {
     return made;
 }
 
+// The Python class of T, or null while its module is not imported.
+template <class T>
+PyTypeObject* RegisteredClass() {
+    const bp::converter::registration* r = bp::converter::registry::query(bp::type_id<T>());
+    return r ? r->m_class_object : nullptr;
+}
+
+// The class of the first of Derived (listed most derived first) that the
+// object is, else Base's.
+template <class Base, class... Derived>
+PyTypeObject* FirstRegisteredClass(const Base* object) {
+    PyTypeObject* found = nullptr;
+    auto take = [&](PyTypeObject* type, bool is) {
+        if (!found && is)
+            found = type;
+    };
+    (take(RegisteredClass<Derived>(), dynamic_cast<const Derived*>(object) != nullptr), ...);
+    return found ? found : bp::converter::registered<Base>::converters.get_class_object();
+}
+
 } // namespace
+
+// Every registered class below the base, each before its own bases.
+PyTypeObject* MostDerivedClass(const CWidget* widget) {
+    return FirstRegisteredClass<CWidget, CTextWidget, CInventoryWidget, CTasklistWidget>(widget);
+}
+
+PyTypeObject* MostDerivedClass(const CBaseScene* scene) {
+    return FirstRegisteredClass<CBaseScene, CHiddenScene, CPocketScene, CBaseHiddenScene, CCharacterDialogScene,
+                                CBaseGameScene, CUIScene>(scene);
+}
+
+PyTypeObject* MostDerivedClass(const CAnimatorBase* animator) {
+    return FirstRegisteredClass<CAnimatorBase, CPathAnimator, CEnvelopeAnimator, CDistortAnimator>(animator);
+}
 
 bool IsScriptMade(const void* object) { return ScriptMade().count(object) != 0; }
 void RegisterScriptMade(const void* object) { ScriptMade().insert(object); }
