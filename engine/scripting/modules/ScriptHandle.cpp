@@ -6,7 +6,7 @@
 
 #include <boost/python.hpp>
 
-#include "Scenery/animator/WidgetAnimator.h"
+#include "Scenery/animator/AnimatorBase.h"
 #include "Scenery/scene/BaseScene.h"
 #include "Scenery/widget/Widget.h"
 #include "scripting/modules/SceneryTables.h"
