@@ -3,7 +3,9 @@
 
 The order of the folders, lowest first, is the indented line with arrows in
 the "Dependencies" section of README.md. A file may include headers of its own
-folder and of the folders before it; of a later folder only a contract: a
+folder and of the folders before it, named in quotes or in angle brackets
+(engine/ is a public include folder, so both reach them); of a later folder
+only a contract: a
 header named I<Name>.h with no .cpp of the same name beside it. A library may
 link only libraries of the folders before its own. Every folder with sources
 below engine/ must be in the order.
@@ -16,7 +18,7 @@ import os
 import re
 import sys
 
-INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
+INCLUDE = re.compile(r'^\s*#\s*include\s+(?:"([^"]+)"|<([^>]+)>)')
 CONTRACT = re.compile(r'^I[A-Z]\w*\.h$')
 LIBRARY = re.compile(r'orv_add_library\(\s*(\w+)([^)]*)\)', re.S)
 LINK = re.compile(r'target_link_libraries\(\s*(\w+)([^)]*)\)', re.S)
@@ -54,10 +56,12 @@ def folder_of(rel, order):
     return best
 
 
-def resolve(root, rel_file, include):
-    """The include's file relative to root, or None when it is not ours."""
-    here = os.path.dirname(rel_file)
-    for base in (here, 'engine', ''):
+def resolve(root, rel_file, include, quoted=True):
+    """The include's file relative to root, or None when it is not ours. A
+    quoted include is looked for beside the file first; both kinds then in
+    the public include folders (engine/ and the root)."""
+    bases = (os.path.dirname(rel_file), 'engine', '') if quoted else ('engine', '')
+    for base in bases:
         candidate = os.path.normpath(os.path.join(base, include))
         if os.path.isfile(os.path.join(root, candidate)):
             return candidate.replace(os.sep, '/')
@@ -110,7 +114,10 @@ def main():
             m = INCLUDE.match(line)
             if not m:
                 continue
-            target = resolve(root, rel, m.group(1))
+            quoted = m.group(1) is not None
+            name = m.group(1) if quoted else m.group(2)
+            written = '"%s"' % name if quoted else '<%s>' % name
+            target = resolve(root, rel, name, quoted)
             if target is None:
                 continue
             other = folder_of(target, order)
@@ -118,8 +125,8 @@ def main():
                 continue
             if is_contract(root, target):
                 continue
-            problems.append('%s:%d: includes "%s": %s sits above %s and the header is '
-                            'not a contract' % (rel, number, m.group(1), other, folder))
+            problems.append('%s:%d: includes %s: %s sits above %s and the header is '
+                            'not a contract' % (rel, number, written, other, folder))
 
     for rel, line, target, dep in links:
         if target not in targets or dep not in targets:

@@ -3,7 +3,7 @@
 #include "gameplay/Inventory.h"
 #include "gameplay/InventoryItemWidget.h"
 
-#include "Scenery/animator/WidgetAnimator.h"
+#include "Scenery/animator/AnimatorBase.h"
 #include "Scenery/scene/BaseScene.h"
 #include "Scenery/scene/GameScene.h"
 #include "Scenery/scene/MessageBoxScene.h"

@@ -10,7 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "Scenery/animator/WidgetAnimator.h"
+#include "Scenery/animator/AnimatorBase.h"
 #include "Scenery/scene/MessageBoxScene.h"
 #include "Scenery/scene/SceneInfoFiles.h"
 #include "Scenery/widget/SceneHost.h"

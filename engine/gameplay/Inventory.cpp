@@ -101,7 +101,7 @@ boost::shared_ptr<ISprite> CInventorySlot::GetShadowSprite() {
 // ---------------------------------------------------------------------------
 // CInventory: slots
 
-CInventory::CInventory(IInventoryOwner* owner) : m_owner(owner), m_alive(std::make_shared<int>(0)) {}
+CInventory::CInventory(IInventoryOwner* owner) : m_owner(owner) {}
 
 CInventory::~CInventory() { Clear(); }
 
@@ -263,21 +263,21 @@ CInventoryItemWidget* CInventory::AddItem(const TItemUid& uid, bool found, bool 
         m_owner->OnItemFound(uid, playSound);
 
     IInventoryHost& host = GetInventoryHost();
-    const std::weak_ptr<int> alive = m_alive;
+    const TLifeWatch alive = m_life.Watch();
     if (GetUiScene() && !IsGroupPart(uid)) {
         host.Schedule(500, [alive] {
-            if (alive.expired())
+            if (alive.Gone())
                 return;
             if (CInventoryWidget* strip = GetUiStrip(false))
                 strip->ScrollToEnd(true);
         });
     }
     host.Schedule(1500, [this, alive] {
-        if (!alive.expired())
+        if (!alive.Gone())
             BuildCompositeItems();
     });
     host.Schedule(1500, [this, alive] {
-        if (!alive.expired())
+        if (!alive.Gone())
             MergeGroupItems();
     });
     GetAppLog() << "New item by guid added: " << GuidToString(uid);

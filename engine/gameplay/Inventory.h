@@ -19,6 +19,7 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include "platform/LifeToken.h"
 #include "Scenery/widget/Geometry.h"
 #include "records/Guid.h"
 
@@ -148,8 +149,8 @@ private:
 
     TSlotList m_slots;
     IInventoryOwner* m_owner = nullptr;
-    // Delayed calls hold a weak reference: once the inventory is gone they do nothing.
-    std::shared_ptr<int> m_alive;
+    // Delayed calls watch it: once the inventory is gone they do nothing.
+    TLifeToken m_life;
 };
 
 class CMagicInventory : public CInventory {

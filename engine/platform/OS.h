@@ -14,7 +14,10 @@ namespace Orv {
 namespace OS {
 
 // --- time and power --------------------------------------------------------
-// Monotonic milliseconds, low 32 bits only (wraps after 2^32 ms like the original).
+// Milliseconds of the monotonic clock, kept to their low 32 bits: the value
+// wraps to 0 every 2^32 ms (about 49.7 days). Callers use the difference of
+// two readings; across a wrap that difference is out of 32-bit range, which
+// the frame loop treats as an over-long step (capped like any other).
 uint64_t GetTicks();
 void Sleep(uint32_t ms);
 void KeepDisplayOn();

@@ -1,7 +1,7 @@
 // The engine's animator kinds: one row per animator class.
 #include "Scenery/animator/EnvelopeAnimator.h"
 #include "Scenery/animator/ScriptAnimator.h"
-#include "Scenery/animator/WidgetAnimator.h"
+#include "Scenery/animator/AnimatorBase.h"
 
 namespace Orv {
 

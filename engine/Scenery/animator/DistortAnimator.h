@@ -16,7 +16,7 @@
 
 #include <irrlicht.h>
 
-#include "Scenery/animator/WidgetAnimator.h"
+#include "Scenery/animator/AnimatorBase.h"
 #include "Scenery/widget/Geometry.h"
 
 namespace Orv {

@@ -26,7 +26,7 @@
 
 #include <boost/shared_ptr.hpp>
 
-#include "Scenery/animator/WidgetAnimator.h"
+#include "Scenery/animator/AnimatorBase.h"
 #include "Scenery/widget/Geometry.h"
 
 namespace Orv {

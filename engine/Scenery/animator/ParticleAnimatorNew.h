@@ -22,7 +22,7 @@
 
 #include <boost/shared_ptr.hpp>
 
-#include "Scenery/animator/WidgetAnimator.h"
+#include "Scenery/animator/AnimatorBase.h"
 #include "Scenery/particles/Group.h"
 #include "Scenery/widget/Geometry.h"
 

@@ -13,7 +13,7 @@
 
 #include <boost/shared_ptr.hpp>
 
-#include "Scenery/animator/WidgetAnimator.h"
+#include "Scenery/animator/AnimatorBase.h"
 #include "Scenery/particles/Group.h"
 
 namespace Orv {

@@ -14,7 +14,7 @@
 // its start time.
 #include <cstdint>
 
-#include "Scenery/animator/WidgetAnimator.h"
+#include "Scenery/animator/AnimatorBase.h"
 #include "data/BezierPath.h"
 
 namespace Orv {

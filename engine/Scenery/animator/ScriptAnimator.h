@@ -4,7 +4,7 @@
 // name to the scene at once. Nothing runs the text.
 #include <string>
 
-#include "Scenery/animator/WidgetAnimator.h"
+#include "Scenery/animator/AnimatorBase.h"
 
 namespace Orv {
 

@@ -21,7 +21,7 @@
 
 #include <boost/shared_ptr.hpp>
 
-#include "Scenery/animator/WidgetAnimator.h"
+#include "Scenery/animator/AnimatorBase.h"
 #include "platform/PathTemplate.h"
 
 namespace Orv {

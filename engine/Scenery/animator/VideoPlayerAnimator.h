@@ -21,7 +21,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "Scenery/animator/WidgetAnimator.h"
+#include "Scenery/animator/AnimatorBase.h"
 #include "platform/PathTemplate.h"
 #include "resources/Sprite.h"
 

@@ -29,7 +29,7 @@
 #include <irrlicht.h>
 
 #include "platform/LifeToken.h"
-#include "Scenery/animator/WidgetAnimator.h"
+#include "Scenery/animator/AnimatorBase.h"
 #include "Scenery/particles/SparkLoader.h"
 #include "Scenery/scene/Dependency.h"
 #include "Scenery/scene/DragDropInfo.h"

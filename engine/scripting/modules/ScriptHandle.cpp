@@ -6,10 +6,10 @@
 
 #include <boost/python.hpp>
 
+#include "Scenery/animator/AnimatorBase.h"
 #include "Scenery/animator/DistortAnimator.h"
 #include "Scenery/animator/EnvelopeAnimator.h"
 #include "Scenery/animator/PathAnimator.h"
-#include "Scenery/animator/WidgetAnimator.h"
 #include "Scenery/scene/BaseScene.h"
 #include "Scenery/scene/CharacterDialogScene.h"
 #include "Scenery/scene/GameScene.h"

@@ -19,7 +19,7 @@
 #include <boost/python/object.hpp>
 #include <pugixml.hpp>
 
-#include "Scenery/animator/WidgetAnimator.h"
+#include "Scenery/animator/AnimatorBase.h"
 #include "Scenery/scene/IScene.h"
 #include "Scenery/widget/WidgetSet.h"
 #include "Scenery/widget/Widget.h"
