@@ -208,15 +208,12 @@ void OpenUrlFromFile(const std::string& base, const std::string& name) {
         GetAppLog().BeginError() << "OpenUrlFromFile: refused the file name '" << PrintableName(name) << "'";
         return;
     }
+    // The lookup keeps to the folder (links included); the folder itself is no file.
     const std::string found = FindLooseFile(base, name);
-    // A link inside the folder may still point out of it.
     std::error_code realError, rootError;
     const std::filesystem::path real = std::filesystem::canonical(found, realError);
     const std::filesystem::path root = std::filesystem::canonical(base.empty() ? "." : base, rootError);
-    std::string prefix = root.string();
-    if (prefix.empty() || prefix.back() != '/')
-        prefix += '/';
-    if (found.empty() || realError || rootError || real.string().compare(0, prefix.size(), prefix) != 0) {
+    if (found.empty() || realError || rootError || real == root || !Internal::IsInsideFolder(base, found)) {
         GetAppLog().BeginError() << "OpenUrlFromFile: no file '" << PrintableName(name) << "' in " << base;
         return;
     }
