@@ -326,3 +326,36 @@ TEST(SceneryAnimators, SceneAddAnimationStartsAnywhereInAnInt) {
         EXPECT_EQ(CountLines(log, missing + c.start + ".png"), 1) << DumpLog(log);
     }
 }
+
+// Start and end times at the end of the clock: a start that far off never
+// comes (it does not wrap round to the past), and a duration that long
+// keeps the sequence running.
+TEST(SceneryAnimators, SceneAddAnimationTimesStayAtTheEndOfTheClock) {
+    TTempFolder base;
+    WriteRoom(base);
+    for (int i = 1; i <= 3; ++i)
+        base.Write("data/locations/LOC/ROOM/tex/glow" + std::to_string(i) + ".png", "not read here");
+    ASSERT_EQ(0, InRoom(base, [&](CTestApplication&, Orv::CBaseScene& scene, Orv::CWidget* lamp) {
+        scene.Update(500);
+        const std::string call = "orv.GetScene(0).AddAnimation(path='data/locations/LOC/ROOM/tex/glow', delays=0,"
+                                 " loop=False, forward=True, pingpong=False, start=0, smooth=False, smooth_part=0.9,"
+                                 " leave_last=False, name='glow', framerate=10, widget='lamp', ";
+        Exec(call + "starttime=2**64 - 1, duration=0)\n");
+        Exec(call + "starttime=0, duration=2**64 - 1)\n");
+        ASSERT_EQ(lamp->GetRenderAnimatorCount(), 2u);
+        auto* waiting = dynamic_cast<Orv::CTextureSequencer*>(lamp->GetRenderAnimators().front().get());
+        auto* running = dynamic_cast<Orv::CTextureSequencer*>(lamp->GetRenderAnimators().back().get());
+        ASSERT_NE(waiting, nullptr);
+        ASSERT_NE(running, nullptr);
+        EXPECT_EQ(running->GetEndTime(), UINT64_MAX);
+        for (int k = 0; k < 5; ++k) {
+            lamp->Draw(0);
+            scene.Update(100);
+        }
+        lamp->Draw(0);
+        EXPECT_EQ(lamp->GetRenderAnimatorCount(), 2u);
+        EXPECT_EQ(waiting->GetCurrentFrame(), 1);
+        EXPECT_EQ(waiting->GetNextFrame(), 2);
+        EXPECT_GT(running->GetCurrentFrame(), 1);
+    }));
+}
