@@ -1,5 +1,6 @@
 #include "data/BezierPath.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/Random.h"
@@ -19,14 +20,19 @@ CBezierPath::TPoint CBezierPath::GetPoint(float t, float& angle) const {
     if (n == 1)
         return points[0];
 
-    const float last = static_cast<float>(n - 2);
-    float segment = std::floor(t);
+    // The segment is held to 0 .. n - 2 as an integer: a float holds n - 2
+    // only up to 2^24, beyond which it can round up to n - 1, one segment
+    // past the end.
+    const size_t last = n - 2;
+    const float segment = std::floor(t);
+    size_t i = 0;
     if (!(segment > 0.f))
-        segment = 0.f;  // negative, and NaN
-    if (segment > last)
-        segment = last;
-    const size_t i = static_cast<size_t>(segment);
-    float u = t - segment;
+        i = 0;  // negative, and NaN
+    else if (segment >= 18446744073709551616.f)
+        i = last;  // also infinity
+    else
+        i = std::min(static_cast<size_t>(segment), last);
+    float u = t - static_cast<float>(i);
     if (u > 1.f)
         u = 1.f;
 

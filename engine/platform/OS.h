@@ -135,8 +135,15 @@ std::string FindLooseFile(const std::string& base, const std::string& relative);
 bool FindLooseFileAndVariant(const std::string& current, const std::string& name, std::string& plain,
                              std::string& chosen);
 
+// The largest side of a decoded picture or video frame; a driver with a
+// smaller texture limit lowers it further. A few hundred compressed bytes
+// can claim a picture of gigabytes, so sizes are checked before decoding.
+constexpr uint32_t kMaxPictureSide = 4096;
+
 // Writes the JPEG picture (the bytes of the resource j) as the wallpaper
-// bitmap in the per-user folder and asks the desktop to show it.
+// bitmap in the per-user folder and asks the desktop to show it. A picture
+// whose header claims a side above kMaxPictureSide (or the driver's texture
+// limit) is refused before its pixels are decoded.
 void SetWallpaper(const TPathTemplate& j, const std::string& picture);
 void ShellOpen(const std::string& file);
 // Opens the http(s) address written in a file through xdg-open (argument vector, no shell).

@@ -1,6 +1,7 @@
 // Desktop extras: web addresses, the wallpaper and shell starts.
 #include "platform/OS.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -73,6 +74,40 @@ bool RunGsettings(const std::string& key, const std::string& value) {
     return started && status == 0;
 }
 
+// The size in the frame header (SOF0..SOF15 but DHT, JPG and DAC) of a
+// JPEG stream; false when the stream ends, or its scan begins, before one.
+bool ReadJpegSize(const std::string& jpeg, uint32_t& width, uint32_t& height) {
+    const unsigned char* b = reinterpret_cast<const unsigned char*>(jpeg.data());
+    const size_t n = jpeg.size();
+    size_t at = 2;  // after SOI
+    while (at < n) {
+        if (b[at] != 0xFF)
+            return false;
+        while (at < n && b[at] == 0xFF)  // fill bytes
+            ++at;
+        if (at >= n)
+            return false;
+        const unsigned char marker = b[at++];
+        if ((marker >= 0xD0 && marker <= 0xD7) || marker == 0x01)
+            continue;  // no length
+        if (marker == 0xD9 || marker == 0xDA || n - at < 2)
+            return false;
+        const size_t length = size_t(b[at]) << 8 | b[at + 1];
+        if (length < 2 || length > n - at)
+            return false;
+        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frame) {
+            if (length < 7)
+                return false;
+            height = uint32_t(b[at + 3]) << 8 | b[at + 4];
+            width = uint32_t(b[at + 5]) << 8 | b[at + 6];
+            return true;
+        }
+        at += length;
+    }
+    return false;
+}
+
 // Writes the JPEG picture to target through the video driver.
 bool WritePicture(const std::string& picture, const std::string& target) {
     if (!g_Application)
@@ -85,6 +120,17 @@ bool WritePicture(const std::string& picture, const std::string& target) {
     // read before the start of memory files shorter than a TGA footer.
     const unsigned char* bytes = reinterpret_cast<const unsigned char*>(picture.data());
     if (picture.size() < 64 || bytes[0] != 0xFF || bytes[1] != 0xD8 || bytes[2] != 0xFF)
+        return false;
+    // The size the header claims decides before a pixel is decoded (a
+    // height of 0 is given later in the stream: refused as well).
+    uint32_t width = 0, height = 0;
+    uint32_t side = kMaxPictureSide;
+    const irr::core::dimension2du most = driver->getMaxTextureSize();
+    if (most.Width > 0)
+        side = std::min(side, most.Width);
+    if (most.Height > 0)
+        side = std::min(side, most.Height);
+    if (!ReadJpegSize(picture, width, height) || width == 0 || height == 0 || width > side || height > side)
         return false;
     // The picture is a JPEG stream; the name tells the loaders so.
     irr::io::IReadFile* file = device->getFileSystem()->createMemoryReadFile(
@@ -162,15 +208,12 @@ void OpenUrlFromFile(const std::string& base, const std::string& name) {
         GetAppLog().BeginError() << "OpenUrlFromFile: refused the file name '" << PrintableName(name) << "'";
         return;
     }
+    // The lookup keeps to the folder (links included); the folder itself is no file.
     const std::string found = FindLooseFile(base, name);
-    // A link inside the folder may still point out of it.
     std::error_code realError, rootError;
     const std::filesystem::path real = std::filesystem::canonical(found, realError);
     const std::filesystem::path root = std::filesystem::canonical(base.empty() ? "." : base, rootError);
-    std::string prefix = root.string();
-    if (prefix.empty() || prefix.back() != '/')
-        prefix += '/';
-    if (found.empty() || realError || rootError || real.string().compare(0, prefix.size(), prefix) != 0) {
+    if (found.empty() || realError || rootError || real == root || !Internal::IsInsideFolder(base, found)) {
         GetAppLog().BeginError() << "OpenUrlFromFile: no file '" << PrintableName(name) << "' in " << base;
         return;
     }

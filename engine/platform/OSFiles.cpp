@@ -8,6 +8,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -291,6 +292,24 @@ void MakeVariantLeaves(const std::string& file, std::string (&leaves)[4]) {
 
 } // namespace
 
+namespace Internal {
+
+bool IsInsideFolder(const std::string& base, const std::string& path) {
+    if (path.empty())
+        return false;
+    std::error_code realError, rootError;
+    const std::string real = std::filesystem::canonical(path, realError).string();
+    const std::string root = std::filesystem::canonical(base.empty() ? "." : base, rootError).string();
+    if (realError || rootError || root.empty())
+        return false;
+    if (real == root)
+        return true;
+    const std::string prefix = root.back() == '/' ? root : root + '/';
+    return real.compare(0, prefix.size(), prefix) == 0;
+}
+
+} // namespace Internal
+
 bool FindLooseFileAndVariant(const std::string& current, const std::string& name, std::string& plain,
                              std::string& chosen) {
     plain.clear();
@@ -320,10 +339,17 @@ bool FindLooseFileAndVariant(const std::string& current, const std::string& name
             const std::string variant = walk.Match(leaf);
             if (!variant.empty()) {
                 chosen = JoinPath(walk.Path(), variant);
-                return true;
+                break;
             }
         }
-        chosen = plain;
+        if (chosen.empty())
+            chosen = plain;
+        // A link inside the folder may point out of it: what lies outside
+        // is not found.
+        if (!Internal::IsInsideFolder(current, plain))
+            plain.clear();
+        if (!Internal::IsInsideFolder(current, chosen))
+            chosen = plain;
     } catch (const std::exception&) {
         plain.clear();
         chosen.clear();
@@ -338,11 +364,16 @@ std::string FindLooseFile(const std::string& base, const std::string& relative) 
         std::vector<std::string> parts;
         if (!SplitRelative(relative, parts))
             return std::string();
-        Internal::CFolderWalk walk(base);
-        for (const std::string& part : parts)
-            if (!walk.Enter(part))
-                return std::string();
-        return walk.Path();
+        std::string found;
+        {
+            Internal::CFolderWalk walk(base);
+            for (const std::string& part : parts)
+                if (!walk.Enter(part))
+                    return std::string();
+            found = walk.Path();
+        }
+        // A link inside the folder may point out of it.
+        return Internal::IsInsideFolder(base, found) ? found : std::string();
     } catch (const std::exception&) {
         return std::string();
     }

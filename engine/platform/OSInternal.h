@@ -33,6 +33,11 @@ bool SpawnProgram(const std::vector<std::string>& argv, bool wait, int* status, 
 // Throws std::filesystem::filesystem_error on failure.
 void CreateFolders(const std::string& path, mode_t mode);
 
+// Whether path, every link in it resolved, is base itself or lies inside
+// base (resolved the same way; "" is the current folder). False when either
+// does not resolve (a dangling link, a missing entry).
+bool IsInsideFolder(const std::string& base, const std::string& path);
+
 // One walk down a folder tree by entry names, as the case-insensitive
 // loose-file lookup makes it, over listings cached per folder until the
 // folder changes. The cache is held for the walk's life: keep a walk short

@@ -211,7 +211,13 @@ void CQuestEngine::StartQuest(const GuidT<GUID_QUEST>& uid) {
     }
     m_pending.erase(uid);
     m_active.insert(uid);
-    RefreshQuestScenes();
+    if (!m_batches.empty() && m_batches.back().refreshed) {
+        m_batches.back().owed = true;
+    } else {
+        RefreshQuestScenes();
+        if (!m_batches.empty())
+            m_batches.back().refreshed = true;
+    }
     GetQuestLog().SetColor(10) << "Quest start: " << quest->id << " -- " << QuestTag(uid);
     if (quest->IsTaskVisible())
         m_hintQuest = uid;
@@ -366,10 +372,10 @@ void CQuestEngine::CheckQuests() {
         if (q->obj == OBJ_USEITEM && !q->multiquest)
             CompleteUseItemQuests(q->objectiveItem);
     }
-    const TQuestSet pending = m_pending;
-    for (const auto& uid : pending)
-        if (!IsQuestActive(uid) && !IsQuestCompleted(uid))
-            StartQuest(uid);
+    const auto notStarted = [this](const GuidT<GUID_QUEST>& uid) {
+        return !IsQuestActive(uid) && !IsQuestCompleted(uid);
+    };
+    StartInTurn(std::vector<GuidT<GUID_QUEST>>(m_pending.begin(), m_pending.end()), notStarted);
 
     std::vector<IScene*> shown;
     if (IScene* s = host.GetScene(DIALOG); host.IsGameScene(s))
@@ -393,19 +399,40 @@ void CQuestEngine::CheckQuests() {
         std::vector<GuidT<GUID_QUEST>> quests;
         for (const auto& kv : *group)
             quests.push_back(kv.first);
-        for (const auto& uid : quests)
-            if (!IsQuestActive(uid) && !IsQuestCompleted(uid))
-                StartQuest(uid);
+        StartInTurn(quests, notStarted);
     }
 }
 
 void CQuestEngine::RestartSceneQuests(const GuidT<GUID_SCENE>& scene) {
-    const TQuestSet active = m_active;
-    for (const auto& uid : active) {
-        CQuest* q = FindQuest(uid);
-        if (q && q->scene == scene && q->restart && !IsQuestCompleted(uid))
-            StartQuest(uid);
+    StartInTurn(std::vector<GuidT<GUID_QUEST>>(m_active.begin(), m_active.end()),
+                [this, &scene](const GuidT<GUID_QUEST>& uid) {
+                    const CQuest* q = FindQuest(uid);
+                    return q && q->scene == scene && q->restart && !IsQuestCompleted(uid);
+                });
+}
+
+void CQuestEngine::StartInTurn(const std::vector<GuidT<GUID_QUEST>>& quests,
+                               const std::function<bool(const GuidT<GUID_QUEST>&)>& wanted) {
+    // Each start used to make the scenes re-apply every quest state of the
+    // scene (and run its state scripts), so a scene with many quests took
+    // time and script runs growing with the square of their number. A lone
+    // start still refreshes the scenes before its start effects; within a
+    // series only the first does, and the scenes catch up once at its end.
+    struct TGuard {
+        std::vector<TStartBatch>& batches;
+        explicit TGuard(std::vector<TStartBatch>& b) : batches(b) { batches.emplace_back(); }
+        ~TGuard() { batches.pop_back(); }
+    };
+    bool owed = false;
+    {
+        TGuard guard(m_batches);
+        for (const auto& uid : quests)
+            if (wanted(uid))
+                StartQuest(uid);
+        owed = m_batches.back().owed;
     }
+    if (owed)
+        RefreshQuestScenes();
 }
 
 void CQuestEngine::CompleteStartedQuest(const GuidT<GUID_QUEST>& quest) {
@@ -489,6 +516,8 @@ void CQuestEngine::UpdateAllCharacterMarkers() {
 }
 
 void CQuestEngine::RefreshQuestScenes() {
+    if (!m_batches.empty())
+        m_batches.back().owed = false;
     IQuestHost& host = GetQuestHost();
     IScene* scene = host.GetScene(SCENE);
     if (!scene)

@@ -14,6 +14,7 @@
 // and a recording host in tests. Effects may call back into the engine, so
 // every walk over a set works on a copy.
 #include <cstdint>
+#include <functional>
 #include <set>
 #include <string>
 #include <utility>
@@ -128,6 +129,17 @@ private:
     void OnComplete(CQuest& quest);
     void ShowAwardMessage(const CQuest& quest);
     void StartSceneGroup(IScene* scene);
+    // StartQuest for each quest that wanted accepts at its turn, with one
+    // scene refresh for the series instead of one for each start.
+    void StartInTurn(const std::vector<GuidT<GUID_QUEST>>& quests,
+                     const std::function<bool(const GuidT<GUID_QUEST>&)>& wanted);
+
+    // A series of starts under way: whether its first start refreshed the
+    // scenes, and whether a later one still waits for a refresh.
+    struct TStartBatch {
+        bool refreshed = false;
+        bool owed = false;
+    };
 
     TQuestSet m_active;
     TQuestSet m_pending;
@@ -140,6 +152,9 @@ private:
     std::set<std::string> m_objectives;
     GuidT<GUID_QUEST> m_hintQuest;
     TItemSet m_foundItems;
+    // The series of starts under way (StartInTurn), the innermost last;
+    // a start script can begin a series of its own.
+    std::vector<TStartBatch> m_batches;
 };
 
 } // namespace Quest

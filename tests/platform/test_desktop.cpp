@@ -184,6 +184,55 @@ TEST_F(WallpaperTest, AFailedStepIsReportedAsAFailure) {
     EXPECT_EQ(AppLog().find("Successfull"), std::string::npos);
 }
 
+// The size a JPEG's header claims decides before any pixel is decoded:
+// real ImageMagick pictures up to the largest side are written, one a
+// little wider is refused, and so is a small picture whose frame header
+// was changed to claim 16000 x 16000 (about a gigabyte of pixels).
+TEST_F(WallpaperTest, APictureLargerThanTheLimitIsRefusedBeforeItIsDecoded) {
+    struct TCase {
+        std::string name;
+        std::string size;       // ImageMagick's picture size
+        uint16_t claimed = 0;   // written over both sides of the frame header when not 0
+        bool written;
+    };
+    const std::string side = std::to_string(Orv::OS::kMaxPictureSide);
+    const std::string over = std::to_string(Orv::OS::kMaxPictureSide + 1);
+    const TCase cases[] = {
+        {"wide", side + "x4", 0, true},
+        {"tall", "4x" + side, 0, true},
+        {"wider", over + "x4", 0, false},
+        {"taller", "4x" + over, 0, false},
+        {"claims", "16x8", 16000, false},
+        {"claims_nothing", "16x8", 0xFFFF, false},
+    };
+    for (const TCase& c : cases) {
+        std::filesystem::remove(m_dir / "record");
+        std::filesystem::remove(Target());
+        const std::string file = m_dir / ("pack/tex/" + c.name + ".j");
+        const std::string cmd = "convert -size " + c.size + " xc:'#2050d0' 'jpg:" + file + "'";
+        ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+        if (c.claimed != 0) {
+            std::string jpeg = ReadWholeFile(file);
+            const size_t sof = jpeg.find("\xFF\xC0");
+            ASSERT_NE(sof, std::string::npos);
+            ASSERT_LT(sof + 9, jpeg.size());
+            for (size_t at : {sof + 5, sof + 7}) {
+                jpeg[at] = char(c.claimed >> 8);
+                jpeg[at + 1] = char(c.claimed & 0xFF);
+            }
+            WriteWholeFile(file, jpeg);
+        }
+        Orv::SetWallpaper(Orv::TPathTemplate("tex/" + c.name));
+        EXPECT_EQ(std::filesystem::exists(Target()), c.written) << c.name;
+        EXPECT_EQ(Calls().empty(), !c.written) << c.name;
+        if (!c.written) {
+            EXPECT_NE(AppLog().find("Set wallpaper. Can't write " + Target() + " from tex/" + c.name + ".j"),
+                      std::string::npos)
+                << c.name;
+        }
+    }
+}
+
 TEST(WallpaperWithoutApplication, OnlyLogs) {
     CTempDir dir;
     Orv::DestroyLogFiles();

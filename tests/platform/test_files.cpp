@@ -344,6 +344,54 @@ TEST_F(LooseFileCacheTest, NoNameLeavesTheBaseFolder) {
     EXPECT_EQ(Orv::OS::FindLooseFile(base, "DATA/A.TXT"), base + "/data/a.txt");
 }
 
+// Symbolic links inside the base folder: one that points inside it is
+// followed, one that points out of it (to a file or a folder, directly or
+// through a link that points back in) leads nowhere, for the plain lookup and
+// the one-walk lookup of a resource load alike.
+TEST_F(LooseFileCacheTest, LinksAreFollowedOnlyInsideTheBaseFolder) {
+    namespace fs = std::filesystem;
+    WriteWholeFile(m_dir / "secret.txt", "x");
+    WriteWholeFile(m_dir / "outside/hall/scene.xml", "x");
+    Make("base/data/a.txt");
+    Make("base/data/logo.png");
+    Make("base/skins/one/hall/scene.xml");
+    const std::string base = m_dir / "base";
+    fs::create_symlink(base + "/data/a.txt", base + "/data/b.txt");
+    fs::create_symlink("../skins/one", base + "/data/skin");
+    fs::create_symlink(m_dir / "secret.txt", base + "/data/secret.txt");
+    fs::create_symlink("../../secret.txt", base + "/data/relative.txt");
+    fs::create_directory_symlink(m_dir / "outside", base + "/data/elsewhere");
+    fs::create_directory_symlink(m_dir.Path(), base + "/data/up");
+    fs::create_symlink(m_dir / "secret.txt", base + "/data/logo,std,-.png");
+    struct TCase {
+        const char* name;
+        const char* found;  // below base, "" for nothing
+    } cases[] = {
+        {"data/b.txt", "data/b.txt"},
+        {"DATA/SKIN/HALL/SCENE.XML", "data/skin/hall/scene.xml"},
+        {"data/secret.txt", ""},
+        {"data/relative.txt", ""},
+        {"data/elsewhere/hall/scene.xml", ""},
+        {"data/elsewhere", ""},
+        {"data/up/base/data/a.txt", "data/up/base/data/a.txt"},
+        {"data/up/secret.txt", ""},
+        {"data/up", ""},
+    };
+    for (const TCase& c : cases) {
+        const std::string expected = *c.found ? base + "/" + c.found : std::string();
+        EXPECT_EQ(Orv::OS::FindLooseFile(base, c.name), expected) << c.name;
+        std::string plain, chosen;
+        ASSERT_TRUE(Orv::OS::FindLooseFileAndVariant(base, c.name, plain, chosen)) << c.name;
+        EXPECT_EQ(plain, expected) << c.name;
+        EXPECT_EQ(chosen, expected) << c.name;
+    }
+    // A variant that leads out of the folder is passed over for the plain name.
+    std::string plain, chosen;
+    ASSERT_TRUE(Orv::OS::FindLooseFileAndVariant(base, "data/logo.png", plain, chosen));
+    EXPECT_EQ(plain, base + "/data/logo.png");
+    EXPECT_EQ(chosen, base + "/data/logo.png");
+}
+
 // Runs with the current folder inside a temporary folder.
 class LocalizeTest : public LooseFileTest {
 protected:

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Scenery/animator/DistortAnimator.h"
+#include "Scenery/animator/TextureSequencer.h"
 #include "Scenery/scene/SceneTestSupport.h"
 #include "ScriptTestUtil.h"
 #include "platform/Log.h"
@@ -375,5 +376,89 @@ TEST(SceneryAnimators, ParticleRowsRaiseTypeErrorForWrongArguments) {
                   "no error");
         EXPECT_EQ(lamp->GetRenderAnimatorCount(), 1u);
         lamp->ClearRenderAnimators();
+    }));
+}
+
+// A start frame at either end of int, from a script: the sequence shows it
+// once and then runs through its own three frames in its direction, and
+// only those four frames are ever reported missing from the texture list.
+TEST(SceneryAnimators, SceneAddAnimationStartsAnywhereInAnInt) {
+    struct TCase {
+        std::string start;
+        bool forward, pingpong;
+        std::vector<int> frames;  // after the start frame, one a period
+    };
+    const std::vector<TCase> cases = {
+        {"2147483647", true, false, {1, 2, 3, 1, 2, 3, 1}},
+        {"2147483647", false, false, {3, 2, 1, 3, 2, 1, 3}},
+        {"2147483647", true, true, {2, 1, 2, 3, 2, 1, 2}},
+        {"-2147483648", true, false, {1, 2, 3, 1, 2, 3, 1}},
+        {"-2147483648", false, false, {3, 2, 1, 3, 2, 1, 3}},
+        {"-2147483648", false, true, {2, 3, 2, 1, 2, 3, 2}},
+    };
+    for (const TCase& c : cases) {
+        TTempFolder base;
+        WriteRoom(base);
+        for (int i = 1; i <= 3; ++i)
+            base.Write("data/locations/LOC/ROOM/tex/glow" + std::to_string(i) + ".png", "not read here");
+        ASSERT_EQ(0, InRoom(base, [&](CTestApplication&, Orv::CBaseScene& scene, Orv::CWidget* lamp) {
+            std::vector<int> frames;
+            Exec("orv.GetScene(0).AddAnimation(path='data/locations/LOC/ROOM/tex/glow', delays=0, loop=True,"
+                 " forward=" + std::string(c.forward ? "True" : "False") + ", pingpong=" +
+                 (c.pingpong ? "True" : "False") + ", start=" + c.start +
+                 ", smooth=False, smooth_part=0.9, leave_last=False, name='glow', framerate=10, starttime=0,"
+                 " duration=0, widget='lamp')\n");
+            ASSERT_EQ(lamp->GetRenderAnimatorCount(), 1u);
+            auto* sequence = dynamic_cast<Orv::CTextureSequencer*>(lamp->GetRenderAnimators().front().get());
+            ASSERT_NE(sequence, nullptr);
+            // The first draw and the first period show the start frame.
+            lamp->Draw(0);
+            scene.Update(100);
+            lamp->Draw(0);
+            EXPECT_EQ(std::to_string(sequence->GetCurrentFrame()), c.start);
+            for (size_t k = 0; k < c.frames.size(); ++k) {
+                scene.Update(100);
+                lamp->Draw(0);
+                frames.push_back(sequence->GetCurrentFrame());
+            }
+            EXPECT_EQ(frames, c.frames) << c.start << " " << c.forward << c.pingpong;
+        }));
+        const std::vector<TLogLine> log = ReadAppLog(base.Path());
+        const std::string missing = "Sequence frame not in the texture list: data/locations/LOC/ROOM/tex/glow";
+        EXPECT_EQ(CountContaining(log, missing), 4) << DumpLog(log);
+        EXPECT_EQ(CountLines(log, missing + c.start + ".png"), 1) << DumpLog(log);
+    }
+}
+
+// Start and end times at the end of the clock: a start that far off never
+// comes (it does not wrap round to the past), and a duration that long
+// keeps the sequence running.
+TEST(SceneryAnimators, SceneAddAnimationTimesStayAtTheEndOfTheClock) {
+    TTempFolder base;
+    WriteRoom(base);
+    for (int i = 1; i <= 3; ++i)
+        base.Write("data/locations/LOC/ROOM/tex/glow" + std::to_string(i) + ".png", "not read here");
+    ASSERT_EQ(0, InRoom(base, [&](CTestApplication&, Orv::CBaseScene& scene, Orv::CWidget* lamp) {
+        scene.Update(500);
+        const std::string call = "orv.GetScene(0).AddAnimation(path='data/locations/LOC/ROOM/tex/glow', delays=0,"
+                                 " loop=False, forward=True, pingpong=False, start=0, smooth=False, smooth_part=0.9,"
+                                 " leave_last=False, name='glow', framerate=10, widget='lamp', ";
+        Exec(call + "starttime=2**64 - 1, duration=0)\n");
+        Exec(call + "starttime=0, duration=2**64 - 1)\n");
+        ASSERT_EQ(lamp->GetRenderAnimatorCount(), 2u);
+        auto* waiting = dynamic_cast<Orv::CTextureSequencer*>(lamp->GetRenderAnimators().front().get());
+        auto* running = dynamic_cast<Orv::CTextureSequencer*>(lamp->GetRenderAnimators().back().get());
+        ASSERT_NE(waiting, nullptr);
+        ASSERT_NE(running, nullptr);
+        EXPECT_EQ(running->GetEndTime(), UINT64_MAX);
+        for (int k = 0; k < 5; ++k) {
+            lamp->Draw(0);
+            scene.Update(100);
+        }
+        lamp->Draw(0);
+        EXPECT_EQ(lamp->GetRenderAnimatorCount(), 2u);
+        EXPECT_EQ(waiting->GetCurrentFrame(), 1);
+        EXPECT_EQ(waiting->GetNextFrame(), 2);
+        EXPECT_GT(running->GetCurrentFrame(), 1);
     }));
 }

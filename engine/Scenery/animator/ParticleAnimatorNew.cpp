@@ -1,5 +1,8 @@
 #include "Scenery/animator/ParticleAnimatorNew.h"
 
+#include <cmath>
+#include <cstdint>
+
 #include "Scenery/particles/QuadRenderer.h"
 #include "Scenery/particles/SparkLoader.h"
 #include "Scenery/scene/IScene.h"
@@ -16,6 +19,20 @@ namespace {
 void UpdateSound() {
     if (CSoundEngine* sound = GetSoundEngine())
         sound->Update();
+}
+
+// The particles an emitter of this flow (per second) gives in duration ms:
+// floor(duration × 0.001 × flow + 0.5), held to the tank's 32 bits. The
+// product of a script's duration and a file's flow can lie far beyond
+// them (or be no number at all), and a negative count is no finite tank
+// (the emitter would never run dry).
+int32_t TankFor(uint64_t duration, float flow) {
+    const double count = std::floor(double(duration) * 0.001 * double(flow) + 0.5);
+    if (!(count > 0.0))
+        return 0;
+    if (count >= double(INT32_MAX))
+        return INT32_MAX;
+    return int32_t(count);
 }
 } // namespace
 
@@ -61,7 +78,7 @@ void CParticleAnimatorNew::SetWidget(IWidget* widget) {
                 AddGroup(group, *found->second);
                 if (duration != 0)
                     for (const Particles::TEmitterPtr& e : group->GetEmitters())
-                        e->SetTank(int32_t(double(duration) * 0.001 * double(e->GetFlow()) + 0.5));
+                        e->SetTank(TankFor(duration, e->GetFlow()));
             }
             GetAppLog() << "New group added into the particle system";
         }

@@ -43,7 +43,11 @@ CTextureSequencer::CTextureSequencer(const TSequenceRecord& record) : m_record(r
     if (rate > 1000.f)
         rate = 1000.f;
     m_record.framerate = rate;
-    m_period = static_cast<uint64_t>(1000.f / rate);
+    // A rate close to 0 would give a period beyond any integer; held to
+    // 2^32 - 1 ms, which keeps the run's length (frames × period, twice
+    // with pingpong) inside 64 bits.
+    const float period = 1000.f / rate;
+    m_period = period < 4294967295.f ? static_cast<uint64_t>(period) : 4294967295u;
     m_current = m_next = m_record.start;
     m_startedForward = m_record.forward;
     starttime = m_record.startTime;
@@ -82,8 +86,8 @@ void CTextureSequencer::PrepareFrames() {
             GetSceneHost().UpdateSound();
         }
         if (m_record.endTime == 0) {
-            const uint64_t run = static_cast<uint64_t>(m_frameCount) * m_period;
-            m_record.endTime = m_record.startTime + (m_record.pingpong ? 2 * run : run);
+            const uint64_t run = static_cast<uint64_t>(m_frameCount) * m_period * (m_record.pingpong ? 2 : 1);
+            m_record.endTime = m_record.startTime > UINT64_MAX - run ? UINT64_MAX : m_record.startTime + run;
             m_endComputed = true;
         }
     }
@@ -115,9 +119,14 @@ void CTextureSequencer::NextFrame() {
         return;
     ++m_step;
     m_current = m_next;
+    // The start frame comes from a script and may be any int: the frame
+    // past it is compared with the ends of the run before it is formed (no
+    // overflow), and a start outside the run enters it at its first frame
+    // in the direction instead of walking through up to 2^31 missing ones.
     if (m_record.forward) {
-        m_next = m_current + 1;
-        if (m_next > m_frameCount) {
+        if (m_current < 1) {
+            m_next = 1;
+        } else if (m_current >= m_frameCount) {
             if (m_record.pingpong) {
                 m_next = m_frameCount - 1;
                 m_record.forward = false;
@@ -125,9 +134,14 @@ void CTextureSequencer::NextFrame() {
             } else {
                 m_next = 1;
             }
+        } else {
+            m_next = m_current + 1;
         }
     } else {
-        m_next = m_current - 1;
+        if (m_current > m_frameCount)
+            m_next = m_frameCount;
+        else
+            m_next = m_current > 1 ? m_current - 1 : 0;
         if (m_next < 1) {
             if (m_record.pingpong) {
                 m_next = 2;

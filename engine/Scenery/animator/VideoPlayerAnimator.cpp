@@ -10,6 +10,7 @@
 #include "Scenery/widget/IWidget.h"
 #include "Scenery/widget/WidgetHost.h"
 #include "platform/Log.h"
+#include "platform/OS.h"
 #include "resources/ResourcePack.h"
 #include "sound/SoundEngine.h"
 
@@ -22,7 +23,7 @@ const char* const kCorrupt1 = "Parsing Theora stream headers - corrupt stream? #
 const char* const kCorrupt2 = "Parsing Theora stream headers - corrupt stream? #2";
 
 // No frame may be larger than this, whatever the driver offers.
-const uint32_t kMaxFrameSide = 4096;
+const uint32_t kMaxFrameSide = OS::kMaxPictureSide;
 
 // Long clips stream their music and sounds while the headers are read.
 void UpdateSound() {

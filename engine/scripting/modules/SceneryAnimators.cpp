@@ -223,9 +223,12 @@ bp::object SceneAddAnimation(bp::tuple args, bp::dict kwargs) {
     r.leave_last = bp::extract<bool>(Required(kwargs, "leave_last"))();
     r.name = bp::extract<std::string>(Required(kwargs, "name"))();
     r.framerate = bp::extract<float>(Required(kwargs, "framerate"))();
-    r.startTime = scene.GetTime() + bp::extract<uint64_t>(Required(kwargs, "starttime"))();
+    // Times from the script are held at the end of the clock rather than
+    // wrap round to the past.
+    const auto later = [](uint64_t a, uint64_t b) { return a > UINT64_MAX - b ? UINT64_MAX : a + b; };
+    r.startTime = later(scene.GetTime(), bp::extract<uint64_t>(Required(kwargs, "starttime"))());
     const uint64_t duration = bp::extract<uint64_t>(Required(kwargs, "duration"))();
-    r.endTime = duration != 0 ? r.startTime + duration : 0;
+    r.endTime = duration != 0 ? later(r.startTime, duration) : 0;
     const std::string id = bp::extract<std::string>(Required(kwargs, "widget"))();
     std::list<CWidget*> found;
     scene.FindWidgetsById(id, found);

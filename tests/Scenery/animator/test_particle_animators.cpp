@@ -34,6 +34,12 @@ const char* kEffects = R"(<System>
     <Emitter name='right' emitterType='straight' flow='10'/>
     <Modifier name='spin' type='vortex' vortex_Position='5;0;7' vortex_Direction='0;0;1'/>
   </Group>
+  <Group name='Flood' capacity='10'>
+    <Model name='m' lifeTimeMinMax='0.5;0.5'/>
+    <Zone name='e' zonetype='sphere' sphere_Radius='3'/>
+    <Emitter name='e' emitterType='straight' direction='0;-1;0' flow='3000000000' force='10;10' tank='5'/>
+    <Emitter name='dry' emitterType='straight' direction='0;-1;0' flow='-40' force='10;10' tank='5'/>
+  </Group>
 </System>)";
 
 // The test scene with a particle file and a folder.
@@ -93,6 +99,35 @@ TEST_F(ParticleAnimators, ADurationFillsTheTanksAndTheAnimatorEndsOnceTheGroupEm
     const auto lines = OrvTest::LogTexts(OrvTest::ReadLogEntries(AppLogFile()), false);
     EXPECT_EQ(1u, OrvTest::CountHolding(lines, "New particle system created"));
     EXPECT_EQ(1u, OrvTest::CountHolding(lines, "New group added into the particle system"));
+}
+
+// Tanks past the 32 bits of the count: a file's flow or a script's duration
+// that large gives the fullest tank, never a wrapped (unlimited) one; a
+// negative flow gives an empty tank.
+TEST_F(ParticleAnimators, ATankBeyondItsRangeIsHeldToIt) {
+    struct TCase {
+        const char* group;
+        uint64_t duration;
+        int32_t tank;
+        int32_t dryTank;  // of the second emitter, where there is one
+    };
+    const TCase cases[] = {
+        {"Flood", 2000, INT32_MAX, 0},                  // 6e9 particles
+        {"Flood", 1, 3000000, 0},                       // in range: floor(1 × 0.001 × 3e9 + 0.5)
+        {"Burst", UINT64_MAX, INT32_MAX, 0},            // 30 a second for ever
+        {"Burst", 71582788333ull, INT32_MAX, 0},        // 2147483650 particles
+        {"Burst", 71582788200ull, 2147483646, 0},       // just inside
+    };
+    for (const TCase& c : cases) {
+        auto a = Attach(c.group, 0, c.duration, 0);
+        ASSERT_NE(nullptr, a->GetSystem());
+        ASSERT_EQ(1u, a->GetSystem()->GetGroups().size());
+        const auto& emitters = a->GetSystem()->GetGroups()[0]->GetEmitters();
+        EXPECT_EQ(c.tank, emitters[0]->GetTank()) << c.group << " " << c.duration;
+        if (emitters.size() > 1) {
+            EXPECT_EQ(c.dryTank, emitters[1]->GetTank()) << c.group << " " << c.duration;
+        }
+    }
 }
 
 TEST_F(ParticleAnimators, WithoutADurationTheFileTankStaysAndTheAnimatorRunsOn) {

@@ -5,6 +5,8 @@
 // the frame-rate limits.
 #include "Scenery/widget/WidgetTestSupport.h"
 
+#include <limits>
+
 #include "Scenery/animator/TextureSequencer.h"
 #include "support/Process.h"
 
@@ -227,7 +229,16 @@ TEST_F(TextureSequencer, FrameRateLimitsAndMissingFrames) {
         float rate;
         uint64_t period;
     };
-    for (const TCase& c : std::vector<TCase>{{0.f, 66}, {-3.f, 66}, {5000.f, 1}, {1000.f, 1}, {7.f, 142}}) {
+    // A rate close to 0 holds its period to 2^32 - 1 ms rather than leave
+    // the integers (4e8 ms at 2.5e-6 frames a second is still exact).
+    for (const TCase& c : std::vector<TCase>{{0.f, 66},
+                                             {-3.f, 66},
+                                             {5000.f, 1},
+                                             {1000.f, 1},
+                                             {7.f, 142},
+                                             {2.5e-6f, 400000000},
+                                             {1e-30f, 4294967295u},
+                                             {std::numeric_limits<float>::denorm_min(), 4294967295u}}) {
         auto s = Attach(Record("anim/fire", c.rate));
         EXPECT_EQ(s->GetFramePeriod(), c.period) << c.rate;
         EXPECT_EQ(s->GetEndTime(), 1000 + 12 * c.period) << c.rate;

@@ -4,6 +4,7 @@
 #include "GameDataTestSupport.h"
 
 #include <cmath>
+#include <limits>
 #include <set>
 
 #include "data/BezierPathsStorage.h"
@@ -105,6 +106,27 @@ TEST(BezierPath, PointsAndAnglesAlongThePath) {
     CBezierPath shortTangents = two;
     shortTangents.tangents.clear();
     ExpectPoint(shortTangents.GetPoint(0.5f, angle), {50.f, 0.f}, "no tangents");
+}
+
+// On a path longer than a float counts exactly (2^24 + 5 points: n - 2
+// rounds up to n - 1 in single precision) a parameter past the end still
+// ends on the last point, read from the path and not from beyond it.
+TEST(BezierPath, AParameterPastTheEndOfAVeryLongPathEndsOnItsLastPoint) {
+    const size_t n = (size_t(1) << 24) + 5;
+    CBezierPath path;
+    path.points.assign(n, TPoint(1.f, 2.f));
+    path.tangents.assign(n, TPoint(0.f, 0.f));
+    path.points.shrink_to_fit();
+    path.points.back() = TPoint(7.f, 9.f);
+    const float inf = std::numeric_limits<float>::infinity();
+    float angle = -1.f;
+    for (const float t : {1e9f, 3e38f, inf})
+        EXPECT_EQ(path.GetPoint(t, angle), TPoint(7.f, 9.f)) << t;
+    EXPECT_EQ(path.GetPoint(5.f, angle), TPoint(1.f, 2.f));
+    // Below the start the first segment goes on backward: no number here,
+    // but read from the path's first points.
+    for (const float t : {-inf, std::nanf("")})
+        EXPECT_TRUE(std::isnan(path.GetPoint(t, angle).X)) << t;
 }
 
 TEST(BezierPath, FlyPathHandlesComeFromTheHeightOrTheGenerator) {
