@@ -1,7 +1,9 @@
 // The strategy guide: loading a generated book of 40 chapters of 10 pages
 // against pugixml parsing the same file plus the word-wrap printer laying out
 // the same paragraphs; drawing a page through the guide widget against the
-// printers drawing its paragraphs at the same places, in the same window.
+// printers drawing its paragraphs at the same places, and against plain
+// Irrlicht drawing the same glyph quads of the same font page in one batch
+// (RawText.h), in the same window.
 // Both paths must lay out the same lines.
 //
 //   xvfb-run -a -s "-screen 0 1600x900x24" bench_guide [--benchmark_filter=...]
@@ -16,6 +18,7 @@
 #include <pugixml.hpp>
 
 #include "BenchSupport.h"
+#include "RawText.h"
 #include "Scenery/widget/StrategyGuide.h"
 #include "Scenery/widget/StrategyGuideWidget.h"
 #include "resources/BitmapFont.h"
@@ -251,10 +254,59 @@ void BM_GuideDrawPageLibrary(benchmark::State& state) {
         state.SkipWithError("the widget and the printers drew different pages");
 }
 
+void BM_GuideDrawPageRaw(benchmark::State& state) {
+    TGuideWorld* g = Guide();
+    if (!g) {
+        state.SkipWithError("no OpenGL window");
+        return;
+    }
+    irr::video::IVideoDriver* d = OrvBench::World("orv-bench-guide", kWidth, kHeight)->Driver();
+    g->guide->Draw(1);
+    g->guide->OpenChapter(3);
+    // The page's paragraphs as laid out by the book, one under the other.
+    OrvBench::CRawText raw;
+    float y = kTextY;
+    for (const auto& para : Orv::stratguide::GetStrategyGuide()->GetCurrentChapter()->GetCurrentPage()->paragraphs) {
+        Orv::CWordWrapTextPrinter printer = para.printer;
+        raw.Add(d, "script", printer, kTextX, y, 0xFF110000);
+        y += printer.GetTextHeight() + 10.f;
+    }
+    auto drawRaw = [&] { raw.Draw(d); };
+    OrvTest::Begin2DFrame(d, irr::video::SColor(255, 255, 255, 255));
+    drawRaw();
+    d->endScene();
+    for (auto _ : state) {
+        OrvTest::Begin2DFrame(d, irr::video::SColor(255, 255, 255, 255));
+        drawRaw();
+        d->endScene();
+    }
+    state.counters["glyphs"] = double(raw.GetGlyphCount());
+    state.counters["pages"] = double(raw.GetPageCount());
+    // The same text area as the widget's (which adds its page counter below it).
+    auto textArea = [&](const std::function<void()>& draw) {
+        OrvTest::Begin2DFrame(d, irr::video::SColor(255, 255, 255, 255));
+        draw();
+        const OrvTest::TFrame f = OrvTest::ReadBackBuffer(d);
+        d->endScene();
+        std::vector<uint32_t> px;
+        for (int y = int(kTextY) - 2; y < 560; ++y)
+            for (int x = int(kTextX) - 2; x < int(kTextX + kTextWidth) + 2; ++x)
+                px.push_back(f.Pixel(x, y).color);
+        return px;
+    };
+    const std::vector<uint32_t> page = textArea([&] { g->guide->Draw(1); });
+    const size_t inked = size_t(std::count_if(page.begin(), page.end(), [](uint32_t c) { return c != 0xFFFFFFFFu; }));
+    if (inked < 1000)
+        state.SkipWithError("the widget drew no text");
+    else if (page != textArea(drawRaw))
+        state.SkipWithError("the widget and the raw batch drew different pages");
+}
+
 BENCHMARK(BM_GuideLoad)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GuideLoadLibrary)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GuideDrawPage)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_GuideDrawPageLibrary)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GuideDrawPage)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GuideDrawPageLibrary)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GuideDrawPageRaw)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

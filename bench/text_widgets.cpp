@@ -2,8 +2,9 @@
 // that does not change, against a word-wrap printer holding the same text
 // drawing it at the same place; and the task-list panel showing twelve tasks
 // of the saved game, against printers laying out and drawing those tasks
-// one after another. Each pair is checked to draw the same pixels in the
-// same window. Times are the whole process's CPU time (the rasteriser's
+// one after another. Both are also set against plain Irrlicht drawing the
+// same glyph quads of the same font page in one batch (RawText.h). Each pair
+// is checked to draw the same pixels in the same window. Times are the whole process's CPU time (the rasteriser's
 // threads included), reported beside the wall time.
 //
 //   xvfb-run -a -s "-screen 0 1600x900x24" bench_text_widgets [--benchmark_filter=...]
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "BenchSupport.h"
+#include "RawText.h"
 #include "Scenery/scene/GameScene.h"
 #include "Scenery/scene/UiScene.h"
 #include "Scenery/widget/TextWidget.h"
@@ -242,6 +244,36 @@ void BM_TextWidgetPrinter(benchmark::State& state) {
         state.SkipWithError("the widget and the printer drew different pixels");
 }
 
+void BM_TextWidgetRaw(benchmark::State& state) {
+    TTextWorld* t = Text();
+    if (!t) {
+        state.SkipWithError("no OpenGL window");
+        return;
+    }
+    irr::video::IVideoDriver* d = TheWorld()->Driver();
+    // The widget's layout (see BM_TextWidgetPrinter), shadow first.
+    const float x0 = float(int(kBoxX)), y0 = float(int(kBoxY));
+    const float width = float(int(kBoxX + kBoxWidth + 2.f) - int(kBoxX));
+    Orv::CWordWrapTextPrinter printer("serif_28_euro");
+    printer.alignment = Orv::CENTER;
+    printer.SetMaxWidth(width);
+    printer.SetText(kHint);
+    OrvBench::CRawText raw;
+    raw.Add(d, "serif_28_euro", printer, x0 + 1.25f, y0 + 1.25f, 0xFF000000u);
+    raw.Add(d, "serif_28_euro", printer, x0, y0, 0xFF342414u);
+    auto draw = [&] { raw.Draw(d); };
+    Frame(d, draw);
+    for (auto _ : state) {
+        OrvTest::Begin2DFrame(d, kClear);
+        draw();
+        d->endScene();
+    }
+    state.counters["glyphs"] = double(raw.GetGlyphCount());
+    state.counters["pages"] = double(raw.GetPageCount());
+    if (!SameText(d, [&] { t->text->Draw(1); }, draw))
+        state.SkipWithError("the widget and the raw batch drew different pixels");
+}
+
 // --- the task panel -------------------------------------------------------------------
 
 void BM_TaskPanelDraw(benchmark::State& state) {
@@ -295,10 +327,49 @@ void BM_TaskPanelPrinter(benchmark::State& state) {
         state.SkipWithError("the panel and the printers drew different pixels");
 }
 
+void BM_TaskPanelRaw(benchmark::State& state) {
+    TTextWorld* t = Text();
+    if (!t) {
+        state.SkipWithError("no OpenGL window");
+        return;
+    }
+    irr::video::IVideoDriver* d = TheWorld()->Driver();
+    const std::vector<std::string>& tasks = t->game->GetQuestEngine().GetTaskList();
+    const float x = 40.f + Orv::CTasklistWidget::kTextX, top = 60.f + Orv::CTasklistWidget::kTextY;
+    // The tasks laid out as BM_TaskPanelPrinter lays them out, in one batch.
+    OrvBench::CRawText raw;
+    float y = top;
+    for (const std::string& task : tasks) {
+        if (y - top > Orv::CTasklistWidget::kVisibleHeight)
+            break;
+        Orv::CWordWrapTextPrinter printer("script");
+        printer.lineSpacing = 5.f;
+        printer.SetMaxWidth(Orv::CTasklistWidget::kVisibleHeight);
+        printer.SetText(task);
+        raw.Add(d, "script", printer, x, y, 0xFF000023u);
+        y += printer.GetTextHeight();
+    }
+    auto draw = [&] { raw.Draw(d); };
+    Frame(d, draw);
+    for (auto _ : state) {
+        OrvTest::Begin2DFrame(d, kClear);
+        draw();
+        d->endScene();
+    }
+    state.counters["glyphs"] = double(raw.GetGlyphCount());
+    state.counters["pages"] = double(raw.GetPageCount());
+    if (tasks.size() != size_t(kTaskCount))
+        state.SkipWithError("the saved game lost tasks");
+    else if (!SameText(d, [&] { t->panel->Draw(1); }, draw))
+        state.SkipWithError("the panel and the raw batch drew different pixels");
+}
+
 BENCHMARK(BM_TextWidgetDraw)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TextWidgetRaw)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TextWidgetPrinter)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TaskPanelDraw)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TaskPanelPrinter)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TaskPanelRaw)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -85,7 +85,12 @@ row("save file: write a large game", v["BM_WriteSnapshot"]["real_time"], v["BM_R
 row("save file: read a large game", v["BM_LoadSnapshot"]["real_time"], v["BM_RawReadAndHash"]["real_time"], 2.0)
 g = medians("guide")
 row("guide: load 40 chapters of 10 pages", g["BM_GuideLoad"]["real_time"], g["BM_GuideLoadLibrary"]["real_time"], 1.2)
-row("guide: draw a page", g["BM_GuideDrawPage"]["real_time"], g["BM_GuideDrawPageLibrary"]["real_time"], 1.1)
+row("guide: draw a page (process CPU time)", run(g, "BM_GuideDrawPage")["cpu_time"],
+    run(g, "BM_GuideDrawPageLibrary")["cpu_time"], 1.1)
+# Text against plain Irrlicht drawing the same glyph quads of the same font
+# page with one material and one draw call (bench/RawText.h).
+row("guide: draw a page, raw glyph batch (process CPU time)", run(g, "BM_GuideDrawPage")["cpu_time"],
+    run(g, "BM_GuideDrawPageRaw")["cpu_time"], 1.2)
 row("scene load: deep chain, time per widget 1000 vs 250 levels",
     s["BM_SceneLoadDeep/1000"]["real_time"] / 1000, s["BM_SceneLoadDeep/250"]["real_time"] / 250, 1.5)
 p = medians("particles")
@@ -98,6 +103,10 @@ row("text widget: redrawn in an unchanged box (process CPU time)", run(t, "BM_Te
     run(t, "BM_TextWidgetPrinter")["cpu_time"], 1.1)
 row("task list: a panel of 12 tasks (process CPU time)", run(t, "BM_TaskPanelDraw")["cpu_time"],
     run(t, "BM_TaskPanelPrinter")["cpu_time"], 1.2)
+row("text widget: raw glyph batch (process CPU time)", run(t, "BM_TextWidgetDraw")["cpu_time"],
+    run(t, "BM_TextWidgetRaw")["cpu_time"], 1.2)
+row("task list: raw glyph batch (process CPU time)", run(t, "BM_TaskPanelDraw")["cpu_time"],
+    run(t, "BM_TaskPanelRaw")["cpu_time"], 1.2)
 
 # --- start-up and memory on the real binary ---------------------------------
 work = os.path.join(out, "game")

@@ -5,6 +5,7 @@
 #include "data/GameData.h"
 #include "platform/IApplication.h"
 #include "quest/SavedGame.h"
+#include "resources/BitmapFont.h"
 #include "resources/Sprite.h"
 #include "resources/TextPrinter.h"
 #include "resources/TextureInfo.h"
@@ -77,6 +78,9 @@ void CTasklistWidget::Draw(uint64_t now) {
     float total = 0.f;
     int32_t skip = m_scroll;
     ShowButton("tasklist_down", false);
+    // The tasks' glyphs go to the renderer together, a bullet between them
+    // after the glyphs before it.
+    CGlyphBatch batch;
     for (const std::string& task : Tasks()) {
         if (total > kVisibleHeight) {
             ShowButton("tasklist_down", true);
@@ -86,9 +90,11 @@ void CTasklistWidget::Draw(uint64_t now) {
             --skip;
             continue;
         }
-        if (m_bullet)
+        if (m_bullet) {
+            CGlyphBatch::Flush();
             m_bullet->Draw(irr::core::vector2df(origin.X + kBulletDx, y + kBulletDy),
                            irr::video::SColor(0xFFFFFFFFu));
+        }
         CWordWrapTextPrinter printer("script");
         StyleTaskPrinter(printer, task);
         printer.Draw(origin.X, y, colour);

@@ -63,6 +63,22 @@ std::string Lookup(const std::vector<std::string>& tokens, const std::string& ke
 
 int32_t ToInt(const std::string& v) { return static_cast<int32_t>(std::strtol(v.c_str(), nullptr, 10)); }
 
+// The glyphs waiting to be drawn: one run, all of one font's page with one
+// filtering, four vertices a glyph. Process-wide, so that text of several
+// fonts inside one batch still lands in the order it was drawn.
+struct TGlyphRun {
+    int depth = 0;  // open batches
+    CBitmapFont* font = nullptr;
+    CTextureAtlas* page = nullptr;
+    bool bilinear = false;
+    std::vector<video::S3DVertex2TCoords> vertices;
+};
+
+TGlyphRun& PendingGlyphs() {
+    static TGlyphRun run;
+    return run;
+}
+
 
 } // namespace
 
@@ -102,6 +118,49 @@ uint32_t DecodeUtf8(const std::string& text, size_t pos, size_t& length) {
 
 CBitmapFont::CBitmapFont(const std::string& atlasSetName)
     : m_glyph(nullptr, 0, 0, 0, 0, 0), m_pages(atlasSetName, 512, 512, 0) {}
+
+CBitmapFont::~CBitmapFont() {
+    // Its waiting glyphs would be drawn with a page that is going.
+    TGlyphRun& run = PendingGlyphs();
+    if (run.font == this) {
+        run.vertices.clear();
+        run.font = nullptr;
+        run.page = nullptr;
+    }
+}
+
+void CBitmapFont::AddGlyph(CTextureAtlas* page, bool bilinear, const video::S3DVertex2TCoords* corners) {
+    TGlyphRun& run = PendingGlyphs();
+    if (!run.vertices.empty() && (run.font != this || run.page != page || run.bilinear != bilinear))
+        CGlyphBatch::Flush();
+    run.font = this;
+    run.page = page;
+    run.bilinear = bilinear;
+    run.vertices.insert(run.vertices.end(), corners, corners + 4);
+    if (run.depth == 0)
+        CGlyphBatch::Flush();
+}
+
+void CGlyphBatch::Flush() {
+    TGlyphRun& run = PendingGlyphs();
+    if (run.vertices.empty() || !run.font)
+        return;
+    CAtlasSprite& sprite = run.font->m_glyph;
+    // The sprite is aimed at each glyph's page while text is laid out; the
+    // run's page is put back for the draw.
+    sprite.SetAtlas(run.page);
+    sprite.SetBilinearFilter(run.bilinear);
+    sprite.DrawQuads(run.vertices.data(), uint32_t(run.vertices.size() / 4));
+    run.vertices.clear();
+}
+
+CGlyphBatch::CGlyphBatch() { ++PendingGlyphs().depth; }
+
+CGlyphBatch::~CGlyphBatch() {
+    TGlyphRun& run = PendingGlyphs();
+    if (--run.depth == 0)
+        CGlyphBatch::Flush();
+}
 
 void CBitmapFont::Load(const TPathTemplate& path) {
     std::string text;
@@ -182,7 +241,8 @@ float CBitmapFont::DrawText(float x, float y, const std::string& text, uint32_t 
         const core::dimension2d<int> logical = g_Application->GetScreenSize();
         scaled = back != logical;
     }
-    m_glyph.SetBilinearFilter(scaled || printer.smooth);
+    const bool bilinear = scaled || printer.smooth;
+    m_glyph.SetBilinearFilter(bilinear);
 
     int32_t previous = 0;
     for (size_t pos = 0; pos < text.size() && text[pos] != 0;) {
@@ -201,8 +261,17 @@ float CBitmapFont::DrawText(float x, float y, const std::string& text, uint32_t 
         const float Y = y + float(g.yoffset) * s;
         const float x0 = std::trunc(X), y0 = std::trunc(Y);
         const float x1 = std::trunc(X + float(g.width) * s), y1 = std::trunc(Y + float(g.height) * s);
-        m_glyph.DrawQuad(video::SColor(color), core::vector3df(x0, y0, 500.f), core::vector3df(x1, y0, 500.f),
-                         core::vector3df(x1, y1, 500.f), core::vector3df(x0, y1, 500.f));
+        // The quad as the sprite's DrawQuad lays it out.
+        const float u = m_glyph.GetU(), v = m_glyph.GetV();
+        const float u1 = u + m_glyph.GetUWidth(), v1 = v + m_glyph.GetVHeight();
+        const video::SColor colour(color);
+        const video::S3DVertex2TCoords corners[4] = {
+            video::S3DVertex2TCoords(x0, y0, 500.f, 0.f, 0.f, -1.f, colour, u, v, 0.f, 0.f),
+            video::S3DVertex2TCoords(x1, y0, 500.f, 0.f, 0.f, -1.f, colour, u1, v, 0.f, 0.f),
+            video::S3DVertex2TCoords(x1, y1, 500.f, 0.f, 0.f, -1.f, colour, u1, v1, 0.f, 0.f),
+            video::S3DVertex2TCoords(x0, y1, 500.f, 0.f, 0.f, -1.f, colour, u, v1, 0.f, 0.f),
+        };
+        AddGlyph(m_glyph.GetAtlas(), bilinear, corners);
         x += float(g.xadvance) * s;
         int32_t amount;
         if (previous != 0 && GetKerning(previous, c, amount))
@@ -258,6 +327,9 @@ CBitmapFont* CFontManager::GetFont(const std::string& name) {
     return it == table.end() ? nullptr : it->second.get();
 }
 
-void CFontManager::Clear() { FontTable().clear(); }
+void CFontManager::Clear() {
+    CGlyphBatch::Flush();
+    FontTable().clear();
+}
 
 } // namespace Orv

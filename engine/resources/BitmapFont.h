@@ -35,6 +35,8 @@ private:
 uint32_t DecodeUtf8(const std::string& text, size_t pos, size_t& length);
 
 class CBitmapFont {
+    friend class CGlyphBatch;
+
 public:
     struct TGlyph {
         int32_t x = 0, y = 0, width = 0, height = 0;
@@ -63,12 +65,36 @@ public:
     bool GetKerning(int32_t first, int32_t second, int32_t& amount) const;
     CTextureAtlasSet& GetPages() { return m_pages; }
 
+    ~CBitmapFont();
+
 private:
+    // Hands a glyph quad to the open batch, or draws it at once without one.
+    void AddGlyph(CTextureAtlas* page, bool bilinear, const irr::video::S3DVertex2TCoords* corners);
+
     CAtlasSprite m_glyph;
     int32_t m_size = 0;
     CTextureAtlasSet m_pages;
     std::map<int32_t, std::map<int32_t, int32_t>> m_kerning;
     std::map<int32_t, TGlyph> m_glyphs;
+};
+
+// Glyph batching. While a CGlyphBatch lives, the glyph quads that DrawText
+// of any font makes wait, and are drawn in the order they came, one material
+// change and one draw call for each run of glyphs on one font page with one
+// filtering, when the run changes or the outermost batch ends: what one quad
+// per draw call would draw, for a fraction of the renderer's cost. Anything
+// else drawn while a batch is open must call Flush first, or it goes under
+// glyphs that came before it.
+class CGlyphBatch {
+public:
+    CGlyphBatch();
+    ~CGlyphBatch();
+
+    CGlyphBatch(const CGlyphBatch&) = delete;
+    CGlyphBatch& operator=(const CGlyphBatch&) = delete;
+
+    // Draws the glyphs waiting in the open batch now.
+    static void Flush();
 };
 
 class CFontManager {

@@ -41,6 +41,20 @@ video::SMaterial& Material2D() {
 }
 unsigned s_unnamedCounter = 0;
 
+// Indices of kMaxQuadsPerDraw quads, two triangles each as for one quad (the
+// most 16-bit indices can reach).
+constexpr uint32_t kMaxQuadsPerDraw = 16384;
+const u16* QuadIndices() {
+    static const std::vector<u16> indices = [] {
+        std::vector<u16> v(size_t(kMaxQuadsPerDraw) * 6);
+        for (uint32_t q = 0; q < kMaxQuadsPerDraw; ++q)
+            for (int i = 0; i < 6; ++i)
+                v[size_t(q) * 6 + size_t(i)] = u16(q * 4 + s_indices[i]);
+        return v;
+    }();
+    return indices.data();
+}
+
 } // namespace
 
 float PackBlendFunc(video::E_BLEND_FACTOR src, video::E_BLEND_FACTOR dst, video::E_MODULATE_FUNC modulate,
@@ -180,25 +194,55 @@ void CSpriteBase::InitStatics(video::IVideoDriver* driver) {
     video::nativedds::RegisterNativeDDSLoader(GetSpriteDriver());
 }
 
-void CSpriteBase::SetMaterialFor(video::IVideoDriver* driver, const video::S3DVertex2TCoords* vertices,
-                                 uint32_t count) {
+bool CSpriteBase::SamplesTexelForPixel(video::IVideoDriver* driver, const video::S3DVertex2TCoords* vertices,
+                                       uint32_t count) {
     // Bilinear filtering of a picture shown texel for pixel reads four texels
     // per pixel and weighs all but one with zero. Nearest sampling gives the
     // same pixels for a quarter of the reads (much of a frame's cost in a
-    // software rasteriser), so such a draw gets it; the sprite's own material
-    // keeps its setting.
-    video::SMaterialLayer& layer = m_material.TextureLayer[0];
+    // software rasteriser), so such a draw gets it.
+    const video::SMaterialLayer& layer = m_material.TextureLayer[0];
     video::ITexture* texture = layer.Texture;
-    if (layer.BilinearFilter && !layer.TrilinearFilter && layer.AnisotropicFilter == 0 && texture &&
-        !(m_material.UseMipMaps && texture->hasMipMaps()) && m_material.AntiAliasing == video::EAAM_OFF &&
-        static_cast<const video::SMaterialLayer&>(layer).getTextureMatrix().isIdentity() &&
-        MapsTexelsOntoPixels(driver, texture->getSize(), vertices, count)) {
-        layer.BilinearFilter = false;
+    return layer.BilinearFilter && !layer.TrilinearFilter && layer.AnisotropicFilter == 0 && texture &&
+           !(m_material.UseMipMaps && texture->hasMipMaps()) && m_material.AntiAliasing == video::EAAM_OFF &&
+           layer.getTextureMatrix().isIdentity() &&
+           MapsTexelsOntoPixels(driver, texture->getSize(), vertices, count);
+}
+
+void CSpriteBase::SetMaterialSampling(video::IVideoDriver* driver, bool nearest) {
+    video::SMaterialLayer& layer = m_material.TextureLayer[0];
+    if (!nearest) {
         driver->setMaterial(m_material);
-        layer.BilinearFilter = true;
         return;
     }
+    layer.BilinearFilter = false;
     driver->setMaterial(m_material);
+    layer.BilinearFilter = true;
+}
+
+void CSpriteBase::SetMaterialFor(video::IVideoDriver* driver, const video::S3DVertex2TCoords* vertices,
+                                 uint32_t count) {
+    SetMaterialSampling(driver, SamplesTexelForPixel(driver, vertices, count));
+}
+
+void CSpriteBase::DrawQuads(const video::S3DVertex2TCoords* vertices, uint32_t quadCount) {
+    video::IVideoDriver* driver = GetSpriteDriver();
+    if (!driver || !vertices || quadCount == 0)
+        return;
+    // The sampling choice is made quad by quad, as single draws make it (two
+    // glyphs side by side are each texel for pixel, yet not with one offset
+    // between them); a run ends where it changes.
+    const u16* indices = QuadIndices();
+    uint32_t first = 0;
+    bool nearest = SamplesTexelForPixel(driver, vertices, 4);
+    for (uint32_t q = 1; q <= quadCount; ++q) {
+        const bool next = q < quadCount && SamplesTexelForPixel(driver, vertices + 4 * q, 4);
+        if (q < quadCount && next == nearest && q - first < kMaxQuadsPerDraw)
+            continue;
+        SetMaterialSampling(driver, nearest);
+        driver->drawIndexedTriangleList(vertices + 4 * first, 4 * (q - first), indices, 2 * (q - first));
+        first = q;
+        nearest = next;
+    }
 }
 
 void CSpriteBase::SetBilinearFilter(bool on) { m_material.TextureLayer[0].BilinearFilter = on; }
@@ -474,6 +518,12 @@ bool CAtlasSprite::PrepareDraw() {
         return false;
     m_material.setTexture(0, t);
     return true;
+}
+
+void CAtlasSprite::DrawQuads(const video::S3DVertex2TCoords* vertices, uint32_t quadCount) {
+    if (!PrepareDraw())
+        return;
+    CSpriteBase::DrawQuads(vertices, quadCount);
 }
 
 void CAtlasSprite::DrawQuadUV(video::SColor color, const core::vector3df& c0, const core::vector3df& c1,

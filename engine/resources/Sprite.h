@@ -108,6 +108,13 @@ public:
 
     irr::video::SMaterial& GetMaterial() { return m_material; }
 
+    // Draws quads of four vertices each (corners clockwise from the top left,
+    // laid out as DrawQuadUV lays them out) with the sprite's material, in
+    // order: each quad gives the pixels DrawQuadUV would give it, for one
+    // material change and one draw call per run of quads that filter alike
+    // instead of one each.
+    void DrawQuads(const irr::video::S3DVertex2TCoords* vertices, uint32_t quadCount);
+
     // The shared quad and the default 2D material; also registers the DDS
     // loader with the driver. Called once the device exists (null: the
     // application's driver).
@@ -118,6 +125,13 @@ protected:
     // Hands the material to the driver for drawing these vertices.
     void SetMaterialFor(irr::video::IVideoDriver* driver, const irr::video::S3DVertex2TCoords* vertices,
                         uint32_t count);
+    // Whether the material's bilinear filtering may give way to nearest
+    // sampling for these vertices (see SetMaterialFor).
+    bool SamplesTexelForPixel(irr::video::IVideoDriver* driver, const irr::video::S3DVertex2TCoords* vertices,
+                              uint32_t count);
+    // The driver's material for a draw, nearest sampling in place of bilinear
+    // when nearest is set; the sprite's own material keeps its setting.
+    void SetMaterialSampling(irr::video::IVideoDriver* driver, bool nearest);
 
     irr::video::SMaterial m_material;
 };
@@ -173,6 +187,7 @@ public:
     void SetSourceRect(int32_t x, int32_t y, int32_t width, int32_t height) override;
     // Writes back the atlas's pending pixels before every draw (Draw and
     // DrawQuad come through here).
+    void DrawQuads(const irr::video::S3DVertex2TCoords* vertices, uint32_t quadCount);
     void DrawQuadUV(irr::video::SColor color, const irr::core::vector3df& c0, const irr::core::vector3df& c1,
                     const irr::core::vector3df& c2, const irr::core::vector3df& c3,
                     const irr::core::vector2df& uv0, const irr::core::vector2df& uv1,

@@ -109,6 +109,8 @@ float COneLineTextPrinter::Print(float x, float y, uint32_t color) {
         return 0.f;
     const float lineHeight = float(m_font->GetSize()) * scale + lineSpacing;
     const float space = Measure(" ");
+    // The words' glyphs go to the renderer together.
+    CGlyphBatch batch;
     size_t line = 0;
     float penX = x + float(GetLineOffset(0));
     float penY = y;
@@ -127,11 +129,13 @@ float COneLineTextPrinter::Print(float x, float y, uint32_t color) {
 }
 
 float COneLineTextPrinter::PrintShadowed(float x, float y, float offset, uint32_t color, uint32_t shadowColor) {
+    CGlyphBatch batch;
     Print(x + offset, y + offset, shadowColor);
     return Print(x, y, color);
 }
 
 float COneLineTextPrinter::DrawShadowed(float x, float y, float offset, uint32_t color, uint32_t shadowColor) {
+    CGlyphBatch batch;
     Draw(x + offset, y + offset, shadowColor);
     return Draw(x, y, color);
 }

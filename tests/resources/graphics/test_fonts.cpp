@@ -1,6 +1,11 @@
 // Bitmap fonts: descriptor parsing, UTF-8, kerning, measuring and drawing at
-// known pen positions, loading through the font table, the tool's fonts.
+// known pen positions, loading through the font table, the tool's fonts;
+// batched text against one quad per glyph.
 #include "FontFixture.h"
+
+#include <cmath>
+#include <functional>
+#include <utility>
 
 #include "resources/TextPrinter.h"
 
@@ -247,4 +252,156 @@ TEST_F(FontTest, TheGamesTwelveFontsLoad) {
         EXPECT_TRUE(font->GetGlyphs().count(0xE9)) << name;
     }
     EXPECT_FALSE(LogHas(true, "CFontManager::LoadFont"));
+}
+
+// Text drawn the way the font drew it before glyphs were batched: one quad,
+// one material change and one draw call per glyph, through an atlas sprite
+// aimed at the glyph's page, with the printer's layout (pen walk, wrapping,
+// alignment, colour runs, kerning after the glyph).
+class GlyphBatchTest : public CGraphicsTest {
+protected:
+    void SetUp() override {
+        CGraphicsTest::SetUp();
+        OpenDevice(kWidth, kHeight);
+        m_app.pack.reset(new Orv::Internal::CFileSystemResourcePack(ORV_SOURCE_DIR));
+        for (const char* name : {"campanile50_en", "script"})
+            CFontManager::LoadFont(name);
+    }
+
+    void DrawOneQuadPerGlyph(Orv::COneLineTextPrinter& p, float x, float y, uint32_t colour) {
+        CBitmapFont* font = p.GetFont();
+        const float s = p.scale;
+        const auto& glyphs = font->GetGlyphs();
+        const float space = glyphs.count(' ') ? float(glyphs.at(' ').xadvance) * s : 0.f;
+        Orv::CAtlasSprite sprite(nullptr, 0, 0, 0, 0, 0);
+        sprite.SetBilinearFilter(p.smooth);
+        size_t line = 0;
+        float penX = x + float(p.GetLineOffset(0)), penY = y;
+        for (const Orv::TTextRun& run : p.GetRuns()) {
+            float pen = penX;
+            int32_t previous = 0;
+            for (size_t pos = 0; pos < run.text.size();) {
+                size_t len;
+                const int32_t c = int32_t(Orv::DecodeUtf8(run.text, pos, len));
+                pos += len;
+                auto it = glyphs.find(c);
+                if (it == glyphs.end())
+                    continue;
+                const CBitmapFont::TGlyph& g = it->second;
+                font->GetPages().BindSprite(sprite, g.page);
+                sprite.SetSourceRect(g.x, g.y, g.width, g.height);
+                if (sprite.IsValid()) {
+                    const float X = pen + float(g.xoffset) * s, Y = penY + float(g.yoffset) * s;
+                    const float x0 = std::trunc(X), y0 = std::trunc(Y);
+                    const float x1 = std::trunc(X + float(g.width) * s), y1 = std::trunc(Y + float(g.height) * s);
+                    sprite.DrawQuad(SColor(run.colored ? run.color : colour), irr::core::vector3df(x0, y0, 500.f),
+                                    irr::core::vector3df(x1, y0, 500.f), irr::core::vector3df(x1, y1, 500.f),
+                                    irr::core::vector3df(x0, y1, 500.f));
+                }
+                pen += float(g.xadvance) * s;
+                int32_t amount;
+                if (previous != 0 && font->GetKerning(previous, c, amount))
+                    pen += float(amount) * s;
+                previous = c;
+            }
+            if (run.endOfLine) {
+                penX = x + float(p.GetLineOffset(++line));
+                penY += float(font->GetSize()) * s + p.lineSpacing;
+            } else {
+                penX = pen + run.spaceFactor * space;
+            }
+        }
+    }
+
+    // The frame one way of drawing makes on a mid-grey background.
+    OrvTest::TFrame Frame(const std::function<void()>& draw) {
+        BeginFrame(SColor(255, 120, 128, 136));
+        draw();
+        EndFrame();
+        return m_frame;
+    }
+
+    // Pixels that differ between the frames, and pixels inked in the first.
+    static std::pair<int, int> Compare(const OrvTest::TFrame& a, const OrvTest::TFrame& b) {
+        int differ = 0, inked = 0;
+        for (int y = 0; y < int(kHeight); ++y)
+            for (int x = 0; x < int(kWidth); ++x) {
+                differ += a.Pixel(x, y).color != b.Pixel(x, y).color;
+                inked += a.Pixel(x, y).color != SColor(255, 120, 128, 136).color;
+            }
+        return {differ, inked};
+    }
+
+    static constexpr unsigned kWidth = 640, kHeight = 400;
+};
+
+// Lower-case letters and most punctuation of this font sit on its second
+// page, capitals and digits on its first: words switch pages glyph by glyph.
+const char* const kTwoPageText =
+    "Take the [[item:golden key]] now = \xC2\xAB" "oven\xC2\xBB" " 42 AVATAR, [[character:Zoe]] waves...\n"
+    "Wax ~ MIXER, [[location:Crossmoor]] & 7 sea-cucumbers: az.";
+
+TEST_F(GlyphBatchTest, ShadowedWrappedTaggedTextOnTwoPagesDrawsAsOneQuadPerGlyph) {
+    ASSERT_EQ(CFontManager::GetFont("campanile50_en")->GetPages().GetCount(), 2u);
+    const struct {
+        float scale;
+        bool smooth;
+        Orv::EAlignType alignment;
+    } cases[] = {
+        {1.f, false, Orv::CENTER},  // nearest sampling
+        {1.f, true, Orv::RIGH},     // bilinear asked for, texel for pixel: sampled nearest quad by quad
+        {1.3f, true, Orv::LEFT},    // scaled: bilinear
+        {0.75f, false, Orv::CENTER},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "scale " << c.scale << " smooth " << c.smooth);
+        Orv::CWordWrapTextPrinter p("campanile50_en");
+        p.scale = c.scale;
+        p.smooth = c.smooth;
+        p.alignment = c.alignment;
+        p.lineSpacing = -6.f;  // lines overlap: later glyphs blend over earlier ones
+        p.SetMaxWidth(560.f);
+        p.SetText(kTwoPageText);
+        ASSERT_GT(p.GetLineWidths().size(), 2u);
+        const uint32_t colour = 0xC0F0E0A0u, shadow = 0x90000020u;
+        const OrvTest::TFrame batched = Frame([&] { p.DrawShadowed(30.f, 20.f, 1.25f, colour, shadow); });
+        const OrvTest::TFrame single = Frame([&] {
+            DrawOneQuadPerGlyph(p, 31.25f, 21.25f, shadow);
+            DrawOneQuadPerGlyph(p, 30.f, 20.f, colour);
+        });
+        const auto [differ, inked] = Compare(batched, single);
+        EXPECT_GT(inked, 5000);
+        EXPECT_EQ(differ, 0);
+    }
+}
+
+TEST_F(GlyphBatchTest, ABatchOverSeveralFontsAndFilteringsKeepsTheDrawingOrder) {
+    Orv::CWordWrapTextPrinter big("campanile50_en"), small("script");
+    big.smooth = true;
+    big.SetMaxWidth(600.f);
+    big.SetText(kTwoPageText);
+    small.smooth = true;
+    small.scale = 1.4f;
+    small.SetMaxWidth(500.f);
+    small.SetText("Overlapping [[ui:words]] in another font, scaled and smooth, over and under the big ones.");
+    const OrvTest::TFrame batched = Frame([&] {
+        Orv::CGlyphBatch batch;
+        big.Print(20.f, 20.f, 0xFF204080u);
+        small.Print(10.f, 40.f, 0xC0FFFFFFu);
+        big.Print(24.f, 70.f, 0xA0802000u);
+        // Something else drawn inside the batch: waiting glyphs go first.
+        Orv::CGlyphBatch::Flush();
+        driver()->draw2DRectangle(SColor(128, 0, 200, 0), irr::core::rect<irr::s32>(100, 100, 300, 160));
+        big.Print(40.f, 120.f, 0xFFFF0000u);
+    });
+    const OrvTest::TFrame single = Frame([&] {
+        DrawOneQuadPerGlyph(big, 20.f, 20.f, 0xFF204080u);
+        DrawOneQuadPerGlyph(small, 10.f, 40.f, 0xC0FFFFFFu);
+        DrawOneQuadPerGlyph(big, 24.f, 70.f, 0xA0802000u);
+        driver()->draw2DRectangle(SColor(128, 0, 200, 0), irr::core::rect<irr::s32>(100, 100, 300, 160));
+        DrawOneQuadPerGlyph(big, 40.f, 120.f, 0xFFFF0000u);
+    });
+    const auto [differ, inked] = Compare(batched, single);
+    EXPECT_GT(inked, 10000);
+    EXPECT_EQ(differ, 0);
 }
