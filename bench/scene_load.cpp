@@ -23,6 +23,7 @@
 #include "BenchSupport.h"
 #include "Scenery/scene/BaseScene.h"
 #include "resources/Sprite.h"
+#include "resources/TextureInfo.h"
 
 namespace {
 
@@ -64,9 +65,15 @@ const TLoadCase* Case(int n, bool deep) {
     pugi::xml_document list;
     if (list.load_file((slot->folder + "/tex/textures.xml").c_str()))
         for (pugi::xml_node t : list.child("Scene").children("Texture"))
-            slot->pictures[t.attribute("uid").as_string()] = {
-                slot->folder + "/tex/" + t.attribute("file").as_string(),
-                "data/locations/" + slot->name + "/tex/" + t.attribute("file").as_string()};
+            slot->pictures[t.attribute("uid").as_string()].file =
+                slot->folder + "/tex/" + t.attribute("file").as_string();
+    // The names the engine's texture records give the pictures.
+    for (const auto& [path, uid] : w.app->gameData.m_sceneTextures.GetPathIndex()) {
+        Orv::TTextureInfoPtr info;
+        auto pic = slot->pictures.find(Orv::GuidToString(uid));
+        if (pic != slot->pictures.end() && w.app->gameData.m_sceneTextures.Get(uid, info) && info)
+            pic->second.name = info->GetPath().GetString();
+    }
     return slot.get();
 }
 
@@ -164,8 +171,9 @@ bool SameResult(const TLoadCase& c) {
         const std::vector<uint8_t> a = Bytes(made[i]), b = Bytes(engine[i]);
         same = !a.empty() && a == b && made[i]->getName().getPath() == engine[i]->getName().getPath();
         if (!same) {
-            std::fprintf(stderr, "texture %zu: %zu bytes from the library, %zu from the engine\n", i, a.size(),
-                         b.size());
+            std::fprintf(stderr, "texture %zu: %zu bytes from the library, %zu from the engine; names %s, %s\n", i,
+                         a.size(), b.size(), made[i]->getName().getPath().c_str(),
+                         engine[i]->getName().getPath().c_str());
             for (size_t k = 0; k < 16 && k < a.size() && k < b.size(); ++k)
                 std::fprintf(stderr, "%02x/%02x ", a[k], b[k]);
         }
