@@ -141,10 +141,11 @@ close = os.path.join(root, "tests", "game", "close_window.py")
 hall_line = re.compile(r"Change scene misc/2logo -(?:>|&gt;) kestra/hall(?! requested)")
 
 
-def fresh():
-    """Everything a start leaves behind goes: HOME is the work folder."""
+def fresh(keep_shaders=False):
+    """Everything a start leaves behind goes (HOME is the work folder), but
+    the rasteriser's shader cache when kept."""
     for name in os.listdir(work):
-        if name != "run":
+        if name != "run" and not (keep_shaders and name == "cache"):
             shutil.rmtree(os.path.join(work, name), ignore_errors=True)
     for folder, dirs, _ in os.walk(run):
         if "__pycache__" in dirs:
@@ -194,11 +195,11 @@ def wait(cond, p, bound=120):
     return False
 
 
-def measure(argv, cwd, title, first_seen, reached=None, settle=2.0):
+def measure(argv, cwd, title, first_seen, reached=None, settle=2.0, keep_shaders=False):
     """Seconds to the first frame, the CPU seconds spent up to it, the peak
     resident bytes once the run reached its scene and settled (None when it
     did not), and the memory groups then."""
-    fresh()
+    fresh(keep_shaders)
     start = time.monotonic()
     p = subprocess.Popen(argv, cwd=cwd, env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
     elapsed = cpu = peak = None
@@ -247,15 +248,23 @@ def minimal_first(p):
 
 # The floor programs open a window of the game's size (its log says it).
 size = "1366x768"
-game, minimal, textured = [], [], []
+# Each program also starts once more with the shaders its first start
+# compiled (a fresh folder otherwise): the start-up without the rasteriser's
+# shader compiler, whose cost grows with the kinds of drawing a first frame
+# holds (blend modes, filters, texture formats), not with our code.
+game, minimal, textured, game_warm, textured_warm = [], [], [], [], []
 for i in range(runs):
-    game.append(measure([os.path.join(build, "game", "quillmoor")], run, "Quillmoor", game_first, game_in_hall))
+    quillmoor = [os.path.join(build, "game", "quillmoor")]
+    game.append(measure(quillmoor, run, "Quillmoor", game_first, game_in_hall))
     m = re.search(r"viewport size: (\d+); (\d+)", read_log())
     if m:
         size = "%sx%s" % m.groups()
+    game_warm.append(measure(quillmoor, run, "Quillmoor", game_first, settle=0, keep_shaders=True))
     floor = [os.path.join(build, "bench", "bench_minimal_start"), "--size", size]
     minimal.append(measure(floor, work, "Minimal", minimal_first))
     textured.append(measure(floor + ["--textured"], work, "Minimal", minimal_first))
+    textured_warm.append(measure(floor + ["--textured"], work, "Minimal", minimal_first, settle=0,
+                                 keep_shaders=True))
 
 
 def med(values):
@@ -279,6 +288,12 @@ if wall_pairs:
     r = statistics.median(wall_pairs)
     rows.append(("start-up, fresh user folder (wall time, %.0f vs %.0f ms)" % (g_wall * 1000, t_wall * 1000),
                  r, 1.25, "ok" if r <= 1.25 else "OVER"))
+warm_pairs = ratios(game_warm, textured_warm, 1)
+if warm_pairs:
+    r = statistics.median(warm_pairs)
+    rows.append(("start-up, shaders compiled before (process CPU, %.0f vs %.0f ms)" %
+                 (med([x[1] for x in game_warm]) * 1000, med([x[1] for x in textured_warm]) * 1000),
+                 r, 1.25, "ok" if r <= 1.25 else "OVER"))
 if g_peak and t_peak:
     row("peak memory in the first game scene (%.0f vs %.0f MiB)" % (g_peak / 2**20, t_peak / 2**20),
         g_peak, t_peak, 1.3)
@@ -298,8 +313,9 @@ if m_cpu and m_peak:
     print("for reference: the floor program without the picture starts in %.0f ms CPU (%.0f ms wall) and peaks at "
           "%.0f MiB" % (m_cpu * 1000, m_wall * 1000, m_peak / 2**20))
 if cpu_pairs and wall_pairs:
-    print("for reference: start-up ratios of the rounds, CPU %s; wall %s" %
-          (" ".join("%.2f" % r for r in cpu_pairs), " ".join("%.2f" % r for r in wall_pairs)))
+    print("for reference: start-up ratios of the rounds, CPU %s; wall %s; shaders compiled before, CPU %s" %
+          (" ".join("%.2f" % r for r in cpu_pairs), " ".join("%.2f" % r for r in wall_pairs),
+           " ".join("%.2f" % r for r in warm_pairs)))
 
 last = next((r for r in reversed(game) if r[3]), None)
 base = next((r for r in reversed(textured) if r[3]), None)
