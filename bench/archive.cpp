@@ -1,13 +1,17 @@
 // Reading a resource archive of a few thousand files (tens of MB), against
 // the same bytes read and decoded with liblzma directly; and opening the
-// archive's index.
+// archive's index. Both reads are checked once to give every file's bytes
+// as they were packed.
 //
 //   bench_archive [--benchmark_filter=...]
 //
 // The archive is written once per run by tools/pack-resources into a temp folder.
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -32,6 +36,7 @@ struct TArchive {
     std::vector<std::string> names;                  // every entry, as requested
     std::vector<CResourcePack::TFileEntry> entries;  // the same order
     uint64_t bytes = 0;                              // total unpacked size
+    std::map<std::string, std::string> packed;       // entry name -> the bytes packed
 };
 
 std::string Text(std::mt19937& rng, size_t n) {
@@ -79,6 +84,7 @@ const TArchive& Archive() {
                 bytes = Text(rng, 1000 + rng() % 16000);
             }
             folder.Write(name, bytes);
+            r.packed["data/" + name.substr(4)] = bytes;
         }
         r.path = folder / "resources.bin";
         // The repository: $ORV_SOURCE_DIR, else the folder above this source file.
@@ -94,9 +100,69 @@ const TArchive& Archive() {
     return a;
 }
 
+// One entry the raw way: one seek and read, a compressed one decoded by
+// liblzma's LZMA-alone decoder into out (e.size bytes). False when the
+// decoder fails.
+bool RawEntry(std::ifstream& in, const CResourcePack::TFileEntry& e, std::vector<uint8_t>& stored, uint8_t* out) {
+    in.seekg(e.offset);
+    if (!e.compressed) {
+        in.read(reinterpret_cast<char*>(out), e.size);
+        return bool(in);
+    }
+    stored.resize(e.storedSize);
+    in.read(reinterpret_cast<char*>(stored.data()), e.storedSize);
+    lzma_stream s = LZMA_STREAM_INIT;
+    if (lzma_alone_decoder(&s, UINT64_MAX) != LZMA_OK)
+        return false;
+    s.next_in = stored.data();
+    s.avail_in = stored.size();
+    s.next_out = out;
+    s.avail_out = e.size;
+    while (lzma_code(&s, LZMA_FINISH) == LZMA_OK && s.avail_out) {
+    }
+    const bool done = s.avail_out == 0;
+    lzma_end(&s);
+    return done;
+}
+
+// Checked once: every entry, read through the pack and the raw way, is the
+// bytes that were packed.
+bool SameBytes() {
+    static const bool same = [] {
+        const TArchive& a = Archive();
+        CResourcePack pack(a.path);
+        std::ifstream in(a.path, std::ios::binary);
+        std::vector<uint8_t> stored;
+        if (a.names.size() != size_t(kFiles) || a.packed.size() != a.names.size())
+            return false;
+        for (size_t i = 0; i < a.names.size(); ++i) {
+            auto want = a.packed.find(a.names[i]);
+            Orv::TResourceBuffer buffer;
+            int32_t size = 0;
+            pack.GetResource(a.names[i], buffer, size);
+            std::unique_ptr<uint8_t[]> raw(new uint8_t[a.entries[i].size + 1]);
+            const bool ok = want != a.packed.end() && buffer && size_t(size) == want->second.size() &&
+                            std::memcmp(buffer.get(), want->second.data(), want->second.size()) == 0 &&
+                            a.entries[i].size == want->second.size() &&
+                            RawEntry(in, a.entries[i], stored, raw.get()) &&
+                            std::memcmp(raw.get(), want->second.data(), want->second.size()) == 0;
+            if (!ok) {
+                std::fprintf(stderr, "%s: not the bytes packed\n", a.names[i].c_str());
+                return false;
+            }
+        }
+        return true;
+    }();
+    return same;
+}
+
 // Every entry through the archive pack.
 void BM_ArchiveReadAll(benchmark::State& state) {
     const TArchive& a = Archive();
+    if (!SameBytes()) {
+        state.SkipWithError("the pack's bytes and liblzma's differ from the files packed");
+        return;
+    }
     CResourcePack pack(a.path);
     for (auto _ : state) {
         for (const std::string& name : a.names) {
@@ -114,28 +180,17 @@ void BM_ArchiveReadAll(benchmark::State& state) {
 // liblzma's LZMA-alone decoder into a fresh buffer.
 void BM_LzmaDirectReadAll(benchmark::State& state) {
     const TArchive& a = Archive();
+    if (!SameBytes()) {
+        state.SkipWithError("the pack's bytes and liblzma's differ from the files packed");
+        return;
+    }
     std::ifstream in(a.path, std::ios::binary);
     std::vector<uint8_t> stored;
     for (auto _ : state) {
         for (const auto& e : a.entries) {
             std::unique_ptr<uint8_t[]> out(new uint8_t[e.size + 1]);
-            in.seekg(e.offset);
-            if (!e.compressed) {
-                in.read(reinterpret_cast<char*>(out.get()), e.size);
-            } else {
-                stored.resize(e.storedSize);
-                in.read(reinterpret_cast<char*>(stored.data()), e.storedSize);
-                lzma_stream s = LZMA_STREAM_INIT;
-                if (lzma_alone_decoder(&s, UINT64_MAX) != LZMA_OK)
-                    state.SkipWithError("decoder");
-                s.next_in = stored.data();
-                s.avail_in = stored.size();
-                s.next_out = out.get();
-                s.avail_out = e.size;
-                while (lzma_code(&s, LZMA_FINISH) == LZMA_OK && s.avail_out) {
-                }
-                lzma_end(&s);
-            }
+            if (!RawEntry(in, e, stored, out.get()))
+                state.SkipWithError("decoder");
             benchmark::DoNotOptimize(out.get());
         }
     }

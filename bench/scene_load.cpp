@@ -2,10 +2,10 @@
 // engine's scene load (scene.xml, widgets.xml, every picture found through
 // the loose-file lookup, decoded and made a texture), against pugixml
 // parsing the same two files, libpng decoding the same pictures and the
-// driver making the same textures, in the same window. Both must end with
-// the same texture bytes. The deep case nests N widgets in one chain without
-// pictures (up to the deepest nesting a widgets file may have): its time
-// per widget stays flat as N grows. The engine and library loads also
+// driver making the same textures under the same names, in the same window.
+// Both must end with the same texture bytes. The deep case nests N widgets
+// in one chain without pictures (up to the deepest nesting a widgets file
+// may have): its time per widget stays flat as N grows. The engine and library loads also
 // report the CPU time of the whole process, which tools/bench.sh compares:
 // nothing in a load waits (the files are in the page cache), so it is the
 // same work as the wall time without the waits for a core on a busy machine.
@@ -23,6 +23,7 @@
 #include "BenchSupport.h"
 #include "Scenery/scene/BaseScene.h"
 #include "resources/Sprite.h"
+#include "resources/TextureInfo.h"
 
 namespace {
 
@@ -33,7 +34,11 @@ CBenchWorld& World() { return *OrvBench::World("orv-bench-load", 640, 480); }
 struct TLoadCase {
     std::string name;                    // BENCH/...
     std::string folder;                  // its real folder
-    std::map<std::string, std::string> pictures;  // texture uid -> picture file
+    struct TPicture {
+        std::string file;  // the real file
+        std::string name;  // its resource path, the texture name the engine gives it
+    };
+    std::map<std::string, TPicture> pictures;  // texture uid -> picture
 };
 
 // The scene folder of n widgets (deep: one chain), written once.
@@ -60,7 +65,15 @@ const TLoadCase* Case(int n, bool deep) {
     pugi::xml_document list;
     if (list.load_file((slot->folder + "/tex/textures.xml").c_str()))
         for (pugi::xml_node t : list.child("Scene").children("Texture"))
-            slot->pictures[t.attribute("uid").as_string()] = slot->folder + "/tex/" + t.attribute("file").as_string();
+            slot->pictures[t.attribute("uid").as_string()].file =
+                slot->folder + "/tex/" + t.attribute("file").as_string();
+    // The names the engine's texture records give the pictures.
+    for (const auto& [path, uid] : w.app->gameData.m_sceneTextures.GetPathIndex()) {
+        Orv::TTextureInfoPtr info;
+        auto pic = slot->pictures.find(Orv::GuidToString(uid));
+        if (pic != slot->pictures.end() && w.app->gameData.m_sceneTextures.Get(uid, info) && info)
+            pic->second.name = info->GetPath().GetString();
+    }
     return slot.get();
 }
 
@@ -96,7 +109,7 @@ std::vector<irr::video::ITexture*> LibraryLoad(const TLoadCase& c) {
         png_image image;
         std::memset(&image, 0, sizeof image);
         image.version = PNG_IMAGE_VERSION;
-        if (!png_image_begin_read_from_file(&image, pic->second.c_str()))
+        if (!png_image_begin_read_from_file(&image, pic->second.file.c_str()))
             continue;
         image.format = PNG_FORMAT_BGRA;
         pixels.resize(PNG_IMAGE_SIZE(image));
@@ -105,7 +118,9 @@ std::vector<irr::video::ITexture*> LibraryLoad(const TLoadCase& c) {
         irr::video::IImage* img = d->createImageFromData(
             irr::video::ECF_A8R8G8B8, irr::core::dimension2d<irr::u32>(image.width, image.height), pixels.data(),
             false, false);
-        made.push_back(d->addTexture(irr::io::path(("raw:" + pic->second).c_str()), img));
+        // The engine's texture name: the driver sorts its list by name on
+        // every add, so both sides pay the same for it.
+        made.push_back(d->addTexture(irr::io::path(pic->second.name.c_str()), img));
         img->drop();
     }
     return made;
@@ -154,10 +169,11 @@ bool SameResult(const TLoadCase& c) {
                      c.pictures.size(), engine.size(), made.size());
     for (size_t i = 0; same && i < made.size(); ++i) {
         const std::vector<uint8_t> a = Bytes(made[i]), b = Bytes(engine[i]);
-        same = !a.empty() && a == b;
+        same = !a.empty() && a == b && made[i]->getName().getPath() == engine[i]->getName().getPath();
         if (!same) {
-            std::fprintf(stderr, "texture %zu: %zu bytes from the library, %zu from the engine\n", i, a.size(),
-                         b.size());
+            std::fprintf(stderr, "texture %zu: %zu bytes from the library, %zu from the engine; names %s, %s\n", i,
+                         a.size(), b.size(), made[i]->getName().getPath().c_str(),
+                         engine[i]->getName().getPath().c_str());
             for (size_t k = 0; k < 16 && k < a.size() && k < b.size(); ++k)
                 std::fprintf(stderr, "%02x/%02x ", a[k], b[k]);
         }

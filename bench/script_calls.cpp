@@ -2,6 +2,8 @@
 // CWidget.SetX and orv.IsQuestCompleted from a Python loop, against the same
 // loop calling bare Boost.Python functions of the same signatures that do
 // the least work. The ratio (module / bare) is the binding's own overhead.
+// Checked once: both calls leave the same results (the widget's x set, the
+// quest answer false).
 //
 //   bench_script_calls [--benchmark_filter=...]
 #include <string>
@@ -21,6 +23,7 @@ namespace {
 struct TBareWidget {
     float x = 0.f;
     void SetX(float value) { x = value; }
+    float GetX() const { return x; }
 };
 
 bool BareIsQuestCompleted(const std::string&) { return false; }
@@ -28,7 +31,7 @@ bool BareIsQuestCompleted(const std::string&) { return false; }
 } // namespace
 
 BOOST_PYTHON_MODULE(bare) {
-    bp::class_<TBareWidget>("Widget").def("SetX", &TBareWidget::SetX);
+    bp::class_<TBareWidget>("Widget").def("SetX", &TBareWidget::SetX).def("GetX", &TBareWidget::GetX);
     bp::def("IsQuestCompleted", &BareIsQuestCompleted);
 }
 
@@ -62,8 +65,26 @@ TInterpreter& Interpreter() {
     return *interpreter;
 }
 
+// Both sides of each pair give the same results after a few calls.
+bool SameResults() {
+    static const bool same = [] {
+        Interpreter();
+        const int failed = PyRun_SimpleString(
+            "set_x(engine_widget, 3)\n"
+            "set_x(bare_widget, 3)\n"
+            "assert engine_widget.GetX() == bare_widget.GetX() == 1.5, (engine_widget.GetX(), bare_widget.GetX())\n"
+            "uid = '0c010000-0000-4000-8000-000000000001'\n"
+            "assert orv.IsQuestCompleted(uid) is bare.IsQuestCompleted(uid) is False\n");
+        return failed == 0;
+    }();
+    return same;
+}
+
 void Run(benchmark::State& state, const char* statement) {
-    Interpreter();
+    if (!SameResults()) {
+        state.SkipWithError("the module's calls and the bare ones give different results");
+        return;
+    }
     PyObject* main = PyImport_AddModule("__main__");
     PyObject* globals = PyModule_GetDict(main);
     PyObject* code = Py_CompileString(statement, "bench", Py_file_input);

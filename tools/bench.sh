@@ -2,12 +2,14 @@
 # Runs every benchmark and prints one table of ratios, each the engine's
 # figure over the raw libraries doing the same work (median of several runs):
 #   - bench_archive, bench_frame, bench_scene_load, bench_save, bench_particles, bench_guide,
-#     bench_text_widgets
-#     (Google Benchmark, bench/);
-#   - start-up to the first drawn frame and peak memory of the real game on
-#     the sample data, against bench_minimal_start (an Irrlicht OpenGL window
-#     and a started Python, nothing else), with a breakdown of the game's
-#     memory at its peak.
+#     bench_text_widgets, bench_video, bench_script_calls
+#     (Google Benchmark, bench/; each checks once that both sides give the
+#     same bytes or pixels, and reports an error in place of a figure when not);
+#   - start-up to the first drawn frame and peak memory in the first game
+#     scene of the real game on the sample data, every round on a fresh
+#     per-user folder, against bench_minimal_start --textured (an Irrlicht
+#     OpenGL window of the game's size showing one picture and a started
+#     Python, nothing else), with a breakdown of the game's memory.
 #
 # usage: sh tools/bench.sh [build-folder]      (default: build)
 # Needs an X display; without DISPLAY it runs itself under xvfb-run.
@@ -17,10 +19,10 @@ build=$(cd "${1:-$root/build}" && pwd)
 if [ -z "$DISPLAY" ]; then
     exec xvfb-run -a -s "-screen 0 1600x900x24" sh "$0" "$build"
 fi
-cmake --build "$build" --target bench_archive bench_frame bench_scene_load bench_save bench_particles bench_guide bench_text_widgets bench_minimal_start quillmoor >&2
+cmake --build "$build" --target bench_archive bench_frame bench_scene_load bench_save bench_particles bench_guide bench_text_widgets bench_video bench_script_calls bench_minimal_start quillmoor >&2
 out=$(mktemp -d /tmp/orv-bench-XXXXXX)
 trap 'rm -rf "$out"' EXIT
-for name in archive frame scene_load save particles guide text_widgets; do
+for name in archive frame scene_load save particles guide text_widgets video script_calls; do
     echo "running bench_$name ..." >&2
     # The frame and text figures are small differences between two short runs: more of them.
     reps=5
@@ -33,22 +35,30 @@ for name in archive frame scene_load save particles guide text_widgets; do
 done
 echo "timing start-up and memory ..." >&2
 exec /usr/bin/python3 - "$root" "$build" "$out" <<'PY'
-import json, os, shutil, statistics, subprocess, sys, time
+import json, os, re, shutil, statistics, subprocess, sys, time
 
 root, build, out = sys.argv[1:4]
-# Start-up swings with the machine's load (the game's start-up needs about
-# twice the minimal program's CPU: shaders compiled for its first drawing,
-# pictures decoded, scripts run), so more rounds, each game run beside a
-# minimal run, and the median of the rounds' ratios.
+# Start-up swings with the machine's load, so more rounds, each game run
+# beside the floor programs' runs, and the median of the rounds' ratios.
 runs = 9
+# A benchmark that failed its own check (or did not run) has no figure.
+NO_FIGURE = {"real_time": float("nan"), "cpu_time": float("nan")}
+
+
+class Medians(dict):
+    def __missing__(self, key):
+        return NO_FIGURE
 
 
 def medians(name):
-    with open(os.path.join(out, name + ".json")) as f:
-        data = json.load(f)
-    m = {}
+    m = Medians()
+    try:
+        with open(os.path.join(out, name + ".json")) as f:
+            data = json.load(f)
+    except (OSError, ValueError):
+        return m
     for b in data["benchmarks"]:
-        if b.get("aggregate_name") == "median":
+        if b.get("aggregate_name") == "median" and not b.get("error_occurred"):
             m[b["run_name"]] = b
     return m
 
@@ -58,6 +68,9 @@ rows = []
 
 def row(figure, engine, raw, target):
     ratio = engine / raw if raw else float("nan")
+    if ratio != ratio:
+        rows.append((figure, ratio, target, "FAILED: no figure (see the benchmark's error above)"))
+        return
     rows.append((figure, ratio, target, "ok" if ratio <= target else "OVER"))
 
 
@@ -68,7 +81,7 @@ f = medians("frame")
 
 def run(m, name):
     # Google Benchmark adds the time kinds to the name ("/process_time/real_time").
-    return next(b for k, b in m.items() if k == name or k.startswith(name + "/"))
+    return next((b for k, b in m.items() if k == name or k.startswith(name + "/")), NO_FIGURE)
 
 
 # CPU time of the whole process (rasteriser threads included): on a busy
@@ -108,7 +121,21 @@ row("text widget: raw glyph batch (process CPU time)", run(t, "BM_TextWidgetDraw
 row("task list: raw glyph batch (process CPU time)", run(t, "BM_TaskPanelDraw")["cpu_time"],
     run(t, "BM_TaskPanelRaw")["cpu_time"], 1.2)
 
+o = medians("video")
+row("video: play the clip (decode and copy)", o["BM_PlayerDecodeAndCopy"]["real_time"],
+    o["BM_RawDecodeAndConvert"]["real_time"], 1.2)
+c = medians("script_calls")
+row("script call: CWidget.SetX", c["BM_WidgetSetX"]["real_time"], c["BM_BareSetX"]["real_time"], 1.5)
+row("script call: orv.IsQuestCompleted", c["BM_IsQuestCompleted"]["real_time"],
+    c["BM_BareIsQuestCompleted"]["real_time"], 1.5)
+
 # --- start-up and memory on the real binary ---------------------------------
+# Every round starts the way a player's first start does: an empty per-user
+# folder (no settings, no saved game, no shader cache) and no compiled
+# scripts beside the game's. The game's round runs from its first frame on
+# until it shows its first game scene (the logo leaves for the hall by
+# itself), and its peak memory is taken there, settled; the floor programs'
+# peaks are taken after the same settling time from their first frame.
 work = os.path.join(out, "game")
 run = os.path.join(work, "run")
 os.makedirs(run)
@@ -118,6 +145,20 @@ env = dict(os.environ, HOME=work, XDG_DATA_HOME=os.path.join(work, "share"),
            XDG_CONFIG_HOME=os.path.join(work, "config"), XDG_CACHE_HOME=os.path.join(work, "cache"))
 applog = os.path.join(work, "share", "Brackwater", "QuillmoorGame", "AppLog.html")
 close = os.path.join(root, "tests", "game", "close_window.py")
+# The application log escapes its HTML; the scene change's done line, not
+# its "... requested" one.
+hall_line = re.compile(r"Change scene misc/2logo -(?:>|&gt;) kestra/hall(?! requested)")
+
+
+def fresh(keep_shaders=False):
+    """Everything a start leaves behind goes (HOME is the work folder), but
+    the rasteriser's shader cache when kept."""
+    for name in os.listdir(work):
+        if name != "run" and not (keep_shaders and name == "cache"):
+            shutil.rmtree(os.path.join(work, name), ignore_errors=True)
+    for folder, dirs, _ in os.walk(run):
+        if "__pycache__" in dirs:
+            shutil.rmtree(os.path.join(folder, "__pycache__"), ignore_errors=True)
 
 
 def status(pid, key):
@@ -152,26 +193,37 @@ def cpu_seconds(pid):
     return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
 
-def measure(argv, cwd, title, first_seen, settle=2.0):
-    """Seconds to the first frame, peak resident bytes, the memory groups and
-    the CPU seconds spent up to the first frame."""
+def wait(cond, p, bound=120):
+    start = time.monotonic()
+    while time.monotonic() - start < bound:
+        if cond(p):
+            return True
+        if p.poll() is not None:
+            return False
+        time.sleep(0.002)
+    return False
+
+
+def measure(argv, cwd, title, first_seen, reached=None, settle=2.0, keep_shaders=False):
+    """Seconds to the first frame, the CPU seconds spent up to it, the peak
+    resident bytes once the run reached its scene and settled (None when it
+    did not), and the memory groups then."""
+    fresh(keep_shaders)
     start = time.monotonic()
     p = subprocess.Popen(argv, cwd=cwd, env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
-    elapsed = cpu = None
-    while time.monotonic() - start < 120:
-        if first_seen(p):
-            elapsed = time.monotonic() - start
-            try:
-                cpu = cpu_seconds(p.pid)
-            except OSError:
-                pass
-            break
-        if p.poll() is not None:
-            break
-        time.sleep(0.002)
-    time.sleep(settle)
-    peak = status(p.pid, "VmHWM") if p.poll() is None else 0
-    groups = breakdown(p.pid) if p.poll() is None else {}
+    elapsed = cpu = peak = None
+    groups = {}
+    if wait(first_seen, p):
+        elapsed = time.monotonic() - start
+        try:
+            cpu = cpu_seconds(p.pid)
+        except OSError:
+            pass
+        if reached is None or wait(reached, p):
+            time.sleep(settle)
+            if p.poll() is None:
+                peak = status(p.pid, "VmHWM")
+                groups = breakdown(p.pid)
     subprocess.run(["/usr/bin/python3", close, "--title", title, "--wait", "20"], env=env, stdout=subprocess.DEVNULL,
                    stderr=subprocess.DEVNULL)
     try:
@@ -179,15 +231,23 @@ def measure(argv, cwd, title, first_seen, settle=2.0):
     except subprocess.TimeoutExpired:
         p.kill()
         p.wait()
-    return elapsed, peak, groups, cpu
+    return elapsed, cpu, peak, groups
+
+
+def read_log():
+    try:
+        with open(applog, errors="replace") as f:
+            return f.read()
+    except OSError:
+        return ""
 
 
 def game_first(p):
-    try:
-        with open(applog, errors="replace") as f:
-            return "First frame drawn" in f.read()
-    except OSError:
-        return False
+    return "First frame drawn" in read_log()
+
+
+def game_in_hall(p):
+    return hall_line.search(read_log()) is not None
 
 
 def minimal_first(p):
@@ -195,53 +255,83 @@ def minimal_first(p):
     return "First frame drawn" in line
 
 
-game, minimal, textured = [], [], []
+# The floor programs open a window of the game's size (its log says it).
+size = "1366x768"
+# Each program also starts once more with the shaders its first start
+# compiled (a fresh folder otherwise): the start-up without the rasteriser's
+# shader compiler, whose cost grows with the kinds of drawing a first frame
+# holds (blend modes, filters, texture formats), not with our code.
+game, minimal, textured, game_warm, textured_warm = [], [], [], [], []
 for i in range(runs):
-    if os.path.exists(applog):
-        os.remove(applog)
-    game.append(measure([os.path.join(build, "game", "quillmoor")], run, "Quillmoor", game_first))
-    minimal.append(measure([os.path.join(build, "bench", "bench_minimal_start")], work, "Minimal", minimal_first))
-    textured.append(measure([os.path.join(build, "bench", "bench_minimal_start"), "--textured"], work, "Minimal",
-                            minimal_first))
+    quillmoor = [os.path.join(build, "game", "quillmoor")]
+    game.append(measure(quillmoor, run, "Quillmoor", game_first, game_in_hall))
+    m = re.search(r"viewport size: (\d+); (\d+)", read_log())
+    if m:
+        size = "%sx%s" % m.groups()
+    game_warm.append(measure(quillmoor, run, "Quillmoor", game_first, settle=0, keep_shaders=True))
+    floor = [os.path.join(build, "bench", "bench_minimal_start"), "--size", size]
+    minimal.append(measure(floor, work, "Minimal", minimal_first))
+    textured.append(measure(floor + ["--textured"], work, "Minimal", minimal_first))
+    textured_warm.append(measure(floor + ["--textured"], work, "Minimal", minimal_first, settle=0,
+                                 keep_shaders=True))
 
-gt = [g[0] for g in game if g[0]]
-mt = [m[0] for m in minimal if m[0]]
-gm = [g[1] for g in game if g[1]]
-mm = [m[1] for m in minimal if m[1]]
-pairs = [g[0] / m[0] for g, m in zip(game, minimal) if g[0] and m[0]]
-if pairs:
-    rows.append(("start-up to the first frame (%.0f vs %.0f ms)" % (statistics.median(gt) * 1000,
-                                                                     statistics.median(mt) * 1000),
-                 statistics.median(pairs), 1.5, "ok" if statistics.median(pairs) <= 1.5 else "OVER"))
-if gm and mm:
-    row("peak memory (%.0f vs %.0f MiB)" % (statistics.median(gm) / 2**20, statistics.median(mm) / 2**20),
-        statistics.median(gm), statistics.median(mm), 1.3)
+
+def med(values):
+    values = [v for v in values if v is not None]
+    return statistics.median(values) if values else None
+
+
+def ratios(a, b, k):
+    return [x[k] / y[k] for x, y in zip(a, b) if x[k] and y[k]]
+
+
+g_wall, t_wall, m_wall = (med([r[0] for r in rs]) for rs in (game, textured, minimal))
+g_cpu, t_cpu, m_cpu = (med([r[1] for r in rs]) for rs in (game, textured, minimal))
+g_peak, t_peak, m_peak = (med([r[2] for r in rs]) for rs in (game, textured, minimal))
+cpu_pairs, wall_pairs = ratios(game, textured, 1), ratios(game, textured, 0)
+if cpu_pairs:
+    r = statistics.median(cpu_pairs)
+    rows.append(("start-up, fresh user folder (process CPU, %.0f vs %.0f ms)" % (g_cpu * 1000, t_cpu * 1000),
+                 r, 1.25, "ok" if r <= 1.25 else "OVER"))
+if wall_pairs:
+    r = statistics.median(wall_pairs)
+    rows.append(("start-up, fresh user folder (wall time, %.0f vs %.0f ms)" % (g_wall * 1000, t_wall * 1000),
+                 r, 1.25, "ok" if r <= 1.25 else "OVER"))
+warm_pairs = ratios(game_warm, textured_warm, 1)
+if warm_pairs:
+    r = statistics.median(warm_pairs)
+    rows.append(("start-up, shaders compiled before (process CPU, %.0f vs %.0f ms)" %
+                 (med([x[1] for x in game_warm]) * 1000, med([x[1] for x in textured_warm]) * 1000),
+                 r, 1.25, "ok" if r <= 1.25 else "OVER"))
+if g_peak and t_peak:
+    row("peak memory in the first game scene (%.0f vs %.0f MiB)" % (g_peak / 2**20, t_peak / 2**20),
+        g_peak, t_peak, 1.3)
+else:
+    rows.append(("peak memory in the first game scene (not reached)", float("nan"), 1.3, "FAILED"))
 
 print()
 print("%-62s %8s %8s  %s" % ("figure (engine / raw)", "ratio", "target", ""))
 for figure, ratio, target, verdict in rows:
     print("%-62s %7.2fx %7.2fx  %s" % (figure, ratio, target, verdict))
 
-# For reference, no target: the minimal program drawing one texture per frame
-# pays the rasteriser's shader compiler (code paged in, compiled shaders),
-# which any program drawing a picture pays.
-tm = [t[1] for t in textured if t[1]]
-if gm and mm and tm:
-    print()
-    print("for reference: the minimal program drawing one texture peaks at %.0f MiB (%.0f without); "
-          "the game is %.2fx that" % (statistics.median(tm) / 2**20, statistics.median(mm) / 2**20,
-                                      statistics.median(gm) / statistics.median(tm)))
-gc, mc, tc = ([r[3] for r in runs_ if r[3] is not None] for runs_ in (game, minimal, textured))
-if gc and mc and tc:
-    print("for reference: CPU time of the process up to the first frame, median of %d: game %.0f ms, minimal "
-          "%.0f ms, minimal drawing one texture %.0f ms; start-up ratios of the rounds %s" %
-          (runs, statistics.median(gc) * 1000, statistics.median(mc) * 1000, statistics.median(tc) * 1000,
-           " ".join("%.2f" % r for r in pairs)))
+print()
+print("The start-up and memory rows compare the game with the floor program drawing one picture over a")
+print("window of the game's size (%s), median of %d interleaved rounds, each on a fresh per-user folder." %
+      (size.replace("x", " x "), runs))
+if m_cpu and m_peak:
+    print("for reference: the floor program without the picture starts in %.0f ms CPU (%.0f ms wall) and peaks at "
+          "%.0f MiB" % (m_cpu * 1000, m_wall * 1000, m_peak / 2**20))
+if cpu_pairs and wall_pairs:
+    print("for reference: start-up ratios of the rounds, CPU %s; wall %s; shaders compiled before, CPU %s" %
+          (" ".join("%.2f" % r for r in cpu_pairs), " ".join("%.2f" % r for r in wall_pairs),
+           " ".join("%.2f" % r for r in warm_pairs)))
 
-if game and game[-1][2] and minimal[-1][2]:
-    g, m = game[-1][2], minimal[-1][2]
+last = next((r for r in reversed(game) if r[3]), None)
+base = next((r for r in reversed(textured) if r[3]), None)
+if last and base:
+    g, m = last[3], base[3]
     print()
-    print("resident memory at the game's peak, by mapping (MiB): game, minimal program")
+    print("resident memory by mapping (MiB): the game in its first game scene, the floor drawing one picture")
     for name in sorted(set(g) | set(m), key=lambda k: -(g.get(k, 0) - m.get(k, 0)))[:14]:
         print("  %-48s %8.1f %8.1f" % (name[:48], g.get(name, 0) / 2**20, m.get(name, 0) / 2**20))
     print("  %-48s %8.1f %8.1f" % ("total", sum(g.values()) / 2**20, sum(m.values()) / 2**20))

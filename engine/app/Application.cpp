@@ -246,29 +246,32 @@ void CApplication::UpdateSound() {
 }
 
 void CApplication::CreateDwmThumbnail() {
-    // X11 has no taskbar previews: the window step does nothing, the device
-    // keeps the picture.
     if (!m_device || !m_driver)
         return;
     TTextureInfoPtr info;
     if (!m_gameData.m_sceneTextures.Get(StringToGuid<GUID_TEXTURE>("2b4f08d7-d2fe-4933-ac68-3970718dd7d7"), info) ||
         !info)
         return;
-    // The device only reads the pixels a texture of the record would hold:
-    // it keeps the decoded picture and makes that copy from it when asked,
-    // so no texture is made and read back, and no copy of texture size stays.
-    irr::video::IImage* picture = _LoadImage(info->GetPath());
-    if (!picture)
+    const TPathTemplate path = info->GetPath();
+    if (!ImageExists(path))
         return;
-    const irr::core::dimension2d<irr::u32> size = TexturePixelSize(picture);
-    if (size.Width == 0 || size.Height == 0) {
-        picture->drop();
-        GetAppLog() << "DWM thumbnail creation from texture " << info->GetPath().GetString() << " failed!";
-        return;
-    }
-    GetAppLog() << "DWM thumbnail created from texture " << info->GetPath().GetString();
-    m_device->setThumbnailSource(picture, size);
-    picture->drop();
+    // The picture is decoded only when the desktop asks for a thumbnail (an
+    // X11 desktop never does), so start-up does not pay for it and it takes
+    // no memory. The device only reads the pixels a texture of the record
+    // would hold: it keeps the decoded picture and makes that copy from it
+    // when asked, so no texture is made and read back.
+    GetAppLog() << "DWM thumbnail created from texture " << path.GetString();
+    m_device->setThumbnailSource([path](irr::core::dimension2d<irr::u32>& standsFor) -> irr::video::IImage* {
+        irr::video::IImage* picture = _LoadImage(path);
+        standsFor = picture ? TexturePixelSize(picture) : irr::core::dimension2d<irr::u32>();
+        if (standsFor.Width == 0 || standsFor.Height == 0) {
+            if (picture)
+                picture->drop();
+            GetAppLog() << "DWM thumbnail creation from texture " << path.GetString() << " failed!";
+            return nullptr;
+        }
+        return picture;
+    });
 }
 
 void CApplication::SetBaseDirectory(const std::string& folder) {

@@ -125,8 +125,9 @@ public:
     // Stops the sounds, removes every texture and closes the device (before a restart).
     void ShutdownDevice();
     static void UpdateSound();
-    // Hands the device the picture of the window thumbnail (texture record
-    // 2b4f08d7-d2fe-4933-ac68-3970718dd7d7); the game data's load calls it.
+    // Hands the device the maker of the window-thumbnail picture (texture
+    // record 2b4f08d7-d2fe-4933-ac68-3970718dd7d7), decoded when first asked
+    // for; the game data's load calls it.
     void CreateDwmThumbnail();
 
     // --- scene layers -----------------------------------------------------

@@ -225,9 +225,34 @@ void CDevice::setThumbnailSource(irr::video::IImage* picture, const irr::core::d
         m_thumbnail->drop();
     m_thumbnail = picture;
     m_thumbnailSize = standsFor;
+    m_thumbnailMaker = nullptr;
+}
+
+void CDevice::setThumbnailSource(TThumbnailMaker maker) {
+    setThumbnailSource(nullptr);
+    m_thumbnailMaker = std::move(maker);
+}
+
+void CDevice::MakeThumbnail() {
+    if (!m_thumbnailMaker)
+        return;
+    TThumbnailMaker maker;
+    maker.swap(m_thumbnailMaker);
+    irr::core::dimension2d<irr::u32> standsFor;
+    irr::video::IImage* picture = maker(standsFor);
+    if (!picture)
+        return;
+    setThumbnailSource(picture, standsFor);
+    picture->drop();
+}
+
+irr::video::IImage* CDevice::getThumbnailSource() {
+    MakeThumbnail();
+    return m_thumbnail;
 }
 
 bool CDevice::createThumbnailBitmap(uint32_t width, uint32_t height, TThumbnailBitmap& out) {
+    MakeThumbnail();
     irr::video::IVideoDriver* driver = m_device ? m_device->getVideoDriver() : nullptr;
     if (!m_thumbnail || m_thumbnail->getDimension() == m_thumbnailSize)
         return CreateThumbnailBitmap(driver, m_thumbnail, width, height, out);

@@ -88,7 +88,14 @@ public:
     // texture's pixels): the copy is only made, stretched from the picture,
     // while a bitmap is asked for, so it never stays in memory.
     void setThumbnailSource(irr::video::IImage* picture, const irr::core::dimension2d<irr::u32>& standsFor);
-    irr::video::IImage* getThumbnailSource() const { return m_thumbnail; }
+    // A source made only once something asks for it (a bitmap, or the source
+    // itself): the maker returns the picture with one reference for the
+    // device, or null, and sets the size it stands for. It runs at most once;
+    // X11 desktops never ask, so there the picture is never decoded.
+    typedef std::function<irr::video::IImage*(irr::core::dimension2d<irr::u32>& standsFor)> TThumbnailMaker;
+    void setThumbnailSource(TThumbnailMaker maker);
+    bool hasThumbnailMaker() const { return static_cast<bool>(m_thumbnailMaker); }
+    irr::video::IImage* getThumbnailSource();
     void enableIconicThumbnail(void* window) {}
     void invalidateIconicBitmaps(void* window) {}
     bool createThumbnailBitmap(uint32_t width, uint32_t height, TThumbnailBitmap& out);
@@ -109,8 +116,11 @@ private:
     CMultiClick m_clicks;
     std::function<uint32_t()> m_clickClock;
     bool m_focused = true;
+    void MakeThumbnail();
+
     irr::video::IImage* m_thumbnail = nullptr;
     irr::core::dimension2d<irr::u32> m_thumbnailSize;  // the size m_thumbnail stands for
+    TThumbnailMaker m_thumbnailMaker;                  // makes m_thumbnail when first asked
     void* m_display = nullptr;   // X11 Display*
     unsigned long m_window = 0;  // X11 Window
 };

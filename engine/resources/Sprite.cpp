@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -29,6 +30,20 @@ bool s_shuttingDown = false;
 std::set<CSpriteStandalone*>& LiveSprites() {
     static std::set<CSpriteStandalone*> live;
     return live;
+}
+// The textures of pictures made from a path, one per path, with the number
+// of sprites that show each: a picture several widgets show is decoded and
+// held once.
+struct TSharedPicture {
+    video::IVideoDriver* driver = nullptr;
+    video::ITexture* texture = nullptr;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    unsigned users = 0;
+};
+std::map<std::string, TSharedPicture>& SharedPictures() {
+    static std::map<std::string, TSharedPicture> pictures;
+    return pictures;
 }
 video::SMaterial& Material2D() {
     static video::SMaterial material;
@@ -157,6 +172,7 @@ void ReleaseAllTextures() {
             driver->removeTexture(t);
         s->ForgetTexture();
     }
+    SharedPictures().clear();
     Internal::ForgetAllAtlasTextures(driver);
     s_shuttingDown = true;
     s_driver = nullptr;
@@ -350,6 +366,14 @@ CSpriteStandalone::CSpriteStandalone(const std::string&, ISprite& other) {
     m_texture = other.GetTexture();
     if (m_texture)
         m_texture->grab();
+    // A copy of a sprite of a shared picture is one more user of it.
+    if (auto* standalone = dynamic_cast<CSpriteStandalone*>(&other)) {
+        auto it = SharedPictures().find(standalone->m_picture);
+        if (m_texture && it != SharedPictures().end() && it->second.texture == m_texture) {
+            ++it->second.users;
+            m_picture = standalone->m_picture;
+        }
+    }
     m_u = other.GetU();
     m_v = other.GetV();
     m_uw = other.GetUWidth();
@@ -365,6 +389,10 @@ CSpriteStandalone::CSpriteStandalone(const std::string&, ISprite& other) {
 
 CSpriteStandalone::CSpriteStandalone(const std::string&, const TPathTemplate& path) {
     Register();
+    if (JoinPicture(path.GetString())) {
+        m_name = path;
+        return;
+    }
     video::IImage* image = _LoadImage(path);
     if (!image)
         return;
@@ -372,7 +400,48 @@ CSpriteStandalone::CSpriteStandalone(const std::string&, const TPathTemplate& pa
     if (m_texture) {
         m_texture->grab();
         m_name = path;
+        if (!path.GetString().empty()) {
+            TSharedPicture& shared = SharedPictures()[path.GetString()];
+            shared.driver = GetSpriteDriver();
+            shared.texture = m_texture;
+            shared.width = m_width;
+            shared.height = m_height;
+            shared.users = 1;
+            m_picture = path.GetString();
+        }
     }
+}
+
+bool CSpriteStandalone::JoinPicture(const std::string& path) {
+    auto it = SharedPictures().find(path);
+    if (it == SharedPictures().end())
+        return false;
+    const TSharedPicture& shared = it->second;
+    if (!shared.texture || shared.users == 0 || shared.driver != GetSpriteDriver())
+        return false;
+    m_texture = shared.texture;
+    m_texture->grab();
+    ++it->second.users;
+    m_picture = path;
+    m_width = shared.width;
+    m_height = shared.height;
+    SetSourceRect(0, 0, int32_t(m_width), int32_t(m_height));
+    BindTexture();
+    return true;
+}
+
+bool CSpriteStandalone::LeavePicture() {
+    if (m_picture.empty())
+        return false;
+    auto it = SharedPictures().find(m_picture);
+    m_picture.clear();
+    // A picture made anew since (another device) is not this one.
+    if (it == SharedPictures().end() || it->second.texture != m_texture)
+        return false;
+    if (--it->second.users > 0)
+        return true;
+    SharedPictures().erase(it);
+    return false;
 }
 
 CSpriteStandalone::CSpriteStandalone(const TPathTemplate& name, video::IImage* image) {
@@ -389,9 +458,9 @@ CSpriteStandalone::~CSpriteStandalone() {
     if (!m_texture)
         return;
     // Out of the driver's list first (while our reference keeps it alive),
-    // then our own reference goes.
+    // unless other sprites still show the picture; then our own reference goes.
     video::IVideoDriver* driver = GetSpriteDriver();
-    if (driver)
+    if (!LeavePicture() && driver)
         driver->removeTexture(m_texture);
     m_texture->drop();
     m_texture = nullptr;
@@ -401,6 +470,7 @@ void CSpriteStandalone::ForgetTexture() {
     if (m_texture)
         m_texture->drop();
     m_texture = nullptr;
+    m_picture.clear();
     m_material.setTexture(0, nullptr);
 }
 

@@ -136,14 +136,18 @@ protected:
     irr::video::SMaterial m_material;
 };
 
-// A sprite over a texture of its own (one reference held).
+// A sprite over a texture (one reference held). Sprites made from the same
+// picture path share one texture, which leaves the driver with the last of
+// them; the other constructors make or take a texture of their own.
 class CSpriteStandalone : public CSpriteBase {
 public:
     // Takes the driver's texture of that name, or adds an empty A8R8G8B8 one.
     CSpriteStandalone(const std::string& label, const std::string& name, uint32_t width, uint32_t height);
     // Shares the other sprite's texture, rectangles and size.
     CSpriteStandalone(const std::string& label, ISprite& other);
-    // Decodes the picture (_LoadImage); invalid when it does not decode.
+    // The texture of the picture when another live sprite of this path holds
+    // it; otherwise decodes the picture (_LoadImage), invalid when it does
+    // not decode.
     CSpriteStandalone(const std::string& label, const TPathTemplate& path);
     // Makes the texture from the image under the name; the image is released.
     CSpriteStandalone(const TPathTemplate& name, irr::video::IImage* image);
@@ -168,9 +172,15 @@ public:
 
 private:
     void Register();
+    // Takes the texture of the picture a live sprite made from that path
+    // holds; false when none does.
+    bool JoinPicture(const std::string& path);
+    // Lets go of the shared picture; true while other sprites still use it.
+    bool LeavePicture();
     irr::video::ITexture* m_texture = nullptr;
     uint32_t m_width = 0;
     uint32_t m_height = 0;
+    std::string m_picture;  // the path whose shared texture this is; empty when not shared
 };
 
 // A region of a texture atlas. The atlas is not owned; the atlas's packing tree

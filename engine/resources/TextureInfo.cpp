@@ -1,5 +1,6 @@
 #include "resources/TextureInfo.h"
 
+#include <functional>
 #include <set>
 #include <sstream>
 
@@ -83,6 +84,17 @@ namespace {
 
 const TPathTemplate kLocations("data/locations");
 
+// Reads the lists of every location folder of the pack, in name order; one
+// failed location does not stop the others. Whether every one read.
+bool ForEachLocation(IResourcePack& pack, const std::function<bool(const std::string& location)>& read) {
+    std::set<std::string> locations;
+    pack.ListFolders(kLocations, locations);
+    bool ok = true;
+    for (const std::string& location : locations)
+        ok = read(location) && ok;
+    return ok;
+}
+
 } // namespace
 
 boost::shared_ptr<ISprite> CTextureInfo::CreateStandalone() const {
@@ -133,14 +145,12 @@ bool CTextureStorage::LoadTextures() {
     IResourcePack* pack = GetApplicationPack();
     if (!pack)
         return false;
-    bool ok = true;
-    std::set<std::string> locations;
-    pack->ListFolders(kLocations, locations);
-    for (const std::string& location : locations) {
+    const bool ok = ForEachLocation(*pack, [&](const std::string& location) {
         const TPathTemplate locationPath = kLocations / location;
         std::set<std::string> folders;
         if (!pack->ListFolders(locationPath, folders))
-            continue;
+            return true;
+        bool read = true;
         for (const std::string& folder : folders) {
             const TPathTemplate scenePath = locationPath / folder;
             if (m_isSceneFolder && !m_isSceneFolder(scenePath, folder))
@@ -149,9 +159,10 @@ bool CTextureStorage::LoadTextures() {
             if (!pack->FileExists(list))
                 continue;
             // One broken list is reported and the others still load.
-            ok = ReadListFile(list, "Scene", scenePath / "tex", folder + "/tex/textures.xml") && ok;
+            read = ReadListFile(list, "Scene", scenePath / "tex", folder + "/tex/textures.xml") && read;
         }
-    }
+        return read;
+    });
     GetAppLog() << "TexCache XML: Loaded " << Size() << " texture definitions";
     return ok;
 }
@@ -162,17 +173,13 @@ bool CItemTextureStorage::LoadItemTextures() {
     IResourcePack* pack = GetApplicationPack();
     if (!pack)
         return false;
-    bool ok = true;
-    std::set<std::string> locations;
-    pack->ListFolders(kLocations, locations);
     GetAppLog() << "ItemTexCache: Loading item texture definitions";
-    for (const std::string& location : locations) {
+    const bool ok = ForEachLocation(*pack, [&](const std::string& location) {
         const TPathTemplate folder = kLocations / location / "items" / "tex";
         const TPathTemplate list = folder / "textures.xml";
-        if (!pack->FileExists(list))
-            continue;
-        ok = ReadListFile(list, "ItemTextures", folder, location + "/items/tex/textures.xml") && ok;
-    }
+        return !pack->FileExists(list) ||
+               ReadListFile(list, "ItemTextures", folder, location + "/items/tex/textures.xml");
+    });
     GetAppLog() << "ItemTexCache XML: Loaded " << Size() << " texture definitions";
     return ok;
 }

@@ -215,6 +215,55 @@ TEST(Thumbnail, APictureStandingForItsTextureCopyGivesTheSameBitmaps) {
     Orv::SetTexturesShuttingDown(false);
 }
 
+// A source handed over as its maker is made only when first asked for, once,
+// and then gives the bitmaps the picture itself gives; a maker that makes
+// nothing leaves the device without a source.
+TEST(Thumbnail, AMakerRunsOnlyWhenASourceIsAskedFor) {
+    Recorder r;
+    auto dev = NullDevice(r);
+    ASSERT_TRUE(dev);
+    irr::video::IVideoDriver* driver = dev->GetIrrDevice()->getVideoDriver();
+    ASSERT_NE(driver, nullptr);
+    irr::video::IImage* picture =
+        driver->createImage(irr::video::ECF_A8R8G8B8, irr::core::dimension2d<irr::u32>(64, 32));
+    for (irr::u32 y = 0; y < 32; ++y)
+        for (irr::u32 x = 0; x < 64; ++x)
+            picture->setPixel(x, y, irr::video::SColor(255, x * 4, y * 8, 77));
+    const irr::core::dimension2d<irr::u32> standsFor(128, 32);
+    dev->setThumbnailSource(picture, standsFor);
+    Orv::TThumbnailBitmap direct;
+    ASSERT_TRUE(dev->createThumbnailBitmap(40, 30, direct));
+
+    int made = 0;
+    dev->setThumbnailSource([&](irr::core::dimension2d<irr::u32>& size) {
+        ++made;
+        size = standsFor;
+        picture->grab();
+        return picture;
+    });
+    EXPECT_EQ(made, 0);
+    EXPECT_TRUE(dev->hasThumbnailMaker());
+    Orv::TThumbnailBitmap lazy;
+    ASSERT_TRUE(dev->createThumbnailBitmap(40, 30, lazy));
+    EXPECT_EQ(made, 1);
+    EXPECT_TRUE(lazy.pixels == direct.pixels);
+    EXPECT_EQ(dev->getThumbnailSource(), picture);
+    ASSERT_TRUE(dev->createThumbnailBitmap(40, 30, lazy));
+    EXPECT_EQ(made, 1);
+    EXPECT_FALSE(dev->hasThumbnailMaker());
+
+    int failed = 0;
+    dev->setThumbnailSource([&](irr::core::dimension2d<irr::u32>&) -> irr::video::IImage* {
+        ++failed;
+        return nullptr;
+    });
+    EXPECT_EQ(dev->getThumbnailSource(), nullptr);  // the old source went with the new maker
+    Orv::TThumbnailBitmap none;
+    EXPECT_FALSE(dev->createThumbnailBitmap(40, 30, none));
+    EXPECT_EQ(failed, 1);
+    picture->drop();
+}
+
 // On a server where no client has named WM_DELETE_WINDOW yet, the window
 // still offers it, so a window manager can ask the game to close.
 TEST(Device, TheWindowOffersWmDeleteWindowOnABareServer) {

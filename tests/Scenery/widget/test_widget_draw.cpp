@@ -204,6 +204,54 @@ TEST_F(WidgetDraw, RolloverImageUnderThePointer) {
     EXPECT_TRUE(Near(Pixel(18, 18), kRed));
 }
 
+// Widgets showing one picture draw it from one texture, which stays while
+// any of them is left and leaves the driver with the last; a widget made
+// after that decodes the picture anew.
+TEST_F(WidgetDraw, WidgetsOfOnePictureShareOneTextureThatGoesWithTheLast) {
+    const std::string redPath = "data/tex/red.png";
+    auto texturesNamed = [&](const std::string& name) {
+        int n = 0;
+        for (irr::u32 i = 0; i < Driver()->getTextureCount(); ++i)
+            if (name == Driver()->getTextureByIndex(i)->getName().getPath().c_str())
+                ++n;
+        return n;
+    };
+    const irr::u32 before = Driver()->getTextureCount();
+    CWidget* a = Picture(nullptr, 1, 10, 10, m_red);
+    CWidget* b = Picture(nullptr, 2, 60, 60, m_red);
+    CWidget* g = Picture(nullptr, 3, 100, 10, m_green);
+    ASSERT_TRUE(a->GetSprite() && b->GetSprite() && g->GetSprite());
+    EXPECT_EQ(a->GetSprite()->GetTexture(), b->GetSprite()->GetTexture());
+    EXPECT_NE(a->GetSprite()->GetTexture(), g->GetSprite()->GetTexture());
+    EXPECT_EQ(texturesNamed(redPath), 1);
+    EXPECT_EQ(Driver()->getTextureCount(), before + 2);
+    EXPECT_EQ(b->GetSprite()->GetWidth(), 16u);
+    Frame();
+    EXPECT_TRUE(Near(Pixel(18, 18), kRed));
+    EXPECT_TRUE(Near(Pixel(68, 68), kRed));
+    EXPECT_TRUE(Near(Pixel(108, 18), kGreen));
+
+    // The first user goes: the other still draws the picture.
+    scene->GetWidgets().Remove(a, true);
+    EXPECT_EQ(texturesNamed(redPath), 1);
+    Frame();
+    EXPECT_TRUE(Near(Pixel(18, 18), kBlack));
+    EXPECT_TRUE(Near(Pixel(68, 68), kRed));
+
+    // The last goes, and the texture with it.
+    b->SetImage(Orv::GuidT<Orv::GUID_TEXTURE>());
+    EXPECT_EQ(texturesNamed(redPath), 0);
+    EXPECT_EQ(Driver()->getTextureCount(), before + 1);
+
+    CWidget* c = Picture(nullptr, 4, 30, 90, m_red);
+    EXPECT_EQ(texturesNamed(redPath), 1);
+    Frame();
+    EXPECT_TRUE(Near(Pixel(38, 98), kRed));
+    EXPECT_TRUE(Near(Pixel(68, 68), kBlack));
+    scene->GetWidgets().Remove(c, true);
+    EXPECT_EQ(texturesNamed(redPath), 0);
+}
+
 TEST_F(WidgetDraw, ClippedWidgetShowsOnlyItsCutAndKeepsFiniteCoordinates) {
     CWidget* window = scene->AddTop(Uid(1), "window");
     for (auto p : {Orv::TVec2f(0, 0), Orv::TVec2f(24, 0), Orv::TVec2f(24, 40), Orv::TVec2f(0, 40)})

@@ -311,3 +311,61 @@ TEST_F(TexelForPixelTest, OnlyTexelForPixelDrawsSkipBilinearAndThePixelsStayTheS
         }
     }
 }
+
+// Sprites of one picture path hold one texture; a copy of such a sprite (the
+// taken object's flight) is one more holder, and a blurred sprite, though it
+// carries the picture's name, has a texture of its own. The texture leaves
+// the driver with its last holder, whichever that is.
+TEST_F(SpriteTest, SpritesOfOnePicturePathShareOneTexture) {
+    OpenDevice(64, 64);
+    irr::video::IImage* img = MakeImage(16, 8, [](unsigned x, unsigned) {
+        return x < 8 ? SColor(255, 255, 0, 0) : SColor(255, 0, 0, 255);
+    });
+    SaveImage(img, "data/pic/halves.png");
+    img->drop();
+    const Orv::TPathTemplate path("data/pic/halves.png");
+    auto named = [&] {
+        int n = 0;
+        for (irr::u32 i = 0; i < driver()->getTextureCount(); ++i)
+            if (path.GetString() == driver()->getTextureByIndex(i)->getName().getPath().c_str())
+                ++n;
+        return n;
+    };
+    auto first = std::make_unique<CSpriteStandalone>("first", path);
+    ASSERT_TRUE(first->IsValid());
+    first->SetSourceRect(8, 0, 8, 8);
+    auto second = std::make_unique<CSpriteStandalone>("second", path);
+    ASSERT_TRUE(second->IsValid());
+    EXPECT_EQ(second->GetTexture(), first->GetTexture());
+    EXPECT_EQ(second->GetName().GetString(), path.GetString());
+    // Its own region: the whole picture, whatever the other sprite chose.
+    EXPECT_EQ(second->GetWidth(), 16u);
+    EXPECT_EQ(second->GetPixelWidth(), 16);
+    EXPECT_FLOAT_EQ(second->GetUWidth(), 1.f);
+    EXPECT_EQ(named(), 1);
+
+    Orv::TSpritePtr blurred = first->CreateBlurred(3);
+    ASSERT_TRUE(blurred);
+    EXPECT_NE(blurred->GetTexture(), first->GetTexture());
+    EXPECT_EQ(named(), 2);
+    blurred.reset();
+    EXPECT_EQ(named(), 1);
+
+    auto copy = std::make_unique<CSpriteStandalone>("copy", *second);
+    first.reset();
+    second.reset();
+    EXPECT_EQ(named(), 1);
+    copy->SetBilinearFilter(false);
+    BeginFrame(SColor(255, 0, 0, 0));
+    copy->Draw(vector2df(0.f, 0.f), SColor(0xFFFFFFFF));
+    EndFrame();
+    EXPECT_TRUE(Near(Pixel(2, 2), SColor(255, 255, 0, 0)));
+    EXPECT_TRUE(Near(Pixel(12, 2), SColor(255, 0, 0, 255)));
+    copy.reset();
+    EXPECT_EQ(named(), 0);
+
+    // Made again once none is left: decoded anew.
+    CSpriteStandalone again("again", path);
+    EXPECT_TRUE(again.IsValid());
+    EXPECT_EQ(named(), 1);
+}
