@@ -353,6 +353,13 @@ void CAppSceneHost::BeginItemDrag(CBaseScene* scene) {
 
 void CAppSceneHost::SyncInventories() { m_app.SyncInventories(); }
 
+void CAppSceneHost::SyncItemWidgets() {
+    if (CSavedGame* game = m_app.GetSavedGame()) {
+        game->GetInventory().SyncItemWidgets();
+        game->GetMagicInventory().SyncItemWidgets();
+    }
+}
+
 void CAppQuestHost::AwardItem(const GuidT<GUID_INVENTORY_ITEM>& item, const GuidT<GUID_WIDGET>& clickWidget) {
     CSavedGame* game = m_app.GetSavedGame();
     if (!game)

@@ -96,6 +96,7 @@ public:
     void CancelDrag() override;
     void BeginItemDrag(CBaseScene* scene) override;
     void SyncInventories() override;
+    void SyncItemWidgets() override;
 
 private:
     CApplication& m_app;

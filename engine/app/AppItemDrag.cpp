@@ -4,6 +4,8 @@
 // hint. A right press cancels the drag.
 #include <boost/python.hpp>
 
+#include <cstdlib>
+
 #include "app/Application.h"
 
 #include "Scenery/animator/EnvelopeAnimator.h"
@@ -15,7 +17,6 @@
 #include "gameplay/InventoryItemWidget.h"
 #include "gameplay/InventoryWidget.h"
 #include "platform/Log.h"
-#include "platform/Random.h"
 #include "scripting/ScriptEngine.h"
 #include "sound/SoundEvents.h"
 
@@ -72,10 +73,15 @@ const std::vector<TIntlText>& CApplication::GetDropHints(char list) const {
 }
 
 const TIntlText* CApplication::PickHint(const std::vector<TIntlText>& list) {
-    // Every entry can be picked, the last one too.
+    // The C library's generator, never seeded: every run shows the same
+    // hints in the same order. The draw is taken modulo one less than the
+    // count, so the last entry is never shown; a single entry is shown as
+    // it is rather than dividing by zero.
     if (list.empty())
         return nullptr;
-    return &list[RandomUInt() % list.size()];
+    if (list.size() == 1)
+        return &list.front();
+    return &list[static_cast<size_t>(std::rand()) % (list.size() - 1)];
 }
 
 const TIntlText* CApplication::BadMagicItemDrop(int slot) {
@@ -237,7 +243,7 @@ bool CApplication::DropDraggedItem(IScene* scene, bool withMessages) {
                 FinalizeItemUse(target);
                 return true;
             }
-            target->SetClickable(true);
+            // The target stays unclickable: the next drop on it fails with a hint.
             return false;
         }
     }

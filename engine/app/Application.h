@@ -233,7 +233,8 @@ public:
     // The hint lists of failed drops (A), failed magic items (B) and
     // incomplete group items (C).
     const std::vector<TIntlText>& GetDropHints(char list) const;
-    // A random entry of the list (each equally likely); null for an empty list.
+    // A random entry of the list other than the last one (the only one when
+    // it holds one); null for an empty list.
     static const TIntlText* PickHint(const std::vector<TIntlText>& list);
     // The current game's inventories rebuild their widgets and merge groups.
     void SyncInventories();

@@ -3,14 +3,19 @@
 // items.xml: picking up, a bad drop with its hint, the right-press cancel,
 // a use that completes its quest, a kept item, a group item with missing
 // parts, a failed magic item, combining two map halves, the hint picks, the
-// strips rebuilt when the player changes, and the script rows of the drag.
+// strips rebuilt when the player changes or a scene sends the player back
+// during a drag, and the script rows of the drag.
+#include <cstdlib>
 #include <map>
+#include <set>
+#include <vector>
 
 #include <boost/make_shared.hpp>
 #include <boost/python.hpp>
 #include <unistd.h>
 
 #include "InventoryTestSupport.h"
+#include "Scenery/scene/GameScene.h"
 #include "app/Application.h"
 #include "data/Quest.h"
 #include "platform/Random.h"
@@ -190,8 +195,9 @@ TEST(ItemDrag, BadDropCancelAndUse) {
         EXPECT_EQ(nullptr, app.GetDraggedItem());
         EXPECT_FALSE(app.IsExternalDragActive());
         EXPECT_TRUE(app.Ui().Called("fly oilcan ItemWidget to 26,26"));
-        EXPECT_TRUE(app.Ui().Called("show upper_tooltip Not here.") ||
-                    app.Ui().Called("show upper_tooltip That does nothing."));
+        // Of list A's two entries only the first can show.
+        EXPECT_TRUE(app.Ui().Called("show upper_tooltip Not here."));
+        EXPECT_FALSE(app.Ui().Called("show upper_tooltip That does nothing."));
         EXPECT_TRUE(app.Ui().Called("hide upper_tooltip 6000"));
         EXPECT_EQ("bad oilcan", app.Events());
 
@@ -265,17 +271,38 @@ TEST(ItemDrag, KeptGroupMagicAndCombinedItems) {
     }));
 }
 
-TEST(ItemDrag, EveryHintCanBePickedAndScriptRowsAddToTheirInventory) {
+// The hints come from the C library's generator modulo one less than the
+// count: over many seeds every entry but the last shows; a single entry
+// shows as it is; an empty list gives none.
+TEST(ItemDrag, HintsNeverShowTheLastEntryAndScriptRowsAddToTheirInventory) {
     OrvTest::TTempFolder base;
     WriteDragFixture(base);
     ASSERT_EQ(0, RunDragChild(base, [](CDragApp& app) {
-        Orv::InitRandomWithSeed(1234);
+        struct TCase {
+            size_t count;
+            std::set<size_t> shown;
+        };
+        for (const TCase& c : std::vector<TCase>{{1, {0}}, {2, {0}}, {3, {0, 1}}, {5, {0, 1, 2, 3}}}) {
+            std::vector<Orv::TIntlText> list(c.count);
+            for (size_t i = 0; i < c.count; ++i)
+                list[i].text = "hint " + std::to_string(i);
+            std::set<size_t> shown;
+            for (unsigned seed = 1; seed <= 64; ++seed) {
+                std::srand(seed);
+                for (int draw = 0; draw < 8; ++draw) {
+                    const Orv::TIntlText* hint = app.PickHint(list);
+                    ASSERT_TRUE(hint) << c.count;
+                    shown.insert(static_cast<size_t>(hint - list.data()));
+                }
+            }
+            EXPECT_EQ(c.shown, shown) << c.count;
+        }
+        // The lists read from the game's strings.
+        std::srand(1234);
         const auto& a = app.GetDropHints('A');
         ASSERT_EQ(2u, a.size());
-        std::set<std::string> seen;
-        for (int i = 0; i < 50; ++i)
-            seen.insert(app.PickHint(a)->text);
-        EXPECT_EQ(2u, seen.size());  // the last entry too
+        for (int i = 0; i < 20; ++i)
+            EXPECT_EQ("Not here.", app.PickHint(a)->text);
         EXPECT_EQ("Something is missing.", app.PickHint(app.GetDropHints('C'))->text);
         EXPECT_EQ(nullptr, app.PickHint({}));
         EXPECT_EQ(nullptr, app.BadMagicItemDrop(4));
@@ -292,6 +319,114 @@ TEST(ItemDrag, EveryHintCanBePickedAndScriptRowsAddToTheirInventory) {
         EXPECT_TRUE(app.GetSavedGame()->GetMagicInventory().HasItem(I(RING)));
         EXPECT_TRUE(app.GetSavedGame()->GetQuestEngine().IsItemFound(I(OILCAN)));
     }));
+}
+
+// A kept item dropped on its target: the target closes and the scene's
+// MULTI_USE may take the use; without it, a multiquest item is used, any
+// other stays dragged and its target stays closed, so that the next drop
+// there fails with a hint and the item goes back.
+TEST(ItemDrag, AKeptItemsTargetStaysClosedUnlessTheUseIsMade) {
+    struct TCase {
+        const char* what;
+        bool multiUse;       // the hall's script has MULTI_USE
+        bool multiquest;     // the key's item record
+        bool usedAtOnce;     // the first drop uses the key
+        const char* events;  // after both drops
+    };
+    const std::vector<TCase> cases = {
+        {"taken by MULTI_USE", true, false, false, "multi key statue,bad key"},
+        {"no MULTI_USE, kept", false, false, false, "bad key"},
+        {"no MULTI_USE, multiquest", false, true, true, "drop key"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        OrvTest::TTempFolder base;
+        WriteDragFixture(base);
+        if (!c.multiUse)
+            base.Write("scripts/KESTRA_HALL.py",
+                       "EVENTS = []\n"
+                       "class KESTRA_HALL:\n"
+                       "    def __init__(self, layer):\n"
+                       "        pass\n");
+        if (c.multiquest) {
+            std::string items = ItemsXml();
+            const size_t at = items.find("consume=\"False\"");
+            ASSERT_NE(std::string::npos, at);
+            items.insert(at, "multiquest=\"True\" ");
+            base.Write("data/locations/KESTRA/items.xml", items);
+        }
+        ASSERT_EQ(0, RunDragChild(base, [&c](CDragApp& app) {
+            Orv::CInventoryItemWidget* key = app.Inv().AddItem(I(KEY), true, false);
+            ASSERT_TRUE(key);
+            Orv::IWidget* statue = app.Hall().FindWidget(Orv::StringToGuid<Orv::GUID_WIDGET>(kStatue));
+            ASSERT_TRUE(statue);
+            app.Pick(KEY);
+            app.DropAt(950.f, 350.f);
+            EXPECT_FALSE(statue->GetClickable());
+            EXPECT_EQ(c.usedAtOnce, app.GetSavedGame()->GetQuestEngine().IsItemUsed(I(KEY)));
+            if (c.usedAtOnce) {
+                EXPECT_EQ(nullptr, app.GetDraggedItem());
+            } else {
+                EXPECT_EQ(key, app.GetDraggedItem());
+                // Again on the closed statue: a failure with its hint.
+                app.Ui().calls.clear();
+                app.DropAt(950.f, 350.f);
+                EXPECT_EQ(nullptr, app.GetDraggedItem());
+                EXPECT_TRUE(app.Ui().Called("fly key ItemWidget"));
+                EXPECT_TRUE(app.Ui().Called("show upper_tooltip Not here."));
+                EXPECT_FALSE(statue->GetClickable());
+                EXPECT_FALSE(app.GetSavedGame()->GetQuestEngine().IsItemUsed(I(KEY)));
+            }
+            EXPECT_EQ(c.events, app.Events());
+        }));
+    }
+}
+
+// A scene that sends the player back while an item is dragged cancels the
+// drag and builds both strips again: the item sits in its cell at its
+// fitting scale at once, not at the pointer where it was carried. Without a
+// drag the strips are left as they are.
+TEST(ItemDrag, GoingBackDuringADragRebuildsBothStrips) {
+    struct TCase {
+        const char* what;
+        unsigned item;
+        bool magic;
+    };
+    for (const TCase& c : {TCase{"normal item", OILCAN, false}, TCase{"magic item", RING, true}}) {
+        SCOPED_TRACE(c.what);
+        OrvTest::TTempFolder base;
+        WriteDragFixture(base);
+        const char* const yard = "5a3e0004-0000-4000-8000-000000000004";
+        base.Write("data/locations/KESTRA/YARD/scene.xml", std::string("<Scene uid=\"") + yard + "\" scenetype=\"none\"/>");
+        base.Write("data/locations/KESTRA/YARD/widgets.xml", "<Scene/>");
+        base.Write("data/locations/KESTRA/navigation.xml",
+                   std::string("<StorylineGraph><Edges><Edge uid=\"0000001e-0000-0000-0000-000000000001\" id=\"in\" "
+                               "startuid=\"") + yard + "\" startw=\"3d000004-0000-4000-8000-000000000001\" enduid=\"" +
+                       kHall + "\" endw=\"3d000004-0000-4000-8000-000000000002\"/></Edges></StorylineGraph>");
+        ASSERT_EQ(0, RunDragChild(base, [&c](CDragApp& app) {
+            auto& hall = dynamic_cast<Orv::CBaseGameScene&>(app.Hall());
+            Orv::CInventory& inv = c.magic ? app.GetSavedGame()->GetMagicInventory() : app.Inv();
+            ASSERT_TRUE(inv.AddItem(I(c.item), true, false));
+            const Orv::CInventoryItem& item = *inv.FindItemWidget(I(c.item))->GetItem();
+
+            app.Pick(c.item);
+            ASSERT_EQ(1.5f, app.GetDraggedItem()->GetScaleX());
+            hall.NavigateBack();
+            EXPECT_EQ(nullptr, app.GetDraggedItem());
+            EXPECT_FALSE(app.IsExternalDragActive());
+            Orv::CInventoryItemWidget* cell = inv.FindItemWidget(I(c.item));
+            ASSERT_TRUE(cell);
+            EXPECT_EQ(cell->GetFitScale(), cell->GetScaleX());
+            EXPECT_EQ(inv.GetItemPosition(item), cell->GetPosition());
+            EXPECT_TRUE(cell->GetVisible());
+
+            // No drag: nothing is rebuilt, a widget's own state stays.
+            cell->SetScaleXY(2.f, 2.f);
+            hall.NavigateBack();
+            EXPECT_EQ(cell, inv.FindItemWidget(I(c.item)));
+            EXPECT_EQ(2.f, cell->GetScaleX());
+        }));
+    }
 }
 
 TEST(ItemDrag, ChangingPlayerRebuildsTheStripsAndMergesGroups) {

@@ -300,6 +300,10 @@ public:
 protected:
     // Lets observers (script handles) see that the object is gone.
     TLifeToken m_life;
+    // The base click on the widget; without runClickBody its click
+    // expressions and handler are not run (another scene ran them for this
+    // click already) and count as not handling it.
+    bool ClickWidget(CWidget* widget, bool runClickBody);
     // Reports the pending script error under context.
     void ReportScriptError(const std::string& context);
     // Calls the holder with no argument / a position, reporting errors under

@@ -295,7 +295,13 @@ void CBaseGameScene::NavigateBack() {
     for (const Generated::MNavLink& link : *links) {
         if (link.enduid != uid)
             continue;
-        GetSceneHost().CancelDrag();
+        ISceneHost& host = GetSceneHost();
+        const bool itemDragged = host.GetDraggedItem() != nullptr;
+        host.CancelDrag();
+        // The cancelled item is still on its way back: the strips are built
+        // again so that every item sits in its cell at once.
+        if (itemDragged)
+            host.SyncItemWidgets();
         GetApplication().ChangeSceneByGuid(SCENE, link.startuid);
         return;
     }

@@ -28,11 +28,13 @@ irr::core::vector2df Centre(CWidget* w) {
 CWidget* CBaseGameScene::FindDropTargetWidget(CBaseScene* scene, const GuidT<GUID_INVENTORY_ITEM>& item) {
     if (!scene)
         return nullptr;
+    // A record whose widget is missing or closed does not hide a later one.
     for (const TDragDropInventoryInfoPtr& record : scene->GetItemDropRecords()) {
-        if (record->draguid != item)
+        if (!record || record->draguid != item)
             continue;
         CWidget* w = scene->GetWidgets().Find(record->dropuid);
-        return w && w->GetClickable() ? w : nullptr;
+        if (w && w->GetClickable())
+            return w;
     }
     return nullptr;
 }

@@ -209,7 +209,11 @@ bool CPocketScene::OnWidgetClick(CWidget* widget) {
     ISceneWithHO* ho = GetHiddenObjectScene();
     if (ho && ho->OnWidgetClick(widget))
         return true;
-    if (CBaseScene::OnWidgetClick(widget))
+    // The hidden-object scene's own click has run the widget's click
+    // expressions and handler already, without their taking the click; a
+    // second run would repeat what they do (a sound, a counter). The close-up
+    // still offers the widget to its drags and its quests.
+    if (ClickWidget(widget, !ho))
         return true;
     if (!ho)
         return false;

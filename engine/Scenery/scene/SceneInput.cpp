@@ -81,14 +81,16 @@ bool CBaseScene::TryClickWidget(CWidget* widget) {
     return OnWidgetClick(widget);
 }
 
-bool CBaseScene::OnWidgetClick(CWidget* widget) {
+bool CBaseScene::OnWidgetClick(CWidget* widget) { return ClickWidget(widget, true); }
+
+bool CBaseScene::ClickWidget(CWidget* widget, bool runClickBody) {
     // The click script may remove this widget: it stays allocated until the
     // click is over. A removed widget is not dragged; the quests still hear
     // of the click.
     CWidget::TWalkGuard walk;
     ISceneHost& host = GetSceneHost();
     host.SetLastClickedWidget(widget);
-    const bool clickResult = widget->OnMouseClick();
+    const bool clickResult = runClickBody && widget->OnMouseClick();
     if (SceneWidgets::IsInTree(m_widgets.get(), widget) && StartDrag(widget))
         return true;
     const bool questResult = host.OnObjectClicked(uid, widget->uid);

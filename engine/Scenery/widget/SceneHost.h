@@ -160,6 +160,9 @@ public:
     // The current saved game's inventories rebuild their item widgets and
     // merge their group items (the interface scene's load).
     virtual void SyncInventories() {}
+    // The current saved game's normal and magic inventories rebuild their
+    // item widgets; group items are not merged.
+    virtual void SyncItemWidgets() {}
 
     // --- the strategy guide -------------------------------------------------------
     // The scene name the saved game keeps as the player's location ("" without one).

@@ -492,3 +492,83 @@ TEST(PocketScene, ASubPocketsItemHintUsesItsOwnDropRecords) {
     const auto log = ReadAppLog(base.Path());
     EXPECT_GE(FindLine(log, "Hint for oil the hinge"), 0) << DumpLog(log);
 }
+
+// The item hint of a game scene and of a close-up points at the first drop
+// widget of the item that can take a click: a record whose widget is
+// missing or closed does not hide a later one.
+TEST(GameScene, TheItemHintSkipsDropRecordsWhoseWidgetCannotBeClicked) {
+    struct TCase {
+        const char* what;
+        bool pocket;        // the records belong to a close-up over the scene
+        const char* first;  // the widget of the item's first record
+    };
+    const std::vector<TCase> cases = {
+        {"scene, first widget missing", false, "00000000-0000-0000-0000-0000000000ff"},
+        {"scene, first widget closed", false, "00000000-0000-0000-0000-000000000023"},
+        {"close-up, first widget missing", true, "00000000-0000-0000-0000-0000000000ff"},
+        {"close-up, first widget closed", true, "00000000-0000-0000-0000-000000000023"},
+    };
+    const std::string item = "00000000-0000-0000-0000-0000000000a1";
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TTempFolder base;
+        const std::string folder = c.pocket ? "LOC/CHEST" : "LOC/ROOM";
+        const std::string cls = c.pocket ? "LOC_CHEST" : "LOC_ROOM";
+        if (c.pocket) {
+            WriteGameScene(base, "LOC/MAIN", "scenetype=\"none\"", "");
+            base.Write("scripts/LOC_MAIN.py", RecordingScript("LOC_MAIN"));
+        }
+        WriteGameScene(base, folder, c.pocket ? "scenetype=\"pocket\"" : "scenetype=\"none\"",
+                       "<Widget uid=\"00000000-0000-0000-0000-000000000022\" id=\"hole\" xy=\"100;0\" size=\"20;20\" cli=\"True\"/>"
+                       "<Widget uid=\"00000000-0000-0000-0000-000000000023\" id=\"wall\" xy=\"0;0\" size=\"20;20\"/>");
+        auto drop = [&](int n, const std::string& widget) {
+            return "<ItemDrop uid=\"00000000-0000-0000-0000-0000000000b" + std::to_string(n) + "\" draguid=\"" + item +
+                   "\" dropuid=\"" + widget + "\"/>";
+        };
+        base.Write("data/locations/" + folder + "/info_itemdrop.xml",
+                   "<Scene>" + drop(1, c.first) + drop(2, "00000000-0000-0000-0000-000000000022") + "</Scene>");
+        base.Write("scripts/pystartup.py", "");
+        base.Write("scripts/" + cls + ".py", RecordingScript(cls, "    def BUTTON_HINT(self, a, b):\n"
+                                                                  "        EVENTS.append('hint %d,%d' % (a.x, a.y))\n"));
+        ASSERT_EQ(0, RunSceneChild(base.Path(), true, [&](CTestApplication& app, CTestHost&) {
+            Orv::SetSceneHost(nullptr);
+            CGameHost host;
+            host.itemsFound = true;
+            Orv::TSceneQuest use;
+            use.uid = Orv::GuidT<Orv::GUID_QUEST>(2, 0, 0, 1);
+            use.id = "fill the hole";
+            use.showHint = true;
+            use.objective = Orv::QUEST_OBJ_USEITEM;
+            use.objparam = item;
+            host.quests = {use};
+            CUiStandIn ui(600.f);
+            app.layers[Orv::UI] = &ui;
+            Orv::CBaseGameScene main;
+            Orv::CPocketScene chest;
+            Orv::CBaseGameScene& scene = c.pocket ? static_cast<Orv::CBaseGameScene&>(chest) : main;
+            if (c.pocket) {
+                ASSERT_TRUE(main.Init("LOC/MAIN", Orv::SCENE));
+                app.layers[Orv::SCENE] = &main;
+                ASSERT_TRUE(chest.Init(folder, Orv::POCKET));
+                app.layers[Orv::POCKET] = &chest;
+            } else {
+                ASSERT_TRUE(main.Init(folder, Orv::SCENE));
+                app.layers[Orv::SCENE] = &main;
+            }
+            scene.OnSceneLoad();
+
+            EXPECT_TRUE(scene.PlayerClickHint());
+            const Orv::TVec2f hole = ById(scene, "hole")->GetCenter();
+            const std::string expected = "hint " + std::to_string(int(hole.X)) + "," + std::to_string(int(hole.Y));
+            const std::string events = Events(scene);
+            EXPECT_NE(std::string::npos, events.find(expected)) << events;
+            EXPECT_EQ(std::string::npos, events.find("hint 0,0")) << events;
+            EXPECT_EQ(std::vector<std::string>({"hint4"}), ui.shown);
+            scene.OnSceneUnLoad();
+            for (int layer : {Orv::SCENE, Orv::POCKET, Orv::UI})
+                app.layers[layer] = nullptr;
+        }));
+        const auto log = ReadAppLog(base.Path());
+        EXPECT_GE(FindLine(log, "Hint for fill the hole"), 0) << DumpLog(log);
+    }
+}
