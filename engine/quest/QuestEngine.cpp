@@ -186,7 +186,7 @@ IScene* CQuestEngine::CurrentScene(bool withDialog) const {
 
 void CQuestEngine::StartQuest(const GuidT<GUID_QUEST>& uid) {
     IQuestHost& host = GetQuestHost();
-    if (!host.IsGameSceneFree())
+    if (m_retired || !host.IsGameSceneFree())
         return;
     CQuest* quest = FindQuest(uid);
     if (!quest) {
@@ -216,6 +216,8 @@ void CQuestEngine::StartQuest(const GuidT<GUID_QUEST>& uid) {
     if (quest->IsTaskVisible())
         m_hintQuest = uid;
     OnStart(*quest);
+    if (m_retired)
+        return;
     for (int layer = LAYER_COUNT - 1; layer >= 0; --layer) {
         IScene* s = host.GetScene(layer);
         if (!s)
@@ -236,6 +238,8 @@ void CQuestEngine::OnStart(CQuest& quest) {
     if (quest.startText && quest.startText->uitype == Generated::MessageType_ok)
         host.ShowMessageBox(*quest.startText);
     host.RunScript(quest.s_start, "Quest.OnStart");
+    if (m_retired)
+        return;
     if (quest.obj == OBJ_MSGBOX) {
         if (FindItem(quest.award)) {
             ShowAwardMessage(quest);
@@ -283,7 +287,7 @@ void CQuestEngine::ShowAwardMessage(const CQuest& quest) {
 
 void CQuestEngine::CompleteQuest(const GuidT<GUID_QUEST>& uid) {
     CQuest* quest = FindQuest(uid);
-    if (!quest || IsQuestCompleted(uid))
+    if (m_retired || !quest || IsQuestCompleted(uid))
         return;
     for (const auto& q : quest->FinishAfter)
         if (!IsQuestCompleted(q))
@@ -291,9 +295,13 @@ void CQuestEngine::CompleteQuest(const GuidT<GUID_QUEST>& uid) {
     m_active.erase(uid);
     m_completed.insert(uid);
     OnComplete(*quest);
+    if (m_retired)
+        return;
     IQuestHost& host = GetQuestHost();
     if (IScene* s = SceneToTell(host))
         host.NotifyQuestCompleted(s, *quest);
+    if (m_retired)
+        return;
     RefreshQuestScenes();
     IScene* dialog = host.GetScene(CHARACTER_DIALOG);
     if (host.IsCharacterDialogScene(dialog) && dialog->uid == quest->scene)
@@ -321,6 +329,8 @@ void CQuestEngine::OnComplete(CQuest& quest) {
 }
 
 void CQuestEngine::CheckQuests() {
+    if (m_retired)
+        return;
     UpdateAllCharacterMarkers();
     IQuestHost& host = GetQuestHost();
     if (!host.IsGameSceneFree())
@@ -366,10 +376,14 @@ void CQuestEngine::CheckQuests() {
         if (q->obj == OBJ_USEITEM && !q->multiquest)
             CompleteUseItemQuests(q->objectiveItem);
     }
+    if (m_retired)
+        return;
     const TQuestSet pending = m_pending;
     for (const auto& uid : pending)
         if (!IsQuestActive(uid) && !IsQuestCompleted(uid))
             StartQuest(uid);
+    if (m_retired)
+        return;
 
     std::vector<IScene*> shown;
     if (IScene* s = host.GetScene(DIALOG); host.IsGameScene(s))
