@@ -2,13 +2,15 @@
 // on the real application with a real interpreter: a quest's end script that
 // changes the player and a start script that loads a checkpoint (the quest
 // engine running them belongs to the game they replace), a bad-drop body and
-// the interface's compo-drop events that remove the dragged item. The faults
+// the interface's compo-drop events that remove the dragged item, a
+// hidden-object find whose event clears the saved finds. The faults
 // they guard against show as reports of the sanitized build.
 #include <filesystem>
 
 #include <boost/python.hpp>
 #include <unistd.h>
 
+#include "HiddenTestSupport.h"
 #include "InventoryTestSupport.h"
 #include "app/Application.h"
 #include "data/Quest.h"
@@ -280,4 +282,32 @@ TEST(ScriptReentry, CompoDropEventRemovesTheDraggedItem) {
             app.SafePoint();
         }));
     }
+}
+
+// A hidden-object scene whose found event clears the storyline's progress,
+// the saved finds of this very scene with it: the find goes on over the
+// states as they are after the event, not over the ones it cleared.
+TEST(ScriptReentry, HiddenFoundEventClearsTheSavedFinds) {
+    OrvTest::TTempFolder base;
+    WriteFixture(base, "", "");
+    const char* const kHo = "5a3e0004-0000-4000-8000-000000000004";
+    HoTest::WriteHoScene(base, "KESTRA/HO", kHo, {HoTest::MakeObject(1, "cup"), HoTest::MakeObject(2, "jug")}, "",
+                         "    def HIDDEN_FOUND(self, name):\n"
+                         "        import orv\n"
+                         "        EVENTS.append('found ' + name)\n"
+                         "        orv.ClearProgressByStoryline('kestra')\n");
+    ASSERT_EQ(0, RunChild(base, [&](CReentryApp& app, const std::string&) {
+        Orv::InitRandomWithSeed(1);
+        app.GetSceneClasses().SetTypeClass(Generated::SceneType_ho, &Orv::MakeScene<Orv::CHiddenScene>);
+        ASSERT_TRUE(app.ChangeSceneNow(Orv::SCENE, "kestra/ho"));
+        auto* scene = dynamic_cast<Orv::CHiddenScene*>(app.GetScene(Orv::SCENE));
+        ASSERT_TRUE(scene);
+        const auto uid = Orv::StringToGuid<Orv::GUID_SCENE>(kHo);
+        ASSERT_TRUE(Orv::GetHiddenObjectHost().GetHiddenStates(uid, false));
+        app.Update(1500);  // past the first second without input
+        EXPECT_TRUE(scene->OnWidgetClick(scene->GetWidgets().Find(HoTest::W(1))));
+        EXPECT_EQ("found cup", bp::extract<std::string>(scene->GetScriptModule().attr("EVENTS")[-1])());
+        EXPECT_FALSE(Orv::GetHiddenObjectHost().GetHiddenStates(uid, false));
+        app.SafePoint();
+    }));
 }
