@@ -211,7 +211,9 @@ void CQuestEngine::StartQuest(const GuidT<GUID_QUEST>& uid) {
     }
     m_pending.erase(uid);
     m_active.insert(uid);
-    RefreshQuestScenes();
+    RefreshQuestScenes();  // runs the scenes' quest scripts
+    if (m_retired)
+        return;
     GetQuestLog().SetColor(10) << "Quest start: " << quest->id << " -- " << QuestTag(uid);
     if (quest->IsTaskVisible())
         m_hintQuest = uid;
@@ -303,6 +305,8 @@ void CQuestEngine::CompleteQuest(const GuidT<GUID_QUEST>& uid) {
     if (m_retired)
         return;
     RefreshQuestScenes();
+    if (m_retired)
+        return;
     IScene* dialog = host.GetScene(CHARACTER_DIALOG);
     if (host.IsCharacterDialogScene(dialog) && dialog->uid == quest->scene)
         host.ReshowDialog(dialog);
@@ -319,6 +323,11 @@ void CQuestEngine::OnComplete(CQuest& quest) {
         host.AwardItem(quest.award, from);
         if (IsHiddenObjectType(game))
             host.NavigateBack(game);
+    }
+    // The award's picked-up event runs the interface's script.
+    if (m_retired) {
+        GetQuestLog().SetColor(10) << "Quest completed: " << quest.id << " -- " << QuestTag(quest.uid);
+        return;
     }
     if (quest.obj == OBJ_MG && game && game->scenetype == Generated::SceneType_mg)
         host.NavigateBack(game);
