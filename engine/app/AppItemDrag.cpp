@@ -34,11 +34,14 @@ bool Intersect(const TRect& a, const TRect& b) {
     return a.x <= b.x + b.w && b.x <= a.x + a.w && a.y <= b.y + b.h && b.y <= a.y + a.h;
 }
 
-void RunHandler(CScriptHandler& handler, CBaseScene* scene, const char* context) {
-    if (!scene || !handler.IsBound())
+// The record is held here: the body may start another drag, which replaces
+// the application's record and its handlers while this one still runs.
+void RunHandler(const TDragDropInventoryInfoPtr record, bool badDrop, CBaseScene* scene, const char* context) {
+    CScriptHandler* handler = record ? (badDrop ? &record->badDropHandler : &record->dropHandler) : nullptr;
+    if (!handler || !scene || !handler->IsBound())
         return;
     try {
-        handler.Invoke(scene->GetScriptInstance());
+        handler->Invoke(scene->GetScriptInstance());
     } catch (const boost::python::error_already_set&) {
         CScriptEngine::ReportError(context);
     }
@@ -148,8 +151,12 @@ bool CApplication::TryBeginItemDrag(IScene* scene) {
         return false;
     w->SetRenderAfterUi(true);
     BeginItemDrag(scene, w);
+    // The interface's compo-drop events run scripts, which may remove the
+    // item (its widget goes with it) or change the player.
+    const TLifeWatch alive = w->GetLifeToken().Watch();
     m_savedGame->GetInventoryFor(*w->GetItem()).HighlightCompoParts(w->GetItem()->uid, true);
-    w->BringToFront();
+    if (!alive.Gone())
+        w->BringToFront();
     return true;
 }
 
@@ -208,9 +215,18 @@ bool CApplication::DropDraggedItem(IScene* scene, bool withMessages) {
         return false;
     CInventoryItem* item = w->GetItem();
     w->SetRenderAfterUi(false);
-    if (m_savedGame)
-        m_savedGame->GetInventoryFor(*item).HighlightCompoParts(item->uid, false);
     m_externalDrag = false;
+    // Every script below (the interface's compo-drop events, the scene's
+    // MULTI_USE, the drop bodies) may remove the dragged item, its target or
+    // the other part, or change the player: what was held before a script
+    // is looked up again after it. (The item records are the game data's
+    // and stay.)
+    if (m_savedGame) {
+        m_savedGame->GetInventoryFor(*item).HighlightCompoParts(item->uid, false);
+        w = DraggedItem();
+        if (!w)
+            return true;
+    }
 
     // A use that a quest of this scene waits for.
     if (m_dragRecord && IsItemUseExpected(m_dragRecord->draguid, s->uid)) {
@@ -237,8 +253,11 @@ bool CApplication::DropDraggedItem(IScene* scene, bool withMessages) {
                 return false;
             target->SetClickable(false);
             CBaseScene* current = CurrentDropScene();
+            const TLifeWatch sceneAlive = s->GetLifeToken().Watch();
+            const GuidT<GUID_WIDGET> targetUid = target->uid;
             if (current && current->MultiItemUsed(target->id, item->Id))
                 return false;
+            target = sceneAlive.Gone() ? nullptr : s->FindWidget(targetUid);
             if (item->multiquest) {
                 FinalizeItemUse(target);
                 return true;
@@ -268,18 +287,24 @@ bool CApplication::DropDraggedItem(IScene* scene, bool withMessages) {
                                    (otherNode && otherNode->GetParent() && otherNode->GetParent()->GetValue() == compo);
             if (!sameCompo)
                 continue;
+            const CSavedGame* game = m_savedGame.get();
             if (IUiSceneServices* ui = GetUiSceneServices())
                 ui->CombineCompoDropItem(other->id);
             // The rebuild deletes the dragged widget: it is forgotten first.
             ForgetDraggedItem();
-            inv.CombineItems(*item, *otherItem);
+            // A script of the event that changed the player leaves the
+            // parts with the game they belong to.
+            if (m_savedGame.get() == game)
+                m_savedGame->GetInventory().CombineItems(*item, *otherItem);
             return true;
         }
     }
 
-    // A failure: the item goes back, with a hint.
+    // A failure: the item goes back, with a hint. The bad-drop body may
+    // remove the item (RemoveItem, SyncItemWidgets): the widget is looked up again.
     BadDropItem(true);
-    w->SetVisible(true);
+    if (CInventoryItemWidget* back = DraggedItem())
+        back->SetVisible(true);
     ForgetDraggedItem();
     IUiSceneServices* ui = GetUiSceneServices();
     if (!ui)
@@ -327,7 +352,7 @@ void CApplication::BadDropItem(bool animated) {
     FlyItemBack(animated);
     SoundEvent("use_bad");
     if (m_dragRecord)
-        RunHandler(m_dragRecord->badDropHandler, CurrentDropScene(), "App.BadDropItem.Drop");
+        RunHandler(m_dragRecord, true, CurrentDropScene(), "App.BadDropItem.Drop");
 }
 
 void CApplication::FinalizeItemUse(IWidget* target) {
@@ -335,14 +360,17 @@ void CApplication::FinalizeItemUse(IWidget* target) {
     if (!w || !w->GetItem())
         return;
     const GuidT<GUID_INVENTORY_ITEM> item = w->GetItem()->uid;
+    // The drop body and the quests' scripts may remove the target or change
+    // the player: the target's uid is read first, the quest engine looked
+    // up after each script.
+    const bool hasTarget = target != nullptr;
+    const GuidT<GUID_WIDGET> targetUid = target ? target->uid : GuidT<GUID_WIDGET>();
     if (m_dragRecord)
-        RunHandler(m_dragRecord->dropHandler, CurrentDropScene(), "App.DropItem.Drop");
-    if (m_savedGame) {
-        Quest::CQuestEngine& quests = m_savedGame->GetQuestEngine();
-        quests.OnItemUsed(item);
-        if (target)
-            quests.OnMultiUseItemUsed(item, target->uid);
-    }
+        RunHandler(m_dragRecord, false, CurrentDropScene(), "App.DropItem.Drop");
+    if (m_savedGame)
+        m_savedGame->GetQuestEngine().OnItemUsed(item);
+    if (m_savedGame && hasTarget)
+        m_savedGame->GetQuestEngine().OnMultiUseItemUsed(item, targetUid);
     // RemoveItem deletes the widget: it is forgotten first.
     ForgetDraggedItem();
     if (m_savedGame && m_savedGame->GetQuestEngine().IsItemUsedUp(item))
@@ -369,7 +397,9 @@ void CApplication::CancelDrag(bool animated) {
         if (m_draggedItem->GetItem() && m_savedGame)
             m_savedGame->GetInventoryFor(*m_draggedItem->GetItem())
                 .HighlightCompoParts(m_draggedItem->GetItem()->uid, false);
-        m_draggedItem->SetRenderAfterUi(false);
+        // The compo-drop events' scripts may have removed the item.
+        if (DraggedItem())
+            m_draggedItem->SetRenderAfterUi(false);
         ForgetDraggedItem();
     }
     for (int layer = LAYER_COUNT - 1; layer >= 0; --layer)

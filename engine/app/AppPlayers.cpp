@@ -31,15 +31,27 @@ std::string CheckpointPath(const std::string& fileName) {
 
 } // namespace
 
+void CApplication::RetireSavedGame() {
+    if (!m_savedGame)
+        return;
+    // What the old game's destruction would have written, written now: a
+    // later write of a retired game could land on the file of the game that
+    // replaced it (a checkpoint read under the same player's name).
+    m_savedGame->Save();
+    m_savedGame->SetAutosave(false);
+    m_savedGame->GetQuestEngine().Retire();
+    m_retiredGames.push_back(std::move(m_savedGame));
+}
+
 void CApplication::ChangePlayer(const std::string& name, EDifficulty difficulty) {
     if (!name.empty() && !OS::IsSafeFileName(name)) {
         GetAppLog().BeginError() << "Player name refused: " << name;
         return;
     }
     // Saved before the new game is read, so changing to the same player
-    // finds what was just played.
-    if (m_savedGame)
-        m_savedGame->Save();
+    // finds what was just played. The old game is not freed here: a quest
+    // script that called this may still be running in its quest engine.
+    RetireSavedGame();
     m_savedGame = CSavedGame::LoadOrCreate(name, difficulty);
     SyncInventories();
     m_config.last_player = name;
@@ -68,6 +80,9 @@ bool CApplication::LoadCheckpoint(const std::string& fileName) {
     if (read.status != ESnapshotStatus::OK)
         return false;
     read.game->SetPlayer(m_savedGame ? m_savedGame->GetPlayer() : std::string());
+    // As in ChangePlayer, the old game outlives the script that may be
+    // running in it.
+    RetireSavedGame();
     m_savedGame = std::move(read.game);
     // A game saved before any scene was entered has no location: the scene
     // on SCENE stays (there would be nothing to change to).

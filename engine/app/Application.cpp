@@ -111,6 +111,7 @@ CApplication::~CApplication() {
     m_dragRecord.reset();
     // The game saves itself while the clock and the hosts are still there.
     m_savedGame.reset();
+    m_retiredGames.clear();
     m_scheduler.Clear();
     m_drawAfterUi.clear();
     m_stateHolder.reset(new Internal::CStateHolder(this));

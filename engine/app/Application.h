@@ -278,6 +278,10 @@ public:
     // location. False when the name is refused or the file cannot be read.
     bool LoadCheckpoint(const std::string& fileName);
     bool CheckpointExists(const std::string& fileName);
+    // The saved games that ChangePlayer and LoadCheckpoint replaced while a
+    // script may still run inside them (a quest's start or end script runs
+    // in the old game's quest engine); freed at the frame's safe point.
+    size_t GetRetiredGameCount() const { return m_retiredGames.size(); }
 
     // --- settings -------------------------------------------------------------
     CAppConfig& GetConfig() { return m_config; }
@@ -315,6 +319,10 @@ protected:
 private:
     // The engine's rows of the class tables.
     void AddEngineClasses();
+    // The current game, saved once more, leaves for the retired list with
+    // autosave off (nothing it does later is written) and its quest engine
+    // retired; m_savedGame is then empty (AppPlayers.cpp).
+    void RetireSavedGame();
     void ResetHoverRefs();
     // The frame's hover changes: OnMouseLeave for the widget the pointer
     // left, OnMouseEnter for the opaque widget it entered.
@@ -382,6 +390,8 @@ private:
     std::array<std::string, LAYER_COUNT> m_pendingNames;
     // 19. the current player's game
     std::unique_ptr<CSavedGame> m_savedGame;
+    // Replaced games, saved and silent, until the frame's safe point.
+    std::vector<std::unique_ptr<CSavedGame>> m_retiredGames;
     // 20.
     TScreenGeometry m_geometry;
     // 21.

@@ -156,6 +156,10 @@ void CHiddenScene::HiddenFound(CHiddenObjectIngame& state, THiddenStates& curren
         }
         break;
     }
+    // The event's script may have changed the saved game's hidden-object
+    // lists (ClearProgressByStoryline, a checkpoint): the states are
+    // collected again rather than read through the pointers taken before.
+    CollectRemainingHiddenObjects(current);
     bool any = false;
     for (CHiddenObjectIngame* s : current) {
         if (!GetHiddenTemplate(s->uid))

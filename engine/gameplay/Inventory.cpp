@@ -416,19 +416,26 @@ void CInventory::HighlightCompoParts(const TItemUid& uid, bool highlight) {
     CInventoryItem* parent = ParentItem(uid);
     if (!ui || !parent)
         return;
+    // The events run the interface's script, which may add or remove items
+    // (and with them slots and widgets): the names are collected first.
+    std::vector<std::string> ids;
     for (const auto& slot : m_slots) {
         if (slot->GetUid() == uid)
             continue;
         CInventoryItem* other = ParentItem(slot->GetUid());
         if (other != parent)
             continue;
-        CInventoryItemWidget* w = FindItemWidget(slot->GetUid());
-        if (!w)
-            continue;
+        if (CInventoryItemWidget* w = FindItemWidget(slot->GetUid()))
+            ids.push_back(w->id);
+    }
+    for (const std::string& id : ids) {
+        ui = GetUiSceneServices();
+        if (!ui)
+            return;
         if (highlight)
-            ui->AnimCompoDropItem(w->id);
+            ui->AnimCompoDropItem(id);
         else
-            ui->ClearCompoDropItem(w->id);
+            ui->ClearCompoDropItem(id);
     }
 }
 

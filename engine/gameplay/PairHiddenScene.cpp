@@ -37,39 +37,50 @@ void CPairHiddenScene::Blink(CWidget* widget) {
     widget->AddAnimator(e);
 }
 
+void CPairHiddenScene::Select(CWidget*& slot, TLifeWatch& alive, CWidget* widget) {
+    slot = widget;
+    alive = widget ? widget->GetLifeToken().Watch() : TLifeWatch();
+}
+
 void CPairHiddenScene::ClearSelection() {
-    for (CWidget* w : {m_first, m_second}) {
+    for (CWidget* w : {GetFirstSelected(), GetSecondSelected()}) {
         if (w && m_widgets->IsRegistered(w)) {
             w->ClearAnimators();
             w->SetAlphaF(1.f);
         }
     }
-    m_first = m_second = nullptr;
+    Select(m_first, m_firstAlive, nullptr);
+    Select(m_second, m_secondAlive, nullptr);
 }
 
 void CPairHiddenScene::CompleteSelectedPair() {
     Generated::MPairHidden pair;
-    if (m_first && FindPair(m_first->uid, pair))
+    CWidget* first = GetFirstSelected();
+    if (first && FindPair(first->uid, pair))
         MarkFound(GuidToString(pair.uid), true);
-    m_first = m_second = nullptr;
+    Select(m_first, m_firstAlive, nullptr);
+    Select(m_second, m_secondAlive, nullptr);
 }
 
 bool CPairHiddenScene::OnWidgetClick(CWidget* widget) {
     Generated::MPairHidden pair;
     bool handled = false;
     if (widget && FindPair(widget->uid, pair)) {
-        if (!m_first) {
-            m_first = widget;
+        // A first pick removed since its click leaves no selection.
+        CWidget* first = GetFirstSelected();
+        if (!first) {
+            Select(m_first, m_firstAlive, widget);
+            Select(m_second, m_secondAlive, nullptr);
             Blink(widget);
             handled = true;
-        } else if (m_second) {
+        } else if (GetSecondSelected()) {
             handled = false;
-        } else if (widget == m_first) {
+        } else if (widget == first) {
             handled = true;
         } else {
             Generated::MPairHidden firstPair;
-            if (FindPair(m_first->uid, firstPair) && firstPair.uid == pair.uid) {
-                m_second = widget;
+            if (FindPair(first->uid, firstPair) && firstPair.uid == pair.uid) {
+                Select(m_second, m_secondAlive, widget);
                 Blink(widget);
                 CompleteSelectedPair();
                 handled = true;

@@ -15,8 +15,9 @@ public:
     // The pair of the first selected widget is marked found; the selection empties.
     virtual void CompleteSelectedPair();
 
-    CWidget* GetFirstSelected() const { return m_first; }
-    CWidget* GetSecondSelected() const { return m_second; }
+    // Null once the widget is gone.
+    CWidget* GetFirstSelected() const { return m_firstAlive.Gone() ? nullptr : m_first; }
+    CWidget* GetSecondSelected() const { return m_secondAlive.Gone() ? nullptr : m_second; }
 
 protected:
     // The pairs' widgets are those of the game scene on layer SCENE.
@@ -28,9 +29,15 @@ private:
     bool FindPair(const GuidT<GUID_WIDGET>& widget, Generated::MPairHidden& out);
     void ClearSelection();
     void Blink(CWidget* widget);
+    void Select(CWidget*& slot, TLifeWatch& alive, CWidget* widget);
 
+    // The selection outlives the click that made it, and scripts run between
+    // the clicks may remove its widgets: each is watched and used only while
+    // it lives.
     CWidget* m_first = nullptr;
     CWidget* m_second = nullptr;
+    TLifeWatch m_firstAlive;
+    TLifeWatch m_secondAlive;
 };
 
 } // namespace Orv

@@ -186,7 +186,7 @@ IScene* CQuestEngine::CurrentScene(bool withDialog) const {
 
 void CQuestEngine::StartQuest(const GuidT<GUID_QUEST>& uid) {
     IQuestHost& host = GetQuestHost();
-    if (!host.IsGameSceneFree())
+    if (m_retired || !host.IsGameSceneFree())
         return;
     CQuest* quest = FindQuest(uid);
     if (!quest) {
@@ -214,7 +214,9 @@ void CQuestEngine::StartQuest(const GuidT<GUID_QUEST>& uid) {
     if (!m_batches.empty() && m_batches.back().refreshed) {
         m_batches.back().owed = true;
     } else {
-        RefreshQuestScenes();
+        RefreshQuestScenes();  // runs the scenes' quest scripts
+        if (m_retired)
+            return;
         if (!m_batches.empty())
             m_batches.back().refreshed = true;
     }
@@ -222,6 +224,8 @@ void CQuestEngine::StartQuest(const GuidT<GUID_QUEST>& uid) {
     if (quest->IsTaskVisible())
         m_hintQuest = uid;
     OnStart(*quest);
+    if (m_retired)
+        return;
     for (int layer = LAYER_COUNT - 1; layer >= 0; --layer) {
         IScene* s = host.GetScene(layer);
         if (!s)
@@ -242,6 +246,8 @@ void CQuestEngine::OnStart(CQuest& quest) {
     if (quest.startText && quest.startText->uitype == Generated::MessageType_ok)
         host.ShowMessageBox(*quest.startText);
     host.RunScript(quest.s_start, "Quest.OnStart");
+    if (m_retired)
+        return;
     if (quest.obj == OBJ_MSGBOX) {
         if (FindItem(quest.award)) {
             ShowAwardMessage(quest);
@@ -289,7 +295,7 @@ void CQuestEngine::ShowAwardMessage(const CQuest& quest) {
 
 void CQuestEngine::CompleteQuest(const GuidT<GUID_QUEST>& uid) {
     CQuest* quest = FindQuest(uid);
-    if (!quest || IsQuestCompleted(uid))
+    if (m_retired || !quest || IsQuestCompleted(uid))
         return;
     for (const auto& q : quest->FinishAfter)
         if (!IsQuestCompleted(q))
@@ -297,10 +303,16 @@ void CQuestEngine::CompleteQuest(const GuidT<GUID_QUEST>& uid) {
     m_active.erase(uid);
     m_completed.insert(uid);
     OnComplete(*quest);
+    if (m_retired)
+        return;
     IQuestHost& host = GetQuestHost();
     if (IScene* s = SceneToTell(host))
         host.NotifyQuestCompleted(s, *quest);
+    if (m_retired)
+        return;
     RefreshQuestScenes();
+    if (m_retired)
+        return;
     IScene* dialog = host.GetScene(CHARACTER_DIALOG);
     if (host.IsCharacterDialogScene(dialog) && dialog->uid == quest->scene)
         host.ReshowDialog(dialog);
@@ -318,6 +330,11 @@ void CQuestEngine::OnComplete(CQuest& quest) {
         if (IsHiddenObjectType(game))
             host.NavigateBack(game);
     }
+    // The award's picked-up event runs the interface's script.
+    if (m_retired) {
+        GetQuestLog().SetColor(10) << "Quest completed: " << quest.id << " -- " << QuestTag(quest.uid);
+        return;
+    }
     if (quest.obj == OBJ_MG && game && game->scenetype == Generated::SceneType_mg)
         host.NavigateBack(game);
     if (quest.finishText && quest.finishText->uitype == Generated::MessageType_ok)
@@ -327,6 +344,8 @@ void CQuestEngine::OnComplete(CQuest& quest) {
 }
 
 void CQuestEngine::CheckQuests() {
+    if (m_retired)
+        return;
     UpdateAllCharacterMarkers();
     IQuestHost& host = GetQuestHost();
     if (!host.IsGameSceneFree())
@@ -372,10 +391,14 @@ void CQuestEngine::CheckQuests() {
         if (q->obj == OBJ_USEITEM && !q->multiquest)
             CompleteUseItemQuests(q->objectiveItem);
     }
+    if (m_retired)
+        return;
     const auto notStarted = [this](const GuidT<GUID_QUEST>& uid) {
         return !IsQuestActive(uid) && !IsQuestCompleted(uid);
     };
     StartInTurn(std::vector<GuidT<GUID_QUEST>>(m_pending.begin(), m_pending.end()), notStarted);
+    if (m_retired)
+        return;
 
     std::vector<IScene*> shown;
     if (IScene* s = host.GetScene(DIALOG); host.IsGameScene(s))
@@ -427,11 +450,12 @@ void CQuestEngine::StartInTurn(const std::vector<GuidT<GUID_QUEST>>& quests,
     {
         TGuard guard(m_batches);
         for (const auto& uid : quests)
-            if (wanted(uid))
+            if (!m_retired && wanted(uid))
                 StartQuest(uid);
         owed = m_batches.back().owed;
     }
-    if (owed)
+    // A retired engine's scenes belong to the game that replaced it.
+    if (owed && !m_retired)
         RefreshQuestScenes();
 }
 

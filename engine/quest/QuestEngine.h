@@ -13,6 +13,11 @@
 // through the installed IQuestHost, so the engine runs with stand-in scenes
 // and a recording host in tests. Effects may call back into the engine, so
 // every walk over a set works on a copy.
+//
+// A script run by an effect may change the player or load a checkpoint: the
+// application then retires this engine with its saved game and frees both
+// only at the frame's safe point. A retired engine does nothing more once
+// the script returns (its quests belong to a game no longer played).
 #include <cstdint>
 #include <functional>
 #include <set>
@@ -93,6 +98,9 @@ public:
     void DropHiddenActiveQuestsOfType(EObjectiveType type);
     // After a saved game was read: open message boxes and hidden timers go.
     void OnLoaded();
+    // The saved game holding this engine was replaced; see the top of the file.
+    void Retire() { m_retired = true; }
+    bool IsRetired() const { return m_retired; }
     void CompleteUseItemQuests(const GuidT<GUID_INVENTORY_ITEM>& item);
     bool IsItemUsedUp(const GuidT<GUID_INVENTORY_ITEM>& item);
     CQuest* GetQuest(const GuidT<GUID_QUEST>& quest) const { return FindQuest(quest); }
@@ -155,6 +163,7 @@ private:
     // The series of starts under way (StartInTurn), the innermost last;
     // a start script can begin a series of its own.
     std::vector<TStartBatch> m_batches;
+    bool m_retired = false;
 };
 
 } // namespace Quest

@@ -135,6 +135,46 @@ TEST(HiddenSets, PairSelectionCounterAndSkip) {
     }));
 }
 
+// The first pick of a pair is removed from the scene before the second
+// click (no script row removes a scene's widget today; the scene's own
+// widget set does, as the engine's removals do): the selection forgets it,
+// and the partner's click starts a new selection instead of completing a
+// pair with a widget that is gone.
+TEST(HiddenSets, PairFirstPickRemovedBeforeTheSecondClick) {
+    TTempFolder base;
+    const std::string records = "<PairHiddens><PairHidden uid=\"" + P(1) + "\" first=\"" + WText(1) + "\" second=\"" +
+                                WText(2) + "\"/></PairHiddens>";
+    WriteSetScene(base, "LOC/PAIRS", kPairs, "pair_ho", "pair_hiddens.xml", records, 1, 2);
+    base.Write("scripts/LOC_PAIRS.py", RecordingScript("LOC_PAIRS"));
+    ASSERT_EQ(0, RunSceneChild(base.Path(), true, [&](CTestApplication& app, CTestHost&) {
+        CHoHost hoHost;
+        app.Data().m_sceneInfoCache.LoadStorage(Orv::TPathTemplate("data/locations"));
+        CUi ui;
+        app.layers[Orv::UI] = &ui;
+        auto scene = Load<Orv::CPairHiddenScene>(app, "LOC/PAIRS");
+        Orv::CWidget* w1 = scene->GetWidgets().Find(W(1));
+        Orv::CWidget* w2 = scene->GetWidgets().Find(W(2));
+        ASSERT_TRUE(w1 && w2);
+        EXPECT_TRUE(scene->OnWidgetClick(w1));
+        ASSERT_EQ(w1, scene->GetFirstSelected());
+
+        scene->GetWidgets().Remove(w1, true);
+        EXPECT_EQ(nullptr, scene->GetFirstSelected());
+        EXPECT_TRUE(scene->OnWidgetClick(w2));
+        EXPECT_EQ(w2, scene->GetFirstSelected());
+        EXPECT_TRUE(scene->GetFound().empty());
+        EXPECT_EQ(1u, w2->GetAnimatorCount());  // it blinks
+
+        // A click elsewhere clears the selection.
+        scene->LMouseDown(irr::core::vector2df(1000.f, 600.f));
+        EXPECT_EQ(nullptr, scene->GetFirstSelected());
+        EXPECT_EQ(0u, w2->GetAnimatorCount());
+        scene->OnSceneUnLoad();
+        app.layers[Orv::SCENE] = nullptr;
+        app.layers[Orv::UI] = nullptr;
+    }));
+}
+
 // Counted sets: the counter's plural and singular texts, hidden at the end,
 // completion 1000 ms after the last find; a later set hides what an earlier
 // one found.

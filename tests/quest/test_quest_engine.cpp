@@ -271,3 +271,37 @@ TEST_F(Engine, MessageBoxQuestShowsTheItemFoundText) {
 }
 
 } // namespace
+
+// A script run by the engine may replace the saved game holding it (a
+// player change, a checkpoint): the application retires the engine, which
+// then does nothing more once the script returns. Its own quest stays
+// completed, the quest after it is not started, the scenes hear of nothing,
+// and later events and checks leave it as it is.
+TEST_F(Engine, ARetiredEngineStopsWhenTheScriptReturns) {
+    CQuest& first = Add(Uid(1), "first", kHall, OBJ_SCRIPT, "go");
+    first.s_end = "leave()";
+    CQuest& second = Add(Uid(2), "second", kHall, OBJ_NONE);
+    second.StartAfter = {first.uid};
+    second.s_start = "second()";
+    host.scripts = [this](const std::string& statements) {
+        if (statements == "leave()")
+            engine.Retire();
+    };
+    engine.CheckQuests();
+    ASSERT_TRUE(engine.IsQuestActive(first.uid));
+    host.Advance(100);  // its start told to the scene
+    host.calls.clear();
+
+    engine.OnScriptObjectiveReached("go");
+    EXPECT_TRUE(engine.IsRetired());
+    EXPECT_TRUE(engine.IsQuestCompleted(first.uid));
+    EXPECT_FALSE(engine.IsQuestStarted(second.uid));
+    EXPECT_EQ(std::vector<std::string>{"script leave()"}, host.calls);
+
+    engine.CheckQuests();
+    engine.StartQuest(second.uid);
+    host.Advance(1000);
+    EXPECT_FALSE(engine.IsQuestStarted(second.uid));
+    EXPECT_EQ(std::vector<std::string>{"script leave()"}, host.calls);
+    EXPECT_EQ(QuestLog().back(), "Quest completed: first -- Quest=0a01");
+}

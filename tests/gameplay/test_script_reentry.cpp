@@ -1,0 +1,313 @@
+// Scripts that pull the ground from under the engine code that called them,
+// on the real application with a real interpreter: a quest's end script that
+// changes the player and a start script that loads a checkpoint (the quest
+// engine running them belongs to the game they replace), a bad-drop body and
+// the interface's compo-drop events that remove the dragged item, a
+// hidden-object find whose event clears the saved finds. The faults
+// they guard against show as reports of the sanitized build.
+#include <filesystem>
+
+#include <boost/python.hpp>
+#include <unistd.h>
+
+#include "HiddenTestSupport.h"
+#include "InventoryTestSupport.h"
+#include "app/Application.h"
+#include "data/Quest.h"
+#include "quest/QuestEngine.h"
+#include "scripting/ScriptEngine.h"
+#include "scripting/modules/ScriptModules.h"
+#include "support/EnvGuard.h"
+#include "support/TempFolder.h"
+
+using namespace InvTest;
+using Orv::TVec2f;
+
+namespace {
+
+namespace bp = boost::python;
+namespace fs = std::filesystem;
+
+const char* const kHall = "5a3e0002-0000-4000-8000-000000000002";
+const char* const kBox = "3d000002-0000-4000-8000-0000000000b1";
+
+std::string QuestUid(unsigned n) { return "0c0b0000-0000-4000-8000-00000000000" + std::to_string(n); }
+Orv::GuidT<Orv::GUID_QUEST> Q(unsigned n) { return Orv::StringToGuid<Orv::GUID_QUEST>(QuestUid(n)); }
+
+// The game's own interface scene class over the fixture's strips; its
+// script is the test's.
+class CReentryApp : public Orv::CApplication {
+public:
+    CReentryApp() : Orv::CApplication(L"Test", "QuillmoorGame", "Brackwater", "") {
+        SetScriptModules(Orv::Scripting::BuiltinModules());
+    }
+    void LoadQuests() override { Orv::Quest::LoadQuests("data/locations/KESTRA"); }
+
+    Orv::CInventory& Inv() { return GetSavedGame()->GetInventory(); }
+    Orv::Quest::CQuestEngine& Quests() { return GetSavedGame()->GetQuestEngine(); }
+
+    void Mouse(Orv::EInputEventType type, float x, float y) {
+        Orv::TInputEvent e;
+        e.type = Orv::MOUSE_MOVE;
+        e.x = x;
+        e.y = y;
+        OnInput(e);
+        if (type != Orv::MOUSE_MOVE) {
+            e.type = type;
+            OnInput(e);
+        }
+    }
+    // A left press on the item's widget, the pointer resting on it first;
+    // answers whether the drag began.
+    bool Pick(unsigned item) {
+        Orv::CInventoryItemWidget* w = GetSavedGame()->FindInventoryForItem(I(item)).FindItemWidget(I(item));
+        if (!w)
+            return false;
+        const TVec2f c = w->GetCenter();
+        Mouse(Orv::MOUSE_MOVE, c.X, c.Y);
+        Orv::GetSceneHost().SetHoveredWidget(w);
+        Mouse(Orv::LMOUSE_DOWN, c.X, c.Y);
+        return GetDraggedItem() != nullptr;
+    }
+    void DropAt(float x, float y) { Mouse(Orv::LMOUSE_DOWN, x, y); }
+    // One frame's safe point (the draw itself has no driver here).
+    void SafePoint() { Render(); }
+};
+
+// The start-up module's STEPS, which the test's scripts append to.
+std::vector<std::string> Steps() {
+    bp::object steps = Orv::CScriptEngine::GetStartupModule().attr("STEPS");
+    std::vector<std::string> out;
+    for (bp::ssize_t i = 0; i < bp::len(steps); ++i)
+        out.push_back(bp::extract<std::string>(bp::str(steps[i]))());
+    return out;
+}
+
+void Exec(const std::string& code) {
+    bp::object ns = Orv::CScriptEngine::GetStartupModule().attr("__dict__");
+    bp::exec(code.c_str(), ns, ns);
+}
+
+// The interface with both strips, the hall with a box, the oil can's drop
+// record with the given bad-drop body, the interface's script class with
+// the given body, and the given quests.
+void WriteFixture(const OrvTest::TTempFolder& base, const std::string& uiMethods, const std::string& badDrop,
+                  const std::vector<std::string>& quests = {}) {
+    WriteItemFixture(base);
+    base.Write("scripts/pystartup.py", "import orv\nSTEPS = []\n");
+    base.Write("data/locations/UI/INV/scene.xml",
+               "<Scene uid=\"5a3e0003-0000-4000-8000-000000000003\" scenetype=\"interface\"/>");
+    base.Write("data/locations/UI/INV/widgets.xml",
+               "<Scene>"
+               "<Widget uid=\"3d000003-0000-4000-8000-000000000001\" id=\"frame\" xy=\"100;680\" size=\"500;60\" rgba=\"255;255;255;255\" vis=\"True\">"
+               "<Widget uid=\"3d000003-0000-4000-8000-000000000002\" id=\"Inventory\" subclass=\"Inventory\" size=\"500;60\" rgba=\"255;255;255;255\" vis=\"True\"/>"
+               "</Widget>"
+               "<Widget uid=\"3d000003-0000-4000-8000-000000000003\" id=\"magic_frame\" xy=\"700;560\" size=\"400;90\" rgba=\"255;255;255;255\" vis=\"True\">"
+               "<Widget uid=\"3d000003-0000-4000-8000-000000000004\" id=\"MagicInventory\" subclass=\"MagicInventory\" size=\"400;90\" rgba=\"255;255;255;255\" vis=\"True\"/>"
+               "</Widget>"
+               "</Scene>");
+    base.Write("scripts/UI_INV.py", "import orv\nfrom scripts.pystartup import STEPS\n"
+                                    "class UI_INV:\n    def __init__(self, layer):\n        pass\n" + uiMethods);
+    base.Write("data/locations/KESTRA/HALL/scene.xml", std::string("<Scene uid=\"") + kHall + "\" scenetype=\"none\"/>");
+    base.Write("data/locations/KESTRA/HALL/widgets.xml",
+               std::string("<Scene><Widget uid=\"") + kBox +
+                   "\" id=\"box\" xy=\"600;300\" size=\"100;100\" vis=\"True\" cli=\"True\"/></Scene>");
+    base.Write("data/locations/KESTRA/HALL/info_itemdrop.xml",
+               "<Scene><ItemDrop uid=\"00000000-0000-0000-0000-000000000011\" draguid=\"" + IText(OILCAN) +
+                   "\" dropuid=\"" + kBox + "\" s_baddrop=\"" + badDrop + "\"/></Scene>");
+    base.Write("scripts/KESTRA_HALL.py", "import orv\nfrom scripts.pystartup import STEPS\n"
+                                         "class KESTRA_HALL:\n    def __init__(self, layer):\n        pass\n");
+    for (size_t i = 0; i < quests.size(); ++i)
+        base.Write("data/locations/KESTRA/quests/quest" + std::to_string(i + 1) + ".xml", quests[i]);
+}
+
+// Runs body in a forked child: the application over the fixture in a
+// fresh per-user folder, the interface and the hall loaded.
+int RunChild(const OrvTest::TTempFolder& base, const std::function<void(CReentryApp&, const std::string&)>& body) {
+    return OrvTest::RunInChild([&] {
+        OrvTest::CTempDir home("orv_reentry_home");
+        OrvTest::CEnvGuard env;
+        env.Set("HOME", home.Path());
+        env.Set("XDG_DATA_HOME", home.Path() + "/share");
+        ASSERT_EQ(0, chdir(base.Path().c_str()));
+        CReentryApp app;
+        app.SetBaseDirectory(base.Path());
+        app.SetFadeValue(0.f);  // no fade-in: input goes through at once
+        ASSERT_TRUE(app.ChangeSceneNow(Orv::UI, "ui/inv"));
+        ASSERT_TRUE(app.ChangeSceneNow(Orv::SCENE, "kestra/hall"));
+        body(app, home.Path() + "/share/Brackwater/QuillmoorGame");
+    });
+}
+
+// A quest of the hall; after: the quest it starts after (0: none).
+std::string Quest(unsigned n, const std::string& attrs, unsigned after = 0) {
+    return "<Quest uid=\"" + QuestUid(n) + "\" id=\"quest " + std::to_string(n) + "\" scene=\"" + kHall + "\" " +
+           attrs + ">" + (after ? "<StartAfter><Data>" + QuestUid(after) + "</Data></StartAfter>" : "") + "</Quest>";
+}
+
+} // namespace
+
+// A quest's end script changes the player, whichever way the quest
+// completes: a script's objective or the periodic quest check. The script
+// goes on in the new player's game at once; the old game was saved with
+// the quest completed, its engine starts nothing more (the quest waiting
+// for it stays unstarted in both games), and it is freed at the frame's
+// safe point.
+TEST(ScriptReentry, QuestEndScriptChangesThePlayer) {
+    const std::string end = "STEPS.append('end'); orv.ChangePlayer('Ben', orv.DIFFICULTY.NORMAL); "
+                            "STEPS.append(orv.IsQuestCompleted('" + QuestUid(1) + "'))";
+    const std::string next = Quest(2, "obj=\"script\" objparam=\"never\" s_start=\"STEPS.append('next')\"", 1);
+    struct TCase {
+        const char* name;
+        std::string objective;                       // quest 1's objective attributes
+        std::function<void(CReentryApp&)> complete;  // what completes it
+    };
+    const std::vector<TCase> cases = {
+        {"script objective", "obj=\"script\" objparam=\"leave\"",
+         [](CReentryApp&) { Exec("orv.EventScriptObjectiveReached('leave')"); }},
+        {"quest check", "obj=\"timer\" objparam=\"100\"",
+         [](CReentryApp& app) {
+             app.Update(200);
+             app.CheckQuestsTimer();  // what the frame runs every 500 ms
+         }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        OrvTest::TTempFolder base;
+        WriteFixture(base, "", "", {Quest(1, c.objective + " s_end=\"" + end + "\""), next});
+        ASSERT_EQ(0, RunChild(base, [&](CReentryApp& app, const std::string& folder) {
+            app.ChangePlayer("Ann", Orv::EDifficulty::NORMAL);
+            app.SafePoint();
+            app.Quests().CheckQuests();
+            ASSERT_TRUE(app.Quests().IsQuestActive(Q(1)));
+            app.Update(16);  // a moment of play, so that the change saves it
+            Orv::CSavedGame* ann = app.GetSavedGame();
+
+            c.complete(app);
+            EXPECT_EQ((std::vector<std::string>{"end", "False"}), Steps());
+            ASSERT_NE(ann, app.GetSavedGame());
+            EXPECT_EQ("Ben", app.GetSavedGame()->GetPlayer());
+            EXPECT_EQ(1u, app.GetRetiredGameCount());
+            EXPECT_FALSE(app.Quests().IsQuestStarted(Q(2)));
+            app.SafePoint();
+            EXPECT_EQ(0u, app.GetRetiredGameCount());
+
+            // Ann's game, read back: the quest completed, the next one not started.
+            app.ChangePlayer("Ann", Orv::EDifficulty::NORMAL);
+            EXPECT_TRUE(fs::exists(folder + "/Ann.prog"));
+            EXPECT_TRUE(app.Quests().IsQuestCompleted(Q(1)));
+            EXPECT_FALSE(app.Quests().IsQuestStarted(Q(2)));
+        }));
+    }
+}
+
+// A quest's start script loads a checkpoint saved earlier: the script goes
+// on in the checkpoint's game, which the old engine leaves alone, and the
+// hall is asked for again.
+TEST(ScriptReentry, QuestStartScriptLoadsACheckpoint) {
+    OrvTest::TTempFolder base;
+    WriteFixture(base, "", "",
+                 {Quest(1, "obj=\"script\" objparam=\"restore\""),
+                  Quest(2,
+                        "obj=\"script\" objparam=\"never\" s_start=\"STEPS.append('start'); "
+                        "STEPS.append(orv.LoadCheckpoint('chapter1')); STEPS.append(orv.IsQuestCompleted('" +
+                            QuestUid(1) + "'))\"",
+                        1)});
+    ASSERT_EQ(0, RunChild(base, [&](CReentryApp& app, const std::string& folder) {
+        app.ChangePlayer("Ann", Orv::EDifficulty::NORMAL);
+        app.Quests().CheckQuests();
+        ASSERT_TRUE(app.Quests().IsQuestActive(Q(1)));
+        app.GetSavedGame()->SetLastVisitedScene("kestra/hall");
+        app.Update(16);
+        app.GetSavedGame()->Save();
+        fs::copy_file(folder + "/Ann.prog", folder + "/chapter1");
+        app.Update(16);
+        Orv::CSavedGame* before = app.GetSavedGame();
+
+        Exec("orv.EventScriptObjectiveReached('restore')");
+        EXPECT_EQ((std::vector<std::string>{"start", "True", "False"}), Steps());
+        ASSERT_NE(before, app.GetSavedGame());
+        EXPECT_EQ("Ann", app.GetSavedGame()->GetPlayer());
+        EXPECT_TRUE(app.Quests().IsQuestActive(Q(1)));
+        EXPECT_FALSE(app.Quests().IsQuestStarted(Q(2)));
+        EXPECT_EQ("kestra/hall", app.GetPendingSceneName(Orv::SCENE));
+        app.SafePoint();
+        EXPECT_EQ(0u, app.GetRetiredGameCount());
+    }));
+}
+
+// The oil can's bad-drop body removes the can: the drop ends without it
+// and the strip is empty.
+TEST(ScriptReentry, BadDropBodyRemovesTheDraggedItem) {
+    OrvTest::TTempFolder base;
+    WriteFixture(base, "", "STEPS.append('bad'); orv.RemoveItem('" + IText(OILCAN) + "')");
+    ASSERT_EQ(0, RunChild(base, [](CReentryApp& app, const std::string&) {
+        ASSERT_TRUE(app.Inv().AddItem(I(OILCAN), true, false));
+        ASSERT_TRUE(app.Pick(OILCAN));
+        app.DropAt(300.f, 200.f);
+        EXPECT_EQ((std::vector<std::string>{"bad"}), Steps());
+        EXPECT_EQ(nullptr, app.GetDraggedItem());
+        EXPECT_FALSE(app.IsExternalDragActive());
+        EXPECT_FALSE(app.Inv().HasItem(I(OILCAN)));
+        ASSERT_TRUE(app.Inv().GetWidget());
+        EXPECT_TRUE(app.Inv().GetWidget()->GetChildren().empty());
+        app.SafePoint();
+    }));
+}
+
+// The interface's compo-drop events remove the dragged map half: when it is
+// picked up (the partner is highlighted) and when it is put down beside its
+// partner (the highlight goes). Either way the drag ends without it and the
+// partner stays, uncombined.
+TEST(ScriptReentry, CompoDropEventRemovesTheDraggedItem) {
+    const std::string remove = "        STEPS.append(widget)\n        orv.RemoveItem('" + IText(MAP_L) + "')\n";
+    struct TCase {
+        const char* event;
+        bool dragging;  // still dragged after the pick
+    };
+    for (const TCase c : {TCase{"ANIM_COMPODROP_ITEM", false}, TCase{"CLEAR_COMPODROP_ITEM", true}}) {
+        SCOPED_TRACE(c.event);
+        OrvTest::TTempFolder base;
+        WriteFixture(base, std::string("    def ") + c.event + "(self, widget):\n" + remove, "");
+        ASSERT_EQ(0, RunChild(base, [&](CReentryApp& app, const std::string&) {
+            ASSERT_TRUE(app.Inv().AddItem(I(MAP_L), true, false));
+            ASSERT_TRUE(app.Inv().AddItem(I(MAP_R), true, false));
+            EXPECT_EQ(c.dragging, app.Pick(MAP_L));
+            app.DropAt(300.f, 200.f);
+            EXPECT_EQ((std::vector<std::string>{"map_right ItemWidget"}), Steps());
+            EXPECT_EQ(nullptr, app.GetDraggedItem());
+            EXPECT_FALSE(app.Inv().HasItem(I(MAP_L)));
+            EXPECT_TRUE(app.Inv().HasItem(I(MAP_R)));
+            EXPECT_FALSE(app.Inv().HasItem(I(MAP)));
+            app.SafePoint();
+        }));
+    }
+}
+
+// A hidden-object scene whose found event clears the storyline's progress,
+// the saved finds of this very scene with it: the find goes on over the
+// states as they are after the event, not over the ones it cleared.
+TEST(ScriptReentry, HiddenFoundEventClearsTheSavedFinds) {
+    OrvTest::TTempFolder base;
+    WriteFixture(base, "", "");
+    const char* const kHo = "5a3e0004-0000-4000-8000-000000000004";
+    HoTest::WriteHoScene(base, "KESTRA/HO", kHo, {HoTest::MakeObject(1, "cup"), HoTest::MakeObject(2, "jug")}, "",
+                         "    def HIDDEN_FOUND(self, name):\n"
+                         "        import orv\n"
+                         "        EVENTS.append('found ' + name)\n"
+                         "        orv.ClearProgressByStoryline('kestra')\n");
+    ASSERT_EQ(0, RunChild(base, [&](CReentryApp& app, const std::string&) {
+        Orv::InitRandomWithSeed(1);
+        app.GetSceneClasses().SetTypeClass(Generated::SceneType_ho, &Orv::MakeScene<Orv::CHiddenScene>);
+        ASSERT_TRUE(app.ChangeSceneNow(Orv::SCENE, "kestra/ho"));
+        auto* scene = dynamic_cast<Orv::CHiddenScene*>(app.GetScene(Orv::SCENE));
+        ASSERT_TRUE(scene);
+        const auto uid = Orv::StringToGuid<Orv::GUID_SCENE>(kHo);
+        ASSERT_TRUE(Orv::GetHiddenObjectHost().GetHiddenStates(uid, false));
+        app.Update(1500);  // past the first second without input
+        EXPECT_TRUE(scene->OnWidgetClick(scene->GetWidgets().Find(HoTest::W(1))));
+        EXPECT_EQ("found cup", bp::extract<std::string>(scene->GetScriptModule().attr("EVENTS")[-1])());
+        EXPECT_FALSE(Orv::GetHiddenObjectHost().GetHiddenStates(uid, false));
+        app.SafePoint();
+    }));
+}
