@@ -9,8 +9,12 @@
 #include <cstring>
 #include <new>
 
+#include "data/Quest.h"
+#include "platform/IApplication.h"
 #include "platform/Log.h"
 #include "platform/OS.h"
+#include "platform/PathTemplate.h"
+#include "resources/ResourcePack.h"
 #include "quest/Sha1.h"
 #include "quest/TextArchive.h"
 
@@ -23,8 +27,19 @@ using Internal::XArchiveError;
 namespace {
 
 const int64_t kFormatVersion = 10;
-// Save files are numbers and short texts; anything this large is not one.
-const uint64_t kMaxFileSize = uint64_t(256) << 20;
+// Save files are numbers and short texts: a game with thousands of scenes,
+// quests and items writes well under a megabyte. Anything this large is not
+// one.
+const uint64_t kMaxFileSize = uint64_t(16) << 20;
+// What a game read from a file may take in memory: this many bytes per byte
+// of the archive, plus a fixed allowance that small files never reach.
+// Numbers and texts take about as much room in memory as in the file; only
+// a file made to be expensive (millions of empty texts) gets beyond it.
+const size_t kMemoryPerByte = 4;
+const size_t kMemoryAllowance = size_t(4) << 20;
+// The bookkeeping of one element of a node-based container (links, colour,
+// the allocator's header), charged on top of the element itself.
+const size_t kNodeBytes = 4 * sizeof(void*) + 16;
 
 // The classes of the archive. Their class numbers come from the order in
 // which a file meets them, not from this list.
@@ -59,6 +74,48 @@ enum EClass : size_t {
 };
 
 class XIncompatible : public std::exception {};
+
+// The archive reader with the memory the game read so far has taken.
+class CGameReader : public CArchiveReader {
+public:
+    CGameReader(const char* data, size_t size)
+        : CArchiveReader(data, size, kClassCount), m_budget(size * kMemoryPerByte + kMemoryAllowance) {}
+    // Accounts for bytes more of memory; a file that would make the game
+    // take more than its budget is refused before it gets there.
+    void Charge(size_t bytes) {
+        if (bytes > m_budget)
+            throw XArchiveError("saved game too large for its file");
+        m_budget -= bytes;
+    }
+
+private:
+    size_t m_budget;
+};
+
+// The memory an element keeps outside its own bytes.
+size_t HeapBytes(const std::string& text) {
+    static const size_t kInline = std::string().capacity();
+    return text.capacity() > kInline ? text.capacity() + 1 : 0;
+}
+template <class Tag>
+size_t HeapBytes(const GuidT<Tag>&) {
+    return 0;
+}
+template <class T1, class T2>
+size_t HeapBytes(const std::pair<T1, T2>& p) {
+    return HeapBytes(p.first) + HeapBytes(p.second);
+}
+// Nested collections are charged element by element as they are read.
+template <class T>
+size_t HeapBytes(const T&) {
+    return 0;
+}
+
+template <class A, class T>
+void ChargeNode(A& ar, const T& v) {
+    if constexpr (A::kReading)
+        ar.Charge(kNodeBytes + sizeof(T) + HeapBytes(v));
+}
 
 // --- plain values: one function for both directions ------------------------------
 
@@ -118,6 +175,7 @@ void SetOf(A& ar, size_t cls, std::set<T>& set, F element) {
         for (size_t i = 0; i < n; ++i) {
             T v{};
             element(ar, v);
+            ChargeNode(ar, v);
             // Written in ascending order: the hint makes each insert cheap.
             set.insert(set.end(), std::move(v));
         }
@@ -137,6 +195,7 @@ void SequenceOf(A& ar, size_t cls, Seq& seq, F element) {
         for (size_t i = 0; i < n; ++i) {
             typename Seq::value_type v{};
             element(ar, v);
+            ChargeNode(ar, v);
             seq.push_back(std::move(v));
         }
     } else {
@@ -157,6 +216,7 @@ void MapOf(A& ar, size_t cls, size_t pairCls, Map& map, FK key, FV value) {
             key(ar, k);
             typename Map::mapped_type v{};
             value(ar, v);
+            ar.Charge(kNodeBytes + sizeof(typename Map::value_type) + HeapBytes(k) + HeapBytes(v));
             map.emplace_hint(map.end(), std::move(k), std::move(v));
         }
     } else {
@@ -212,6 +272,7 @@ void CSavedGame::Serialize(A& ar) {
             ar.Pointer(kSlot);
             GuidT<GUID_INVENTORY_ITEM> item;
             Id(ar, kItemId, item);
+            ar.Charge(kNodeBytes + sizeof(void*) + sizeof(CInventorySlot));
             m_inventory.RestoreSlot(item);
         }
     } else {
@@ -226,6 +287,11 @@ void CSavedGame::Serialize(A& ar) {
 
     Text(ar, m_location);
     Text(ar, m_player);
+    // The name becomes the save file's name: one that would lead out of the
+    // per-user folder makes the file a damaged one.
+    if constexpr (A::kReading)
+        if (!m_player.empty() && !OS::IsSafeFileName(m_player))
+            throw XArchiveError("player name refused");
     MapOf(ar, kFlagsMap, kFlagsPair, m_flags, IdOf<A, GUID_SCENE>(kSceneId),
           [](A& a, std::set<std::string>& s) { TextSet(a, s); });
     MapOf(ar, kHiddenMap, kHiddenPair, m_hiddenObjects, IdOf<A, GUID_SCENE>(kSceneId),
@@ -306,7 +372,7 @@ TSnapshotResult ReadSnapshotArchive(const char* data, size_t size) {
     TSnapshotResult result;
     std::unique_ptr<CSavedGame> game;
     try {
-        CArchiveReader ar(data, size, kClassCount);
+        CGameReader ar(data, size);
         ar.Header();
         if (ar.Number() != kFormatVersion)
             throw XIncompatible();
@@ -387,6 +453,21 @@ bool ReadWholeFile(const std::string& path, TFileBytes& bytes, bool& tooLarge) {
     return ok;
 }
 
+// A location that no scene folder answers would leave the player where the
+// game asks for it (the logo) for good: the game goes to its first scene
+// instead, as for a game saved before any scene.
+void ForgetUnknownLocation(CSavedGame& game) {
+    const std::string& location = game.GetLocation();
+    IResourcePack* pack = g_Application ? g_Application->GetResourcePack() : nullptr;
+    if (location.empty() || !pack || location.find('*') != std::string::npos)
+        return;
+    if (pack->DirectoryExists(TPathTemplate("data/locations") / location))
+        return;
+    GetAppLog().BeginError() << "Saved location " << location << " has no scene; the game starts at its first scene";
+    GetAppLog();
+    game.ClearLocation();
+}
+
 TSnapshotResult Failure(ESnapshotStatus status, bool corrupt, const std::string& error) {
     TSnapshotResult r;
     r.status = status;
@@ -425,6 +506,11 @@ TSnapshotResult LoadSnapshot(const std::string& path) {
     default:
         return Failure(result.status, true, "SavedGame.LoadSnapshot: " + result.error);
     }
+    // Only a game read in full touches the running game's quests: a file
+    // that breaks half-way leaves them as they were.
+    if (Quest::CQuestGroupedStorage* store = Quest::GetQuestStore())
+        store->RestoreFileStates();
+    ForgetUnknownLocation(*result.game);
     result.game->SetAutosave(true);
     result.game->GetQuestEngine().OnLoaded();
     return result;
