@@ -183,7 +183,7 @@ void CHiddenObjectGame::Load() {
             GetAppLog().BeginError() << "No hidden objects for " << scene->GetName() << " in "
                                      << (scene->GetPath() / "hiddens.xml").GetString();
         } else {
-            *GetHiddenObjectHost().GetHiddenStates(scene->uid, true) = list;
+            GetHiddenObjectHost().GetHiddenStates(scene->uid, true)->assign(list.begin(), list.end());
         }
     }
     SetupObjects(scene);

@@ -7,9 +7,9 @@
 //
 //   class CMyHost : public Orv::IHiddenObjectHost { ... };
 //   Orv::SetHiddenObjectHost(&host);
-#include <list>
 #include <map>
 #include <set>
+#include <vector>
 
 #include "data/HiddenObjectIngame.h"
 #include "records/Guid.h"
@@ -18,7 +18,7 @@ namespace Orv {
 
 class IHiddenObjectHost {
 public:
-    typedef std::list<CHiddenObjectIngame> TStateList;
+    typedef std::vector<CHiddenObjectIngame> TStateList;
 
     virtual ~IHiddenObjectHost() = default;
 

@@ -37,8 +37,8 @@ const uint64_t kMaxFileSize = uint64_t(16) << 20;
 // a file made to be expensive (millions of empty texts) gets beyond it.
 const size_t kMemoryPerByte = 4;
 const size_t kMemoryAllowance = size_t(4) << 20;
-// The bookkeeping of one element of a node-based container (links, colour,
-// the allocator's header), charged on top of the element itself.
+// The allocator's bookkeeping of an object made on its own (an inventory
+// slot), charged on top of the object itself.
 const size_t kNodeBytes = 4 * sizeof(void*) + 16;
 
 // The classes of the archive. Their class numbers come from the order in
@@ -101,20 +101,14 @@ template <class Tag>
 size_t HeapBytes(const GuidT<Tag>&) {
     return 0;
 }
-template <class T1, class T2>
-size_t HeapBytes(const std::pair<T1, T2>& p) {
-    return HeapBytes(p.first) + HeapBytes(p.second);
-}
 // Nested collections are charged element by element as they are read.
 template <class T>
 size_t HeapBytes(const T&) {
     return 0;
 }
-
-template <class A, class T>
-void ChargeNode(A& ar, const T& v) {
-    if constexpr (A::kReading)
-        ar.Charge(kNodeBytes + sizeof(T) + HeapBytes(v));
+template <class T1, class T2>
+size_t HeapBytes(const std::pair<T1, T2>& p) {
+    return HeapBytes(p.first) + HeapBytes(p.second);
 }
 
 // --- plain values: one function for both directions ------------------------------
@@ -166,19 +160,29 @@ size_t Header(A& ar, size_t cls, size_t size) {
     return size;
 }
 
+// The elements of a sorted container read as they come, in one block: the
+// count is charged before the block is made, so a count the file cannot
+// back costs nothing.
+template <class A, class T>
+void ReserveFor(A& ar, std::vector<T>& values, size_t n) {
+    ar.Charge(n * sizeof(T));
+    values.reserve(n);
+}
+
 // Sets: ascending order on writing; refilled on reading.
 template <class A, class T, class F>
-void SetOf(A& ar, size_t cls, std::set<T>& set, F element) {
+void SetOf(A& ar, size_t cls, CFlatSet<T>& set, F element) {
     const size_t n = Header(ar, cls, set.size());
     if constexpr (A::kReading) {
-        set.clear();
+        std::vector<T> values;
+        ReserveFor(ar, values, n);
         for (size_t i = 0; i < n; ++i) {
-            T v{};
-            element(ar, v);
-            ChargeNode(ar, v);
-            // Written in ascending order: the hint makes each insert cheap.
-            set.insert(set.end(), std::move(v));
+            values.emplace_back();
+            element(ar, values.back());
+            ar.Charge(HeapBytes(values.back()));
         }
+        // Written in ascending order: adopting them then costs no search.
+        set.Adopt(std::move(values));
     } else {
         // Writing only reads the element: no copy of it is made.
         for (const T& v : set)
@@ -186,17 +190,16 @@ void SetOf(A& ar, size_t cls, std::set<T>& set, F element) {
     }
 }
 
-// Lists and vectors: sequence order.
-template <class A, class Seq, class F>
-void SequenceOf(A& ar, size_t cls, Seq& seq, F element) {
+// Vectors: sequence order.
+template <class A, class T, class F>
+void SequenceOf(A& ar, size_t cls, std::vector<T>& seq, F element) {
     const size_t n = Header(ar, cls, seq.size());
     if constexpr (A::kReading) {
         seq.clear();
+        ReserveFor(ar, seq, n);
         for (size_t i = 0; i < n; ++i) {
-            typename Seq::value_type v{};
-            element(ar, v);
-            ChargeNode(ar, v);
-            seq.push_back(std::move(v));
+            seq.emplace_back();
+            element(ar, seq.back());
         }
     } else {
         for (auto& v : seq)
@@ -205,31 +208,34 @@ void SequenceOf(A& ar, size_t cls, Seq& seq, F element) {
 }
 
 // Maps: each element a pair value (class information the first time), key, value.
-template <class A, class Map, class FK, class FV>
-void MapOf(A& ar, size_t cls, size_t pairCls, Map& map, FK key, FV value) {
+template <class A, class K, class V, class FK, class FV>
+void MapOf(A& ar, size_t cls, size_t pairCls, CFlatMap<K, V>& map, FK key, FV value) {
     const size_t n = Header(ar, cls, map.size());
     if constexpr (A::kReading) {
-        map.clear();
+        std::vector<std::pair<K, V>> entries;
+        ReserveFor(ar, entries, n);
         for (size_t i = 0; i < n; ++i) {
             ar.Value(pairCls);
-            typename Map::key_type k{};
-            key(ar, k);
-            typename Map::mapped_type v{};
-            value(ar, v);
-            ar.Charge(kNodeBytes + sizeof(typename Map::value_type) + HeapBytes(k) + HeapBytes(v));
-            map.emplace_hint(map.end(), std::move(k), std::move(v));
+            entries.emplace_back();
+            key(ar, entries.back().first);
+            value(ar, entries.back().second);
+            ar.Charge(HeapBytes(entries.back()));
         }
+        // Out of order (no game writes it so): sorting takes a buffer.
+        if (CFlatMap<K, V>::NeedsSorting(entries))
+            ar.Charge(n * sizeof(std::pair<K, V>));
+        map.Adopt(std::move(entries));
     } else {
         for (auto& entry : map) {
             ar.Value(pairCls);
-            key(ar, const_cast<typename Map::key_type&>(entry.first));
+            key(ar, entry.first);
             value(ar, entry.second);
         }
     }
 }
 
 template <class A>
-void TextSet(A& ar, std::set<std::string>& set) {
+void TextSet(A& ar, CFlatSet<std::string>& set) {
     SetOf(ar, kTextSet, set, [](A& a, std::string& t) { Text(a, t); });
 }
 
@@ -293,9 +299,9 @@ void CSavedGame::Serialize(A& ar) {
         if (!m_player.empty() && !OS::IsSafeFileName(m_player))
             throw XArchiveError("player name refused");
     MapOf(ar, kFlagsMap, kFlagsPair, m_flags, IdOf<A, GUID_SCENE>(kSceneId),
-          [](A& a, std::set<std::string>& s) { TextSet(a, s); });
+          [](A& a, CFlatSet<std::string>& s) { TextSet(a, s); });
     MapOf(ar, kHiddenMap, kHiddenPair, m_hiddenObjects, IdOf<A, GUID_SCENE>(kSceneId),
-          [](A& a, std::list<CHiddenObjectIngame>& list) {
+          [](A& a, std::vector<CHiddenObjectIngame>& list) {
               SequenceOf(a, kHiddenList, list, [](A& b, CHiddenObjectIngame& h) {
                   b.Value(kHiddenState);
                   Id(b, kHiddenId, h.uid);
@@ -304,7 +310,7 @@ void CSavedGame::Serialize(A& ar) {
               });
           });
     MapOf(ar, kStringsMap, kStringsPair, m_strings, IdOf<A, GUID_SCENE>(kSceneId),
-          [](A& a, std::map<std::string, std::string>& texts) {
+          [](A& a, CFlatMap<std::string, std::string>& texts) {
               MapOf(a, kTextMap, kTextPair, texts, [](A& b, std::string& k) { Text(b, k); },
                     [](A& b, std::string& v) { Text(b, v); });
           });

@@ -23,6 +23,7 @@
 
 #include "data/HiddenObjectIngame.h"
 #include "gameplay/Inventory.h"
+#include "platform/FlatSet.h"
 #include "quest/QuestEngine.h"
 #include "records/Guid.h"
 
@@ -37,9 +38,13 @@ enum class EDifficulty : int32_t {
 
 class CSavedGame : public IInventoryOwner {
 public:
-    typedef std::map<GuidT<GUID_SCENE>, std::list<CHiddenObjectIngame>> THiddenObjects;
-    typedef std::map<GuidT<GUID_SCENE>, std::set<std::string>> TFlags;
-    typedef std::map<GuidT<GUID_SCENE>, std::map<std::string, std::string>> TStrings;
+    // Sorted vectors: a saved game holds flags, texts and hidden objects for
+    // every scene. A scene's state list keeps its elements where they are
+    // when the map moves it (its block moves along), as the hidden-object
+    // host promises.
+    typedef CFlatMap<GuidT<GUID_SCENE>, std::vector<CHiddenObjectIngame>> THiddenObjects;
+    typedef CFlatMap<GuidT<GUID_SCENE>, CFlatSet<std::string>> TFlags;
+    typedef CFlatMap<GuidT<GUID_SCENE>, CFlatMap<std::string, std::string>> TStrings;
 
     // A game for reading a save file into (every saved member is then read).
     // It touches nothing outside itself: the reader puts the quest

@@ -386,6 +386,29 @@ TEST_F(SaveFile, ReadingCostsASmallMultipleOfTheFile) {
     EXPECT_EQ(Errors(), std::vector<std::string>{"SavedGame.LoadSnapshot: saved game too large for its file"});
 }
 
+TEST_F(SaveFile, ElementsOutOfOrderReadAsASetOrAMapWouldTakeThem) {
+    // No game writes these: descending and repeated quests, a text map whose
+    // keys come out of order with one repeated (the first value stays).
+    const std::string a2 = Golden("example2.prog").substr(20);
+    std::string archive = Replace(a2, " 1 0 0 0 1 2 3 4", " 3 0 0 0 5 6 7 8 1 2 3 4 5 6 7 8");
+    const std::string tail = " 0 0 0 0 1 1";
+    archive.replace(archive.size() - tail.size(), 8,
+                    " 0 0 1 0 0 0 10 11 12 13 0 0 3 0 0 0 1 b 3 two 1 a 3 one 1 b 5 three");
+    auto r = Load(WithDigest(archive));
+    ASSERT_TRUE(r.game) << r.error;
+    r.game->SetAutosave(false);
+    const auto& active = r.game->GetQuestEngine().GetActive();
+    EXPECT_EQ(std::vector<GuidT<Orv::GUID_QUEST>>(active.begin(), active.end()),
+              (std::vector<GuidT<Orv::GUID_QUEST>>{kQuest, GuidT<Orv::GUID_QUEST>(5, 6, 7, 8)}));
+    const auto& texts = r.game->GetStrings().at(kScene);
+    EXPECT_EQ((std::vector<std::pair<std::string, std::string>>(texts.begin(), texts.end())),
+              (std::vector<std::pair<std::string, std::string>>{{"a", "one"}, {"b", "two"}}));
+    // Written back in order, each once.
+    const std::string written = Orv::BuildSnapshot(*r.game).substr(20);
+    EXPECT_NE(written.find(" 2 0 0 0 1 2 3 4 5 6 7 8 "), std::string::npos) << written;
+    EXPECT_NE(written.find(" 2 0 0 0 1 a 3 one 1 b 3 two "), std::string::npos) << written;
+}
+
 TEST_F(SaveFile, AFailedLoadLeavesTheRunningQuestsAsTheyWere) {
     Orv::Quest::CQuest& quest = Add(Orv::GuidToString(kQuest), "q", Orv::GuidToString(kScene), Orv::Quest::OBJ_SCRIPT);
     quest.startTime = 500;
