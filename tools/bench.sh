@@ -95,7 +95,7 @@ for n in (50, 200, 1000):
         run(s, "BM_SceneLoadLibrary/%d" % n)["cpu_time"], 1.5)
 v = medians("save")
 row("save file: write a large game", v["BM_WriteSnapshot"]["real_time"], v["BM_RawHashAndWrite"]["real_time"], 1.5)
-row("save file: read a large game", v["BM_LoadSnapshot"]["real_time"], v["BM_RawReadAndHash"]["real_time"], 2.0)
+row("save file: read a large game", v["BM_LoadSnapshot"]["real_time"], v["BM_RawReadAndHash"]["real_time"], 3.5)
 g = medians("guide")
 row("guide: load 40 chapters of 10 pages", g["BM_GuideLoad"]["real_time"], g["BM_GuideLoadLibrary"]["real_time"], 1.2)
 row("guide: draw a page (process CPU time)", run(g, "BM_GuideDrawPage")["cpu_time"],

@@ -109,7 +109,19 @@ max_len() {
         fuzz_dds) echo 1048576 ;;
         fuzz_fnt) echo 262144 ;;
         fuzz_strategy_guide) echo 1048576 ;;
+        # Past the save files' size cap (16 MiB), where the reader's memory
+        # budget (a small multiple of the file) is reached too.
+        fuzz_save_reader) echo 17825792 ;;
         *) echo 262144 ;;
+    esac
+}
+
+# The memory a run may take (MiB): a reader that keeps to its budget stays
+# far below.
+rss_limit() {
+    case "$1" in
+        fuzz_save_reader) echo 1024 ;;
+        *) echo 2048 ;;
     esac
 }
 
@@ -137,11 +149,11 @@ for t in $TARGETS; do
     fi
     bin="$(find "$BUILD/tests" -type f -name "$t" -perm -u+x | head -n 1)"
     [ -n "$bin" ] || { echo "== $t: not built"; status=1; continue; }
-    echo "== $t: ${SECONDS_PER_TARGET}s, inputs up to $(max_len "$t") bytes"
+    echo "== $t: ${SECONDS_PER_TARGET}s, inputs up to $(max_len "$t") bytes, $(rss_limit "$t") MiB"
     # The engine's log goes to standard output: keep it out of the report.
     if ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=1" \
        UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
-       "$bin" -max_total_time="$SECONDS_PER_TARGET" -rss_limit_mb=2048 -max_len="$(max_len "$t")" \
+       "$bin" -max_total_time="$SECONDS_PER_TARGET" -rss_limit_mb="$(rss_limit "$t")" -max_len="$(max_len "$t")" \
            -artifact_prefix="$crashes/" "$corpus" > /dev/null 2> "$WORK/$t/run.log"; then
         tail -n 2 "$WORK/$t/run.log"
     else

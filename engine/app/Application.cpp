@@ -306,6 +306,7 @@ void CApplication::SetBaseDirectory(const std::string& folder) {
             GetAppLog().BeginError() << "Script host not started: " << e.what();
         }
     }
+    CSavedGame::RemoveLeftoverTemporaries();
     m_savedGame = CSavedGame::LoadOrCreate(m_config.last_player, EDifficulty::NORMAL);
     SyncInventories();
     LoadFonts();

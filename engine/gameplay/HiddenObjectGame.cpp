@@ -191,7 +191,7 @@ void CHiddenObjectGame::Load() {
         } else {
             // Also an empty list: a continuation whose objects were all
             // taken in the earlier variant has nothing left to find.
-            *GetHiddenObjectHost().GetHiddenStates(scene->uid, true) = list;
+            GetHiddenObjectHost().GetHiddenStates(scene->uid, true)->assign(list.begin(), list.end());
         }
     }
     SetupObjects(scene);

@@ -7,9 +7,9 @@
 //
 //   class CMyHost : public Orv::IHiddenObjectHost { ... };
 //   Orv::SetHiddenObjectHost(&host);
-#include <list>
 #include <map>
 #include <set>
+#include <vector>
 
 #include "data/HiddenObjectIngame.h"
 #include "records/Guid.h"
@@ -18,13 +18,15 @@ namespace Orv {
 
 class IHiddenObjectHost {
 public:
-    typedef std::list<CHiddenObjectIngame> TStateList;
+    typedef std::vector<CHiddenObjectIngame> TStateList;
 
     virtual ~IHiddenObjectHost() = default;
 
     // The saved state list of the scene; null when the saved game holds none
-    // (create: an empty list is made first). The list stays where it is
-    // until the saved game goes, so its states may be referred to.
+    // (create: an empty list is made first). Its states stay where they are
+    // until the list is changed or the saved game goes, so they may be
+    // referred to; the list itself may move when another scene's list is
+    // made, so it is asked for again after that.
     virtual TStateList* GetHiddenStates(const GuidT<GUID_SCENE>& scene, bool create);
     // The quest engine hears that the scene is completed.
     virtual void OnSceneCompleted(const GuidT<GUID_SCENE>& scene) { m_completed.insert(scene); }

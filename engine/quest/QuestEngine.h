@@ -27,6 +27,7 @@
 
 #include "records/Guid.h"
 #include "data/Quest.h"
+#include "platform/FlatSet.h"
 
 namespace Orv {
 
@@ -52,10 +53,12 @@ bool IsSceneOfStoryline(const GuidT<GUID_SCENE>& scene, const std::string& story
 
 class CQuestEngine {
 public:
-    typedef std::set<GuidT<GUID_QUEST>> TQuestSet;
-    typedef std::set<GuidT<GUID_SCENE>> TSceneSet;
-    typedef std::set<GuidT<GUID_INVENTORY_ITEM>> TItemSet;
-    typedef std::set<std::pair<GuidT<GUID_INVENTORY_ITEM>, GuidT<GUID_WIDGET>>> TMultiUseSet;
+    // Sorted vectors: a saved game holds thousands of these identifiers.
+    typedef CFlatSet<GuidT<GUID_QUEST>> TQuestSet;
+    typedef CFlatSet<GuidT<GUID_SCENE>> TSceneSet;
+    typedef CFlatSet<GuidT<GUID_INVENTORY_ITEM>> TItemSet;
+    typedef CFlatSet<std::pair<GuidT<GUID_INVENTORY_ITEM>, GuidT<GUID_WIDGET>>> TMultiUseSet;
+    typedef CFlatSet<std::string> TTextSet;
 
     CQuestEngine() = default;
 
@@ -125,7 +128,7 @@ public:
     const TSceneSet& GetVisited() const { return m_visited; }
     const TItemSet& GetUsedItems() const { return m_usedItems; }
     const TMultiUseSet& GetMultiUsePairs() const { return m_multiUse; }
-    const std::set<std::string>& GetObjectives() const { return m_objectives; }
+    const TTextSet& GetObjectives() const { return m_objectives; }
     const GuidT<GUID_QUEST>& GetHintQuest() const { return m_hintQuest; }
     const TItemSet& GetFoundItems() const { return m_foundItems; }
 
@@ -157,7 +160,7 @@ private:
     TSceneSet m_visited;
     TItemSet m_usedItems;
     TMultiUseSet m_multiUse;
-    std::set<std::string> m_objectives;
+    TTextSet m_objectives;
     GuidT<GUID_QUEST> m_hintQuest;
     TItemSet m_foundItems;
     // The series of starts under way (StartInTurn), the innermost last;

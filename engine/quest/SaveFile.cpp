@@ -9,8 +9,12 @@
 #include <cstring>
 #include <new>
 
+#include "data/Quest.h"
+#include "platform/IApplication.h"
 #include "platform/Log.h"
 #include "platform/OS.h"
+#include "platform/PathTemplate.h"
+#include "resources/ResourcePack.h"
 #include "quest/Sha1.h"
 #include "quest/TextArchive.h"
 
@@ -23,8 +27,19 @@ using Internal::XArchiveError;
 namespace {
 
 const int64_t kFormatVersion = 10;
-// Save files are numbers and short texts; anything this large is not one.
-const uint64_t kMaxFileSize = uint64_t(256) << 20;
+// Save files are numbers and short texts: a game with thousands of scenes,
+// quests and items writes well under a megabyte. Anything this large is not
+// one.
+const uint64_t kMaxFileSize = uint64_t(16) << 20;
+// What a game read from a file may take in memory: this many bytes per byte
+// of the archive, plus a fixed allowance that small files never reach.
+// Numbers and texts take about as much room in memory as in the file; only
+// a file made to be expensive (millions of empty texts) gets beyond it.
+const size_t kMemoryPerByte = 4;
+const size_t kMemoryAllowance = size_t(4) << 20;
+// The allocator's bookkeeping of an object made on its own (an inventory
+// slot), charged on top of the object itself.
+const size_t kNodeBytes = 4 * sizeof(void*) + 16;
 
 // The classes of the archive. Their class numbers come from the order in
 // which a file meets them, not from this list.
@@ -59,6 +74,42 @@ enum EClass : size_t {
 };
 
 class XIncompatible : public std::exception {};
+
+// The archive reader with the memory the game read so far has taken.
+class CGameReader : public CArchiveReader {
+public:
+    CGameReader(const char* data, size_t size)
+        : CArchiveReader(data, size, kClassCount), m_budget(size * kMemoryPerByte + kMemoryAllowance) {}
+    // Accounts for bytes more of memory; a file that would make the game
+    // take more than its budget is refused before it gets there.
+    void Charge(size_t bytes) {
+        if (bytes > m_budget)
+            throw XArchiveError("saved game too large for its file");
+        m_budget -= bytes;
+    }
+
+private:
+    size_t m_budget;
+};
+
+// The memory an element keeps outside its own bytes.
+size_t HeapBytes(const std::string& text) {
+    static const size_t kInline = std::string().capacity();
+    return text.capacity() > kInline ? text.capacity() + 1 : 0;
+}
+template <class Tag>
+size_t HeapBytes(const GuidT<Tag>&) {
+    return 0;
+}
+// Nested collections are charged element by element as they are read.
+template <class T>
+size_t HeapBytes(const T&) {
+    return 0;
+}
+template <class T1, class T2>
+size_t HeapBytes(const std::pair<T1, T2>& p) {
+    return HeapBytes(p.first) + HeapBytes(p.second);
+}
 
 // --- plain values: one function for both directions ------------------------------
 
@@ -109,18 +160,29 @@ size_t Header(A& ar, size_t cls, size_t size) {
     return size;
 }
 
+// The elements of a sorted container read as they come, in one block: the
+// count is charged before the block is made, so a count the file cannot
+// back costs nothing.
+template <class A, class T>
+void ReserveFor(A& ar, std::vector<T>& values, size_t n) {
+    ar.Charge(n * sizeof(T));
+    values.reserve(n);
+}
+
 // Sets: ascending order on writing; refilled on reading.
 template <class A, class T, class F>
-void SetOf(A& ar, size_t cls, std::set<T>& set, F element) {
+void SetOf(A& ar, size_t cls, CFlatSet<T>& set, F element) {
     const size_t n = Header(ar, cls, set.size());
     if constexpr (A::kReading) {
-        set.clear();
+        std::vector<T> values;
+        ReserveFor(ar, values, n);
         for (size_t i = 0; i < n; ++i) {
-            T v{};
-            element(ar, v);
-            // Written in ascending order: the hint makes each insert cheap.
-            set.insert(set.end(), std::move(v));
+            values.emplace_back();
+            element(ar, values.back());
+            ar.Charge(HeapBytes(values.back()));
         }
+        // Written in ascending order: adopting them then costs no search.
+        set.Adopt(std::move(values));
     } else {
         // Writing only reads the element: no copy of it is made.
         for (const T& v : set)
@@ -128,16 +190,16 @@ void SetOf(A& ar, size_t cls, std::set<T>& set, F element) {
     }
 }
 
-// Lists and vectors: sequence order.
-template <class A, class Seq, class F>
-void SequenceOf(A& ar, size_t cls, Seq& seq, F element) {
+// Vectors: sequence order.
+template <class A, class T, class F>
+void SequenceOf(A& ar, size_t cls, std::vector<T>& seq, F element) {
     const size_t n = Header(ar, cls, seq.size());
     if constexpr (A::kReading) {
         seq.clear();
+        ReserveFor(ar, seq, n);
         for (size_t i = 0; i < n; ++i) {
-            typename Seq::value_type v{};
-            element(ar, v);
-            seq.push_back(std::move(v));
+            seq.emplace_back();
+            element(ar, seq.back());
         }
     } else {
         for (auto& v : seq)
@@ -146,30 +208,34 @@ void SequenceOf(A& ar, size_t cls, Seq& seq, F element) {
 }
 
 // Maps: each element a pair value (class information the first time), key, value.
-template <class A, class Map, class FK, class FV>
-void MapOf(A& ar, size_t cls, size_t pairCls, Map& map, FK key, FV value) {
+template <class A, class K, class V, class FK, class FV>
+void MapOf(A& ar, size_t cls, size_t pairCls, CFlatMap<K, V>& map, FK key, FV value) {
     const size_t n = Header(ar, cls, map.size());
     if constexpr (A::kReading) {
-        map.clear();
+        std::vector<std::pair<K, V>> entries;
+        ReserveFor(ar, entries, n);
         for (size_t i = 0; i < n; ++i) {
             ar.Value(pairCls);
-            typename Map::key_type k{};
-            key(ar, k);
-            typename Map::mapped_type v{};
-            value(ar, v);
-            map.emplace_hint(map.end(), std::move(k), std::move(v));
+            entries.emplace_back();
+            key(ar, entries.back().first);
+            value(ar, entries.back().second);
+            ar.Charge(HeapBytes(entries.back()));
         }
+        // Out of order (no game writes it so): sorting takes a buffer.
+        if (CFlatMap<K, V>::NeedsSorting(entries))
+            ar.Charge(n * sizeof(std::pair<K, V>));
+        map.Adopt(std::move(entries));
     } else {
         for (auto& entry : map) {
             ar.Value(pairCls);
-            key(ar, const_cast<typename Map::key_type&>(entry.first));
+            key(ar, entry.first);
             value(ar, entry.second);
         }
     }
 }
 
 template <class A>
-void TextSet(A& ar, std::set<std::string>& set) {
+void TextSet(A& ar, CFlatSet<std::string>& set) {
     SetOf(ar, kTextSet, set, [](A& a, std::string& t) { Text(a, t); });
 }
 
@@ -212,6 +278,7 @@ void CSavedGame::Serialize(A& ar) {
             ar.Pointer(kSlot);
             GuidT<GUID_INVENTORY_ITEM> item;
             Id(ar, kItemId, item);
+            ar.Charge(kNodeBytes + sizeof(void*) + sizeof(CInventorySlot));
             m_inventory.RestoreSlot(item);
         }
     } else {
@@ -226,10 +293,15 @@ void CSavedGame::Serialize(A& ar) {
 
     Text(ar, m_location);
     Text(ar, m_player);
+    // The name becomes the save file's name: one that would lead out of the
+    // per-user folder makes the file a damaged one.
+    if constexpr (A::kReading)
+        if (!m_player.empty() && !OS::IsSafeFileName(m_player))
+            throw XArchiveError("player name refused");
     MapOf(ar, kFlagsMap, kFlagsPair, m_flags, IdOf<A, GUID_SCENE>(kSceneId),
-          [](A& a, std::set<std::string>& s) { TextSet(a, s); });
+          [](A& a, CFlatSet<std::string>& s) { TextSet(a, s); });
     MapOf(ar, kHiddenMap, kHiddenPair, m_hiddenObjects, IdOf<A, GUID_SCENE>(kSceneId),
-          [](A& a, std::list<CHiddenObjectIngame>& list) {
+          [](A& a, std::vector<CHiddenObjectIngame>& list) {
               SequenceOf(a, kHiddenList, list, [](A& b, CHiddenObjectIngame& h) {
                   b.Value(kHiddenState);
                   Id(b, kHiddenId, h.uid);
@@ -238,7 +310,7 @@ void CSavedGame::Serialize(A& ar) {
               });
           });
     MapOf(ar, kStringsMap, kStringsPair, m_strings, IdOf<A, GUID_SCENE>(kSceneId),
-          [](A& a, std::map<std::string, std::string>& texts) {
+          [](A& a, CFlatMap<std::string, std::string>& texts) {
               MapOf(a, kTextMap, kTextPair, texts, [](A& b, std::string& k) { Text(b, k); },
                     [](A& b, std::string& v) { Text(b, v); });
           });
@@ -306,7 +378,7 @@ TSnapshotResult ReadSnapshotArchive(const char* data, size_t size) {
     TSnapshotResult result;
     std::unique_ptr<CSavedGame> game;
     try {
-        CArchiveReader ar(data, size, kClassCount);
+        CGameReader ar(data, size);
         ar.Header();
         if (ar.Number() != kFormatVersion)
             throw XIncompatible();
@@ -387,6 +459,21 @@ bool ReadWholeFile(const std::string& path, TFileBytes& bytes, bool& tooLarge) {
     return ok;
 }
 
+// A location that no scene folder answers would leave the player where the
+// game asks for it (the logo) for good: the game goes to its first scene
+// instead, as for a game saved before any scene.
+void ForgetUnknownLocation(CSavedGame& game) {
+    const std::string& location = game.GetLocation();
+    IResourcePack* pack = g_Application ? g_Application->GetResourcePack() : nullptr;
+    if (location.empty() || !pack || location.find('*') != std::string::npos)
+        return;
+    if (pack->DirectoryExists(TPathTemplate("data/locations") / location))
+        return;
+    GetAppLog().BeginError() << "Saved location " << location << " has no scene; the game starts at its first scene";
+    GetAppLog();
+    game.ClearLocation();
+}
+
 TSnapshotResult Failure(ESnapshotStatus status, bool corrupt, const std::string& error) {
     TSnapshotResult r;
     r.status = status;
@@ -425,6 +512,11 @@ TSnapshotResult LoadSnapshot(const std::string& path) {
     default:
         return Failure(result.status, true, "SavedGame.LoadSnapshot: " + result.error);
     }
+    // Only a game read in full touches the running game's quests: a file
+    // that breaks half-way leaves them as they were.
+    if (Quest::CQuestGroupedStorage* store = Quest::GetQuestStore())
+        store->RestoreFileStates();
+    ForgetUnknownLocation(*result.game);
     result.game->SetAutosave(true);
     result.game->GetQuestEngine().OnLoaded();
     return result;

@@ -3,10 +3,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <set>
+#include <stdexcept>
 
 #include "data/GameData.h"
 #include "data/Quest.h"
@@ -50,7 +52,7 @@ void KeepDamagedSave(const std::string& path) {
 
 } // namespace
 
-CSavedGame::CSavedGame() : CSavedGame(std::string(), EDifficulty::NORMAL) {}
+CSavedGame::CSavedGame() = default;
 
 CSavedGame::CSavedGame(const std::string& player, EDifficulty difficulty)
     : m_player(player), m_difficulty(difficulty) {
@@ -78,6 +80,13 @@ std::unique_ptr<CSavedGame> CSavedGame::LoadOrCreate(const std::string& player, 
         TSnapshotResult read = LoadSnapshot(path);
         if (read.status == ESnapshotStatus::OK) {
             game = std::move(read.game);
+            // A file copied from another profile keeps saving where it was
+            // loaded from, never over that other profile's file.
+            if (game->m_player != player) {
+                GetAppLog() << "Save file of player " << player << " names player " << game->m_player
+                            << "; it stays the save of " << player;
+                game->m_player = player;
+            }
         } else {
             GetAppLog() << "Can't read existing saved gamme. New game recreated for player " << player;
             // Never overwrite a save we could not read: it may be a newer
@@ -96,6 +105,8 @@ std::unique_ptr<CSavedGame> CSavedGame::LoadOrCreate(const std::string& player, 
 // --- files ------------------------------------------------------------------------
 
 std::string CSavedGame::GetSaveFilePath(const std::string& player) {
+    if (!OS::IsSafeFileName(player))
+        throw std::invalid_argument("name refused");
     return JoinPath(OS::GetUserDataFolder(), player + kExtension);
 }
 
@@ -127,6 +138,9 @@ void CSavedGame::Save() {
 
 void CSavedGame::DeleteSaveFile() {
     m_autosave = false;
+    // An anonymous game never wrote a file.
+    if (m_player.empty())
+        return;
     std::string path;
     try {
         path = GetSaveFilePath(m_player);
@@ -136,6 +150,35 @@ void CSavedGame::DeleteSaveFile() {
     }
     if (Exists(path) && ::unlink(path.c_str()) != 0)
         GetAppLog().BeginError() << "Save file not removed: " << path << ": " << std::strerror(errno);
+}
+
+void CSavedGame::RemoveLeftoverTemporaries() {
+    // A save's temporary file: the save file's name, ".", six letters or
+    // digits (mkstemp's pattern).
+    auto isTemporary = [](const std::string& name) {
+        const size_t dot = name.size() >= 7 ? name.size() - 7 : std::string::npos;
+        if (dot == std::string::npos || name[dot] != '.' || !EndsWith(name.substr(0, dot), kExtension))
+            return false;
+        for (size_t i = dot + 1; i < name.size(); ++i)
+            if (!std::isalnum(static_cast<unsigned char>(name[i])))
+                return false;
+        return dot > std::strlen(kExtension);
+    };
+    try {
+        const std::string folder = OS::GetUserDataFolder();
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+            const std::string name = entry.path().filename().string();
+            if (entry.symlink_status(ec).type() != std::filesystem::file_type::regular || !isTemporary(name))
+                continue;
+            if (::unlink(entry.path().c_str()) == 0)
+                GetAppLog() << "Temporary save file removed: " << name;
+            else
+                GetAppLog().BeginError() << "Temporary save file not removed: " << name << ": " << std::strerror(errno);
+        }
+    } catch (const std::exception& e) {
+        GetAppLog().BeginError() << "Temporary save files not removed: " << e.what();
+    }
 }
 
 std::vector<std::string> CSavedGame::EnumSaveGames() {

@@ -23,6 +23,7 @@
 
 #include "data/HiddenObjectIngame.h"
 #include "gameplay/Inventory.h"
+#include "platform/FlatSet.h"
 #include "quest/QuestEngine.h"
 #include "records/Guid.h"
 
@@ -37,11 +38,17 @@ enum class EDifficulty : int32_t {
 
 class CSavedGame : public IInventoryOwner {
 public:
-    typedef std::map<GuidT<GUID_SCENE>, std::list<CHiddenObjectIngame>> THiddenObjects;
-    typedef std::map<GuidT<GUID_SCENE>, std::set<std::string>> TFlags;
-    typedef std::map<GuidT<GUID_SCENE>, std::map<std::string, std::string>> TStrings;
+    // Sorted vectors: a saved game holds flags, texts and hidden objects for
+    // every scene. A scene's state list keeps its elements where they are
+    // when the map moves it (its block moves along), as the hidden-object
+    // host promises.
+    typedef CFlatMap<GuidT<GUID_SCENE>, std::vector<CHiddenObjectIngame>> THiddenObjects;
+    typedef CFlatMap<GuidT<GUID_SCENE>, CFlatSet<std::string>> TFlags;
+    typedef CFlatMap<GuidT<GUID_SCENE>, CFlatMap<std::string, std::string>> TStrings;
 
     // A game for reading a save file into (every saved member is then read).
+    // It touches nothing outside itself: the reader puts the quest
+    // definitions' run-time state back only once the whole file was read.
     CSavedGame();
     // A new game for the player. The run-time state of the quest definitions
     // (start and due times, "is_conditional", "show_hint") goes back to the
@@ -62,10 +69,16 @@ public:
     // moved since its last save, the game has a player and autosave is on. A failed write is logged and
     // retried by the next Save; the old file stays.
     void Save();
-    // The per-user folder, "/", player, ".prog".
+    // The per-user folder, "/", player, ".prog". Throws std::invalid_argument
+    // for a name that could lead out of the folder (OS::IsSafeFileName).
     static std::string GetSaveFilePath(const std::string& player);
-    // Autosave off; the save file removed.
+    // Autosave off; the save file removed (nothing for an anonymous game or a
+    // refused name, which is logged).
     void DeleteSaveFile();
+    // Removes the temporary files of saves that a killed process left in the
+    // per-user folder ("<player>.prog.XXXXXX"). Run once at start-up, before
+    // any save.
+    static void RemoveLeftoverTemporaries();
     // Players with a save file, in byte order (".debug.prog" files left out).
     static std::vector<std::string> EnumSaveGames();
 
@@ -103,6 +116,7 @@ public:
     const TStrings& GetStrings() const { return m_strings; }
 
     const std::string& GetLocation() const { return m_location; }
+    void ClearLocation() { m_location.clear(); }
     // Stores the lower-cased name as the location when it names a game or
     // cut-scene scene (or no known scene) and is not one of the menus.
     void SetLastVisitedScene(const std::string& name);

@@ -569,6 +569,37 @@ TEST_F(GameProcess, ResumesWhereThePlayerLeft) {
     EXPECT_TRUE(fs::exists(save));  // the new game's own file
 }
 
+// A save whose location names no scene of the game (an edited file, a game
+// of another version) and the temporary file of a save cut short by a kill:
+// the start removes the temporary file, forgets the location and the logo
+// goes on to the game's first scene instead of asking for one that never
+// comes.
+TEST_F(GameProcess, AnUnknownSavedLocationStartsAtTheFirstScene) {
+    if (!CopySampleGame())
+        GTEST_SKIP() << "no sample game in data/locations";
+    fs::create_directories(UserFolder());
+    std::ofstream(UserFolder() / "QuillmoorGame.ini") << "<Config conf_version=\"10\" last_player=\"Player\"/>";
+    std::ofstream(UserFolder() / "Player.prog.Ab12Cd") << "cut short";
+    // The first example game, made Player's, in a scene that does not exist.
+    const std::string make =
+        "/usr/bin/python3 -c 'import hashlib, sys\n"
+        "a = open(sys.argv[1], \"rb\").read()[20:].replace(b\"0  4 Pl01\", b\"14 kestra/nowhere 6 Player\")\n"
+        "d = hashlib.sha1(a).digest()\n"
+        "open(sys.argv[2], \"wb\").write(b\"\".join(d[i:i + 4][::-1] for i in range(0, 20, 4)) + a)' \"" +
+        std::string(ORV_SOURCE_DIR) + "/tests/quest/golden/example1.prog\" \"" +
+        (UserFolder() / "Player.prog").string() + "\"";
+    ASSERT_EQ(std::system(make.c_str()), 0);
+    TResult r = RunClosed(root / "run", {"Saved location kestra/nowhere has no scene; the game starts at its first scene",
+                                         "MISC_2LOGO: leaving for KESTRA/HALL",
+                                         "Load animators/dragdrop/itemdrop from data/locations/kestra/hall"});
+    EXPECT_TRUE(r.exited);
+    EXPECT_EQ(r.code, 0);
+    const std::string appLog = ReadWholeFile(UserFolder() / "AppLog.html");
+    EXPECT_NE(appLog.find("Temporary save file removed: Player.prog.Ab12Cd"), std::string::npos);
+    EXPECT_EQ(appLog.find("Can't read existing saved gamme"), std::string::npos);
+    EXPECT_FALSE(fs::exists(UserFolder() / "Player.prog.Ab12Cd"));
+}
+
 // A hall that saves in a loop, killed with SIGKILL at seeded random moments
 // round after round: the save file always verifies, and the next start reads
 // it (never "corrupted", never a new game) and goes on from its counter.

@@ -55,9 +55,9 @@ inline TObject MakeObject(unsigned n, const std::string& name, const std::string
 // A saved state list: object n (in the order given) found / accessible as
 // the tests say.
 template <class TFound, class TAccessible>
-std::list<Orv::CHiddenObjectIngame> MakeStates(const std::vector<unsigned>& objects, TFound found,
+Orv::IHiddenObjectHost::TStateList MakeStates(const std::vector<unsigned>& objects, TFound found,
                                                TAccessible accessible) {
-    std::list<Orv::CHiddenObjectIngame> list;
+    Orv::IHiddenObjectHost::TStateList list;
     for (unsigned n : objects) {
         Orv::CHiddenObjectIngame s;
         s.uid = H(n);

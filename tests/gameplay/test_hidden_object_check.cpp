@@ -64,7 +64,7 @@ TEST(HiddenObjectCheck, ReportsEachOverlapOnceAndEachSceneOnce) {
     ASSERT_EQ(0, RunSceneChild(base.Path(), true, [&](CTestApplication& app, CTestHost&) {
         CHoHost host;
         const auto sceneUid = Orv::StringToGuid<Orv::GUID_SCENE>(kScene);
-        std::list<Orv::CHiddenObjectIngame> list;
+        Orv::IHiddenObjectHost::TStateList list;
         for (unsigned n = 1; n <= 5; ++n) {
             Orv::CHiddenObjectIngame s;
             s.uid = H(n);

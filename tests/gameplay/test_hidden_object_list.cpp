@@ -52,7 +52,7 @@ public:
 // The scene LOC/HO with that saved list, on layer SCENE over ui on UI,
 // loaded and its first list refresh done; null when it did not load.
 std::unique_ptr<Orv::CHiddenScene> LoadOver(CTestApplication& app, CHoHost& host, CUi& ui,
-                                            const std::list<Orv::CHiddenObjectIngame>& list) {
+                                            const Orv::IHiddenObjectHost::TStateList& list) {
     *host.GetHiddenStates(Orv::StringToGuid<Orv::GUID_SCENE>(kScene), true) = list;
     app.layers[Orv::UI] = &ui;
     std::unique_ptr<Orv::CHiddenScene> scene(new Orv::CHiddenScene());

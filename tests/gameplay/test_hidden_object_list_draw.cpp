@@ -222,7 +222,7 @@ protected:
     using TBody = std::function<void(TBench&)>;
     // Runs body in a child with a real window and interpreter; saved, when
     // not empty, becomes the scene's stored list before it loads.
-    int Run(const std::map<unsigned, std::string>& titles, const std::list<Orv::CHiddenObjectIngame>& saved,
+    int Run(const std::map<unsigned, std::string>& titles, const Orv::IHiddenObjectHost::TStateList& saved,
             const TBody& body) {
         return RunInChild([&] {
             WithInterpreter(base.Path(), [&] {
@@ -410,7 +410,7 @@ TEST_F(HiddenObjectListDraw, EarlierFindsAndTheOpenCloseUp) {
     ring.pocket = kPocket;
     Write({MakeObject(1, "candle"), ring});
     // The candle was found in an earlier visit.
-    const std::list<Orv::CHiddenObjectIngame> saved =
+    const Orv::IHiddenObjectHost::TStateList saved =
         MakeStates({1, 5}, [](unsigned n) { return n == 1; }, [](unsigned n) { return n == 5; });
     ASSERT_EQ(0, Run({}, saved, [](TBench& b) {
         // The first refresh struck the candle's row through and dimmed it.
@@ -462,7 +462,7 @@ TEST_F(HiddenObjectListDraw, FourteenNamesFillTheTwelveRows) {
         objects.push_back(MakeObject(n, std::string(1, char('A' + 14 - n))));  // stored in reverse name order
         order.push_back(n);
     }
-    const std::list<Orv::CHiddenObjectIngame> saved =
+    const Orv::IHiddenObjectHost::TStateList saved =
         MakeStates(order, [](unsigned) { return false; }, [](unsigned) { return true; });
     Write(objects);
     ASSERT_EQ(0, Run({}, saved, [](TBench& b) {

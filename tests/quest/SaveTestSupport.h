@@ -67,6 +67,9 @@ protected:
         QuestTest::QuestBench::SetUp();
         env.Set("XDG_DATA_HOME", (m_dir / "share").string());
         host.clock = 1000;
+        // The scene the example games were saved in: a loaded location
+        // must name a scene of the game.
+        fs::create_directories(m_dir / "data" / "locations" / "KESTRA" / "HALL");
     }
     // An item of the item tree (for inventory slots and storylines).
     void AddItem(const Orv::GuidT<Orv::GUID_INVENTORY_ITEM>& uid, const std::string& storyline = std::string()) {

@@ -295,6 +295,16 @@ TEST_F(SaveFile, HostileFilesAreRefusedWithTheirLogLine) {
          step7 + "bad boolean"},
         {"difficulty 3", WithDigest(a2.substr(0, a2.size() - 3) + "3 1"), ESnapshotStatus::UNREADABLE, true,
          step7 + "bad difficulty 3"},
+        // The player name becomes a file name.
+        {"climbing player name", WithDigest(Replace(a1, " 4 Pl01", " 12 ../../victim")),
+         ESnapshotStatus::UNREADABLE, true, step7 + "player name refused"},
+        {"player name with a slash", WithDigest(Replace(a1, " 4 Pl01", " 4 a/b1")), ESnapshotStatus::UNREADABLE,
+         true, step7 + "player name refused"},
+        {"player name with a line feed", WithDigest(Replace(a1, " 4 Pl01", " 4 P\n01")),
+         ESnapshotStatus::UNREADABLE, true, step7 + "player name refused"},
+        // No game writes this much; the file is not even read.
+        {"over the size cap", WithDigest(a1 + std::string((16u << 20) - a1.size() - 19, ' ')),
+         ESnapshotStatus::UNREADABLE, true, step7 + "file too large"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -337,6 +347,112 @@ TEST_F(SaveFile, ExampleTwoCutAtEveryOffsetIsRefused) {
     EXPECT_EQ(r.status, ESnapshotStatus::UNREADABLE);
     ASSERT_EQ(Errors().size(), 1u);
     EXPECT_EQ(Errors()[0].rfind("SavedGame.LoadSnapshot: ", 0), 0u) << Errors()[0];
+}
+
+// One strings map of many short keys with empty values: each pair takes a
+// few bytes of the file and many times that in memory.
+std::string ExpensiveStringsMap(size_t pairs) {
+    std::string archive = Golden("example1.prog").substr(20);
+    // Class information, one scene, its pair's class information, the scene
+    // identifier's, the text map's with the count, the text pair's.
+    std::string map = " 0 0 1 0 0 0 0 0 10 11 12 13 0 0 " + std::to_string(pairs) + " 0 0 0";
+    for (size_t i = 0; i < pairs; ++i) {
+        const std::string key = std::to_string(1000000 + i);
+        map += " " + std::to_string(key.size()) + " " + key + " 0 ";
+    }
+    // The strings map is the last "0 0 0 0" before the difficulty and the tutorial switch.
+    const size_t at = archive.size() - std::string(" 0 0 0 0 0 0").size();
+    EXPECT_EQ(archive.substr(at), " 0 0 0 0 0 0");
+    archive.replace(at, 8, map);
+    return archive;
+}
+
+TEST_F(SaveFile, ReadingCostsASmallMultipleOfTheFile) {
+    // A few pairs read.
+    auto small = Load(WithDigest(ExpensiveStringsMap(3)));
+    ASSERT_EQ(small.status, ESnapshotStatus::OK) << small.error;
+    small.game->SetAutosave(false);
+    EXPECT_EQ(small.game->GetStrings().at(kScene).size(), 3u);
+    EXPECT_EQ(Orv::BuildSnapshot(*small.game), WithDigest(ExpensiveStringsMap(3)));
+    // Seven hundred thousand cost more memory than the file may: refused
+    // before they are all there, under the size cap.
+    ClearLog();
+    const std::string big = WithDigest(ExpensiveStringsMap(700000));
+    ASSERT_LT(big.size(), size_t(16) << 20);
+    auto r = Load(big);
+    EXPECT_EQ(r.status, ESnapshotStatus::UNREADABLE);
+    EXPECT_TRUE(r.corrupt);
+    EXPECT_FALSE(r.game);
+    EXPECT_EQ(Errors(), std::vector<std::string>{"SavedGame.LoadSnapshot: saved game too large for its file"});
+}
+
+TEST_F(SaveFile, ElementsOutOfOrderReadAsASetOrAMapWouldTakeThem) {
+    // No game writes these: descending and repeated quests, a text map whose
+    // keys come out of order with one repeated (the first value stays).
+    const std::string a2 = Golden("example2.prog").substr(20);
+    std::string archive = Replace(a2, " 1 0 0 0 1 2 3 4", " 3 0 0 0 5 6 7 8 1 2 3 4 5 6 7 8");
+    const std::string tail = " 0 0 0 0 1 1";
+    archive.replace(archive.size() - tail.size(), 8,
+                    " 0 0 1 0 0 0 10 11 12 13 0 0 3 0 0 0 1 b 3 two 1 a 3 one 1 b 5 three");
+    auto r = Load(WithDigest(archive));
+    ASSERT_TRUE(r.game) << r.error;
+    r.game->SetAutosave(false);
+    const auto& active = r.game->GetQuestEngine().GetActive();
+    EXPECT_EQ(std::vector<GuidT<Orv::GUID_QUEST>>(active.begin(), active.end()),
+              (std::vector<GuidT<Orv::GUID_QUEST>>{kQuest, GuidT<Orv::GUID_QUEST>(5, 6, 7, 8)}));
+    const auto& texts = r.game->GetStrings().at(kScene);
+    EXPECT_EQ((std::vector<std::pair<std::string, std::string>>(texts.begin(), texts.end())),
+              (std::vector<std::pair<std::string, std::string>>{{"a", "one"}, {"b", "two"}}));
+    // Written back in order, each once.
+    const std::string written = Orv::BuildSnapshot(*r.game).substr(20);
+    EXPECT_NE(written.find(" 2 0 0 0 1 2 3 4 5 6 7 8 "), std::string::npos) << written;
+    EXPECT_NE(written.find(" 2 0 0 0 1 a 3 one 1 b 3 two "), std::string::npos) << written;
+}
+
+TEST_F(SaveFile, AFailedLoadLeavesTheRunningQuestsAsTheyWere) {
+    Orv::Quest::CQuest& quest = Add(Orv::GuidToString(kQuest), "q", Orv::GuidToString(kScene), Orv::Quest::OBJ_SCRIPT);
+    quest.startTime = 500;
+    quest.dueTime = 900;
+    // The digest holds; the archive breaks at its very end.
+    const std::string a2 = Golden("example2.prog").substr(20);
+    auto broken = Load(WithDigest(a2.substr(0, a2.size() - 3) + "3 1"));
+    EXPECT_EQ(broken.status, ESnapshotStatus::UNREADABLE);
+    EXPECT_EQ(quest.startTime, 500u);
+    EXPECT_EQ(quest.dueTime, 900u);
+    // A load that succeeds puts the run-time state back to the files'.
+    auto read = Load(Golden("example2.prog"));
+    ASSERT_TRUE(read.game);
+    read.game->SetAutosave(false);
+    EXPECT_EQ(quest.startTime, 0u);
+    EXPECT_EQ(quest.dueTime, 0u);
+}
+
+TEST_F(SaveFile, ALocationWithoutSceneIsForgottenOnLoad) {
+    const std::string a2 = Golden("example2.prog").substr(20);
+    struct TCase {
+        const char* location;
+        bool kept;
+    } cases[] = {
+        {"kestra/hall", true},
+        {"kestra/nowhere", false},
+        {"../../kestra/hall", false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.location);
+        ClearLog();
+        const std::string loc = c.location;
+        auto r = Load(WithDigest(Replace(a2, " 11 kestra/hall", " " + std::to_string(loc.size()) + " " + loc)));
+        ASSERT_TRUE(r.game) << r.error;
+        r.game->SetAutosave(false);
+        if (c.kept) {
+            EXPECT_EQ(r.game->GetLocation(), loc);
+            EXPECT_TRUE(Errors().empty());
+        } else {
+            EXPECT_EQ(r.game->GetLocation(), "");
+            EXPECT_EQ(Errors(), std::vector<std::string>{"Saved location " + loc +
+                                                         " has no scene; the game starts at its first scene"});
+        }
+    }
 }
 
 TEST_F(SaveFile, LoadingRunsTheEnginesOnLoaded) {

@@ -199,6 +199,93 @@ TEST_F(SavedGame, DeletedPlayerNeverWritesAgain) {
     EXPECT_TRUE(Errors().empty());
 }
 
+TEST_F(SavedGame, DeletionJoinsNoUncheckedName) {
+    // A file beside the per-user folder that a climbing name would reach.
+    const fs::path victim = m_dir / "share" / "Brackwater" / "victim.prog";
+    fs::create_directories(UserFolder());
+    WriteBytes(victim, "keep");
+    {
+        CSavedGame game("Pl01", EDifficulty::NORMAL);
+        game.SetPlayer("../victim");
+        game.DeleteSaveFile();
+        EXPECT_FALSE(game.GetAutosave());
+    }
+    EXPECT_EQ(ReadBytes(victim), "keep");
+    EXPECT_EQ(Errors(), std::vector<std::string>{"Save file not removed for player ../victim: name refused"});
+    EXPECT_THROW(CSavedGame::GetSaveFilePath("../victim"), std::invalid_argument);
+    // An anonymous game has no file, not even ".prog".
+    WriteBytes(UserFolder() / ".prog", "keep");
+    ClearLog();
+    CSavedGame anonymous("", EDifficulty::NORMAL);
+    anonymous.DeleteSaveFile();
+    EXPECT_EQ(ReadBytes(UserFolder() / ".prog"), "keep");
+    EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(SavedGame, AClimbingNameInTheFileMakesItADamagedSave) {
+    const std::string archive = Golden("example1.prog").substr(20);
+    const std::string climbing = WithDigest(archive.substr(0, archive.find(" 4 Pl01")) + " 12 ../../victim" +
+                                            archive.substr(archive.find(" 4 Pl01") + 7));
+    PutSave("Pl01", climbing);
+    auto game = CSavedGame::LoadOrCreate("Pl01", EDifficulty::NORMAL);
+    EXPECT_EQ(game->GetPlayer(), "Pl01");
+    EXPECT_TRUE(game->GetLoadError());
+    EXPECT_EQ(Errors(), std::vector<std::string>{"SavedGame.LoadSnapshot: player name refused"});
+    EXPECT_EQ(ReadBytes(UserFolder() / "Pl01.prog.bad"), climbing);
+    game->DeleteSaveFile();
+    EXPECT_EQ(UserFiles(), std::vector<std::string>{"Pl01.prog.bad"});
+}
+
+TEST_F(SavedGame, ACopiedSaveKeepsSavingUnderItsProfile) {
+    // Pl01's file copied to Bob's.
+    PutSave("Pl01", Golden("example2.prog"));
+    PutSave("Bob", Golden("example2.prog"));
+    auto game = CSavedGame::LoadOrCreate("Bob", EDifficulty::NORMAL);
+    EXPECT_EQ(game->GetPlayer(), "Bob");
+    EXPECT_EQ(game->GetFlagDifficulty(), EDifficulty::CHALLENGE);
+    EXPECT_TRUE(HasInfo("Save file of player Bob names player Pl01; it stays the save of Bob"));
+    host.clock += 10;
+    game->SetShowTutorial(false);
+    game->Save();
+    EXPECT_EQ(ReadBytes(SavePath("Pl01")), Golden("example2.prog"));
+    EXPECT_NE(ReadBytes(SavePath("Bob")), Golden("example2.prog"));
+    game->SetAutosave(false);
+    auto again = CSavedGame::LoadOrCreate("Bob", EDifficulty::NORMAL);
+    again->SetAutosave(false);
+    EXPECT_FALSE(again->GetShowTutorial());
+    EXPECT_EQ(again->GetPlayer(), "Bob");
+}
+
+TEST_F(SavedGame, LeftoverTemporarySavesAreRemoved) {
+    fs::create_directories(UserFolder());
+    const std::vector<std::string> kept = {"Pl01.prog", "Pl01.prog.bad", "Pl01.prog.Ab12C", "Pl01.prog.Ab12Cd.x",
+                                           "QuillmoorGame.ini", "QuillmoorGame.ini.Zz9Yy8", "notes.txt", ".prog.Ab12Cd"};
+    for (const std::string& name : kept)
+        WriteBytes(UserFolder() / name, "x");
+    for (const char* name : {"Pl01.prog.Ab12Cd", "Bob Smith.prog.000000"})
+        WriteBytes(UserFolder() / name, "partial");
+    fs::create_directories(UserFolder() / "Dir.prog.ABCDEF");
+    // A link is only a name: the file it points at stays.
+    WriteBytes(m_dir / "elsewhere.prog.ABCDEF", "x");
+    fs::create_symlink(m_dir / "elsewhere.prog.ABCDEF", UserFolder() / "Link.prog.ABCDEF");
+
+    CSavedGame::RemoveLeftoverTemporaries();
+    std::vector<std::string> expected = kept;
+    expected.push_back("Dir.prog.ABCDEF");
+    expected.push_back("Link.prog.ABCDEF");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(UserFiles(), expected);
+    EXPECT_TRUE(fs::exists(m_dir / "elsewhere.prog.ABCDEF"));
+    EXPECT_TRUE(HasInfo("Temporary save file removed: Pl01.prog.Ab12Cd"));
+    EXPECT_TRUE(HasInfo("Temporary save file removed: Bob Smith.prog.000000"));
+    EXPECT_TRUE(Errors().empty());
+    // No folder yet: nothing to do, nothing said.
+    fs::remove_all(UserFolder());
+    ClearLog();
+    CSavedGame::RemoveLeftoverTemporaries();
+    EXPECT_TRUE(Errors().empty());
+}
+
 TEST_F(SavedGame, SceneFlagsAndStrings) {
     CSavedGame game("", EDifficulty::NORMAL);
     game.SetSceneFlag(kHall, "lit", false);  // off on a scene without flags creates nothing

@@ -19,7 +19,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size == 0 || size > (1u << 18))
+    // Up to a little over the size cap of save files (16 MiB), so that both
+    // the cap and the reader's memory budget are reached.
+    if (size == 0 || size > (17u << 20))
         return 0;
     const char* archive = reinterpret_cast<const char*>(data + 1);
     const size_t length = size - 1;
