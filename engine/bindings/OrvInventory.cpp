@@ -9,7 +9,8 @@
 #include "gameplay/Inventory.h"
 #include "gameplay/InventoryWidget.h"
 #include "platform/Log.h"
-#include "scripting/modules/SceneryTables.h"
+#include "bindings/Registration.h"
+#include "bindings/SceneryTables.h"
 
 namespace bp = boost::python;
 

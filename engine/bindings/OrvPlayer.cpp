@@ -11,7 +11,7 @@
 #include "Scenery/scene/PocketScene.h"
 #include "app/Options.h"
 #include "quest/SavedGame.h"
-#include "scripting/modules/ScriptModules.h"
+#include "bindings/Registration.h"
 
 namespace bp = boost::python;
 
@@ -134,6 +134,13 @@ void RegisterPlayerChangeRows() {
     bp::def("CheckpointExists", &CheckpointExists, bp::arg("file"),
             "Whether the checkpoint file exists in the per-user folder.");
     bp::def("SaveGame", &SaveGame, "Saves the current saved game.");
+}
+
+void RegisterDifficulty() {
+    bp::enum_<EDifficulty>("DIFFICULTY")
+        .value("NORMAL", EDifficulty::NORMAL)
+        .value("CHALLENGE", EDifficulty::CHALLENGE)
+        .value("EXTREME", EDifficulty::EXTREME);
 }
 
 void RegisterPlayerRows() {

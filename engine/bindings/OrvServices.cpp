@@ -26,8 +26,8 @@
 #include "resources/Sprite.h"
 #include "resources/TextureInfo.h"
 #include "scripting/ScriptEngine.h"
-#include "scripting/modules/ScriptArgs.h"
-#include "scripting/modules/ScriptModules.h"
+#include "bindings/Registration.h"
+#include "bindings/ScriptArgs.h"
 #include "sound/SoundEngine.h"
 
 namespace bp = boost::python;

@@ -1,6 +1,6 @@
 // The script handles: the set of objects scripts made themselves, and the
 // Python objects for engine widgets, scenes and animators.
-#include "scripting/modules/ScriptHandle.h"
+#include "bindings/ScriptHandle.h"
 
 #include <unordered_set>
 
@@ -9,7 +9,7 @@
 #include "Scenery/animator/WidgetAnimator.h"
 #include "Scenery/scene/BaseScene.h"
 #include "Scenery/widget/Widget.h"
-#include "scripting/modules/SceneryTables.h"
+#include "bindings/SceneryTables.h"
 
 namespace bp = boost::python;
 

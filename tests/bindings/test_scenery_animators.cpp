@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "Scenery/scene/SceneTestSupport.h"
-#include "ScriptTestUtil.h"
+#include "scripting/ScriptTestUtil.h"
 #include "platform/Log.h"
 #include "scripting/ScriptEngine.h"
 

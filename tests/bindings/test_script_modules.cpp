@@ -16,14 +16,14 @@
 #include "Scenery/scene/PocketScene.h"
 #include "Scenery/scene/UiScene.h"
 #include "Scenery/scene/SceneTestSupport.h"
-#include "ScriptTestUtil.h"
+#include "scripting/ScriptTestUtil.h"
 #include "app/AppTestSupport.h"
 #include "data/GameData.h"
 #include "data/Quest.h"
 #include "platform/Log.h"
 #include "platform/PathTemplate.h"
 #include "scripting/ScriptEngine.h"
-#include "scripting/modules/ScriptModules.h"
+#include "bindings/ScriptModules.h"
 
 namespace bp = boost::python;
 using namespace OrvTest;
@@ -946,7 +946,7 @@ TEST(SceneryModule, TransformMatrixFollowsItsWidget) {
     EXPECT_TRUE(NoErrorLines(base.Path(), true));
 }
 
-// Every row of both modules from one script (tests/scripting/scripts/
+// Every row of both modules from one script (tests/bindings/scripts/
 // row_table.py): valid arguments, one wrong-typed argument, layers out of
 // range, and, once the scenes are gone, detached objects. The child must
 // end normally.
@@ -961,7 +961,7 @@ TEST(ScriptModules, EveryRowFromOneScriptTable) {
     for (const char* name : {"LOC_PLAIN", "LOC_NOOK"})
         base.Write(std::string("scripts/") + name + ".py",
                    std::string("class ") + name + ":\n    def __init__(self, layer):\n        self.layer = layer\n");
-    std::ifstream table(std::string(ORV_SOURCE_DIR) + "/tests/scripting/scripts/row_table.py");
+    std::ifstream table(std::string(ORV_SOURCE_DIR) + "/tests/bindings/scripts/row_table.py");
     std::stringstream text;
     text << table.rdbuf();
     ASSERT_FALSE(text.str().empty());
