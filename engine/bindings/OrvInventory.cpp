@@ -11,6 +11,7 @@
 #include "platform/Log.h"
 #include "bindings/Registration.h"
 #include "bindings/SceneryTables.h"
+#include "bindings/ScriptApplication.h"
 
 namespace bp = boost::python;
 
@@ -32,13 +33,11 @@ void FinalizeItemUse(const bp::object& target) {
         }
         widget = w();
     }
-    if (CApplication* app = GetEngineApplication())
-        app->FinalizeItemUse(widget);
+    OnApplication("FinalizeItemUse", [&](CApplication& app) { app.FinalizeItemUse(widget); });
 }
 
 void DragWStopRender(uint64_t time) {
-    if (CApplication* app = GetEngineApplication())
-        app->DragWStopRender(time);
+    OnApplication("DragWStopRender", [&](CApplication& app) { app.DragWStopRender(time); });
 }
 
 void AddItem(const std::string& uidText) {
@@ -77,8 +76,7 @@ void MergeGroupItems() {
 }
 
 void CancelDrag() {
-    if (CApplication* app = GetEngineApplication())
-        app->CancelDrag(true);
+    OnApplication("CancelDrag", [](CApplication& app) { app.CancelDrag(true); });
 }
 
 bool IsDragDropActive() { return g_Application && g_Application->IsDragDropActive(); }
