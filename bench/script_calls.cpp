@@ -13,7 +13,7 @@
 #include <boost/python.hpp>
 
 #include "platform/Log.h"
-#include "scripting/modules/ScriptModules.h"
+#include "bindings/ScriptModules.h"
 #include "support/TempFolder.h"
 
 namespace bp = boost::python;

@@ -2,7 +2,7 @@
 // The game's application: the engine's application with the game's own
 // scene factory, quest loading and drag effect.
 #include "app/Application.h"
-#include "scripting/modules/ScriptModules.h"
+#include "bindings/ScriptModules.h"
 
 class CApplicationMorva : public Orv::CApplication {
 public:

@@ -241,6 +241,13 @@ void CApplication::ShutdownDevice() {
 
 CApplication* GetEngineApplication() { return dynamic_cast<CApplication*>(g_Application); }
 
+CApplication& RequireApplication(const char* caller) {
+    CApplication* app = GetEngineApplication();
+    if (!app)
+        throw XNoApplication(std::string(caller) + ": no application");
+    return *app;
+}
+
 void CApplication::UpdateSound() {
     if (CApplication* app = GetEngineApplication())
         app->m_sound.Update();

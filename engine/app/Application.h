@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <exception>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -441,6 +442,17 @@ private:
 // The running application as the engine's class; null when g_Application is
 // some other IApplication (or none).
 CApplication* GetEngineApplication();
+
+// What needs the engine's application where there is none.
+class XNoApplication : public std::runtime_error {
+public:
+    explicit XNoApplication(const std::string& what) : std::runtime_error(what) {}
+};
+
+// The engine's application for a caller that cannot go on without one;
+// XNoApplication ("<caller>: no application") when there is none. Scripts
+// see it as RuntimeError.
+CApplication& RequireApplication(const char* caller);
 
 // The scripts' show-wallpapers flag (false at start, not stored).
 void SetShowWallpapers(bool on);

@@ -12,39 +12,42 @@
 namespace Orv {
 
 namespace {
-CApplication& App() { return *dynamic_cast<CApplication*>(g_Application); }
-CAppConfig& Cfg() { return App().GetConfig(); }
+// Each setting names itself when there is no application to hold it.
+CApplication& App(const char* caller) { return RequireApplication(caller); }
+CAppConfig& Cfg(const char* caller) { return App(caller).GetConfig(); }
 } // namespace
 
-bool OPT_GetCustomCursor() { return Cfg().customcursor; }
-bool OPT_GetFullScreen() { return Cfg().fullscreen; }
-bool OPT_GetWideScreen() { return Cfg().widescreen; }
-float OPT_GetMusicVolume() { return Cfg().music_vol; }
-float OPT_GetEffectsVolume() { return Cfg().fx_vol; }
-float OPT_GetEnvironmentVolume() { return Cfg().env_vol; }
+bool OPT_GetCustomCursor() { return Cfg(__func__).customcursor; }
+bool OPT_GetFullScreen() { return Cfg(__func__).fullscreen; }
+bool OPT_GetWideScreen() { return Cfg(__func__).widescreen; }
+float OPT_GetMusicVolume() { return Cfg(__func__).music_vol; }
+float OPT_GetEffectsVolume() { return Cfg(__func__).fx_vol; }
+float OPT_GetEnvironmentVolume() { return Cfg(__func__).env_vol; }
 
 void OPT_SetCustomCursor(bool on) {
-    Cfg().customcursor = on;
+    Cfg(__func__).customcursor = on;
     // The platform layer keeps its own copy for the shape of an empty cursor name.
     OS::SetCustomCursor(on);
 }
 
 void OPT_SetFullScreen(bool on) {
-    Cfg().fullscreen = on;
-    if (App().CanUseFullScreen())
-        App().ToggleFullScreen();
+    CApplication& app = App(__func__);
+    app.GetConfig().fullscreen = on;
+    if (app.CanUseFullScreen())
+        app.ToggleFullScreen();
     else
-        App().ShowResolutionMessage();
+        app.ShowResolutionMessage();
 }
 
 void OPT_SetWideScreen(bool on) {
-    Cfg().widescreen = on;
-    App().GetWideScreenMargin();
+    CApplication& app = App(__func__);
+    app.GetConfig().widescreen = on;
+    app.GetWideScreenMargin();
     // The top-level widgets place themselves anew with the new margins.
     for (int layer = LAYER_COUNT - 1; layer >= 0; --layer) {
         if (layer == COMMON_ANIM)
             continue;
-        CBaseScene* scene = AsBaseScene(App().GetScene(layer));
+        CBaseScene* scene = AsBaseScene(app.GetScene(layer));
         if (!scene)
             continue;
         for (CWidget* w : scene->GetWidgets().GetDrawList())
@@ -55,27 +58,28 @@ void OPT_SetWideScreen(bool on) {
 }
 
 void OPT_SetMusicVolume(float v) {
-    Cfg().music_vol = v;
+    Cfg(__func__).music_vol = v;
     ApplyMusicVolume(v);
 }
 
-void OPT_SetEffectsVolume(float v) { Cfg().fx_vol = v; }
+void OPT_SetEffectsVolume(float v) { Cfg(__func__).fx_vol = v; }
 
 void OPT_SetEnvironmentVolume(float v) {
-    Cfg().env_vol = v;
+    Cfg(__func__).env_vol = v;
     ApplyEnvironmentVolume(v);
 }
 
 std::pair<int, int> OPT_GetWideScreenMargin() {
-    App().GetWideScreenMargin();
-    return {App().GetGeometry().marginH, App().GetGeometry().marginV};
+    CApplication& app = App(__func__);
+    app.GetWideScreenMargin();
+    return {app.GetGeometry().marginH, app.GetGeometry().marginV};
 }
 
-bool OPT_GetWindowScreenMode() { return App().GetGeometry().portrait; }
+bool OPT_GetWindowScreenMode() { return App(__func__).GetGeometry().portrait; }
 
-std::string GetConfigPlayer() { return Cfg().last_player; }
-void ChangeConfigPlayer(const std::string& name) { Cfg().last_player = name; }
-bool GetConfigLoadErrorFlag() { return App().GetConfigErrorFlag(); }
-void ResetConfigLoadErrorFlag() { App().ResetConfigErrorFlag(); }
+std::string GetConfigPlayer() { return Cfg(__func__).last_player; }
+void ChangeConfigPlayer(const std::string& name) { Cfg(__func__).last_player = name; }
+bool GetConfigLoadErrorFlag() { return App(__func__).GetConfigErrorFlag(); }
+void ResetConfigLoadErrorFlag() { App(__func__).ResetConfigErrorFlag(); }
 
 } // namespace Orv

@@ -277,3 +277,30 @@ TEST_F(Settings, ScriptFunctionsReadAndChangeTheSettings) {
     EXPECT_FALSE(Orv::OPT_GetWideScreen());
     EXPECT_FALSE(Orv::GetConfigLoadErrorFlag());
 }
+
+// The settings belong to the engine's application: with none, each setting
+// raises XNoApplication naming itself (scripts see RuntimeError) instead of
+// reaching through a null application.
+TEST(SettingsWithoutApplication, EachSettingRaisesNamingItself) {
+    ASSERT_EQ(nullptr, Orv::GetEngineApplication());
+    const std::vector<std::pair<std::string, std::function<void()>>> settings = {
+        {"OPT_GetCustomCursor", [] { Orv::OPT_GetCustomCursor(); }},
+        {"OPT_GetMusicVolume", [] { Orv::OPT_GetMusicVolume(); }},
+        {"OPT_SetFullScreen", [] { Orv::OPT_SetFullScreen(true); }},
+        {"OPT_SetWideScreen", [] { Orv::OPT_SetWideScreen(false); }},
+        {"OPT_SetEnvironmentVolume", [] { Orv::OPT_SetEnvironmentVolume(0.5f); }},
+        {"OPT_GetWideScreenMargin", [] { Orv::OPT_GetWideScreenMargin(); }},
+        {"OPT_GetWindowScreenMode", [] { Orv::OPT_GetWindowScreenMode(); }},
+        {"GetConfigPlayer", [] { Orv::GetConfigPlayer(); }},
+        {"ChangeConfigPlayer", [] { Orv::ChangeConfigPlayer("Dee"); }},
+        {"ResetConfigLoadErrorFlag", [] { Orv::ResetConfigLoadErrorFlag(); }},
+    };
+    for (const auto& [name, call] : settings) {
+        try {
+            call();
+            ADD_FAILURE() << name << ": no exception";
+        } catch (const Orv::XNoApplication& e) {
+            EXPECT_EQ(name + ": no application", e.what());
+        }
+    }
+}

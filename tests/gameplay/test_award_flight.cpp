@@ -13,7 +13,7 @@
 #include "data/BezierPath.h"
 #include "data/Quest.h"
 #include "platform/Random.h"
-#include "scripting/modules/ScriptModules.h"
+#include "bindings/ScriptModules.h"
 #include "support/EnvGuard.h"
 #include "support/FrameCapture.h"
 #include "support/TempFolder.h"

@@ -20,7 +20,7 @@
 #include "data/Quest.h"
 #include "platform/Random.h"
 #include "scripting/ScriptEngine.h"
-#include "scripting/modules/ScriptModules.h"
+#include "bindings/ScriptModules.h"
 #include "support/EnvGuard.h"
 #include "support/TempFolder.h"
 

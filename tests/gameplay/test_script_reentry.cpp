@@ -16,7 +16,7 @@
 #include "data/Quest.h"
 #include "quest/QuestEngine.h"
 #include "scripting/ScriptEngine.h"
-#include "scripting/modules/ScriptModules.h"
+#include "bindings/ScriptModules.h"
 #include "support/EnvGuard.h"
 #include "support/TempFolder.h"
 

@@ -6,7 +6,7 @@
 
 #include "platform/Log.h"
 #include "scripting/ScriptEngine.h"
-#include "scripting/modules/ScriptModules.h"
+#include "bindings/ScriptModules.h"
 
 namespace OrvTest {
 

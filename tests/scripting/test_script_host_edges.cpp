@@ -12,7 +12,7 @@
 #include "ScriptTestUtil.h"
 #include "platform/Log.h"
 #include "scripting/ScriptEngine.h"
-#include "scripting/modules/ScriptModules.h"
+#include "bindings/ScriptModules.h"
 
 namespace bp = boost::python;
 using Orv::CScriptEngine;

@@ -12,7 +12,7 @@
 #include <sstream>
 #include <string>
 
-#include "scripting/modules/ScriptModules.h"
+#include "bindings/ScriptModules.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "Scenery/widget/Widget.h"
 #include "data/GameData.h"
 #include "scripting/ScriptEngine.h"
-#include "scripting/modules/ScriptModules.h"
+#include "bindings/ScriptModules.h"
 #include "scripting/ScriptTestUtil.h"
 #include "support/GameDataApplication.h"
 

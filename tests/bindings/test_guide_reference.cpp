@@ -13,7 +13,7 @@
 
 #include "Scenery/scene/SceneTestSupport.h"
 #include "Scenery/widget/StrategyGuideWidget.h"
-#include "ScriptTestUtil.h"
+#include "scripting/ScriptTestUtil.h"
 #include "platform/Log.h"
 #include "platform/OS.h"
 #include "scripting/ScriptEngine.h"

@@ -11,8 +11,9 @@
 #include "Scenery/scene/BaseScene.h"
 #include "Scenery/widget/Widget.h"
 #include "platform/Log.h"
-#include "scripting/modules/ScriptArgs.h"
-#include "scripting/modules/SceneryTables.h"
+#include "bindings/Registration.h"
+#include "bindings/ScriptArgs.h"
+#include "bindings/SceneryTables.h"
 
 namespace bp = boost::python;
 

@@ -5,7 +5,8 @@
 #include "Scenery/scene/UiScene.h"
 #include "Scenery/widget/TextWidget.h"
 #include "app/TasklistWidget.h"
-#include "scripting/modules/SceneryTables.h"
+#include "bindings/Registration.h"
+#include "bindings/SceneryTables.h"
 
 namespace bp = boost::python;
 

@@ -1,6 +1,6 @@
 // The script handles: the set of objects scripts made themselves, and the
 // Python objects for engine widgets, scenes and animators.
-#include "scripting/modules/ScriptHandle.h"
+#include "bindings/ScriptHandle.h"
 
 #include <unordered_set>
 
@@ -21,7 +21,7 @@
 #include "gameplay/BaseHiddenScene.h"
 #include "gameplay/HiddenScene.h"
 #include "gameplay/InventoryWidget.h"
-#include "scripting/modules/SceneryTables.h"
+#include "bindings/SceneryTables.h"
 
 namespace bp = boost::python;
 

@@ -9,7 +9,7 @@
 #include "data/Quest.h"
 #include "platform/IApplication.h"
 #include "quest/SavedGame.h"
-#include "scripting/modules/ScriptModules.h"
+#include "bindings/Registration.h"
 
 namespace bp = boost::python;
 

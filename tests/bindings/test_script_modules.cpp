@@ -20,7 +20,7 @@
 #include "Scenery/scene/UiScene.h"
 #include "Scenery/scene/SceneTestSupport.h"
 #include "Scenery/widget/TextWidget.h"
-#include "ScriptTestUtil.h"
+#include "scripting/ScriptTestUtil.h"
 #include "app/AppTestSupport.h"
 #include "data/GameData.h"
 #include "data/Quest.h"
@@ -30,8 +30,8 @@
 #include "platform/PathTemplate.h"
 #include "support/EnvGuard.h"
 #include "scripting/ScriptEngine.h"
-#include "scripting/modules/ScriptModules.h"
-#include "scripting/modules/SceneryTables.h"
+#include "bindings/ScriptModules.h"
+#include "bindings/SceneryTables.h"
 
 namespace bp = boost::python;
 using namespace OrvTest;
@@ -328,6 +328,62 @@ TEST(OrvModule, SceneRequestsGoToTheApplication) {
                              "except TypeError:\n"
                              "    pass\n"));
             EXPECT_EQ(4u, app.changes.size());
+        });
+    }));
+    EXPECT_TRUE(NoErrorLines(base.Path()));
+}
+
+// The rows of the engine application's own services, called with no
+// application at all, raise RuntimeError naming the row; the script that
+// catches it goes on. (Under an application of another kind they answer quiet:
+// ScriptModules.EveryRowFromOneScriptTable.)
+TEST(OrvModule, RowsOfTheApplicationRaiseRuntimeErrorWithoutOne) {
+    TTempFolder base;
+    base.Write("scripts/pystartup.py", kStartup);
+    // (call, the row it names)
+    const std::vector<std::pair<std::string, std::string>> calls = {
+        {"orv.FinalizeItemUse(None)", "FinalizeItemUse"},
+        {"orv.DragWStopRender(5)", "DragWStopRender"},
+        {"orv.SetLoadedFromExtraContent(True)", "SetLoadedFromExtraContent"},
+        {"orv.GetLoadedFromExtraContent()", "GetLoadedFromExtraContent"},
+        {"orv.CheckpointExists('slot')", "CheckpointExists"},
+        {"orv.DeletePlayer()", "DeletePlayer"},
+        {"orv.GetConfigLoadErrorFlag()", "GetConfigLoadErrorFlag"},
+        {"orv.ResetConfigLoadErrorFlag()", "ResetConfigLoadErrorFlag"},
+        {"orv.GetPlayerLoadErrorFlag()", "GetPlayerLoadErrorFlag"},
+        {"orv.ResetPlayerLoadErrorFlag()", "ResetPlayerLoadErrorFlag"},
+        {"orv.ChangeConfigPlayer('Dee')", "ChangeConfigPlayer"},
+        {"orv.GetConfigPlayer()", "GetConfigPlayer"},
+        {"orv.CancelDrag()", "CancelDrag"},
+        {"orv.OPT_GetCustomCursor()", "OPT_GetCustomCursor"},
+        {"orv.OPT_GetWideScreenMargin()", "OPT_GetWideScreenMargin"},
+        {"orv.OPT_SetFullScreen(True)", "OPT_SetFullScreen"},
+        {"orv.OPT_SetMusicVolume(0.5)", "OPT_SetMusicVolume"},
+        {"orv.IsInCrossfadeState()", "IsInCrossfadeState"},
+        {"orv.ShowResolutionMessage()", "ShowResolutionMessage"},
+        {"orv.GetExternalDragActive()", "GetExternalDragActive"},
+        {"orv.SetExternalDragActive(True)", "SetExternalDragActive"},
+    };
+    ASSERT_EQ(0, RunInChild([&] {
+        WithInterpreter(base.Path(), [&] {
+            ASSERT_EQ(nullptr, Orv::g_Application);
+            ASSERT_TRUE(Exec("def kind(f):\n"
+                             "    try:\n"
+                             "        f()\n"
+                             "    except RuntimeError as e:\n"
+                             "        return 'RuntimeError: ' + str(e)\n"
+                             "    except Exception as e:\n"
+                             "        return type(e).__name__ + ': ' + str(e)\n"
+                             "    return 'no error'\n"));
+            for (const auto& [call, row] : calls)
+                EXPECT_EQ("RuntimeError: " + row + ": no application", Str("kind(lambda: " + call + ")")) << call;
+            // Arguments are still checked first.
+            EXPECT_EQ("TypeError", Str("kind(lambda: orv.FinalizeItemUse(5)).split(':')[0]"));
+            EXPECT_TRUE(Exec("try:\n"
+                             "    orv.OPT_SetMusicVolume(0.25)\n"
+                             "except RuntimeError:\n"
+                             "    went_on = True\n"
+                             "assert went_on\n"));
         });
     }));
     EXPECT_TRUE(NoErrorLines(base.Path()));
@@ -1043,7 +1099,7 @@ TEST(SceneryModule, TransformMatrixFollowsItsWidget) {
     EXPECT_TRUE(NoErrorLines(base.Path(), true));
 }
 
-// Every row of both modules from one script (tests/scripting/scripts/
+// Every row of both modules from one script (tests/bindings/scripts/
 // row_table.py): valid arguments, one wrong-typed argument, layers out of
 // range, and, once the scenes are gone, detached objects. The child must
 // end normally.
@@ -1058,7 +1114,7 @@ TEST(ScriptModules, EveryRowFromOneScriptTable) {
     for (const char* name : {"LOC_PLAIN", "LOC_NOOK"})
         base.Write(std::string("scripts/") + name + ".py",
                    std::string("class ") + name + ":\n    def __init__(self, layer):\n        self.layer = layer\n");
-    std::ifstream table(std::string(ORV_SOURCE_DIR) + "/tests/scripting/scripts/row_table.py");
+    std::ifstream table(std::string(ORV_SOURCE_DIR) + "/tests/bindings/scripts/row_table.py");
     std::stringstream text;
     text << table.rdbuf();
     ASSERT_FALSE(text.str().empty());

@@ -6,9 +6,10 @@
 
 #include <boost/python.hpp>
 
+#include "Scenery/scene/DialogResult.h"
 #include "Scenery/scene/MessageBoxScene.h"
 #include "Scenery/scene/UiScene.h"
-#include "scripting/modules/ScriptModules.h"
+#include "bindings/Registration.h"
 
 namespace bp = boost::python;
 
@@ -53,6 +54,13 @@ void RegisterMessageBoxRows() {
     bp::def("ShowUpperTooltip", &ShowUpperTooltip, (bp::arg("text_uid"), bp::arg("code")),
             "Shows the string-table text in the UI scene's upper tooltip for 6 seconds.");
     bp::def("UI_StartSkipCharging", &UI_StartSkipCharging, "Sends SKIP_STARTED to the UI scene's script.");
+}
+
+void RegisterDialogResult() {
+    bp::enum_<TDialogResult>("DIALOGRESULT")
+        .value("NO_RESULT", TDialogResult::NO_RESULT)
+        .value("YES", TDialogResult::YES)
+        .value("NO", TDialogResult::NO);
 }
 
 void RegisterDialogRows() {

@@ -1,4 +1,4 @@
-#include "scripting/modules/ScriptModules.h"
+#include "bindings/ScriptModules.h"
 
 namespace Orv {
 namespace Scripting {

@@ -1,6 +1,6 @@
 #pragma once
-// The registration steps of the module "scenery" that live in files of their
-// own; the module body calls them in the order of the module's tables.
+// What the tables of the module "scenery" share: the Python objects of engine
+// objects, widgets a script makes, and the checks of rows that need a scene.
 #include <string>
 #include <type_traits>
 
@@ -8,7 +8,7 @@
 #include <boost/python/object/make_ptr_instance.hpp>
 #include <boost/python/object/pointer_holder.hpp>
 
-#include "scripting/modules/ScriptHandle.h"
+#include "bindings/ScriptHandle.h"
 
 namespace Orv {
 
@@ -68,29 +68,6 @@ struct TNeedsScene<F> {
 // CScene.AddAnimation: a flip-book on a widget of the scene, from keyword
 // arguments only.
 boost::python::object SceneAddAnimationFunction();
-// AddEnvelopeAnimator and the other animator factories (after ANIMATORFIELD).
-void RegisterAnimatorFactories();
-// AddParticleAnimator (keyword arguments) and AddParticles.
-void RegisterAddParticleAnimator();
-void RegisterAddParticles();
-// CAnimatorBase, CBezierPath, CPathAnimator, CEnvelopeAnimator, CDistortAnimator.
-void RegisterAnimatorClasses();
-
-// CTextWidget (after ALIGN), CTasklistWidget (after CInventoryWidget) and
-// CUIScene (after CScene).
-void RegisterTextWidget();
-void RegisterTasklistWidget();
-void RegisterUiScene();
-// CInventoryWidget (after CWidget's enumerations and classes).
-void RegisterInventoryWidget();
-// orv: FinalizeItemUse and DragWStopRender; CInventoryItem, AddItem,
-// RemoveItem, SyncItemWidgets, MergeGroupItems; CancelDrag, IsDragDropActive.
-void RegisterItemUse();
-void RegisterInventory();
-void RegisterItemDrag();
-
-// orv: OS_OpenUrlFromFile (after the option rows).
-void RegisterDesktopRows();
 
 } // namespace Scripting
 } // namespace Orv

@@ -26,8 +26,9 @@
 #include "resources/Sprite.h"
 #include "resources/TextureInfo.h"
 #include "scripting/ScriptEngine.h"
-#include "scripting/modules/ScriptArgs.h"
-#include "scripting/modules/ScriptModules.h"
+#include "bindings/Registration.h"
+#include "bindings/ScriptApplication.h"
+#include "bindings/ScriptArgs.h"
 #include "sound/SoundEngine.h"
 
 namespace bp = boost::python;
@@ -45,20 +46,18 @@ CGameData* GameData() { return g_Application ? g_Application->GetGameData() : nu
 // --- application flags ------------------------------------------------------------------
 
 void SetLoadedFromExtraContent(bool on) {
-    if (CApplication* app = GetEngineApplication())
-        app->SetLoadedFromExtraContent(on);
+    OnApplication("SetLoadedFromExtraContent", [&](CApplication& app) { app.SetLoadedFromExtraContent(on); });
 }
 bool GetLoadedFromExtraContent() {
-    CApplication* app = GetEngineApplication();
-    return app && app->GetLoadedFromExtraContent();
+    return OnApplication("GetLoadedFromExtraContent", false,
+                         [](CApplication& app) { return app.GetLoadedFromExtraContent(); });
 }
 // No start switch forces the extra content in this build.
 bool GetForceExtraContent() { return false; }
 void SetShowWallpapersRow(bool on) { SetShowWallpapers(on); }
 bool GetShowWallpapersRow() { return GetShowWallpapers(); }
 bool IsInCrossfadeState() {
-    CApplication* app = GetEngineApplication();
-    return app && app->IsFadeRunning();
+    return OnApplication("IsInCrossfadeState", false, [](CApplication& app) { return app.IsFadeRunning(); });
 }
 TVec2 GetScreenSizeF() {
     if (!g_Application)
@@ -67,59 +66,64 @@ TVec2 GetScreenSizeF() {
     return TVec2(size.Width, size.Height);
 }
 void ShowResolutionMessageRow() {
-    if (CApplication* app = GetEngineApplication())
-        app->ShowResolutionMessage();
+    OnApplication("ShowResolutionMessage", [](CApplication& app) { app.ShowResolutionMessage(); });
 }
 bool GetExternalDragActive() {
-    CApplication* app = GetEngineApplication();
-    return app && app->IsExternalDragActive();
+    return OnApplication("GetExternalDragActive", false, [](CApplication& app) { return app.IsExternalDragActive(); });
 }
 void SetExternalDragActive(bool on) {
-    if (CApplication* app = GetEngineApplication())
-        app->SetExternalDragActive(on);
+    OnApplication("SetExternalDragActive", [&](CApplication& app) { app.SetExternalDragActive(on); });
 }
 
 // --- options ------------------------------------------------------------------------------
-// The settings belong to the running application; without one the getters
+// The settings belong to the running application. Without any, the rows
+// raise RuntimeError; under an application of another kind the getters
 // answer the defaults and the setters do nothing.
 
-bool HasApp() { return GetEngineApplication() != nullptr; }
-bool OptGetCustomCursor() { return HasApp() ? OPT_GetCustomCursor() : true; }
-bool OptGetFullScreen() { return HasApp() && OPT_GetFullScreen(); }
-bool OptGetWideScreen() { return HasApp() && OPT_GetWideScreen(); }
-float OptGetEffectsVolume() { return HasApp() ? OPT_GetEffectsVolume() : 0.f; }
-float OptGetMusicVolume() { return HasApp() ? OPT_GetMusicVolume() : 0.f; }
-float OptGetEnvironmentVolume() { return HasApp() ? OPT_GetEnvironmentVolume() : 0.f; }
-TVec2I OptGetWideScreenMargin() {
-    if (!HasApp())
-        return TVec2I(0, 0);
-    const std::pair<int, int> m = OPT_GetWideScreenMargin();
-    return TVec2I(m.first, m.second);
+bool OptGetCustomCursor() {
+    return OnApplication("OPT_GetCustomCursor", true, [](CApplication&) { return OPT_GetCustomCursor(); });
 }
-bool OptGetWindowScreenMode() { return HasApp() && OPT_GetWindowScreenMode(); }
+bool OptGetFullScreen() {
+    return OnApplication("OPT_GetFullScreen", false, [](CApplication&) { return OPT_GetFullScreen(); });
+}
+bool OptGetWideScreen() {
+    return OnApplication("OPT_GetWideScreen", false, [](CApplication&) { return OPT_GetWideScreen(); });
+}
+float OptGetEffectsVolume() {
+    return OnApplication("OPT_GetEffectsVolume", 0.f, [](CApplication&) { return OPT_GetEffectsVolume(); });
+}
+float OptGetMusicVolume() {
+    return OnApplication("OPT_GetMusicVolume", 0.f, [](CApplication&) { return OPT_GetMusicVolume(); });
+}
+float OptGetEnvironmentVolume() {
+    return OnApplication("OPT_GetEnvironmentVolume", 0.f, [](CApplication&) { return OPT_GetEnvironmentVolume(); });
+}
+TVec2I OptGetWideScreenMargin() {
+    return OnApplication("OPT_GetWideScreenMargin", TVec2I(0, 0), [](CApplication&) {
+        const std::pair<int, int> m = OPT_GetWideScreenMargin();
+        return TVec2I(m.first, m.second);
+    });
+}
+bool OptGetWindowScreenMode() {
+    return OnApplication("OPT_GetWindowScreenMode", false, [](CApplication&) { return OPT_GetWindowScreenMode(); });
+}
 void OptSetCustomCursor(bool on) {
-    if (HasApp())
-        OPT_SetCustomCursor(on);
+    OnApplication("OPT_SetCustomCursor", [&](CApplication&) { OPT_SetCustomCursor(on); });
 }
 void OptSetFullScreen(bool on) {
-    if (HasApp())
-        OPT_SetFullScreen(on);
+    OnApplication("OPT_SetFullScreen", [&](CApplication&) { OPT_SetFullScreen(on); });
 }
 void OptSetWideScreen(bool on) {
-    if (HasApp())
-        OPT_SetWideScreen(on);
+    OnApplication("OPT_SetWideScreen", [&](CApplication&) { OPT_SetWideScreen(on); });
 }
 void OptSetEffectsVolume(float v) {
-    if (HasApp())
-        OPT_SetEffectsVolume(v);
+    OnApplication("OPT_SetEffectsVolume", [&](CApplication&) { OPT_SetEffectsVolume(v); });
 }
 void OptSetMusicVolume(float v) {
-    if (HasApp())
-        OPT_SetMusicVolume(v);
+    OnApplication("OPT_SetMusicVolume", [&](CApplication&) { OPT_SetMusicVolume(v); });
 }
 void OptSetEnvironmentVolume(float v) {
-    if (HasApp())
-        OPT_SetEnvironmentVolume(v);
+    OnApplication("OPT_SetEnvironmentVolume", [&](CApplication&) { OPT_SetEnvironmentVolume(v); });
 }
 
 // --- music ----------------------------------------------------------------------------------

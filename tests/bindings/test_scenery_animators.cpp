@@ -12,7 +12,7 @@
 #include "Scenery/animator/DistortAnimator.h"
 #include "Scenery/animator/TextureSequencer.h"
 #include "Scenery/scene/SceneTestSupport.h"
-#include "ScriptTestUtil.h"
+#include "scripting/ScriptTestUtil.h"
 #include "platform/Log.h"
 #include "scripting/ScriptEngine.h"
 

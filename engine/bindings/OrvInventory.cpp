@@ -9,7 +9,9 @@
 #include "gameplay/Inventory.h"
 #include "gameplay/InventoryWidget.h"
 #include "platform/Log.h"
-#include "scripting/modules/SceneryTables.h"
+#include "bindings/Registration.h"
+#include "bindings/SceneryTables.h"
+#include "bindings/ScriptApplication.h"
 
 namespace bp = boost::python;
 
@@ -31,13 +33,11 @@ void FinalizeItemUse(const bp::object& target) {
         }
         widget = w();
     }
-    if (CApplication* app = GetEngineApplication())
-        app->FinalizeItemUse(widget);
+    OnApplication("FinalizeItemUse", [&](CApplication& app) { app.FinalizeItemUse(widget); });
 }
 
 void DragWStopRender(uint64_t time) {
-    if (CApplication* app = GetEngineApplication())
-        app->DragWStopRender(time);
+    OnApplication("DragWStopRender", [&](CApplication& app) { app.DragWStopRender(time); });
 }
 
 void AddItem(const std::string& uidText) {
@@ -76,8 +76,7 @@ void MergeGroupItems() {
 }
 
 void CancelDrag() {
-    if (CApplication* app = GetEngineApplication())
-        app->CancelDrag(true);
+    OnApplication("CancelDrag", [](CApplication& app) { app.CancelDrag(true); });
 }
 
 bool IsDragDropActive() { return g_Application && g_Application->IsDragDropActive(); }

@@ -1,9 +1,11 @@
 // orv: the desktop row OS_OpenUrlFromFile.
+#include <string>
+
 #include <boost/python.hpp>
 
+#include "bindings/Registration.h"
 #include "platform/IApplication.h"
 #include "platform/OS.h"
-#include "scripting/modules/SceneryTables.h"
 
 namespace bp = boost::python;
 

@@ -1,7 +1,9 @@
 // The player rows of the module "orv": the current saved game's location,
 // difficulty and tutorial switch, player changes and deletion, checkpoints,
-// saving, the load-error flags and the player list. Without an application
-// or a saved game the queries answer empty and the changes do nothing.
+// saving, the load-error flags and the player list. Without a saved game the
+// queries answer empty and the changes do nothing; the rows of the
+// application's own services raise RuntimeError when there is no application
+// at all (ScriptApplication.h).
 #include <string>
 
 #include <boost/python.hpp>
@@ -11,7 +13,8 @@
 #include "Scenery/scene/PocketScene.h"
 #include "app/Options.h"
 #include "quest/SavedGame.h"
-#include "scripting/modules/ScriptModules.h"
+#include "bindings/Registration.h"
+#include "bindings/ScriptApplication.h"
 
 namespace bp = boost::python;
 
@@ -48,8 +51,8 @@ bool LoadCheckpoint(const std::string& fileName) {
     return app && app->LoadCheckpoint(fileName);
 }
 bool CheckpointExists(const std::string& fileName) {
-    CApplication* app = GetEngineApplication();
-    return app && app->CheckpointExists(fileName);
+    return OnApplication("CheckpointExists", false,
+                         [&](CApplication& app) { return app.CheckpointExists(fileName); });
 }
 void SaveGame() {
     if (CSavedGame* g = Game())
@@ -57,27 +60,27 @@ void SaveGame() {
 }
 
 void DeletePlayer() {
-    if (CApplication* app = GetEngineApplication())
-        app->DeletePlayer();
+    OnApplication("DeletePlayer", [](CApplication& app) { app.DeletePlayer(); });
 }
-bool GetConfigLoadErrorFlagRow() { return GetEngineApplication() && GetConfigLoadErrorFlag(); }
+bool GetConfigLoadErrorFlagRow() {
+    return OnApplication("GetConfigLoadErrorFlag", false, [](CApplication&) { return GetConfigLoadErrorFlag(); });
+}
 void ResetConfigLoadErrorFlagRow() {
-    if (GetEngineApplication())
-        ResetConfigLoadErrorFlag();
+    OnApplication("ResetConfigLoadErrorFlag", [](CApplication&) { ResetConfigLoadErrorFlag(); });
 }
 bool GetPlayerLoadErrorFlag() {
-    CApplication* app = GetEngineApplication();
-    return app && app->GetPlayerLoadErrorFlag();
+    return OnApplication("GetPlayerLoadErrorFlag", false,
+                         [](CApplication& app) { return app.GetPlayerLoadErrorFlag(); });
 }
 void ResetPlayerLoadErrorFlag() {
-    if (CApplication* app = GetEngineApplication())
-        app->ResetPlayerLoadErrorFlag();
+    OnApplication("ResetPlayerLoadErrorFlag", [](CApplication& app) { app.ResetPlayerLoadErrorFlag(); });
 }
 void ChangeConfigPlayerRow(const std::string& name) {
-    if (GetEngineApplication())
-        ChangeConfigPlayer(name);
+    OnApplication("ChangeConfigPlayer", [&](CApplication&) { ChangeConfigPlayer(name); });
 }
-std::string GetConfigPlayerRow() { return GetEngineApplication() ? GetConfigPlayer() : std::string(); }
+std::string GetConfigPlayerRow() {
+    return OnApplication("GetConfigPlayer", std::string(), [](CApplication&) { return GetConfigPlayer(); });
+}
 bp::list EnumSaveGames() {
     bp::list names;
     for (const std::string& name : CSavedGame::EnumSaveGames())
@@ -134,6 +137,13 @@ void RegisterPlayerChangeRows() {
     bp::def("CheckpointExists", &CheckpointExists, bp::arg("file"),
             "Whether the checkpoint file exists in the per-user folder.");
     bp::def("SaveGame", &SaveGame, "Saves the current saved game.");
+}
+
+void RegisterDifficulty() {
+    bp::enum_<EDifficulty>("DIFFICULTY")
+        .value("NORMAL", EDifficulty::NORMAL)
+        .value("CHALLENGE", EDifficulty::CHALLENGE)
+        .value("EXTREME", EDifficulty::EXTREME);
 }
 
 void RegisterPlayerRows() {

@@ -19,7 +19,8 @@
 #include "Scenery/scene/IScene.h"
 #include "Scenery/widget/Widget.h"
 #include "platform/Log.h"
-#include "scripting/modules/SceneryTables.h"
+#include "bindings/Registration.h"
+#include "bindings/SceneryTables.h"
 
 namespace bp = boost::python;
 
@@ -242,6 +243,23 @@ bp::object SceneAddAnimation(bp::tuple args, bp::dict kwargs) {
 
 bp::object SceneAddAnimationFunction() { return bp::raw_function(&SceneAddAnimation, 1); }
 
+void RegisterAnimatorField() {
+    using namespace Generated;
+    bp::enum_<AnimatorField>("ANIMATORFIELD")
+        .value("X", AnimatorField_x)
+        .value("Y", AnimatorField_y)
+        .value("ANGLE", AnimatorField_angle)
+        .value("WIDTH", AnimatorField_width)
+        .value("HEIGHT", AnimatorField_height)
+        .value("SCALE", AnimatorField_scale)
+        .value("SCALE_X", AnimatorField_scale_x)
+        .value("SCALE_Y", AnimatorField_scale_y)
+        .value("ALPHA", AnimatorField_alpha)
+        .value("RED", AnimatorField_red)
+        .value("GREEN", AnimatorField_green)
+        .value("BLUE", AnimatorField_blue);
+}
+
 void RegisterAnimatorFactories() {
     bp::objects::add_to_namespace(bp::scope(), "AddEnvelopeAnimator", bp::raw_function(&AddEnvelopeAnimator),
             "AddEnvelopeAnimator(widget=, field=, from_=, to=, name='', attn=, start_y=, envelope=0, start=0, "
@@ -264,11 +282,15 @@ void RegisterAnimatorFactories() {
             "FollowPathAngleOffset with a direction (forward or backward along the path).");
 }
 
+namespace {
+
 // An animator a script makes: its own, on no widget.
 template <class T>
 TScriptRef<CAnimatorBase> MakeOwnedAnimator() {
     return TScriptRef<CAnimatorBase>::Owned(new T());
 }
+
+} // namespace
 
 void RegisterAnimatorClasses() {
     bp::class_<CAnimatorBase, TScriptRef<CAnimatorBase>, boost::noncopyable>("CAnimatorBase",
