@@ -5,7 +5,7 @@
 
 #include <boost/python.hpp>
 
-#include "Scenery/animator/WidgetAnimator.h"
+#include "Scenery/animator/AnimatorBase.h"
 #include "Scenery/widget/Widget.h"
 #include "bindings/Registration.h"
 #include "bindings/SceneryTables.h"
