@@ -4,7 +4,7 @@
 
 #include "Scenery/scene/UiScene.h"
 #include "Scenery/widget/TextWidget.h"
-#include "app/TasklistWidget.h"
+#include "quest/TasklistWidget.h"
 #include "scripting/modules/SceneryTables.h"
 
 namespace bp = boost::python;
