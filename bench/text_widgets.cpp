@@ -19,7 +19,7 @@
 #include "Scenery/scene/GameScene.h"
 #include "Scenery/scene/UiScene.h"
 #include "Scenery/widget/TextWidget.h"
-#include "app/TasklistWidget.h"
+#include "quest/TasklistWidget.h"
 #include "data/Quest.h"
 #include "quest/SavedGame.h"
 #include "resources/BitmapFont.h"

@@ -11,7 +11,7 @@
 #include "Scenery/widget/IWidget.h"
 #include "gameplay/CardinalHiddenScene.h"
 #include "gameplay/PairHiddenScene.h"
-#include "app/SceneKinds.h"
+#include "Scenery/scene/SceneKinds.h"
 #include "platform/Log.h"
 
 #include "data/Quest.h"

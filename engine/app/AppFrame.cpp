@@ -6,7 +6,7 @@
 
 #include "Scenery/widget/IWidget.h"
 #include "Scenery/widget/SceneHost.h"
-#include "app/SceneKinds.h"
+#include "Scenery/scene/SceneKinds.h"
 #include "platform/Log.h"
 #include "platform/OS.h"
 #include "scripting/ScriptEngine.h"

@@ -14,7 +14,7 @@
 #include "app/Application.h"
 #include "app/Crossfade.h"
 #include "app/Options.h"
-#include "app/SceneKinds.h"
+#include "Scenery/scene/SceneKinds.h"
 #include "data/Quest.h"
 #include "quest/SavedGame.h"
 #include "scripting/ScriptEngine.h"
@@ -42,17 +42,7 @@ void CAppSoundHost::ScheduleOnApplication(uint64_t delayMs, const std::function<
 }
 
 bool CAppSoundHost::IsSceneOfClass(IScene* scene, ESoundSceneClass cls) {
-    switch (cls) {
-    case SOUNDSCENE_BASE_GAME:
-        return IsGameScene(scene);
-    case SOUNDSCENE_POCKET:
-        return IsPocketScene(scene);
-    case SOUNDSCENE_UI:
-        return IsUiScene(scene);
-    case SOUNDSCENE_CHARACTER_DIALOG:
-        return IsCharacterDialogScene(scene);
-    }
-    return false;
+    return IsSceneOfSoundClass(scene, cls);
 }
 
 GuidT<GUID_SOUND> CAppSoundHost::GetSceneSoundGroup(IScene* scene) {
@@ -309,9 +299,6 @@ std::string CAppSceneHost::GetSceneString(const GuidT<GUID_SCENE>& scene, const 
 uint64_t CAppQuestHost::GetGameTime() { return m_app.GetTime(); }
 IScene* CAppQuestHost::GetScene(int layer) { return m_app.GetScene(layer); }
 bool CAppQuestHost::IsGameSceneFree() { return m_app.IsGameSceneFree(); }
-bool CAppQuestHost::IsPocketScene(IScene* scene) { return Orv::IsPocketScene(scene); }
-bool CAppQuestHost::IsCharacterDialogScene(IScene* scene) { return Orv::IsCharacterDialogScene(scene); }
-bool CAppQuestHost::IsGameScene(IScene* scene) { return Orv::IsGameScene(scene); }
 
 void CAppQuestHost::ScheduleOnApplication(uint64_t delay, const std::function<void()>& call) {
     m_app.GetScheduler().Schedule(delay, call);

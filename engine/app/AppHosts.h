@@ -125,9 +125,6 @@ public:
     uint64_t GetGameTime() override;
     IScene* GetScene(int layer) override;
     bool IsGameSceneFree() override;
-    bool IsPocketScene(IScene* scene) override;
-    bool IsCharacterDialogScene(IScene* scene) override;
-    bool IsGameScene(IScene* scene) override;
     void ScheduleOnApplication(uint64_t delay, const std::function<void()>& call) override;
     // The game scenes and the character dialog.
     void ReshowDialog(IScene* scene) override;

@@ -3,7 +3,7 @@
 #include "app/Application.h"
 
 #include "Scenery/scene/BaseScene.h"
-#include "app/SceneKinds.h"
+#include "Scenery/scene/SceneKinds.h"
 #include "sound/SoundEvents.h"
 
 namespace Orv {

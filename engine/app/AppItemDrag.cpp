@@ -11,7 +11,7 @@
 #include "Scenery/animator/EnvelopeAnimator.h"
 #include "Scenery/scene/BaseScene.h"
 #include "Scenery/scene/PocketScene.h"
-#include "app/SceneKinds.h"
+#include "Scenery/scene/SceneKinds.h"
 #include "data/InventoryItem.h"
 #include "gameplay/Inventory.h"
 #include "gameplay/InventoryItemWidget.h"
@@ -104,11 +104,7 @@ void CApplication::SyncInventories() {
 }
 
 CBaseScene* CApplication::CurrentDropScene() {
-    if (IsPocketScene(GetScene(SUBPOCKET)))
-        return AsBaseScene(GetScene(SUBPOCKET));
-    if (IsPocketScene(GetScene(POCKET)))
-        return AsBaseScene(GetScene(POCKET));
-    return dynamic_cast<CBaseGameScene*>(GetScene(SCENE));
+    return AsBaseScene(PlayScene(*this, false));
 }
 
 IWidget* CApplication::FindDropTargetWidget(IScene* scene, const GuidT<GUID_INVENTORY_ITEM>& item) {

@@ -7,7 +7,7 @@
 #include "Scenery/scene/BaseScene.h"
 #include "Scenery/scene/UiScene.h"
 #include "Scenery/widget/Widget.h"
-#include "app/SceneKinds.h"
+#include "Scenery/scene/SceneKinds.h"
 #include "platform/Log.h"
 #include "platform/Text.h"
 #include "resources/ResourcePack.h"
@@ -90,14 +90,7 @@ void CApplication::ClearHintWidgets(std::initializer_list<const char*> ids) {
 }
 
 void CApplication::PlayPassSound() {
-    IScene* current = nullptr;
-    if (IsPocketScene(GetScene(SUBPOCKET)))
-        current = GetScene(SUBPOCKET);
-    else if (IsPocketScene(GetScene(POCKET)))
-        current = GetScene(POCKET);
-    else if (IsGameScene(GetScene(SCENE)))
-        current = GetScene(SCENE);
-    CBaseScene* scene = AsBaseScene(current);
+    CBaseScene* scene = AsBaseScene(PlayScene(*this, false));
     IWidget* widget = m_lastClicked.Resolve();
     Generated::MNavLink link;
     if (!scene || !widget || !scene->FindNavLink(widget, link))

@@ -8,7 +8,7 @@
 #include "Scenery/scene/CharacterDialogScene.h"
 #include "Scenery/scene/MgScene.h"
 #include "Scenery/widget/TextWidget.h"
-#include "app/TasklistWidget.h"
+#include "quest/TasklistWidget.h"
 #include "gameplay/InventoryWidget.h"
 #include "Scenery/scene/GameScene.h"
 #include "Scenery/scene/PocketScene.h"

@@ -4,7 +4,7 @@
 #include "Scenery/widget/WidgetSet.h"
 #include "Scenery/widget/Widget.h"
 #include "app/Application.h"
-#include "app/SceneKinds.h"
+#include "Scenery/scene/SceneKinds.h"
 #include "platform/Log.h"
 #include "platform/OS.h"
 #include "sound/SoundEngine.h"

@@ -4,9 +4,9 @@
 
 #include "Scenery/scene/UiScene.h"
 #include "Scenery/widget/TextWidget.h"
-#include "app/TasklistWidget.h"
 #include "bindings/Registration.h"
 #include "bindings/SceneryTables.h"
+#include "quest/TasklistWidget.h"
 
 namespace bp = boost::python;
 

@@ -17,7 +17,7 @@
 #include "Scenery/scene/UiScene.h"
 #include "Scenery/widget/TextWidget.h"
 #include "Scenery/widget/Widget.h"
-#include "app/TasklistWidget.h"
+#include "quest/TasklistWidget.h"
 #include "gameplay/BaseHiddenScene.h"
 #include "gameplay/HiddenScene.h"
 #include "gameplay/InventoryWidget.h"

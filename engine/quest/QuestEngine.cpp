@@ -4,6 +4,7 @@
 
 #include "data/GameData.h"
 #include "Scenery/scene/IScene.h"
+#include "Scenery/scene/SceneKinds.h"
 #include "Scenery/widget/IWidget.h"
 #include "platform/IApplication.h"
 #include "platform/Log.h"
@@ -37,14 +38,7 @@ bool IsHiddenObjectType(IScene* scene) {
 }
 
 // The pocket scene of layer 3, else of layer 2, else the game scene of layer 0.
-IScene* SceneToTell(IQuestHost& host) {
-    if (IScene* s = host.GetScene(SUBPOCKET); host.IsPocketScene(s))
-        return s;
-    if (IScene* s = host.GetScene(POCKET); host.IsPocketScene(s))
-        return s;
-    IScene* s = host.GetScene(SCENE);
-    return host.IsGameScene(s) ? s : nullptr;
-}
+IScene* SceneToTell(IQuestHost& host) { return PlayScene(host, false); }
 
 const char* const kItemMessageStrings = "0ee20a75-5245-4191-a457-5906c673dc32";
 
@@ -81,7 +75,7 @@ void CQuestEngine::OnSceneCompleted(const GuidT<GUID_SCENE>& scene) {
         host.ScheduleOnApplication(300, [&host, uid] {
             for (int layer : {SUBPOCKET, POCKET}) {
                 IScene* s = host.GetScene(layer);
-                if (host.IsPocketScene(s) && s->uid == uid) {
+                if (IsPocketScene(s) && s->uid == uid) {
                     host.ClosePocket(s);
                     return;
                 }
@@ -90,18 +84,18 @@ void CQuestEngine::OnSceneCompleted(const GuidT<GUID_SCENE>& scene) {
     };
     bool stop = false;
     IScene* sub = host.GetScene(SUBPOCKET);
-    if (host.IsPocketScene(sub)) {
+    if (IsPocketScene(sub)) {
         closePocketLater(sub->uid);
         stop = sub->uid == scene;
     }
     if (!stop) {
-        if (IScene* pocket = host.GetScene(POCKET); host.IsPocketScene(pocket))
+        if (IScene* pocket = host.GetScene(POCKET); IsPocketScene(pocket))
             closePocketLater(pocket->uid);
-        if (IScene* dialog = host.GetScene(CHARACTER_DIALOG); host.IsCharacterDialogScene(dialog)) {
+        if (IScene* dialog = host.GetScene(CHARACTER_DIALOG); IsCharacterDialogScene(dialog)) {
             const GuidT<GUID_SCENE> uid = dialog->uid;
             host.ScheduleOnApplication(300, [&host, uid] {
                 IScene* s = host.GetScene(CHARACTER_DIALOG);
-                if (host.IsCharacterDialogScene(s) && s->uid == uid)
+                if (IsCharacterDialogScene(s) && s->uid == uid)
                     host.CloseCharacterDialog(s);
             });
         }
@@ -171,17 +165,7 @@ void CQuestEngine::OnItemFound(const GuidT<GUID_INVENTORY_ITEM>& item, bool play
 // --- quest operations -----------------------------------------------------------
 
 IScene* CQuestEngine::CurrentScene(bool withDialog) const {
-    IQuestHost& host = GetQuestHost();
-    if (withDialog) {
-        if (IScene* s = host.GetScene(CHARACTER_DIALOG); host.IsCharacterDialogScene(s))
-            return s;
-    }
-    if (IScene* s = host.GetScene(SUBPOCKET); host.IsPocketScene(s))
-        return s;
-    if (IScene* s = host.GetScene(POCKET); host.IsPocketScene(s))
-        return s;
-    IScene* s = host.GetScene(SCENE);
-    return host.IsGameScene(s) ? s : nullptr;
+    return PlayScene(GetQuestHost(), withDialog);
 }
 
 void CQuestEngine::StartQuest(const GuidT<GUID_QUEST>& uid) {
@@ -234,7 +218,7 @@ void CQuestEngine::StartQuest(const GuidT<GUID_QUEST>& uid) {
         host.ScheduleOnScene(s, 50, [&host, s, copy] { host.NotifyQuestStarted(s, copy); });
     }
     IScene* now = CurrentScene();
-    if (host.IsCharacterDialogScene(now) && now->uid == quest->scene)
+    if (IsCharacterDialogScene(now) && now->uid == quest->scene)
         host.ReshowDialog(now);
 }
 
@@ -314,7 +298,7 @@ void CQuestEngine::CompleteQuest(const GuidT<GUID_QUEST>& uid) {
     if (m_retired)
         return;
     IScene* dialog = host.GetScene(CHARACTER_DIALOG);
-    if (host.IsCharacterDialogScene(dialog) && dialog->uid == quest->scene)
+    if (IsCharacterDialogScene(dialog) && dialog->uid == quest->scene)
         host.ReshowDialog(dialog);
 }
 
@@ -401,15 +385,15 @@ void CQuestEngine::CheckQuests() {
         return;
 
     std::vector<IScene*> shown;
-    if (IScene* s = host.GetScene(DIALOG); host.IsGameScene(s))
+    if (IScene* s = host.GetScene(DIALOG); IsGameScene(s))
         shown.push_back(s);
-    if (IScene* s = host.GetScene(CHARACTER_DIALOG); host.IsCharacterDialogScene(s))
+    if (IScene* s = host.GetScene(CHARACTER_DIALOG); IsCharacterDialogScene(s))
         shown.push_back(s);
-    if (IScene* s = host.GetScene(SUBPOCKET); host.IsPocketScene(s))
+    if (IScene* s = host.GetScene(SUBPOCKET); IsPocketScene(s))
         shown.push_back(s);
-    if (IScene* s = host.GetScene(POCKET); host.IsPocketScene(s))
+    if (IScene* s = host.GetScene(POCKET); IsPocketScene(s))
         shown.push_back(s);
-    if (IScene* s = host.GetScene(SCENE); host.IsGameScene(s))
+    if (IScene* s = host.GetScene(SCENE); IsGameScene(s))
         shown.push_back(s);
     std::vector<GuidT<GUID_SCENE>> uids;
     for (IScene* s : shown)
@@ -534,7 +518,7 @@ void CQuestEngine::UpdateAllCharacterMarkers() {
     IQuestHost& host = GetQuestHost();
     for (int layer = LAYER_COUNT - 1; layer >= 0; --layer) {
         IScene* s = host.GetScene(layer);
-        if (host.IsGameScene(s))
+        if (IsGameScene(s))
             host.UpdateCharacterMarkers(s);
     }
 }
@@ -549,7 +533,7 @@ void CQuestEngine::RefreshQuestScenes() {
     host.RefreshQuestScene(scene);
     if (IScene* pocket = host.GetScene(POCKET))
         host.RefreshQuestScene(pocket);
-    if (IScene* sub = host.GetScene(SUBPOCKET); host.IsPocketScene(sub))
+    if (IScene* sub = host.GetScene(SUBPOCKET); IsPocketScene(sub))
         host.RefreshQuestScene(sub);
 }
 

@@ -12,8 +12,6 @@ namespace Quest {
 namespace {
 IQuestHost g_baseHost;
 IQuestHost* g_host = nullptr;
-
-bool OfType(IScene* scene, Generated::SceneType type) { return scene && scene->scenetype == type; }
 } // namespace
 
 IQuestHost& GetQuestHost() { return g_host ? *g_host : g_baseHost; }
@@ -26,29 +24,6 @@ uint64_t IQuestHost::GetGameTime() { return g_Application ? g_Application->GetTi
 IScene* IQuestHost::GetScene(int layer) { return g_Application ? g_Application->GetScene(layer) : nullptr; }
 
 bool IQuestHost::IsGameSceneFree() { return g_Application ? g_Application->IsGameSceneFree() : true; }
-
-bool IQuestHost::IsPocketScene(IScene* scene) { return OfType(scene, Generated::SceneType_pocket); }
-
-bool IQuestHost::IsCharacterDialogScene(IScene* scene) {
-    return OfType(scene, Generated::SceneType_character_dialog);
-}
-
-bool IQuestHost::IsGameScene(IScene* scene) {
-    if (!scene)
-        return false;
-    switch (scene->scenetype) {
-    case Generated::SceneType_character_dialog:
-    case Generated::SceneType_interface:
-    case Generated::SceneType_tutorial:
-    case Generated::SceneType_msg:
-    case Generated::SceneType_item_msg:
-    case Generated::SceneType_yes_no:
-    case Generated::SceneType_cursor:
-        return false;
-    default:
-        return true;
-    }
-}
 
 void IQuestHost::ScheduleOnScene(IScene* scene, uint64_t delay, const std::function<void()>& call) {
     if (auto* s = dynamic_cast<CBaseScene*>(scene))

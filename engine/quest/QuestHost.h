@@ -4,8 +4,8 @@
 // scene, and the delayed-call queues. The application installs its
 // implementation (SetQuestHost) and removes it before it goes away.
 //
-// The base class answers the scene questions through Orv::g_Application and
-// the scene types, and tells game scenes and close-ups directly; every
+// The base class answers the scene questions through Orv::g_Application
+// (the kind of a scene is asked of Scenery/scene/SceneKinds.h), and tells game scenes and close-ups directly; every
 // effect that it cannot carry out writes the quest-log line
 // "Quest effect skipped: " + what, so that a missing part of the game shows
 // in the log instead of silently doing nothing.
@@ -35,9 +35,6 @@ public:
     // The application's test: no DIALOG or POPUPS scene, and the SCENE layer
     // empty or holding a scene of type none, comics, mg, ho, pair_ho or cardinal_ho.
     virtual bool IsGameSceneFree();
-    virtual bool IsPocketScene(IScene* scene);
-    virtual bool IsCharacterDialogScene(IScene* scene);
-    virtual bool IsGameScene(IScene* scene);
     // Runs call after delay ms on the scene's / the application's delayed-call queue.
     virtual void ScheduleOnScene(IScene* scene, uint64_t delay, const std::function<void()>& call);
     virtual void ScheduleOnApplication(uint64_t delay, const std::function<void()>& call);

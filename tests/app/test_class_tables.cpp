@@ -8,11 +8,11 @@
 #include "Scenery/animator/ScriptAnimator.h"
 #include "Scenery/scene/BaseScene.h"
 #include "Scenery/widget/TextWidget.h"
-#include "app/TasklistWidget.h"
+#include "quest/TasklistWidget.h"
 #include "Scenery/scene/MessageBoxScene.h"
 #include "Scenery/scene/UiScene.h"
 #include "Scenery/scene/PocketScene.h"
-#include "app/SceneKinds.h"
+#include "Scenery/scene/SceneKinds.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "AppTestSupport.h"
 #include "Scenery/scene/CharacterDialogScene.h"
 #include "Scenery/scene/MgScene.h"
-#include "app/SceneKinds.h"
+#include "Scenery/scene/SceneKinds.h"
 
 using namespace Orv;
 

@@ -76,7 +76,6 @@ public:
 // The quest host that shows and closes the real dialog.
 class CDialogQuestHost : public CRecordingHost {
 public:
-    bool IsCharacterDialogScene(Orv::IScene* s) override { return dynamic_cast<TDialog*>(s) != nullptr; }
     void ReshowDialog(Orv::IScene* s) override {
         CRecordingHost::ReshowDialog(s);
         if (auto* d = dynamic_cast<TDialog*>(s))

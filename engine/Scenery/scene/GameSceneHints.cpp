@@ -5,6 +5,7 @@
 
 #include "Scenery/scene/GameScene.h"
 #include "Scenery/scene/PocketScene.h"
+#include "Scenery/scene/SceneKinds.h"
 #include "Scenery/widget/SceneHost.h"
 #include "Scenery/widget/WidgetSet.h"
 #include "Scenery/widget/Widget.h"
@@ -63,11 +64,10 @@ bool CBaseGameScene::PlayerClickHint() {
 void CBaseGameScene::FindHint(irr::core::vector2df& from, irr::core::vector2df&) {
     ISceneHost& host = GetSceneHost();
     IApplication& app = GetApplication();
-    CBaseScene* target = dynamic_cast<CPocketScene*>(app.GetScene(SUBPOCKET));
+    // Any engine scene on SCENE, where no close-up is up.
+    CBaseScene* target = AsBaseScene(PlayScene(app, false));
     if (!target)
-        target = dynamic_cast<CPocketScene*>(app.GetScene(POCKET));
-    if (!target)
-        target = dynamic_cast<CBaseScene*>(app.GetScene(SCENE));
+        target = AsBaseScene(app.GetScene(SCENE));
     if (!target)
         target = this;
 

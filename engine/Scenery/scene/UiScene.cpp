@@ -8,6 +8,7 @@
 #include "Scenery/animator/EnvelopeAnimator.h"
 #include "Scenery/scene/GameScene.h"
 #include "Scenery/scene/PocketScene.h"
+#include "Scenery/scene/SceneKinds.h"
 #include "Scenery/widget/IInventoryViews.h"
 #include "Scenery/widget/TextWidget.h"
 #include "Scenery/widget/Widget.h"
@@ -221,13 +222,7 @@ std::vector<Quest::CQuest*> TaskQuests(IApplication* app) {
     std::vector<Quest::CQuest*> out;
     if (!app)
         return out;
-    IScene* owner = nullptr;
-    if (dynamic_cast<CPocketScene*>(app->GetScene(SUBPOCKET)))
-        owner = app->GetScene(SUBPOCKET);
-    else if (dynamic_cast<CPocketScene*>(app->GetScene(POCKET)))
-        owner = app->GetScene(POCKET);
-    else if (dynamic_cast<CBaseGameScene*>(app->GetScene(SCENE)))
-        owner = app->GetScene(SCENE);
+    IScene* owner = PlayScene(*app, false);
     if (!owner)
         return out;
     for (const GuidT<GUID_QUEST>& uid : GetSceneHost().GetActiveQuests()) {

@@ -3,7 +3,7 @@
 #include "WidgetTestSupport.h"
 
 #include "Scenery/scene/UiScene.h"
-#include "app/TasklistWidget.h"
+#include "quest/TasklistWidget.h"
 #include "data/Quest.h"
 #include "quest/SavedGame.h"
 #include "resources/BitmapFont.h"

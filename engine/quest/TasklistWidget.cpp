@@ -1,7 +1,7 @@
-#include "app/TasklistWidget.h"
+#include "quest/TasklistWidget.h"
 
 #include "Scenery/scene/BaseScene.h"
-#include "app/SceneKinds.h"
+#include "Scenery/scene/SceneKinds.h"
 #include "data/GameData.h"
 #include "platform/IApplication.h"
 #include "quest/SavedGame.h"
