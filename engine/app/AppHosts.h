@@ -6,6 +6,7 @@
 #include "data/GameData.h"
 #include "gameplay/HiddenObjectHost.h"
 #include "gameplay/InventoryHost.h"
+#include "gameplay/ItemDrag.h"
 #include "quest/QuestHost.h"
 #include "sound/SoundEngine.h"
 
@@ -151,6 +152,33 @@ public:
     TStateList* GetHiddenStates(const GuidT<GUID_SCENE>& scene, bool create) override;
     void OnSceneCompleted(const GuidT<GUID_SCENE>& scene) override;
     bool IsSceneCompleted(const GuidT<GUID_SCENE>& scene) override;
+
+private:
+    CApplication& m_app;
+};
+
+// What the item drag asks: the current saved game and its quest engine,
+// the layers, the input state and the game's own begin-drag.
+class CAppItemDragHost : public IItemDragHost {
+public:
+    explicit CAppItemDragHost(CApplication& app) : m_app(app) {}
+    IInventoryOwner* GetSavedGame() override;
+    CInventory* GetInventory() override;
+    CInventory* FindInventoryForItem(const GuidT<GUID_INVENTORY_ITEM>& item) override;
+    bool IsItemUseExpected(const GuidT<GUID_INVENTORY_ITEM>& item, const GuidT<GUID_SCENE>& scene) override;
+    void OnItemUsed(const GuidT<GUID_INVENTORY_ITEM>& item) override;
+    void OnMultiUseItemUsed(const GuidT<GUID_INVENTORY_ITEM>& item, const GuidT<GUID_WIDGET>& target) override;
+    void SyncInventories() override;
+    CGameData& GetGameData() override;
+    IScene* GetScene(int layer) override;
+    CBaseScene* GetDropScene() override;
+    const float* GetMousePosition() override;
+    IWidget* GetHoveredWidget() override;
+    IWidget* GetLastClickedWidget() override;
+    void BeginDrag(IWidget* widget, float x, float y, const TDragDropInventoryInfoPtr& record) override;
+    bool IsDragDropActive() override;
+    void SetExternalDragActive(bool on) override;
+    void PlaySoundEvent(const std::string& code) override;
 
 private:
     CApplication& m_app;

@@ -15,7 +15,7 @@ bool IsPlayLayer(int layer) { return layer == SCENE || layer == POCKET || layer 
 } // namespace
 
 bool CApplication::IsInputBusy() {
-    if (DraggedItem())
+    if (m_itemDrag.DraggedItem())
         return true;
     for (int layer = LAYER_COUNT - 1; layer >= 0; --layer) {
         CBaseScene* s = AsBaseScene(GetScene(layer));
@@ -62,7 +62,7 @@ void CApplication::OnInput(const TInputEvent& event) {
         if (!m_layers.Get(layer, scene) || !scene)
             continue;
         const bool play = IsPlayLayer(layer);
-        if (press && !DraggedItem() && play && TryBeginItemDrag(scene.get())) {
+        if (press && !m_itemDrag.DraggedItem() && play && TryBeginItemDrag(scene.get())) {
             stop = true;
             break;
         }
@@ -71,9 +71,9 @@ void CApplication::OnInput(const TInputEvent& event) {
         } catch (const XAbstractMethodCall&) {
             handled = false;  // a scene without input handling of its own
         }
-        if (DraggedItem() && play) {
+        if (m_itemDrag.DraggedItem() && play) {
             if (press) {
-                if (!ClickKeepsItemDragged() && DropDraggedItem(scene.get(), true)) {
+                if (!m_itemDrag.ClickKeepsItemDragged() && DropDraggedItem(scene.get(), true)) {
                     stop = true;
                     break;
                 }
@@ -87,7 +87,7 @@ void CApplication::OnInput(const TInputEvent& event) {
         if (handled) {
             // A right press during an item drag goes on down to the first
             // play layer, which cancels the drag, whoever took it above.
-            if (event.type == RMOUSE_DOWN && DraggedItem() && !play) {
+            if (event.type == RMOUSE_DOWN && m_itemDrag.DraggedItem() && !play) {
                 handled = false;
                 continue;
             }

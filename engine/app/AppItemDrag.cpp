@@ -1,98 +1,22 @@
-// Item drag and drop: an inventory item is picked up from its strip,
-// carried with the pointer and, on the next left press over a play layer,
-// used on a scene target, combined with another part, or sent back with a
-// hint. A right press cancels the drag.
-#include <boost/python.hpp>
-
-#include <cstdlib>
-
+// The application's side of the item drag: what the drag (CItemDrag,
+// gameplay) asks of the running game, answered from the current saved game,
+// the layers and the input state.
 #include "app/Application.h"
 
-#include "Scenery/animator/EnvelopeAnimator.h"
 #include "Scenery/scene/BaseScene.h"
 #include "Scenery/scene/PocketScene.h"
 #include "Scenery/scene/SceneKinds.h"
 #include "data/InventoryItem.h"
 #include "gameplay/Inventory.h"
 #include "gameplay/InventoryItemWidget.h"
-#include "gameplay/InventoryWidget.h"
-#include "platform/Log.h"
-#include "scripting/ScriptEngine.h"
 #include "sound/SoundEvents.h"
 
 namespace Orv {
 
-namespace {
+IWidget* CApplication::GetDraggedItem() { return m_itemDrag.DraggedItem(); }
 
-// The string groups of the three hint lists.
-const char* const kHintsA = "d662dce9-6608-443b-83bc-b79330053b54";
-const char* const kHintsB = "8f9422ab-589d-461b-a993-9e884e134802";
-const char* const kHintsC = "a662dce9-6608-443b-83bc-b79330053b54";
-
-// Screen boxes that overlap or touch.
-bool Intersect(const TRect& a, const TRect& b) {
-    return a.x <= b.x + b.w && b.x <= a.x + a.w && a.y <= b.y + b.h && b.y <= a.y + a.h;
-}
-
-// The record is held here: the body may start another drag, which replaces
-// the application's record and its handlers while this one still runs.
-void RunHandler(const TDragDropInventoryInfoPtr record, bool badDrop, CBaseScene* scene, const char* context) {
-    CScriptHandler* handler = record ? (badDrop ? &record->badDropHandler : &record->dropHandler) : nullptr;
-    if (!handler || !scene || !handler->IsBound())
-        return;
-    try {
-        handler->Invoke(scene->GetScriptInstance());
-    } catch (const boost::python::error_already_set&) {
-        CScriptEngine::ReportError(context);
-    }
-}
-
-} // namespace
-
-IWidget* CApplication::GetDraggedItem() { return DraggedItem(); }
-
-CInventoryItemWidget* CApplication::DraggedItem() {
-    // A widget that a rebuild of its strip deleted ends the drag quietly.
-    if (m_draggedItem && !m_draggedRef.Refers(m_draggedItem))
-        ForgetDraggedItem();
-    return m_draggedItem;
-}
-
-void CApplication::LoadDropHints() {
-    const auto fill = [this](std::vector<TIntlText>& list, const char* group) {
-        list.clear();
-        CIntlString::TGroup* g = m_gameData.m_strings.GetGroup(GuidFromString(group), false);
-        if (g)
-            for (const auto& kv : *g)
-                list.push_back(kv.second);
-    };
-    fill(m_dropHintsA, kHintsA);
-    fill(m_dropHintsB, kHintsB);
-    fill(m_dropHintsC, kHintsC);
-}
-
-const std::vector<TIntlText>& CApplication::GetDropHints(char list) const {
-    return list == 'B' ? m_dropHintsB : list == 'C' ? m_dropHintsC : m_dropHintsA;
-}
-
-const TIntlText* CApplication::PickHint(const std::vector<TIntlText>& list) {
-    // The C library's generator, never seeded: every run shows the same
-    // hints in the same order. The draw is taken modulo one less than the
-    // count, so the last entry is never shown; a single entry is shown as
-    // it is rather than dividing by zero.
-    if (list.empty())
-        return nullptr;
-    if (list.size() == 1)
-        return &list.front();
-    return &list[static_cast<size_t>(std::rand()) % (list.size() - 1)];
-}
-
-const TIntlText* CApplication::BadMagicItemDrop(int slot) {
-    const std::string name = "BAD_MAG_ITEM_DROP" + std::to_string(slot);
-    for (const TIntlText& t : m_dropHintsB)
-        if (t.type == name)
-            return &t;
-    return nullptr;
+void CApplication::BeginDrag(IWidget* widget, float x, float y, const TDragDropInventoryInfoPtr& record) {
+    m_itemDrag.BeginDrag(widget, x, y, record);
 }
 
 void CApplication::SyncInventories() {
@@ -107,314 +31,57 @@ CBaseScene* CApplication::CurrentDropScene() {
     return AsBaseScene(PlayScene(*this, false));
 }
 
-IWidget* CApplication::FindDropTargetWidget(IScene* scene, const GuidT<GUID_INVENTORY_ITEM>& item) {
-    CBaseScene* s = AsBaseScene(scene);
-    if (!s)
-        return nullptr;
-    for (const auto& r : s->GetItemDropRecords()) {
-        if (!r || r->draguid != item)
-            continue;
-        IWidget* w = s->FindWidget(r->dropuid);
-        if (w && w->GetClickable())
-            return w;
-    }
-    return nullptr;
+namespace Internal {
+
+IInventoryOwner* CAppItemDragHost::GetSavedGame() { return m_app.GetSavedGame(); }
+
+CInventory* CAppItemDragHost::GetInventory() {
+    CSavedGame* game = m_app.GetSavedGame();
+    return game ? &game->GetInventory() : nullptr;
 }
 
-bool CApplication::ClickKeepsItemDragged() {
-    if (CPocketScene* pocket = dynamic_cast<CPocketScene*>(GetScene(POCKET)); pocket && pocket->IsClosing())
-        return true;
-    IWidget* clicked = m_lastClicked.Resolve();
-    CBaseScene* scene = CurrentDropScene();
-    if (!clicked || !scene)
-        return false;
-    Generated::MNavLink link;
-    if (!scene->FindNavLink(clicked, link))
-        return false;
-    boost::shared_ptr<TSceneInfoCacheItem> info;
-    return m_gameData.m_sceneInfoCache.Get(link.enduid, info) && info &&
-           info->scenetype == Generated::SceneType_pocket;
+CInventory* CAppItemDragHost::FindInventoryForItem(const GuidT<GUID_INVENTORY_ITEM>& item) {
+    CSavedGame* game = m_app.GetSavedGame();
+    return game ? &game->FindInventoryForItem(item) : nullptr;
 }
 
-// ---------------------------------------------------------------------------
-// Picking up
-
-bool CApplication::TryBeginItemDrag(IScene* scene) {
-    if (!AsBaseScene(scene) || !GetUiScene() || !m_savedGame)
-        return false;
-    CInventoryItemWidget* w = dynamic_cast<CInventoryItemWidget*>(m_hovered.Resolve());
-    if (!w || !w->GetItem() || w->IsFlying())
-        return false;
-    w->SetRenderAfterUi(true);
-    BeginItemDrag(scene, w);
-    // The interface's compo-drop events run scripts, which may remove the
-    // item (its widget goes with it) or change the player.
-    const TLifeWatch alive = w->GetLifeToken().Watch();
-    m_savedGame->GetInventoryFor(*w->GetItem()).HighlightCompoParts(w->GetItem()->uid, true);
-    if (!alive.Gone())
-        w->BringToFront();
-    return true;
+bool CAppItemDragHost::IsItemUseExpected(const GuidT<GUID_INVENTORY_ITEM>& item, const GuidT<GUID_SCENE>& scene) {
+    return m_app.IsItemUseExpected(item, scene);
 }
 
-void CApplication::BeginItemDrag(IScene* scene, IWidget* widget) {
-    CInventoryItemWidget* w = dynamic_cast<CInventoryItemWidget*>(widget);
-    CBaseScene* s = AsBaseScene(scene);
-    if (!w || !w->GetItem())
-        return;
-    if (s) {
-        for (const auto& r : s->GetItemDropRecords()) {
-            if (r && r->draguid == w->GetItem()->uid) {
-                w->BringToFront();
-                BeginDrag(w, w->GetX(), w->GetY(), r);
-                return;
-            }
-        }
-    }
-    BeginDrag(w, w->GetX(), w->GetY(), TDragDropInventoryInfoPtr());
+void CAppItemDragHost::OnItemUsed(const GuidT<GUID_INVENTORY_ITEM>& item) {
+    if (CSavedGame* game = m_app.GetSavedGame())
+        game->GetQuestEngine().OnItemUsed(item);
 }
 
-void CApplication::BeginDrag(IWidget* widget, float x, float y, const TDragDropInventoryInfoPtr& record) {
-    IUiSceneServices* ui = GetUiSceneServices();
-    CInventoryItemWidget* w = dynamic_cast<CInventoryItemWidget*>(widget);
-    if (!ui || !w)
-        return;
-    ui->HideTooltip("tooltip", 0);
-    w->SetScaleXY(1.5f, 1.5f);
-    const TVec2f topLeft(m_mouse[0] - w->GetWidth() * 0.5f, m_mouse[1] - w->GetHeight() * 0.5f);
-    if (!m_savedGame || !w->GetItem())
-        return;
-    if (CInventoryWidget* strip = m_savedGame->GetInventoryFor(*w->GetItem()).GetWidget())
-        w->SetPosition(strip->PointScreenToLocalV(topLeft));
-    w->SetVisible(true);
-    w->SetShadowEnabled(false);
-    m_draggedItem = w;
-    m_draggedRef.Assign(w);
-    m_dragOffset[0] = m_mouse[0] - x;
-    m_dragOffset[1] = m_mouse[1] - y;
-    m_dragRecord = record;
-    m_externalDrag = true;
-    GetAppLog() << "Begin Drag: Item " << w->id;
+void CAppItemDragHost::OnMultiUseItemUsed(const GuidT<GUID_INVENTORY_ITEM>& item, const GuidT<GUID_WIDGET>& target) {
+    if (CSavedGame* game = m_app.GetSavedGame())
+        game->GetQuestEngine().OnMultiUseItemUsed(item, target);
 }
 
-void CApplication::ForgetDraggedItem() {
-    m_draggedItem = nullptr;
-    m_draggedRef.Reset();
+void CAppItemDragHost::SyncInventories() { m_app.SyncInventories(); }
+
+CGameData& CAppItemDragHost::GetGameData() { return *m_app.GetGameData(); }
+
+IScene* CAppItemDragHost::GetScene(int layer) { return m_app.GetScene(layer); }
+
+CBaseScene* CAppItemDragHost::GetDropScene() { return m_app.CurrentDropScene(); }
+
+const float* CAppItemDragHost::GetMousePosition() { return m_app.GetMousePosition(); }
+
+IWidget* CAppItemDragHost::GetHoveredWidget() { return m_app.GetHoveredWidget().Resolve(); }
+
+IWidget* CAppItemDragHost::GetLastClickedWidget() { return m_app.GetLastClickedWidget().Resolve(); }
+
+void CAppItemDragHost::BeginDrag(IWidget* widget, float x, float y, const TDragDropInventoryInfoPtr& record) {
+    m_app.BeginDrag(widget, x, y, record);
 }
 
-// ---------------------------------------------------------------------------
-// Dropping
+bool CAppItemDragHost::IsDragDropActive() { return m_app.IsDragDropActive(); }
 
-bool CApplication::DropDraggedItem(IScene* scene, bool withMessages) {
-    CBaseScene* s = AsBaseScene(scene);
-    CInventoryItemWidget* w = DraggedItem();
-    if (!s || !w || !w->GetItem())
-        return false;
-    CInventoryItem* item = w->GetItem();
-    w->SetRenderAfterUi(false);
-    m_externalDrag = false;
-    // Every script below (the interface's compo-drop events, the scene's
-    // MULTI_USE, the drop bodies) may remove the dragged item, its target or
-    // the other part, or change the player: what was held before a script
-    // is looked up again after it. (The item records are the game data's
-    // and stay.)
-    if (m_savedGame) {
-        m_savedGame->GetInventoryFor(*item).HighlightCompoParts(item->uid, false);
-        w = DraggedItem();
-        if (!w)
-            return true;
-    }
+void CAppItemDragHost::SetExternalDragActive(bool on) { m_app.SetExternalDragActive(on); }
 
-    // A use that a quest of this scene waits for.
-    if (m_dragRecord && IsItemUseExpected(m_dragRecord->draguid, s->uid)) {
-        const CBaseScene::TItemDropList records = s->GetItemDropRecords();
-        for (const auto& r : records) {
-            if (!r || r->draguid != item->uid)
-                continue;
-            IWidget* target = s->FindWidget(r->dropuid);
-            if (!target || !target->GetClickable())
-                continue;
-            if (item->type == Generated::ItemType_group && m_savedGame &&
-                !m_savedGame->GetInventory().AreAllPartsFound(item->uid))
-                continue;
-            target->SetCursor(std::string());
-            if (!Intersect(target->GetScreenBoundingBox(), w->GetScreenBoundingBox()))
-                continue;
-            m_dragRecord = r;
-            if (!m_savedGame || !m_savedGame->GetInventoryFor(*item).HasItem(item->uid) || item->consume) {
-                FinalizeItemUse(target);
-                return true;
-            }
-            // A kept item: the scene's MULTI_USE may take the use.
-            if (w->GetAlphaF() <= 0.99f)
-                return false;
-            target->SetClickable(false);
-            CBaseScene* current = CurrentDropScene();
-            const TLifeWatch sceneAlive = s->GetLifeToken().Watch();
-            const GuidT<GUID_WIDGET> targetUid = target->uid;
-            if (current && current->MultiItemUsed(target->id, item->Id))
-                return false;
-            target = sceneAlive.Gone() ? nullptr : s->FindWidget(targetUid);
-            if (item->multiquest) {
-                FinalizeItemUse(target);
-                return true;
-            }
-            // The target stays unclickable: the next drop on it fails with a hint.
-            return false;
-        }
-    }
+void CAppItemDragHost::PlaySoundEvent(const std::string& code) { SoundEvent(code); }
 
-    // Two parts of one drop-composite (or a part and the composite).
-    if (m_savedGame && CInventory::IsCompoDropPart(item->uid)) {
-        CInventory& inv = m_savedGame->GetInventory();
-        CItemTreeStorage::TNode* node = m_gameData.m_items.Find(item->uid);
-        CInventoryItem* compo = node && node->GetParent() ? node->GetParent()->GetValue() : nullptr;
-        std::vector<GuidT<GUID_INVENTORY_ITEM>> held;
-        for (const auto& slot : inv.GetSlots())
-            held.push_back(slot->GetUid());
-        for (const auto& uid : held) {
-            if (uid == item->uid)
-                continue;
-            CInventoryItemWidget* other = inv.FindItemWidget(uid);
-            CInventoryItem* otherItem = other ? other->GetItem() : nullptr;
-            if (!otherItem || !Intersect(other->GetScreenBoundingBox(), w->GetScreenBoundingBox()))
-                continue;
-            CItemTreeStorage::TNode* otherNode = m_gameData.m_items.Find(uid);
-            const bool sameCompo = otherItem == compo ||
-                                   (otherNode && otherNode->GetParent() && otherNode->GetParent()->GetValue() == compo);
-            if (!sameCompo)
-                continue;
-            const CSavedGame* game = m_savedGame.get();
-            if (IUiSceneServices* ui = GetUiSceneServices())
-                ui->CombineCompoDropItem(other->id);
-            // The rebuild deletes the dragged widget: it is forgotten first.
-            ForgetDraggedItem();
-            // A script of the event that changed the player leaves the
-            // parts with the game they belong to.
-            if (m_savedGame.get() == game)
-                m_savedGame->GetInventory().CombineItems(*item, *otherItem);
-            return true;
-        }
-    }
-
-    // A failure: the item goes back, with a hint. The bad-drop body may
-    // remove the item (RemoveItem, SyncItemWidgets): the widget is looked up again.
-    BadDropItem(true);
-    if (CInventoryItemWidget* back = DraggedItem())
-        back->SetVisible(true);
-    ForgetDraggedItem();
-    IUiSceneServices* ui = GetUiSceneServices();
-    if (!ui)
-        return false;
-    if (withMessages) {
-        const TIntlText* hint = nullptr;
-        if (item->type == Generated::ItemType_group && m_savedGame &&
-            !m_savedGame->GetInventory().AreAllPartsFound(item->uid))
-            hint = PickHint(m_dropHintsC);
-        else if (item->type == Generated::ItemType_magic)
-            hint = BadMagicItemDrop(item->magic_slot);
-        else
-            hint = PickHint(m_dropHintsA);
-        if (hint) {
-            ui->ShowTooltip("upper_tooltip", false, true, hint->text);
-            ui->HideTooltip("upper_tooltip", 6000);
-        }
-    }
-    return true;
-}
-
-void CApplication::FlyItemBack(bool animated) {
-    CInventoryItemWidget* w = DraggedItem();
-    IUiSceneServices* ui = GetUiSceneServices();
-    if (!w || !ui || !w->GetItem() || !m_savedGame)
-        return;
-    w->ScrollIntoView();
-    CInventory& inv = m_savedGame->GetInventoryFor(*w->GetItem());
-    CInventoryWidget* strip = inv.GetWidget();
-    const float half = strip ? strip->GetCellSize() * 0.5f : 0.f;
-    const TVec2f slot = inv.GetItemPosition(*w->GetItem());
-    if (animated) {
-        const TVec2f from = w->GetPosition() + w->GetPivot();
-        const TVec2f to = slot + TVec2f(half, half);
-        ui->FlyItem(w, from, to, 0);
-        GetAppLog() << "Item fly from " << from.X << "; " << from.Y << ", to " << to.X << "; " << to.Y;
-    } else {
-        w->SetPosition(slot);
-        const float fit = w->GetFitScale();
-        w->SetScaleXY(fit, fit);
-    }
-}
-
-void CApplication::BadDropItem(bool animated) {
-    FlyItemBack(animated);
-    SoundEvent("use_bad");
-    if (m_dragRecord)
-        RunHandler(m_dragRecord, true, CurrentDropScene(), "App.BadDropItem.Drop");
-}
-
-void CApplication::FinalizeItemUse(IWidget* target) {
-    CInventoryItemWidget* w = DraggedItem();
-    if (!w || !w->GetItem())
-        return;
-    const GuidT<GUID_INVENTORY_ITEM> item = w->GetItem()->uid;
-    // The drop body and the quests' scripts may remove the target or change
-    // the player: the target's uid is read first, the quest engine looked
-    // up after each script.
-    const bool hasTarget = target != nullptr;
-    const GuidT<GUID_WIDGET> targetUid = target ? target->uid : GuidT<GUID_WIDGET>();
-    if (m_dragRecord)
-        RunHandler(m_dragRecord, false, CurrentDropScene(), "App.DropItem.Drop");
-    if (m_savedGame)
-        m_savedGame->GetQuestEngine().OnItemUsed(item);
-    if (m_savedGame && hasTarget)
-        m_savedGame->GetQuestEngine().OnMultiUseItemUsed(item, targetUid);
-    // RemoveItem deletes the widget: it is forgotten first.
-    ForgetDraggedItem();
-    if (m_savedGame && m_savedGame->GetQuestEngine().IsItemUsedUp(item))
-        m_savedGame->FindInventoryForItem(item).RemoveItem(item);
-    if (IUiSceneServices* ui = GetUiSceneServices())
-        ui->HideTooltip("upper_tooltip", 0);
-    SyncInventories();
-}
-
-void CApplication::StopDrag(bool animated) {
-    if (!DraggedItem() || IsDragDropActive())
-        return;
-    FlyItemBack(animated);
-    m_draggedItem->SetVisible(true);
-    ForgetDraggedItem();
-}
-
-void CApplication::CancelDrag(bool animated) {
-    // A right press ends the drag whatever the flags say: the item returns
-    // first, then the scenes' own drags, then the flag.
-    if (DraggedItem()) {
-        FlyItemBack(animated);
-        m_draggedItem->SetVisible(true);
-        if (m_draggedItem->GetItem() && m_savedGame)
-            m_savedGame->GetInventoryFor(*m_draggedItem->GetItem())
-                .HighlightCompoParts(m_draggedItem->GetItem()->uid, false);
-        // The compo-drop events' scripts may have removed the item.
-        if (DraggedItem())
-            m_draggedItem->SetRenderAfterUi(false);
-        ForgetDraggedItem();
-    }
-    for (int layer = LAYER_COUNT - 1; layer >= 0; --layer)
-        if (IScene* s = GetScene(layer)) {
-            try {
-                s->CancelActiveDrag();
-            } catch (const XAbstractMethodCall&) {
-                // a scene without drags of its own
-            }
-        }
-    m_externalDrag = false;
-}
-
-void CApplication::DragWStopRender(uint64_t time) {
-    if (!DraggedItem())
-        return;
-    m_draggedItem->SetAlpha(0);
-    m_draggedItem->AddAnimator(
-        MakeEnvelope(Generated::AnimatorField_alpha, Generated::EnvelopeType_linear, 0.f, 1.f, time, 1));
-}
-
+} // namespace Internal
 } // namespace Orv

@@ -70,7 +70,7 @@ void CApplication::ChangeSceneByGuid(int layer, const GuidT<GUID_SCENE>& uid) {
         GetAppLog();
         return;
     }
-    if (DraggedItem() && info->scenetype != Generated::SceneType_pocket)
+    if (m_itemDrag.DraggedItem() && info->scenetype != Generated::SceneType_pocket)
         return;
     ClearHintWidgets({"hint_widget1", "hint_widget2", "hint_drop1", "hint_drop2"});
     PlayPassSound();

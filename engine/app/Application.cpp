@@ -107,8 +107,7 @@ CApplication::~CApplication() {
     m_layers.Clear();
     // The last drag's drop record holds the drop scripts of the scene it
     // came from.
-    ForgetDraggedItem();
-    m_dragRecord.reset();
+    m_itemDrag.Reset();
     // The game saves itself while the clock and the hosts are still there.
     m_savedGame.reset();
     m_retiredGames.clear();
@@ -301,7 +300,7 @@ void CApplication::SetBaseDirectory(const std::string& folder) {
     m_gameData.Load();
     m_gameData.SetHost(nullptr);
     m_sound.LoadSoundTables();
-    LoadDropHints();
+    m_itemDrag.LoadDropHints(m_gameData.m_strings);
     if (!m_scriptEngine) {
         if (WantsMessageBoxes())
             CScriptEngine::SetMessageBoxHandler(

@@ -37,6 +37,7 @@
 #include "records/FlatStorage.h"
 #include "data/GameData.h"
 #include "data/SceneInfoCache.h"
+#include "gameplay/ItemDrag.h"
 #include "platform/IApplication.h"
 #include "resources/IntlString.h"
 #include "quest/SavedGame.h"
@@ -112,7 +113,8 @@ public:
     // engine shows no hover effect of its own.
     virtual void OnBeginDragEffect(IWidget* dragged) {}
     // Begins the drag of an inventory item widget placed at (x, y), with
-    // the scene's item-drop record for the item (or none).
+    // the scene's item-drop record for the item (or none); the engine's
+    // version hands it to the item drag.
     virtual void BeginDrag(IWidget* widget, float x, float y, const TDragDropInventoryInfoPtr& record);
     // A new scene of the class of the name's scene type (the scene class table).
     virtual boost::shared_ptr<IScene> CreateGameScene(const std::string& name, int layer);
@@ -208,35 +210,20 @@ public:
     IWidget* GetDraggedItem();
 
     // --- item drag and drop -----------------------------------------------------
-    // Picks up the item widget under the pointer (a left press on a play layer).
-    bool TryBeginItemDrag(IScene* scene);
-    // Begins the drag with the scene's item-drop record for the item; a
-    // pocket scene calls it again for the dragged item when it opens.
-    void BeginItemDrag(IScene* scene, IWidget* widget);
-    // The left press while an item is dragged: a use, a combination or a
-    // failure; true when the press is consumed.
-    bool DropDraggedItem(IScene* scene, bool withMessages);
-    void FlyItemBack(bool animated);
-    void BadDropItem(bool animated);
-    // The drop's script, the quest engine's report, the used-up item's
-    // removal and the widgets' rebuild.
-    void FinalizeItemUse(IWidget* target);
-    // The item flies back unless the drop is still awaited.
-    void StopDrag(bool animated);
-    // The item flies back and every scene's own drag is cancelled.
-    void CancelDrag(bool animated);
-    // The list-B entry "BAD_MAG_ITEM_DROP" + slot; null when missing.
-    const TIntlText* BadMagicItemDrop(int slot);
-    IWidget* FindDropTargetWidget(IScene* scene, const GuidT<GUID_INVENTORY_ITEM>& item);
-    // A dragged item's alpha goes to 0 and comes back over 1 ms at time ms.
-    void DragWStopRender(uint64_t time);
-    const TDragDropInventoryInfoPtr& GetDragRecord() const { return m_dragRecord; }
-    // The hint lists of failed drops (A), failed magic items (B) and
-    // incomplete group items (C).
-    const std::vector<TIntlText>& GetDropHints(char list) const;
-    // A random entry of the list other than the last one (the only one when
-    // it holds one); null for an empty list.
-    static const TIntlText* PickHint(const std::vector<TIntlText>& list);
+    // The drag and its drop rules (gameplay/ItemDrag.h); the application
+    // hands it the input and answers what it asks (AppItemDrag.cpp).
+    CItemDrag& GetItemDrag() { return m_itemDrag; }
+    bool TryBeginItemDrag(IScene* scene) { return m_itemDrag.TryBeginItemDrag(scene); }
+    void BeginItemDrag(IScene* scene, IWidget* widget) { m_itemDrag.BeginItemDrag(scene, widget); }
+    bool DropDraggedItem(IScene* scene, bool withMessages) { return m_itemDrag.DropDraggedItem(scene, withMessages); }
+    void FlyItemBack(bool animated) { m_itemDrag.FlyItemBack(animated); }
+    void BadDropItem(bool animated) { m_itemDrag.BadDropItem(animated); }
+    void StopDrag(bool animated) { m_itemDrag.StopDrag(animated); }
+    void CancelDrag(bool animated) { m_itemDrag.CancelDrag(animated); }
+    const TIntlText* BadMagicItemDrop(int slot) { return m_itemDrag.BadMagicItemDrop(slot); }
+    IWidget* FindDropTargetWidget(IScene* scene, const GuidT<GUID_INVENTORY_ITEM>& item) {
+        return m_itemDrag.FindDropTargetWidget(scene, item);
+    }
     // The current game's inventories rebuild their widgets and merge groups.
     void SyncInventories();
 
@@ -334,17 +321,10 @@ private:
     // Calls the click-processed or click-not-processed effect of the scene of
     // every layer but COMMON_ANIM, top down.
     void CallClickEffects(bool processed);
-    // Whether a click that was just handled keeps the item dragged (it
-    // opened a pocket, or the pocket is closing).
-    bool ClickKeepsItemDragged();
     // The scene whose script gets the item-drop events: the close-up on
     // SUBPOCKET, else on POCKET, else the game scene on SCENE.
     CBaseScene* CurrentDropScene();
-    void ForgetDraggedItem();
-    // The dragged item widget while it still exists, else null.
-    CInventoryItemWidget* DraggedItem();
-    // Fills the three hint lists from their string groups.
-    void LoadDropHints();
+    friend class Internal::CAppItemDragHost;
 
     // 1. aspect ratios
     float m_aspect = 0.f, m_invAspect = 0.f, m_normalAspect = 0.f;
@@ -411,12 +391,8 @@ private:
     // 26.
     std::unique_ptr<Internal::CStateHolder> m_stateHolder;
     float m_fadeValue = 1.0f;
-    // 27. the dragged item widget, its item-drop record and grab offset
-    CInventoryItemWidget* m_draggedItem = nullptr;
-    TWidgetRef m_draggedRef;
-    TDragDropInventoryInfoPtr m_dragRecord;
-    float m_dragOffset[2] = {0.f, 0.f};
-    std::vector<TIntlText> m_dropHintsA, m_dropHintsB, m_dropHintsC;
+    // 27. the dragged item widget, its item-drop record and grab offset:
+    // m_itemDrag, below with its host
     // 28.
     CAppConfig m_config;
     // 29.
@@ -432,6 +408,8 @@ private:
     Internal::CAppQuestHost m_questHost{*this};
     Internal::CAppInventoryHost m_inventoryHost{*this};
     Internal::CAppHiddenObjectHost m_hiddenObjectHost{*this};
+    Internal::CAppItemDragHost m_itemDragHost{*this};
+    CItemDrag m_itemDrag{m_itemDragHost};
     // The particles' texture atlases.
     std::unique_ptr<CTextureAtlasSet> m_particleAtlas;
     float m_lastClick[2] = {0.f, 0.f};

@@ -33,11 +33,11 @@ void FinalizeItemUse(const bp::object& target) {
         }
         widget = w();
     }
-    OnApplication("FinalizeItemUse", [&](CApplication& app) { app.FinalizeItemUse(widget); });
+    OnApplication("FinalizeItemUse", [&](CApplication& app) { app.GetItemDrag().FinalizeItemUse(widget); });
 }
 
 void DragWStopRender(uint64_t time) {
-    OnApplication("DragWStopRender", [&](CApplication& app) { app.DragWStopRender(time); });
+    OnApplication("DragWStopRender", [&](CApplication& app) { app.GetItemDrag().DragWStopRender(time); });
 }
 
 void AddItem(const std::string& uidText) {

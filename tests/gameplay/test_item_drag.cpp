@@ -290,7 +290,7 @@ TEST(ItemDrag, HintsNeverShowTheLastEntryAndScriptRowsAddToTheirInventory) {
             for (unsigned seed = 1; seed <= 64; ++seed) {
                 std::srand(seed);
                 for (int draw = 0; draw < 8; ++draw) {
-                    const Orv::TIntlText* hint = app.PickHint(list);
+                    const Orv::TIntlText* hint = app.GetItemDrag().PickHint(list);
                     ASSERT_TRUE(hint) << c.count;
                     shown.insert(static_cast<size_t>(hint - list.data()));
                 }
@@ -299,12 +299,12 @@ TEST(ItemDrag, HintsNeverShowTheLastEntryAndScriptRowsAddToTheirInventory) {
         }
         // The lists read from the game's strings.
         std::srand(1234);
-        const auto& a = app.GetDropHints('A');
+        const auto& a = app.GetItemDrag().GetDropHints('A');
         ASSERT_EQ(2u, a.size());
         for (int i = 0; i < 20; ++i)
-            EXPECT_EQ("Not here.", app.PickHint(a)->text);
-        EXPECT_EQ("Something is missing.", app.PickHint(app.GetDropHints('C'))->text);
-        EXPECT_EQ(nullptr, app.PickHint({}));
+            EXPECT_EQ("Not here.", app.GetItemDrag().PickHint(a)->text);
+        EXPECT_EQ("Something is missing.", app.GetItemDrag().PickHint(app.GetItemDrag().GetDropHints('C'))->text);
+        EXPECT_EQ(nullptr, app.GetItemDrag().PickHint({}));
         EXPECT_EQ(nullptr, app.BadMagicItemDrop(4));
 
         // The script rows: a bad uid adds nothing; a good one adds to the
@@ -534,7 +534,7 @@ TEST(ItemDrag, TheLastDropRecordGoesBeforeTheInterpreterEnds) {
         app.Pick(OILCAN);
         app.DropAt(300.f, 200.f);
         EXPECT_EQ("bad oilcan", app.Events());
-        EXPECT_TRUE(app.GetDragRecord());
+        EXPECT_TRUE(app.GetItemDrag().GetDragRecord());
     }));
     EXPECT_EQ("released", OrvTest::ReadWholeFile(marker));
 }
