@@ -252,7 +252,14 @@ boost::shared_ptr<IScene> CApplication::CreateScene(const std::string& name, int
 
 boost::shared_ptr<IScene> CApplication::InitScene(const boost::shared_ptr<CBaseScene>& scene,
                                                   const std::string& name, int layer) {
-    scene->Init(name, static_cast<EApplicationSceneLayer>(layer));
+    // The scene's loader has logged the details; the scene still takes the
+    // layer with whatever it read, so say so once here.
+    const TSceneLoadResult loaded = scene->Init(name, static_cast<EApplicationSceneLayer>(layer));
+    if (!loaded) {
+        GetAppLog().BeginError() << "Change scene " << name << ": " << loaded.Describe()
+                                 << ", the scene stays with what it loaded";
+        GetAppLog();
+    }
     return scene;
 }
 

@@ -457,3 +457,39 @@ TEST_F(SceneLayers, SceneWithoutItsFolderNeverBecomesTheLiveScene) {
                   std::string::npos);
     }
 }
+
+TEST_F(SceneLayers, SceneWhoseInfoCannotBeReadIsReportedOnceAndStaysWithWhatItLoaded) {
+    // A scene class that loads its folder for real, the same as the game's.
+    struct RealSceneApp : TestApp {
+        boost::shared_ptr<Orv::IScene> CreateGameScene(const std::string& name, int layer) override {
+            return CApplication::CreateGameScene(name, layer);
+        }
+    };
+    const std::string base = home.path + "/game";
+    OrvTest::WriteWholeFile(base + "/data/locations/loc/a/scene.xml",
+                            "<Scene uid=\"5a3e0001-0000-4000-8000-0000000000aa\"/>");
+    // Its scene.xml holds no "Scene" element.
+    OrvTest::WriteWholeFile(base + "/data/locations/loc/broken/scene.xml",
+                            "<Other uid=\"5a3e0001-0000-4000-8000-0000000000bb\"/>");
+    OrvTest::WriteWholeFile(base + "/scripts/pystartup.py", "\n");
+    const std::string cwd = Orv::OS::GetCurrentFolder();
+    ASSERT_EQ(chdir(base.c_str()), 0);
+    {
+        RealSceneApp app;
+        app.SetBaseDirectory(base);
+        app.ChangeScene(Orv::SCENE, "loc/broken");
+        app.Render();
+        ASSERT_NE(app.GetScene(Orv::SCENE), nullptr);
+        EXPECT_EQ(app.GetScene(Orv::SCENE)->GetName(), "loc/broken");
+    }
+    ASSERT_EQ(chdir(cwd.c_str()), 0);
+    const std::string log = home.AppLogText();
+    // (The log files belong to the first application of the process.)
+    if (log.find("Set base directory: " + base) != std::string::npos) {
+        const std::string line =
+            "Change scene loc/broken: scene.xml could not be read, the scene stays with what it loaded";
+        const size_t at = log.find(line);
+        EXPECT_NE(at, std::string::npos) << log;
+        EXPECT_EQ(log.find(line, at + 1), std::string::npos) << log;
+    }
+}

@@ -23,8 +23,8 @@ from Xlib import display
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import close_window  # noqa: E402
-from drive_game import (find_game_window, LOGO_CLICK, click, click_until, fail, log_has, scene_changed, screen_pixel,  # noqa: E402
-                        shot, wait_for)
+from game_support import (find_game_window, LOGO_CLICK, click, click_until, fail, log_has, scene_changed, screen_pixel,  # noqa: E402
+                          shot, wait_for)
 
 LOCKBOX_CLICK = (460, 490)       # the hall's lockbox
 KEEPER_CLICK = (900, 400)        # the hall's keeper

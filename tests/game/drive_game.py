@@ -45,13 +45,13 @@ import subprocess
 import sys
 import time
 
-from Xlib import X, display
-
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import close_window  # noqa: E402
+from game_support import (LOGO_CLICK, LOGO_PIXEL, act_until, click, click_until, count_in, drag_until,  # noqa: E402
+                          fail, find_game_window, log_has, move, near, pixel, region_pixels, run_closing,
+                          scene_changed, screen_pixel, shot, wait_for, wait_for_pixel, wait_for_points,
+                          white_count)
 
-LOGO_PIXEL = (683, 300)      # the logo's disc
-LOGO_CLICK = (683, 300)
 LAMP_CLICK = (680, 400)      # the hall's lamp
 BACKGROUND_PIXEL = (220, 350)  # the hall's wall, clear of the task panel
 CANDLE_CLICK = (330, 460)    # the hall's candle
@@ -60,36 +60,6 @@ DOOR_MARKER_PIXEL = (1140, 352)
 BACK_CLICK = (120, 570)      # the study's back widget
 STUDY_PIXEL = (300, 300)
 STUDY_WALL = (0x2a, 0x40, 0x58)
-
-
-def pixel(png, x, y):
-    out = subprocess.run(["convert", png, "-format", "%%[fx:int(255*p{%d,%d}.r)],%%[fx:int(255*p{%d,%d}.g)],%%[fx:int(255*p{%d,%d}.b)]" % (x, y, x, y, x, y), "info:"],
-                         capture_output=True, text=True, check=True).stdout
-    return tuple(int(v) for v in out.strip().split(","))
-
-
-def screen_pixel(d, x, y):
-    # Straight from the X server: fast enough to poll a playing clip.
-    raw = d.screen().root.get_image(x, y, 1, 1, X.ZPixmap, 0xffffffff).data
-    return (raw[2], raw[1], raw[0])
-
-
-def shot(path):
-    subprocess.run(["import", "-window", "root", path], check=True, capture_output=True)
-    return path
-
-
-def log_has(log, text):
-    try:
-        with open(log, encoding="utf-8", errors="replace") as f:
-            return text in f.read()
-    except OSError:
-        return False
-
-
-def region_pixels(d, spec):
-    x0, y0, x1, y1 = (int(v) for v in spec.split(","))
-    return d.screen().root.get_image(x0, y0, x1 - x0, y1 - y0, X.ZPixmap, 0xffffffff).data
 
 
 def bright_count(data):
@@ -108,84 +78,6 @@ def effect_runs(d, spec, timeout):
         now = region_pixels(d, spec)
         return now != first and bright_count(now) >= 10
     return wait_for(runs, timeout)
-
-
-def near(got, want, tol=8):
-    return all(abs(g - w) <= tol for g, w in zip(got, want))
-
-
-def wait_for(cond, timeout):
-    return close_window.wait_until(cond, timeout, 0.1)
-
-
-def click(x, y, button="1"):
-    subprocess.run(["xdotool", "mousemove", str(x), str(y)], check=True)
-    time.sleep(0.1)
-    subprocess.run(["xdotool", "click", button], check=True)
-
-
-def fail(step, text):
-    print("step %d: %s" % (step, text), file=sys.stderr)
-    return step
-
-
-def find_game_window(a, d, game):
-    """Waits for the game's window and keeps it, with the atoms that close
-    it, in game["window"]; 0, or the failed step."""
-    delete_atom = d.intern_atom("WM_DELETE_WINDOW")
-    protocols_atom = d.intern_atom("WM_PROTOCOLS")
-    if not wait_for(lambda: close_window.find_window(d, "Quillmoor", delete_atom, protocols_atom) is not None,
-                    a.timeout):
-        return fail(1, "no game window")
-    game["window"] = (close_window.find_window(d, "Quillmoor", delete_atom, protocols_atom),
-                      delete_atom, protocols_atom)
-    return 0
-
-
-def wait_for_pixel(d, xy, test, timeout):
-    """Polls the screen's pixel at xy until test(pixel) holds; whether it
-    held, and the pixel last seen."""
-    seen = [None]
-
-    def holds():
-        seen[0] = screen_pixel(d, *xy)
-        return test(seen[0])
-    return wait_for(holds, timeout), seen[0]
-
-
-def act_until(act, cond, timeout, again_after=3.0):
-    """Does act() until cond holds, within timeout seconds: an input that
-    reaches the game while it is busy or still refuses input is lost, so
-    one whose effect has not shown again_after seconds later is sent again.
-    Whether cond held. Both times are scaled (see close_window)."""
-    deadline = close_window.deadline_after(timeout)
-    while True:
-        act()
-        if wait_for(cond, again_after):
-            return True
-        if time.time() >= deadline:
-            return False
-
-
-def click_until(points, cond, timeout, button="1", again_after=3.0):
-    """Clicks the points in turn until cond holds (see act_until); whether
-    it held."""
-    def clicks():
-        for xy in points:
-            click(*xy, button=button)
-    return act_until(clicks, cond, timeout, again_after)
-
-
-def scene_changed(log, old, new):
-    # The done line, not the "... requested" one. The application log escapes
-    # its HTML and ends a line only when the next one starts, so the last line
-    # of the file has no line end yet.
-    pattern = re.compile("Change scene %s -(?:>|&gt;) %s(?! requested)" % (re.escape(old), re.escape(new)))
-    try:
-        with open(log, encoding="utf-8", errors="replace") as f:
-            return pattern.search(f.read()) is not None
-    except OSError:
-        return False
 
 
 def play_quest_line(a, d):
@@ -560,14 +452,6 @@ def counter_pixels(d):
 JARS = [(n * 200 + 25, 335) for n in range(1, 6)]
 
 
-def count_in(log, text):
-    try:
-        with open(log, encoding="utf-8", errors="replace") as f:
-            return f.read().count(text)
-    except OSError:
-        return 0
-
-
 def play_sets(a, d):
     if not wait_for(lambda: log_has(a.quest_log, "Quest start: Visit the shelf -- Quest="), a.timeout):
         return fail(60, "the shelf quest did not start")
@@ -648,35 +532,6 @@ TITLE_REGION = "270,640,336,662"
 # its size; this point, left of and above the pointer, lies on the oil
 # can's and on the left map half's picture (and not on the pointer's).
 CARRIED = (-15, -10)
-
-
-def drag(xy, to, button="1"):
-    """Picks the item up at xy (the pointer rests on it first, so that the
-    game sees it under the pointer), carries it to `to` and presses there."""
-    subprocess.run(["xdotool", "mousemove", str(xy[0]), str(xy[1])], check=True)
-    time.sleep(0.3)
-    subprocess.run(["xdotool", "click", "1"], check=True)
-    time.sleep(0.3)
-    subprocess.run(["xdotool", "mousemove", str(to[0]), str(to[1])], check=True)
-    time.sleep(0.3)
-    subprocess.run(["xdotool", "click", button], check=True)
-
-
-def drag_until(xy, to, cond, timeout, again_after=3.0):
-    """Drags from xy to `to` until cond holds (see act_until). A drag
-    whose press was lost leaves nothing carried, and one whose drop was
-    lost is ended by the next drag's press, so the drag is made whole
-    again; whether cond held."""
-    return act_until(lambda: drag(xy, to), cond, timeout, again_after)
-
-
-def move(xy):
-    subprocess.run(["xdotool", "mousemove", str(xy[0]), str(xy[1])], check=True)
-
-
-def white_count(d, spec):
-    data = region_pixels(d, spec)
-    return sum(1 for i in range(0, len(data), 4) if min(data[i], data[i + 1], data[i + 2]) >= 200)
 
 
 def pick_item(a, name, xy):
@@ -859,18 +714,6 @@ def chest_points():
         (LOCK, KEYHOLE_COLOUR),
         (KEY, KEY_COLOUR),
     ]
-
-
-def wait_for_points(d, points, timeout, tol=12):
-    """Polls until every (xy, colour) point shows its colour; whether they
-    did, and what was seen last."""
-    seen = {}
-
-    def all_show():
-        for xy, colour in points:
-            seen[xy] = screen_pixel(d, *xy)
-        return all(near(seen[xy], colour, tol) for xy, colour in points)
-    return wait_for(all_show, timeout), seen
 
 
 def open_chest(a, d, opened):
@@ -1134,20 +977,6 @@ def play(a, d, game):
             return fail(12, "the embers' region did not come back to the scene without them")
 
     return 0
-
-
-def run_closing(play, a):
-    """Plays a run on the display and, whatever step ended it, asks the game
-    to close, so that nothing waits on a game left running."""
-    d = display.Display()
-    game = {}
-    try:
-        return play(a, d, game)
-    finally:
-        if game.get("window"):
-            win, delete_atom, protocols_atom = game["window"]
-            if win is not None:
-                close_window.send_delete(d, win, delete_atom, protocols_atom)
 
 
 def main():

@@ -28,8 +28,8 @@ from Xlib import X, display
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import close_window  # noqa: E402
-from drive_game import (find_game_window, run_closing, LOGO_CLICK, click_until, fail, log_has, near, screen_pixel,  # noqa: E402
-                        move, shot, wait_for)
+from game_support import (find_game_window, run_closing, LOGO_CLICK, click_until, fail, log_has, near, screen_pixel,  # noqa: E402
+                          move, shot, wait_for)
 
 STRATEGY_BUTTON = (73, 720)    # the interface's "strategy" button
 STRATEGY_COLOUR = (0xc0, 0x80, 0x40)

@@ -18,8 +18,8 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import close_window  # noqa: E402
-from drive_game import (find_game_window, run_closing, LOGO_CLICK, click_until, fail, log_has, near, screen_pixel,  # noqa: E402
-                        move, scene_changed, shot, wait_for)
+from game_support import (find_game_window, run_closing, LOGO_CLICK, click_until, fail, log_has, near, screen_pixel,  # noqa: E402
+                          move, scene_changed, shot, wait_for)
 
 OPTIONS_BUTTON = (850, 720)
 PANEL = (433, 150)

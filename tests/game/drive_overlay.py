@@ -17,8 +17,9 @@ from Xlib import display
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import close_window  # noqa: E402
-from drive_game import (find_game_window, run_closing, LOGO_CLICK, LOGO_PIXEL, LAMP_CLICK, BACKGROUND_PIXEL, click, click_until, fail,  # noqa: E402
-                        log_has, near, pixel, region_pixels, screen_pixel, shot, wait_for, wait_for_pixel)
+from drive_game import LAMP_CLICK, BACKGROUND_PIXEL  # noqa: E402
+from game_support import (find_game_window, run_closing, LOGO_CLICK, LOGO_PIXEL, click, click_until, fail,  # noqa: E402
+                          log_has, near, pixel, region_pixels, screen_pixel, shot, wait_for, wait_for_pixel)
 
 # data/locations/UI/TUTORIAL_MSG_BOX: the card, top right.
 TUTORIAL_CARD = (1335, 105)

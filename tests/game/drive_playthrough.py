@@ -36,6 +36,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import close_window  # noqa: E402
 import drive_dialogs  # noqa: E402
 import drive_game as dg  # noqa: E402
+import game_support as gs  # noqa: E402
 import drive_guide  # noqa: E402
 import drive_overlay  # noqa: E402
 import drive_saves  # noqa: E402
@@ -63,12 +64,12 @@ GUIDE_PAGE_TEXT = (100, 120, 660, 280)
 
 
 def quest_done(a, name):
-    return lambda: dg.log_has(a.quest_log, "Quest completed: %s -- Quest=" % name)
+    return lambda: gs.log_has(a.quest_log, "Quest completed: %s -- Quest=" % name)
 
 
 def wait_quest(a, name, step):
-    if not dg.wait_for(quest_done(a, name), a.timeout):
-        return dg.fail(step, "the quest %r did not complete" % name)
+    if not gs.wait_for(quest_done(a, name), a.timeout):
+        return gs.fail(step, "the quest %r did not complete" % name)
     return 0
 
 
@@ -80,7 +81,7 @@ def column(d, x, y0, y1):
 
 def ok_button(d):
     """The middle of the OK button of a message box on the screen, or None."""
-    rows = [y for y, p in enumerate(column(d, MIDDLE_X, 0, 768)) if dg.near(p, OK_COLOUR, 8)]
+    rows = [y for y, p in enumerate(column(d, MIDDLE_X, 0, 768)) if gs.near(p, OK_COLOUR, 8)]
     if len(rows) < 10:
         return None
     return (MIDDLE_X, (rows[0] + rows[-1]) // 2)
@@ -88,33 +89,33 @@ def ok_button(d):
 
 def task_pixels(d):
     """How many dark (text) pixels the task panel shows."""
-    return drive_overlay.dark_count(dg.region_pixels(d, drive_overlay.TASK_TEXT))
+    return drive_overlay.dark_count(gs.region_pixels(d, drive_overlay.TASK_TEXT))
 
 
 def finish_shelf(a, d):
     """From the jars: back to the study, into the shelf, the two pairs
     left, and back to the study."""
     if not dg.go(a, [JARS_BACK], "kestra/jars", "kestra/study"):
-        return dg.fail(70, "the jars' back widget did not lead to the study")
-    if not dg.wait_for(quest_done(a, "Count the jars"), a.timeout):
-        return dg.fail(70, "the jars' quest did not complete")
+        return gs.fail(70, "the jars' back widget did not lead to the study")
+    if not gs.wait_for(quest_done(a, "Count the jars"), a.timeout):
+        return gs.fail(70, "the jars' quest did not complete")
     if not dg.go(a, [dg.SHELF_DOOR], "kestra/study", "kestra/shelf"):
-        return dg.fail(71, "the bookcase did not open the shelf again")
-    ok, seen = dg.wait_for_pixel(d, dg.WALL_PIXEL, lambda p: dg.near(p, dg.SHELF_WALL), a.timeout)
+        return gs.fail(71, "the bookcase did not open the shelf again")
+    ok, seen = gs.wait_for_pixel(d, dg.WALL_PIXEL, lambda p: gs.near(p, dg.SHELF_WALL), a.timeout)
     if not ok:
-        return dg.fail(71, "the shelf did not show: %s" % (seen,))
+        return gs.fail(71, "the shelf did not show: %s" % (seen,))
     for pair in OTHER_PAIRS:
         def taken():
-            return all(dg.near(dg.screen_pixel(d, *xy), dg.SHELF_WALL) for xy in pair)
-        if not dg.click_until(pair, taken, a.timeout):
-            return dg.fail(72, "a pair was not taken: %s" % [dg.screen_pixel(d, *xy) for xy in pair])
+            return all(gs.near(gs.screen_pixel(d, *xy), dg.SHELF_WALL) for xy in pair)
+        if not gs.click_until(pair, taken, a.timeout):
+            return gs.fail(72, "a pair was not taken: %s" % [gs.screen_pixel(d, *xy) for xy in pair])
     step = wait_quest(a, "Match the pairs", 73)
     if step:
         return step
     if not dg.go(a, [SHELF_BACK], "kestra/shelf", "kestra/study"):
-        return dg.fail(74, "the shelf's back widget did not lead to the study")
+        return gs.fail(74, "the shelf's back widget did not lead to the study")
     if not dg.go(a, [dg.BACK_CLICK], "kestra/study", "kestra/hall"):
-        return dg.fail(74, "the study's back widget did not lead to the hall")
+        return gs.fail(74, "the study's back widget did not lead to the hall")
     return 0
 
 
@@ -123,35 +124,35 @@ def turn_the_key(a, d):
     chapter's last quest shows its box, OK closes it, the close button
     closes the chest."""
     if not dg.open_chest(a, d, 1):
-        return dg.fail(80, "the chest did not open its close-up")
-    ok, seen = dg.wait_for_points(d, [(dg.KEY, dg.KEY_COLOUR), (dg.LOCK, dg.KEYHOLE_COLOUR)], a.timeout)
+        return gs.fail(80, "the chest did not open its close-up")
+    ok, seen = gs.wait_for_points(d, [(dg.KEY, dg.KEY_COLOUR), (dg.LOCK, dg.KEYHOLE_COLOUR)], a.timeout)
     if not ok:
-        return dg.fail(80, "the close-up did not show its key and lock: %s" % (seen,))
-    boxes = dg.count_in(a.log, "UI_MSGBOX: shown")
+        return gs.fail(80, "the close-up did not show its key and lock: %s" % (seen,))
+    boxes = gs.count_in(a.log, "UI_MSGBOX: shown")
     if not drag_key(a, d):
-        return dg.fail(81, "the key did not go into the lock")
+        return gs.fail(81, "the key did not go into the lock")
     for step, name in ((82, "Unlock the chest"), (83, "Open the chest"), (84, "Finish the chapter")):
         result = wait_quest(a, name, step)
         if result:
             return result
-    if not dg.wait_for(lambda: dg.log_has(a.log, "KESTRA: the chapter is complete"), a.timeout):
-        return dg.fail(84, "the chapter's end was not logged")
-    if not dg.wait_for(lambda: dg.count_in(a.log, "UI_MSGBOX: shown") > boxes, a.timeout):
-        return dg.fail(85, "the chapter's end showed no message box")
+    if not gs.wait_for(lambda: gs.log_has(a.log, "KESTRA: the chapter is complete"), a.timeout):
+        return gs.fail(84, "the chapter's end was not logged")
+    if not gs.wait_for(lambda: gs.count_in(a.log, "UI_MSGBOX: shown") > boxes, a.timeout):
+        return gs.fail(85, "the chapter's end showed no message box")
     found = []
 
     def box_stands():
         found[:] = [ok_button(d)]
-        return found[0] is not None and dg.near(dg.screen_pixel(d, MIDDLE_X, found[0][1] - 60), BOX_COLOUR, 8)
-    ok = dg.wait_for(box_stands, a.timeout)
-    dg.shot(os.path.join(a.out, "chapter_end.png"))
+        return found[0] is not None and gs.near(gs.screen_pixel(d, MIDDLE_X, found[0][1] - 60), BOX_COLOUR, 8)
+    ok = gs.wait_for(box_stands, a.timeout)
+    gs.shot(os.path.join(a.out, "chapter_end.png"))
     if not ok:
-        return dg.fail(85, "the chapter's box is not on the screen")
-    closed = dg.count_in(a.log, "UI_MSGBOX: closed")
-    if not dg.click_until([found[0]], lambda: dg.count_in(a.log, "UI_MSGBOX: closed") > closed, a.timeout):
-        return dg.fail(86, "OK did not close the chapter's box")
-    if not dg.click_until([dg.CLOSE_BUTTON], lambda: dg.log_has(a.log, "Closing pocket"), a.timeout):
-        return dg.fail(87, "the close button did not close the chest")
+        return gs.fail(85, "the chapter's box is not on the screen")
+    closed = gs.count_in(a.log, "UI_MSGBOX: closed")
+    if not gs.click_until([found[0]], lambda: gs.count_in(a.log, "UI_MSGBOX: closed") > closed, a.timeout):
+        return gs.fail(86, "OK did not close the chapter's box")
+    if not gs.click_until([dg.CLOSE_BUTTON], lambda: gs.log_has(a.log, "Closing pocket"), a.timeout):
+        return gs.fail(87, "the close button did not close the chest")
     subprocess.run(["xdotool", "mousemove", str(dg.AWAY[0]), str(dg.AWAY[1])], check=True)
     return 0
 
@@ -161,40 +162,40 @@ def read_guide(a, d):
     at its contents; the lockbox's chapter, shut until the lockbox was
     visited, opens without a box; btg_roll returns to the hall."""
     guide = drive_guide
-    if not dg.wait_for(lambda: dg.near(dg.screen_pixel(d, *guide.STRATEGY_BUTTON), guide.STRATEGY_COLOUR, 12),
+    if not gs.wait_for(lambda: gs.near(gs.screen_pixel(d, *guide.STRATEGY_BUTTON), guide.STRATEGY_COLOUR, 12),
                        a.timeout):
-        return dg.fail(100, "the hall shows no strategy button")
-    if not dg.click_until([guide.STRATEGY_BUTTON], lambda: guide.changes(a.log, "kestra/hall", "misc/strategyguide") >= 1,
+        return gs.fail(100, "the hall shows no strategy button")
+    if not gs.click_until([guide.STRATEGY_BUTTON], lambda: guide.changes(a.log, "kestra/hall", "misc/strategyguide") >= 1,
                           a.timeout):
-        return dg.fail(100, "the strategy button did not open the guide")
+        return gs.fail(100, "the strategy button did not open the guide")
 
     def title_shows():
-        return dg.near(dg.screen_pixel(d, *guide.TITLE_PIXEL), guide.TITLE_COLOUR, 12)
-    if not dg.wait_for(title_shows, a.timeout):
-        return dg.fail(101, "the guide did not open at its contents")
-    dg.shot(os.path.join(a.out, "guide.png"))
-    boxes = dg.count_in(a.log, "UI_MSGBOX: shown")
+        return gs.near(gs.screen_pixel(d, *guide.TITLE_PIXEL), guide.TITLE_COLOUR, 12)
+    if not gs.wait_for(title_shows, a.timeout):
+        return gs.fail(101, "the guide did not open at its contents")
+    gs.shot(os.path.join(a.out, "guide.png"))
+    boxes = gs.count_in(a.log, "UI_MSGBOX: shown")
     lockbox = guide.link_point(8)
     subprocess.run(["xdotool", "mousemove", str(lockbox[0]), str(lockbox[1])], check=True)
-    if not dg.click_until([lockbox], lambda: not title_shows(), a.timeout):
-        return dg.fail(102, "the lockbox's chapter did not open")
+    if not gs.click_until([lockbox], lambda: not title_shows(), a.timeout):
+        return gs.fail(102, "the lockbox's chapter did not open")
     # Its page: the chapter's text below the heading.
-    if not dg.wait_for(lambda: guide.dark_count(guide.region(d, GUIDE_PAGE_TEXT)) >= 300, a.timeout):
-        dg.shot(os.path.join(a.out, "guide_lockbox.png"))
-        return dg.fail(102, "the lockbox's chapter shows no text")
-    dg.shot(os.path.join(a.out, "guide_lockbox.png"))
-    if dg.count_in(a.log, "UI_MSGBOX: shown") != boxes:
-        return dg.fail(102, "the lockbox's chapter asked for its gate")
-    if not dg.click_until([guide.BTG_ROLL], lambda: guide.changes(a.log, "misc/strategyguide", "kestra/hall") >= 1,
+    if not gs.wait_for(lambda: guide.dark_count(guide.region(d, GUIDE_PAGE_TEXT)) >= 300, a.timeout):
+        gs.shot(os.path.join(a.out, "guide_lockbox.png"))
+        return gs.fail(102, "the lockbox's chapter shows no text")
+    gs.shot(os.path.join(a.out, "guide_lockbox.png"))
+    if gs.count_in(a.log, "UI_MSGBOX: shown") != boxes:
+        return gs.fail(102, "the lockbox's chapter asked for its gate")
+    if not gs.click_until([guide.BTG_ROLL], lambda: guide.changes(a.log, "misc/strategyguide", "kestra/hall") >= 1,
                           a.timeout):
-        return dg.fail(103, "btg_roll did not return to the hall")
+        return gs.fail(103, "btg_roll did not return to the hall")
     subprocess.run(["xdotool", "mousemove", str(dg.AWAY[0]), str(dg.AWAY[1])], check=True)
     return 0
 
 
 def drag_key(a, d):
     """Drags the chest's key onto its lock until the drop is logged."""
-    return dg.drag_until(dg.KEY, dg.LOCK, lambda: dg.log_has(a.log, "KESTRA_HALL_CHEST: key dropped on the lock"),
+    return gs.drag_until(dg.KEY, dg.LOCK, lambda: gs.log_has(a.log, "KESTRA_HALL_CHEST: key dropped on the lock"),
                          a.timeout, 10.0)
 
 
@@ -213,12 +214,12 @@ def play_chapter(a, d, game):
     # The items leave the player in the study; the attic's search starts
     # from the hall.
     if not dg.go(a, [dg.BACK_CLICK], "kestra/study", "kestra/hall"):
-        return dg.fail(60, "the study's back widget did not lead to the hall")
+        return gs.fail(60, "the study's back widget did not lead to the hall")
     step = dg.play_attic(first, d) or dg.play_sets(first, d)
     if step:
         return step
-    if not dg.log_has(a.log, "New game recreated for player Player"):
-        return dg.fail(60, "no new player was made on the first start")
+    if not gs.log_has(a.log, "New game recreated for player Player"):
+        return gs.fail(60, "no new player was made on the first start")
     for name in ("Light the candle", "Visit the study", "Join the map", "Oil the music box", "Search the attic"):
         step = wait_quest(a, name, 61)
         if step:
@@ -227,51 +228,51 @@ def play_chapter(a, d, game):
     if step:
         return step
     # The keeper's dialog, then the lockbox's mini-game.
-    if not dg.wait_for(lambda: dg.log_has(a.quest_log, "Quest start: Ask the keeper -- Quest="), a.timeout):
-        return dg.fail(75, "the keeper's task did not start")
+    if not gs.wait_for(lambda: gs.log_has(a.quest_log, "Quest start: Ask the keeper -- Quest="), a.timeout):
+        return gs.fail(75, "the keeper's task did not start")
     if not drive_dialogs.stands_still(d, a.timeout):
-        return dg.fail(75, "the hall did not settle")
-    if not dg.wait_for(lambda: task_pixels(d) >= 40, a.timeout):
-        dg.shot(os.path.join(a.out, "keeper_task.png"))
-        return dg.fail(75, "the task panel does not name the keeper's task")
+        return gs.fail(75, "the hall did not settle")
+    if not gs.wait_for(lambda: task_pixels(d) >= 40, a.timeout):
+        gs.shot(os.path.join(a.out, "keeper_task.png"))
+        return gs.fail(75, "the task panel does not name the keeper's task")
     step = drive_dialogs.play_keeper(a, d) or wait_quest(a, "Ask the keeper", 76)
     if step:
         return step
     if not drive_dialogs.stands_still(d, a.timeout):
-        return dg.fail(77, "the hall did not settle after the dialog")
+        return gs.fail(77, "the hall did not settle after the dialog")
     step = drive_dialogs.play_lockbox(a, d) or wait_quest(a, "Solve the lockbox", 78)
     if step:
         return step
-    ok, seen = dg.wait_for_pixel(d, LOCKBOX_LID, lambda p: dg.near(p, LID_OPEN, 12), a.timeout)
+    ok, seen = gs.wait_for_pixel(d, LOCKBOX_LID, lambda p: gs.near(p, LID_OPEN, 12), a.timeout)
     if not ok:
-        return dg.fail(79, "the lockbox does not show open: %s" % (seen,))
+        return gs.fail(79, "the lockbox does not show open: %s" % (seen,))
     step = turn_the_key(a, d) or read_guide(a, d)
     if step:
         return step
     # Into the study, where the game is left.
     if not dg.go(a, [dg.DOOR_CLICK], "kestra/hall", "kestra/study"):
-        return dg.fail(88, "the door did not open the study")
-    ok, seen = dg.wait_for_pixel(d, dg.STUDY_PIXEL, lambda p: dg.near(p, STUDY_WALL), a.timeout)
-    dg.shot(os.path.join(a.out, "study_left.png"))
+        return gs.fail(88, "the door did not open the study")
+    ok, seen = gs.wait_for_pixel(d, dg.STUDY_PIXEL, lambda p: gs.near(p, STUDY_WALL), a.timeout)
+    gs.shot(os.path.join(a.out, "study_left.png"))
     if not ok:
-        return dg.fail(88, "the study did not show: %s" % (seen,))
+        return gs.fail(88, "the study did not show: %s" % (seen,))
     return 0
 
 
 def check_points(d, points, timeout, name, step, out):
-    ok, seen = dg.wait_for_points(d, points, timeout)
-    dg.shot(os.path.join(out, name))
+    ok, seen = gs.wait_for_points(d, points, timeout)
+    gs.shot(os.path.join(out, name))
     if not ok:
-        return dg.fail(step, "%s: %s" % (name, seen))
+        return gs.fail(step, "%s: %s" % (name, seen))
     return 0
 
 
 def resume_chapter(a, d, game):
     delete_atom = d.intern_atom("WM_DELETE_WINDOW")
     protocols_atom = d.intern_atom("WM_PROTOCOLS")
-    if not dg.wait_for(lambda: close_window.find_window(d, "Quillmoor", delete_atom, protocols_atom) is not None,
+    if not gs.wait_for(lambda: close_window.find_window(d, "Quillmoor", delete_atom, protocols_atom) is not None,
                        a.timeout):
-        return dg.fail(1, "no game window")
+        return gs.fail(1, "no game window")
     game["window"] = (close_window.find_window(d, "Quillmoor", delete_atom, protocols_atom),
                       delete_atom, protocols_atom)
     step = drive_saves.leave_logo(a, d, "kestra/study")
@@ -287,7 +288,7 @@ def resume_chapter(a, d, game):
     if step:
         return step
     if not dg.go(a, [dg.BACK_CLICK], "kestra/study", "kestra/hall"):
-        return dg.fail(91, "the study's back widget did not lead to the hall")
+        return gs.fail(91, "the study's back widget did not lead to the hall")
     subprocess.run(["xdotool", "mousemove", str(dg.AWAY[0]), str(dg.AWAY[1])], check=True)
     # The hall: the candle burns, the lockbox is open, the picked items stay
     # gone, and the task panel is empty: every task is done.
@@ -297,7 +298,7 @@ def resume_chapter(a, d, game):
     if step:
         return step
     if task_pixels(d) != 0:
-        return dg.fail(93, "the task panel names a task: %d text pixels" % task_pixels(d))
+        return gs.fail(93, "the task panel names a task: %d text pixels" % task_pixels(d))
     return 0
 
 
@@ -314,8 +315,8 @@ def main():
     a = ap.parse_args()
     a.yes = tuple(int(v) for v in a.yes.split(","))
     if a.save and not drive_saves.save_file_verifies(a.save):
-        return dg.fail(1, "the save file does not verify: %s" % a.save)
-    return dg.run_closing(play_chapter if a.round == "play" else resume_chapter, a)
+        return gs.fail(1, "the save file does not verify: %s" % a.save)
+    return gs.run_closing(play_chapter if a.round == "play" else resume_chapter, a)
 
 
 if __name__ == "__main__":

@@ -30,6 +30,7 @@ from Xlib import display
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import close_window  # noqa: E402
 import drive_game as dg  # noqa: E402
+import game_support as gs  # noqa: E402
 
 CANDLE_CLICK = (330, 460)
 FLAME_PIXEL = (330, 380)
@@ -50,17 +51,17 @@ def save_file_verifies(path):
 
 def leave_logo(a, d, scene):
     """Clicks the logo until it has changed to scene."""
-    if not dg.wait_for(lambda: dg.log_has(a.log, "Change scene misc/2logo requested"), a.timeout):
-        return dg.fail(2, "no logo")
-    arrived = lambda: dg.scene_changed(a.log, "misc/2logo", scene)  # noqa: E731
-    if not dg.click_until([dg.LOGO_CLICK], arrived, a.timeout):
-        return dg.fail(3, "the logo did not lead to %s" % scene)
+    if not gs.wait_for(lambda: gs.log_has(a.log, "Change scene misc/2logo requested"), a.timeout):
+        return gs.fail(2, "no logo")
+    arrived = lambda: gs.scene_changed(a.log, "misc/2logo", scene)  # noqa: E731
+    if not gs.click_until([gs.LOGO_CLICK], arrived, a.timeout):
+        return gs.fail(3, "the logo did not lead to %s" % scene)
     return 0
 
 
 def study_shows(a, d, name):
-    ok, seen = dg.wait_for_pixel(d, dg.STUDY_PIXEL, lambda p: dg.near(p, dg.STUDY_WALL), a.timeout)
-    dg.shot(os.path.join(a.out, name))
+    ok, seen = gs.wait_for_pixel(d, dg.STUDY_PIXEL, lambda p: gs.near(p, dg.STUDY_WALL), a.timeout)
+    gs.shot(os.path.join(a.out, name))
     return ok, seen
 
 
@@ -73,7 +74,7 @@ HALL_PICKUPS = [("oilcan", dg.OILCAN_PICKUP)] + [("coin%d" % (i + 1), xy) for i,
 
 
 def pick(a, name, xy):
-    return dg.click_until([xy], lambda: dg.log_has(a.log, "picked " + name), a.timeout)
+    return gs.click_until([xy], lambda: gs.log_has(a.log, "picked " + name), a.timeout)
 
 
 def play_items(a, d):
@@ -81,26 +82,26 @@ def play_items(a, d):
     picked and the oil can used on the music box."""
     for name, xy in HALL_PICKUPS:
         if not pick(a, name, xy):
-            return dg.fail(8, "the %s was not picked" % name)
-    if not dg.wait_for(lambda: dg.log_has(a.log, "Main group item added: coins"), a.timeout):
-        return dg.fail(8, "the coins did not join their group item")
-    study = lambda: dg.scene_changed(a.log, "kestra/hall", "kestra/study")  # noqa: E731
-    if not dg.click_until([dg.DOOR_CLICK], study, a.timeout):
-        return dg.fail(9, "the door did not open the study")
+            return gs.fail(8, "the %s was not picked" % name)
+    if not gs.wait_for(lambda: gs.log_has(a.log, "Main group item added: coins"), a.timeout):
+        return gs.fail(8, "the coins did not join their group item")
+    study = lambda: gs.scene_changed(a.log, "kestra/hall", "kestra/study")  # noqa: E731
+    if not gs.click_until([dg.DOOR_CLICK], study, a.timeout):
+        return gs.fail(9, "the door did not open the study")
     ok, seen = study_shows(a, d, "study.png")
     if not ok:
-        return dg.fail(9, "the study did not show: %s" % (seen,))
+        return gs.fail(9, "the study did not show: %s" % (seen,))
     if not pick(a, "map_right", dg.MAP_RIGHT_PICKUP):
-        return dg.fail(10, "the right map half was not picked")
-    ok, seen = dg.wait_for_pixel(d, dg.cell(3), lambda p: dg.near(p, dg.MAP_RIGHT_COLOUR, 12), a.timeout)
+        return gs.fail(10, "the right map half was not picked")
+    ok, seen = gs.wait_for_pixel(d, dg.cell(3), lambda p: gs.near(p, dg.MAP_RIGHT_COLOUR, 12), a.timeout)
     if not ok:
-        return dg.fail(10, "the right map half is not in the fourth cell: %s" % (seen,))
+        return gs.fail(10, "the right map half is not in the fourth cell: %s" % (seen,))
     if not dg.drop_item(a, d, "oilcan", dg.cell(0), dg.MUSIC_BOX, dg.OILCAN_COLOUR,
-                        lambda: dg.log_has(a.quest_log, "Used: Item=1a00")):
-        return dg.fail(11, "the oil can carried to the music box was not used on it")
-    if not dg.wait_for(lambda: dg.log_has(a.quest_log, "Quest completed: Oil the music box -- Quest="), a.timeout):
-        return dg.fail(11, "the oil can did not open the music box")
-    dg.move(dg.STRIP_AWAY)
+                        lambda: gs.log_has(a.quest_log, "Used: Item=1a00")):
+        return gs.fail(11, "the oil can carried to the music box was not used on it")
+    if not gs.wait_for(lambda: gs.log_has(a.quest_log, "Quest completed: Oil the music box -- Quest="), a.timeout):
+        return gs.fail(11, "the oil can did not open the music box")
+    gs.move(dg.STRIP_AWAY)
     return left_as_played(a, d, "played.png", 12)
 
 
@@ -111,13 +112,13 @@ COUNT_REGION = "306,684,346,703"
 def left_as_played(a, d, picture, step):
     """The music box open and the strip as the play round left it, the
     coins with their count."""
-    ok, seen = dg.wait_for_points(d, [(dg.MUSIC_BOX_LID, dg.LID_COLOUR)] + LEFT_STRIP, a.timeout)
-    counted = ok and dg.wait_for(lambda: dg.white_count(d, COUNT_REGION) >= 8, a.timeout)
-    dg.shot(os.path.join(a.out, picture))
+    ok, seen = gs.wait_for_points(d, [(dg.MUSIC_BOX_LID, dg.LID_COLOUR)] + LEFT_STRIP, a.timeout)
+    counted = ok and gs.wait_for(lambda: gs.white_count(d, COUNT_REGION) >= 8, a.timeout)
+    gs.shot(os.path.join(a.out, picture))
     if not ok:
-        return dg.fail(step, "the music box or the strip is not as left: %s" % (seen,))
+        return gs.fail(step, "the music box or the strip is not as left: %s" % (seen,))
     if not counted:
-        return dg.fail(step, "the coins show no count: %d light pixels" % dg.white_count(d, COUNT_REGION))
+        return gs.fail(step, "the coins show no count: %d light pixels" % gs.white_count(d, COUNT_REGION))
     return 0
 
 
@@ -126,37 +127,37 @@ def play_round(a, d):
     if step:
         return step
     if a.round == "play":
-        done = lambda: dg.log_has(a.quest_log, "Quest completed: Light the candle -- Quest=")  # noqa: E731
-        if not dg.click_until([CANDLE_CLICK], done, a.timeout):
-            return dg.fail(4, "the candle click did not complete its quest")
-        ok, seen = dg.wait_for_pixel(d, FLAME_PIXEL, lambda p: dg.near(p, FLAME), a.timeout)
+        done = lambda: gs.log_has(a.quest_log, "Quest completed: Light the candle -- Quest=")  # noqa: E731
+        if not gs.click_until([CANDLE_CLICK], done, a.timeout):
+            return gs.fail(4, "the candle click did not complete its quest")
+        ok, seen = gs.wait_for_pixel(d, FLAME_PIXEL, lambda p: gs.near(p, FLAME), a.timeout)
         if not ok:
-            return dg.fail(5, "the flame did not light: %s" % (seen,))
-        if not dg.wait_for(lambda: dg.log_has(a.quest_log, "Quest start: Visit the study -- Quest="), a.timeout):
-            return dg.fail(5, "the study quest did not start")
+            return gs.fail(5, "the flame did not light: %s" % (seen,))
+        if not gs.wait_for(lambda: gs.log_has(a.quest_log, "Quest start: Visit the study -- Quest="), a.timeout):
+            return gs.fail(5, "the study quest did not start")
         step = play_items(a, d)
         if step:
             return step
     elif a.round == "resume":
         ok, seen = study_shows(a, d, "resumed_study.png")
         if not ok:
-            return dg.fail(6, "the game did not go on in the study: %s" % (seen,))
-        dg.move(dg.STRIP_AWAY)
+            return gs.fail(6, "the game did not go on in the study: %s" % (seen,))
+        gs.move(dg.STRIP_AWAY)
         step = left_as_played(a, d, "resumed_study.png", 6)
         if step:
             return step
-        hall = lambda: dg.scene_changed(a.log, "kestra/study", "kestra/hall")  # noqa: E731
-        if not dg.click_until([dg.BACK_CLICK], hall, a.timeout):
-            return dg.fail(6, "the study's back widget did not lead to the hall")
-        ok, seen = dg.wait_for_pixel(d, FLAME_PIXEL, lambda p: dg.near(p, FLAME), a.timeout)
-        dg.shot(os.path.join(a.out, "resumed.png"))
+        hall = lambda: gs.scene_changed(a.log, "kestra/study", "kestra/hall")  # noqa: E731
+        if not gs.click_until([dg.BACK_CLICK], hall, a.timeout):
+            return gs.fail(6, "the study's back widget did not lead to the hall")
+        ok, seen = gs.wait_for_pixel(d, FLAME_PIXEL, lambda p: gs.near(p, FLAME), a.timeout)
+        gs.shot(os.path.join(a.out, "resumed.png"))
         if not ok:
-            return dg.fail(6, "the flame of the kept quest does not burn: %s" % (seen,))
+            return gs.fail(6, "the flame of the kept quest does not burn: %s" % (seen,))
     else:
-        ok, seen = dg.wait_for_pixel(d, NOTICE_PIXEL, lambda p: dg.near(p, NOTICE), a.timeout)
-        dg.shot(os.path.join(a.out, "notice.png"))
+        ok, seen = gs.wait_for_pixel(d, NOTICE_PIXEL, lambda p: gs.near(p, NOTICE), a.timeout)
+        gs.shot(os.path.join(a.out, "notice.png"))
         if not ok:
-            return dg.fail(7, "no load-error notice: %s" % (seen,))
+            return gs.fail(7, "no load-error notice: %s" % (seen,))
     return 0
 
 
@@ -170,7 +171,7 @@ def main():
     ap.add_argument("--timeout", type=float, default=90.0)
     a = ap.parse_args()
     if a.save and not save_file_verifies(a.save):
-        return dg.fail(1, "the save file does not verify: %s" % a.save)
+        return gs.fail(1, "the save file does not verify: %s" % a.save)
     d = display.Display()
     delete_atom = d.intern_atom("WM_DELETE_WINDOW")
     protocols_atom = d.intern_atom("WM_PROTOCOLS")
@@ -179,8 +180,8 @@ def main():
     def window():
         found[:] = [close_window.find_window(d, "Quillmoor", delete_atom, protocols_atom)]
         return found[0] is not None
-    if not dg.wait_for(window, a.timeout):
-        return dg.fail(1, "no game window")
+    if not gs.wait_for(window, a.timeout):
+        return gs.fail(1, "no game window")
     try:
         return play_round(a, d)
     finally:

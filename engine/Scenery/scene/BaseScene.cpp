@@ -83,7 +83,7 @@ IWidget* CBaseScene::FindWidget(const GuidT<GUID_WIDGET>& uid) {
 
 // --- Init and Load ---------------------------------------------------------------
 
-bool CBaseScene::Init(const std::string& name, EApplicationSceneLayer layer) {
+TSceneLoadResult CBaseScene::Init(const std::string& name, EApplicationSceneLayer layer) {
     m_name = name;
     m_layer = layer;
     m_application = g_Application;
@@ -97,12 +97,12 @@ bool CBaseScene::Init(const std::string& name, EApplicationSceneLayer layer) {
     return Load(name);
 }
 
-bool CBaseScene::Load(const std::string& name) {
+TSceneLoadResult CBaseScene::Load(const std::string& name) {
     const TPathTemplate folder = TPathTemplate("data/locations") / name;
     IResourcePack* pack = m_application ? m_application->GetResourcePack() : nullptr;
     if (!pack || !pack->DirectoryExists(folder)) {
         Log() << "Resource not found: " << folder.GetString();
-        return false;
+        return ESceneLoadCause::MISSING_FOLDER;
     }
 
     Log() << "--- Load scene info";
@@ -111,12 +111,12 @@ bool CBaseScene::Load(const std::string& name) {
         pugi::xml_node root = reader.GetRoot();
         if (!root) {
             Log().BeginError() << "Scene:Info loading error. No file, bad file or empty file.\n";
-            return false;
+            return ESceneLoadCause::BAD_SCENE_INFO;
         }
         Read(root);
     } catch (const XXmlError& e) {
         Log().BeginError() << "Scene:Info loading error:\n" << e.Message();
-        return false;
+        return ESceneLoadCause::BAD_SCENE_INFO;
     }
 
     Log() << "--- Load widgets";
@@ -131,7 +131,7 @@ bool CBaseScene::Load(const std::string& name) {
                                << CWidget::kMaxReadDepth << " levels are left out";
     } catch (const XXmlError& e) {
         Log().BeginError() << "Scene:Widgets loading error:\n" << e.Message();
-        return false;
+        return ESceneLoadCause::BAD_WIDGETS;
     }
 
     OnWidgetsLoaded();
@@ -163,7 +163,7 @@ bool CBaseScene::Load(const std::string& name) {
 
     Log() << "--- Load particles";
     LoadParticles();
-    return true;
+    return ESceneLoadCause::OK;
 }
 
 void CBaseScene::Read(const pugi::xml_node& element) {

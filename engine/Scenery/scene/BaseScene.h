@@ -35,6 +35,7 @@
 #include "Scenery/scene/DragDropInfo.h"
 #include "Scenery/scene/IScene.h"
 #include "Scenery/widget/SceneHost.h"
+#include "Scenery/scene/SceneLoadResult.h"
 #include "Scenery/scene/Scheduler.h"
 #include "Scenery/scene/ScriptMethod.h"
 #include "Scenery/widget/WidgetRef.h"
@@ -149,7 +150,7 @@ public:
 
     // --- own virtual operations ------------------------------------------------
     // Stores name, layer and folder, then Load; returns Load's result.
-    virtual bool Init(const std::string& name, EApplicationSceneLayer layer);
+    virtual TSceneLoadResult Init(const std::string& name, EApplicationSceneLayer layer);
     virtual void OnVictory() {}
     virtual void ManualMinigameActivate() {}
     virtual void OnCorrectAction() {}
@@ -170,7 +171,7 @@ public:
     virtual CWidget* GetWidgetUnderCursor(bool ignoreVisibility);
     // ON_QUEST_STARTED for a quest that shows in the task list.
     virtual void OnQuestStarted(const Quest::CQuest& quest);
-    virtual bool Load(const std::string& name);
+    virtual TSceneLoadResult Load(const std::string& name);
     virtual void OnWidgetsLoaded() {}
     virtual bool LMouseDown(const irr::core::vector2df& position);
     virtual bool RMouseDown(const irr::core::vector2df& position);

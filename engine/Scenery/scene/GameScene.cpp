@@ -28,8 +28,8 @@ CBaseGameScene::~CBaseGameScene() {
     m_cursorTimer.callback = nullptr;
 }
 
-bool CBaseGameScene::Init(const std::string& name, EApplicationSceneLayer layer) {
-    const bool loaded = CBaseScene::Init(name, layer);
+TSceneLoadResult CBaseGameScene::Init(const std::string& name, EApplicationSceneLayer layer) {
+    const TSceneLoadResult loaded = CBaseScene::Init(name, layer);
     m_misclicks = 0;
     m_misclickTime = GetApplication().GetTime();
     m_cursorTimer.callback = [this] { SetupWidgetCursors(); };

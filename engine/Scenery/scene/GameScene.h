@@ -42,7 +42,7 @@ public:
     bool Update(uint64_t step) override;
     bool OnInputEvent(const TInputEvent& event) override { return CBaseScene::OnInputEvent(event); }
     void OnSceneLoad() override;
-    bool Init(const std::string& name, EApplicationSceneLayer layer) override;
+    TSceneLoadResult Init(const std::string& name, EApplicationSceneLayer layer) override;
     void OnCorrectAction() override;
     bool PlayerClickHint() override;
     // The base handling, then handled.

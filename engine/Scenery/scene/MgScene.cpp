@@ -19,8 +19,8 @@ CMgScene::CMgScene() = default;
 
 CMgScene::~CMgScene() = default;
 
-bool CMgScene::Init(const std::string& name, EApplicationSceneLayer layer) {
-    const bool loaded = CBaseGameScene::Init(name, layer);
+TSceneLoadResult CMgScene::Init(const std::string& name, EApplicationSceneLayer layer) {
+    const TSceneLoadResult loaded = CBaseGameScene::Init(name, layer);
     m_skipPressed = false;
     m_manualActivation = false;
     m_autoComplete = 0;

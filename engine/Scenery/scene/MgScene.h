@@ -32,7 +32,7 @@ public:
     void OnSceneLoad() override;
     // Every setting back to its default, then the upper tooltip of the
     // first open useitem quest with a "TOOLTIP" text.
-    bool Init(const std::string& name, EApplicationSceneLayer layer) override;
+    TSceneLoadResult Init(const std::string& name, EApplicationSceneLayer layer) override;
     void OnVictory() override;
     void ManualMinigameActivate() override;
     // A negative time counts as 0 (with a log line).

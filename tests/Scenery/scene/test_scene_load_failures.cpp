@@ -209,3 +209,38 @@ TEST(SceneLoadFailures, WidgetsNestedTooDeepAreLeftOutAndTheRestLoads) {
                                       "1000 levels are left out"))
         << DumpLog(log);
 }
+
+TEST(SceneLoadFailures, LoadNamesThePartThatCouldNotBeRead) {
+    TTempFolder base;
+    WriteSceneFile(base, "L/GOOD", "00000000-0000-0000-0000-000000000011");
+    base.Write("data/locations/L/GOOD/widgets.xml",
+               "<Scene><Widget uid=\"00000000-0000-0000-0000-000000000001\" id=\"w\"/></Scene>");
+    base.Write("data/locations/L/NOINFO/widgets.xml", "<Scene/>");
+    base.Write("data/locations/L/BADINFO/scene.xml", "<Other uid=\"00000000-0000-0000-0000-000000000012\"/>");
+    WriteSceneFile(base, "L/BADWID", "00000000-0000-0000-0000-000000000013");
+    base.Write("data/locations/L/BADWID/widgets.xml",
+               "<Scene><Widget uid=\"00000000-0000-0000-0000-000000000001\" bad=\"1\"/></Scene>");
+    const struct {
+        const char* name;
+        Orv::ESceneLoadCause cause;
+        const char* text;
+    } cases[] = {
+        {"L/GOOD", Orv::ESceneLoadCause::OK, "loaded"},
+        {"L/ABSENT", Orv::ESceneLoadCause::MISSING_FOLDER, "scene folder not found"},
+        {"L/NOINFO", Orv::ESceneLoadCause::BAD_SCENE_INFO, "scene.xml could not be read"},
+        {"L/BADINFO", Orv::ESceneLoadCause::BAD_SCENE_INFO, "scene.xml could not be read"},
+        {"L/BADWID", Orv::ESceneLoadCause::BAD_WIDGETS, "widgets.xml could not be read"},
+    };
+    ASSERT_EQ(0, RunSceneChild(base.Path(), false, [&](CTestApplication& app, CTestHost& host) {
+        app.widgetFactory = [](Orv::IScene* scene, Orv::IWidget* parent, const std::string& sub) -> Orv::IWidget* {
+            return new TCountingWidget(scene, parent, sub);
+        };
+        for (const auto& c : cases) {
+            Orv::CBaseScene scene;
+            const Orv::TSceneLoadResult result = scene.Init(c.name, Orv::SCENE);
+            EXPECT_EQ(c.cause, result.cause) << c.name;
+            EXPECT_EQ(c.cause == Orv::ESceneLoadCause::OK, static_cast<bool>(result)) << c.name;
+            EXPECT_STREQ(c.text, result.Describe()) << c.name;
+        }
+    }));
+}

@@ -1,0 +1,44 @@
+// What became of loading a scene's folder: loaded, or the first part that
+// could not be read. The scene's loader logs the details; the caller that
+// decides what the player sees logs what it does about a failure.
+//
+//   TSceneLoadResult r = scene->Init(name, layer);
+//   if (!r)
+//       log << name << ": " << r.Describe();
+#pragma once
+
+namespace Orv {
+
+enum class ESceneLoadCause {
+    OK,
+    // data/locations/<name> is not in the resource pack.
+    MISSING_FOLDER,
+    // scene.xml is missing, empty or not well formed.
+    BAD_SCENE_INFO,
+    // widgets.xml raised an XML error while its widgets were read.
+    BAD_WIDGETS,
+};
+
+struct TSceneLoadResult {
+    ESceneLoadCause cause = ESceneLoadCause::OK;
+
+    TSceneLoadResult() = default;
+    TSceneLoadResult(ESceneLoadCause c) : cause(c) {}
+    explicit operator bool() const { return cause == ESceneLoadCause::OK; }
+
+    const char* Describe() const {
+        switch (cause) {
+        case ESceneLoadCause::OK:
+            return "loaded";
+        case ESceneLoadCause::MISSING_FOLDER:
+            return "scene folder not found";
+        case ESceneLoadCause::BAD_SCENE_INFO:
+            return "scene.xml could not be read";
+        case ESceneLoadCause::BAD_WIDGETS:
+            return "widgets.xml could not be read";
+        }
+        return "unknown cause";
+    }
+};
+
+} // namespace Orv
