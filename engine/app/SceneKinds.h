@@ -2,7 +2,7 @@
 // Which kind of scene a layer holds: the interface, close-ups and game scenes
 // by their class; character dialogs by their scene type until their own
 // class comes.
-#include "Scenery/scene/IScene.h"
+#include "Scenery/core/IScene.h"
 
 namespace Orv {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "Scenery/animator/ParticleAnimatorNew.h"
-#include "Scenery/widget/SceneHost.h"
+#include "Scenery/core/SceneHost.h"
 #include "Scenery/widget/Widget.h"
 #include "Scenery/widget/WidgetSet.h"
 #include "data/GameData.h"

@@ -5,7 +5,7 @@
 #include <boost/python.hpp>
 
 #include "Scenery/scene/PocketScene.h"
-#include "Scenery/widget/SceneHost.h"
+#include "Scenery/core/SceneHost.h"
 #include "Scenery/widget/TextWidget.h"
 #include "Scenery/widget/Widget.h"
 #include "Scenery/widget/WidgetSet.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Scenery/scene/IScene.h"
-#include "Scenery/widget/SceneHost.h"
+#include "Scenery/core/IScene.h"
+#include "Scenery/core/SceneHost.h"
 #include "Scenery/widget/Widget.h"
 #include "resources/Sprite.h"
 

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "Scenery/widget/SceneHost.h"
-#include "Scenery/widget/IWidget.h"
+#include "Scenery/core/SceneHost.h"
+#include "Scenery/core/IWidget.h"
 #include "platform/Random.h"
 
 namespace Orv {

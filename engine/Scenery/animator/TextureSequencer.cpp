@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "Scenery/widget/SceneHost.h"
-#include "Scenery/widget/IWidget.h"
+#include "Scenery/core/SceneHost.h"
+#include "Scenery/core/IWidget.h"
 #include "data/GameData.h"
 #include "platform/IApplication.h"
 #include "platform/Log.h"

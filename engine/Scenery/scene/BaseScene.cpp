@@ -6,7 +6,7 @@
 
 #include <boost/python.hpp>
 
-#include "Scenery/widget/SceneHost.h"
+#include "Scenery/core/SceneHost.h"
 #include "Scenery/scene/SceneInfoFiles.h"
 #include "Scenery/scene/SceneWidgetOps.h"
 #include "Scenery/widget/WidgetSet.h"

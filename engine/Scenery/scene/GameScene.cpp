@@ -5,7 +5,7 @@
 #include <boost/python.hpp>
 
 #include "Scenery/animator/EnvelopeAnimator.h"
-#include "Scenery/widget/SceneHost.h"
+#include "Scenery/core/SceneHost.h"
 #include "Scenery/widget/WidgetSet.h"
 #include "Scenery/widget/Widget.h"
 #include "data/GameData.h"

@@ -5,7 +5,7 @@
 
 #include "Scenery/scene/GameScene.h"
 #include "Scenery/scene/PocketScene.h"
-#include "Scenery/widget/SceneHost.h"
+#include "Scenery/core/SceneHost.h"
 #include "Scenery/widget/WidgetSet.h"
 #include "Scenery/widget/Widget.h"
 #include "data/GameData.h"

@@ -6,7 +6,7 @@
 #include <boost/shared_ptr.hpp>
 
 #include "Scenery/animator/EnvelopeAnimator.h"
-#include "Scenery/widget/SceneHost.h"
+#include "Scenery/core/SceneHost.h"
 #include "Scenery/widget/WidgetSet.h"
 #include "Scenery/widget/Widget.h"
 #include "data/GameData.h"

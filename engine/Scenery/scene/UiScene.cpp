@@ -8,7 +8,7 @@
 #include "Scenery/animator/EnvelopeAnimator.h"
 #include "Scenery/scene/GameScene.h"
 #include "Scenery/scene/PocketScene.h"
-#include "Scenery/widget/IInventoryViews.h"
+#include "Scenery/core/IInventoryViews.h"
 #include "Scenery/widget/TextWidget.h"
 #include "Scenery/widget/Widget.h"
 #include "data/GameData.h"

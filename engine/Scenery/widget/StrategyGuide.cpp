@@ -4,7 +4,7 @@
 #include <cctype>
 #include <climits>
 
-#include "Scenery/widget/SceneHost.h"
+#include "Scenery/core/SceneHost.h"
 #include "data/GameData.h"
 #include "platform/IApplication.h"
 #include "platform/Log.h"

@@ -5,8 +5,8 @@
 
 #include <list>
 
-#include "Scenery/scene/IScene.h"
-#include "Scenery/widget/SceneHost.h"
+#include "Scenery/core/IScene.h"
+#include "Scenery/core/SceneHost.h"
 #include "Scenery/widget/WidgetSet.h"
 #include "platform/IApplication.h"
 #include "platform/Log.h"

@@ -1,4 +1,4 @@
-#include "Scenery/widget/SceneHost.h"
+#include "Scenery/core/SceneHost.h"
 
 #include "platform/Log.h"
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "Scenery/widget/Geometry.h"
+#include "Scenery/core/Geometry.h"
 #include "records/Guid.h"
 
 namespace Orv {
