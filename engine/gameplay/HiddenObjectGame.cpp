@@ -67,7 +67,7 @@ CWidget* FindIn(CBaseScene* scene, const GuidT<GUID_WIDGET>& uid) {
     return scene && !uid.IsNull() ? scene->GetWidgets().Find(uid) : nullptr;
 }
 
-bool IsNormal() { return GetSceneHost().GetDifficulty() == 0; }
+bool IsNormal() { return GetSceneQuestView().GetDifficulty() == 0; }
 
 } // namespace
 

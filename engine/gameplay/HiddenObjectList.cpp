@@ -121,7 +121,7 @@ void CHiddenObjectGame::AddFoundEffect(uint32_t duration, CWidget* text, CWidget
 
 void CHiddenObjectGame::ClearList() {
     CBaseScene* ui = Layer(UI);
-    if (GetSceneHost().IsQuitting() || !ui)
+    if (GetSceneAppHost().IsQuitting() || !ui)
         return;
     for (int i = 1; i <= kRowCount; ++i) {
         if (CTextWidget* text = GetRowText(ui, i))

@@ -42,7 +42,7 @@ void CDistortAnimator::SetWidget(IWidget* widget) {
     const size_t count = size_t(m_rows) * m_columns;
     m_vertices.assign(count, irr::video::S3DVertex2TCoords());
     m_weights.assign(count, 0.f);
-    GetSceneHost().UpdateSound();
+    GetSceneAppHost().UpdateSound();
 
     const float u0 = sprite->GetU(), v0 = sprite->GetV();
     const float uw = sprite->GetUWidth(), vh = sprite->GetVHeight();

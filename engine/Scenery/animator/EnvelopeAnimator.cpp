@@ -70,7 +70,7 @@ void CEnvelopeAnimator::SetWidget(IWidget* widget) {
     starttime = starttime > m_rewind ? starttime - m_rewind : 0;
     m_rewind = 0;
     m_endTime = starttime + duration;
-    GetSceneHost().UpdateSound();
+    GetSceneAppHost().UpdateSound();
     m_setter = SetterFor(animatorfield);
 }
 

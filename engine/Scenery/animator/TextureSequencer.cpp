@@ -83,7 +83,7 @@ void CTextureSequencer::PrepareFrames() {
         m_frameCount = 1;
         while (PackHas(TPathTemplate(FramePath(m_frameCount + 1).GetString() + m_extension))) {
             ++m_frameCount;
-            GetSceneHost().UpdateSound();
+            GetSceneAppHost().UpdateSound();
         }
         if (m_record.endTime == 0) {
             const uint64_t run = static_cast<uint64_t>(m_frameCount) * m_period * (m_record.pingpong ? 2 : 1);

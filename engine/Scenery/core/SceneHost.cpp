@@ -13,16 +13,23 @@ ISceneHost& GetSceneHost() { return g_host ? *g_host : g_defaultHost; }
 
 void SetSceneHost(ISceneHost* host) { g_host = host; }
 
-void ISceneHost::SetSceneFlag(const GuidT<GUID_SCENE>& scene, const std::string& name, bool on) {
+ISceneAppHost& GetSceneAppHost() { return GetSceneHost(); }
+ISceneDrawHost& GetSceneDrawHost() { return GetSceneHost(); }
+ISceneGameHost& GetSceneGameHost() { return GetSceneHost(); }
+ISceneQuestView& GetSceneQuestView() { return GetSceneHost(); }
+ISceneInputHost& GetSceneInputHost() { return GetSceneHost(); }
+ISceneGuideHost& GetSceneGuideHost() { return GetSceneHost(); }
+
+void ISceneGameHost::SetSceneFlag(const GuidT<GUID_SCENE>& scene, const std::string& name, bool on) {
     m_flags[{scene, name}] = on;
 }
 
-bool ISceneHost::GetSceneFlag(const GuidT<GUID_SCENE>& scene, const std::string& name) {
+bool ISceneGameHost::GetSceneFlag(const GuidT<GUID_SCENE>& scene, const std::string& name) {
     auto it = m_flags.find({scene, name});
     return it != m_flags.end() && it->second;
 }
 
-void ISceneHost::SetSceneString(const GuidT<GUID_SCENE>& scene, const std::string& name,
+void ISceneGameHost::SetSceneString(const GuidT<GUID_SCENE>& scene, const std::string& name,
                                 const std::string& value) {
     if (value.empty())
         m_strings.erase({scene, name});
@@ -30,12 +37,12 @@ void ISceneHost::SetSceneString(const GuidT<GUID_SCENE>& scene, const std::strin
         m_strings[{scene, name}] = value;
 }
 
-std::string ISceneHost::GetSceneString(const GuidT<GUID_SCENE>& scene, const std::string& name) {
+std::string ISceneGameHost::GetSceneString(const GuidT<GUID_SCENE>& scene, const std::string& name) {
     auto it = m_strings.find({scene, name});
     return it == m_strings.end() ? std::string() : it->second;
 }
 
-void ISceneHost::MessageByUid(const std::string& uid, const std::string& code, const std::string& quest) {
+void ISceneGuideHost::MessageByUid(const std::string& uid, const std::string& code, const std::string& quest) {
     GetAppLog() << "Message box requested: " << uid << " " << code << " (no message box here)";
 }
 

@@ -119,7 +119,7 @@ void CCharacterDialogScene::ShowDialog() {
 // --- talk quests ---------------------------------------------------------------------
 
 bool CCharacterDialogScene::IsTalkQuest(const TSceneQuest& quest) {
-    return quest.objective == QUEST_OBJ_SCRIPT && GetSceneHost().IsQuestActive(quest.uid);
+    return quest.objective == QUEST_OBJ_SCRIPT && GetSceneQuestView().IsQuestActive(quest.uid);
 }
 
 bool CCharacterDialogScene::IsReadyTalkQuest(const TSceneQuest& quest) {
@@ -150,7 +150,7 @@ bool CCharacterDialogScene::ReachFirstReadyQuest(std::vector<GuidT<GUID_QUEST>>*
 }
 
 void CCharacterDialogScene::AdvanceTalk() {
-    for (const TSceneQuest& quest : GetSceneHost().GetSceneQuests(uid)) {
+    for (const TSceneQuest& quest : GetSceneQuestView().GetSceneQuests(uid)) {
         if (IsTalkQuest(quest)) {
             GetAppLog().SetColor(2) << "active dialog talk-quest " << GuidToString(quest.uid);
             return;

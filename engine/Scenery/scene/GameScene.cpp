@@ -20,7 +20,7 @@ namespace Orv {
 CBaseGameScene::CBaseGameScene() = default;
 
 CBaseGameScene::~CBaseGameScene() {
-    GetSceneHost().ClearExternalDrag();
+    GetSceneInputHost().ClearExternalDrag();
     // Only a punishment still running has an arrow to hide: the layer store
     // may be the one destroying this scene.
     if (m_punishing)
@@ -133,7 +133,7 @@ void CBaseGameScene::HidePunishArrow() {
             found.front()->ClearAnimators();
         }
     }
-    GetSceneHost().ReleaseCursorClip();
+    GetSceneInputHost().ReleaseCursorClip();
 }
 
 // --- interface --------------------------------------------------------------------

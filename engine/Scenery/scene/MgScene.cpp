@@ -54,7 +54,7 @@ void CMgScene::OnSceneLoad() {
     CBaseGameScene::OnSceneLoad();
     m_activatedEvent.Bind(m_scriptInstance, "MINIGAME_ACTIVATED");
     m_finishedEvent.Bind(m_scriptInstance, "MINIGAME_FINISHED");
-    GetSceneHost().CheckQuests();
+    GetSceneGameHost().CheckQuests();
     if (GetFlag(kFinishFlag))
         MiniGameFinished();
     else
@@ -134,7 +134,7 @@ void CMgScene::MiniGameFinished() {
         const int32_t delay = m_skipPressed ? m_autoCompleteWithSkip : m_autoComplete;
         const GuidT<GUID_SCENE> scene = uid;
         if (delay != 0)
-            m_scheduler.Schedule(static_cast<uint64_t>(delay), [scene] { GetSceneHost().OnSceneCompleted(scene); });
+            m_scheduler.Schedule(static_cast<uint64_t>(delay), [scene] { GetSceneQuestView().OnSceneCompleted(scene); });
         else
             host.OnSceneCompleted(scene);
     }

@@ -188,7 +188,7 @@ bool CBaseScene::CancelDrag() {
 bool CBaseScene::CancelActiveDrag() {
     if (GetDraggedWidget())
         return BadDrop();
-    if (GetSceneHost().IsExternalDragActive())
+    if (GetSceneInputHost().IsExternalDragActive())
         return CancelDrag();
     return false;
 }

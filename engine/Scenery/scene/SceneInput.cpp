@@ -48,7 +48,7 @@ bool CBaseScene::OnInputEvent(const TInputEvent& event) {
 }
 
 bool CBaseScene::LMouseDown(const irr::core::vector2df& position) {
-    GetSceneHost().SetLastClickPosition(position.X, position.Y);
+    GetSceneAppHost().SetLastClickPosition(position.X, position.Y);
     if (CallEventBoolPosition(SE_LMOUSE_DOWN, position, "BaseScene.LMouseDown"))
         return true;
     if (GetDraggedWidget())
@@ -103,7 +103,7 @@ bool CBaseScene::ClickWidget(CWidget* widget, bool runClickBody) {
 }
 
 bool CBaseScene::RMouseDown(const irr::core::vector2df& position) {
-    GetSceneHost().SetLastClickPosition(position.X, position.Y);
+    GetSceneAppHost().SetLastClickPosition(position.X, position.Y);
     if (CallEventBoolPosition(SE_RMOUSE_DOWN, position, "BaseScene.RMouseDown"))
         return true;
     return CancelActiveDrag();

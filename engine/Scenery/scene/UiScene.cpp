@@ -77,7 +77,7 @@ void CUIScene::OnSceneLoad() {
     m_scrollRight = FirstWidget("ScrollRight");
     for (EUiEvent holder : kBindOrder)
         m_uiEvents[holder].Bind(m_scriptInstance, kUiEventNames[holder]);
-    GetSceneHost().SyncInventories();
+    GetSceneInputHost().SyncInventories();
     RestoreActiveScripts(GuidT<GUID_SCENE>());
 }
 
@@ -98,7 +98,7 @@ void CUIScene::Render() {
 }
 
 bool CUIScene::OnSceneMouseMove(const irr::core::vector2df& position) {
-    if (IWidget* dragged = GetSceneHost().GetDraggedItem())
+    if (IWidget* dragged = GetSceneInputHost().GetDraggedItem())
         MoveDraggedItem(dragged);
     return CBaseScene::OnSceneMouseMove(position);
 }
@@ -150,7 +150,7 @@ void CUIScene::UpdateButtons() {
 // --- tooltips ----------------------------------------------------------------------------
 
 void CUIScene::ShowTooltip(const std::string& id, bool autoWidth, bool autoHeight, const TIntlText* entry) {
-    if (GetSceneHost().GetDraggedItem())
+    if (GetSceneInputHost().GetDraggedItem())
         return;
     CTextWidget* w = FindTooltipWidget(id);
     if (!w) {
@@ -160,7 +160,7 @@ void CUIScene::ShowTooltip(const std::string& id, bool autoWidth, bool autoHeigh
     w->SetAutoWidth(autoWidth);
     w->SetAutoHeight(autoHeight);
     w->SetTextAlign(CENTER);
-    const float m = std::abs(static_cast<float>(GetSceneHost().GetWideScreenMarginX()));
+    const float m = std::abs(static_cast<float>(GetSceneDrawHost().GetWideScreenMarginX()));
     w->SetMargins(m + 5.f, m + 3.f, 0.f, 0.f);
     w->SetTextFromString(entry, "serif_28_euro");
     w->ClearAnimators();
@@ -195,7 +195,7 @@ void CUIScene::ClearTooltip(const std::string& id) {
 }
 
 void CUIScene::HideTooltip(const std::string& id, uint64_t delay) {
-    if (GetSceneHost().GetDraggedItem())
+    if (GetSceneInputHost().GetDraggedItem())
         return;
     CTextWidget* w = FindTooltipWidget(id);
     if (!w) {
@@ -230,7 +230,7 @@ std::vector<Quest::CQuest*> TaskQuests(IApplication* app) {
         owner = app->GetScene(SCENE);
     if (!owner)
         return out;
-    for (const GuidT<GUID_QUEST>& uid : GetSceneHost().GetActiveQuests()) {
+    for (const GuidT<GUID_QUEST>& uid : GetSceneQuestView().GetActiveQuests()) {
         Quest::CQuest* q = Quest::FindQuest(uid);
         if (q && q->IsTaskVisible() && q->scene == owner->uid)
             out.push_back(q);

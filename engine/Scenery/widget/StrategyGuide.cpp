@@ -142,7 +142,7 @@ void CPage::Load(const pugi::xml_node& page, const CChapter& chapter, float widt
                 para.color = color;
         }
     }
-    GetSceneHost().UpdateSound();
+    GetSceneAppHost().UpdateSound();
 }
 
 void CPage::LoadImages() {

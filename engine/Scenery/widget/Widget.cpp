@@ -106,7 +106,7 @@ void CWidget::Read(const pugi::xml_node& element) {
     SetBlendingMode(blend);
     SetImage(img);
     SetRollImage(rollimg);
-    GetSceneHost().UpdateSound();
+    GetSceneAppHost().UpdateSound();
     for (pugi::xml_node child = element.child("Widget"); child; child = child.next_sibling("Widget")) {
         if (s_readDepth >= kMaxReadDepth) {
             s_refusedTooDeep = true;

@@ -70,7 +70,7 @@ void CWidget::SetRollImage(const GuidT<GUID_TEXTURE>& guid) {
 }
 
 void CWidget::Draw(uint64_t now) {
-    ISceneHost& host = GetSceneHost();
+    ISceneDrawHost& host = GetSceneDrawHost();
     if (now != 0 && (now <= m_renderAfterUiUntil || m_renderAfterUi) && host.DrawAfterUi(this))
         return;
     TWalkGuard walk;
