@@ -97,7 +97,7 @@ void CCharacterDialogScene::ShowDialog() {
     CTextWidget* text = found.empty() ? nullptr : dynamic_cast<CTextWidget*>(found.front());
     if (text)
         text->ClearText();
-    ISceneHost& host = GetSceneHost();
+    ISceneQuestView& host = GetSceneQuestView();
     CGameData* data = GetApplication().GetGameData();
     if (!data)
         return;
@@ -123,7 +123,7 @@ bool CCharacterDialogScene::IsTalkQuest(const TSceneQuest& quest) {
 }
 
 bool CCharacterDialogScene::IsReadyTalkQuest(const TSceneQuest& quest) {
-    ISceneHost& host = GetSceneHost();
+    ISceneQuestView& host = GetSceneQuestView();
     if (!IsTalkQuest(quest) || host.IsQuestCompleted(quest.uid))
         return false;
     for (const GuidT<GUID_QUEST>& before : quest.finishAfter) {
@@ -135,7 +135,7 @@ bool CCharacterDialogScene::IsReadyTalkQuest(const TSceneQuest& quest) {
 }
 
 bool CCharacterDialogScene::ReachFirstReadyQuest(std::vector<GuidT<GUID_QUEST>>* reached) {
-    ISceneHost& host = GetSceneHost();
+    ISceneQuestView& host = GetSceneQuestView();
     for (const TSceneQuest& quest : host.GetSceneQuests(uid)) {
         if (reached && std::find(reached->begin(), reached->end(), quest.uid) != reached->end())
             continue;

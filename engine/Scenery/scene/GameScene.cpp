@@ -223,7 +223,7 @@ CWidget* CBaseGameScene::FindWidgetByText(const std::string& uidText) {
 }
 
 bool CBaseGameScene::IsQuestReadyToStart(const TSceneQuest& quest) {
-    ISceneHost& host = GetSceneHost();
+    ISceneQuestView& host = GetSceneQuestView();
     if (host.IsQuestCompleted(quest.uid) || host.IsQuestStarted(quest.uid))
         return false;
     for (const GuidT<GUID_QUEST>& before : quest.startAfter) {
@@ -235,7 +235,7 @@ bool CBaseGameScene::IsQuestReadyToStart(const TSceneQuest& quest) {
 }
 
 bool CBaseGameScene::IsQuestReadyToFinish(const TSceneQuest& quest) {
-    ISceneHost& host = GetSceneHost();
+    ISceneQuestView& host = GetSceneQuestView();
     if (!host.IsQuestStarted(quest.uid) || host.IsQuestCompleted(quest.uid))
         return false;
     for (const GuidT<GUID_QUEST>& before : quest.finishAfter) {
@@ -247,7 +247,7 @@ bool CBaseGameScene::IsQuestReadyToFinish(const TSceneQuest& quest) {
 }
 
 void CBaseGameScene::ApplyQuestStates() {
-    ISceneHost& host = GetSceneHost();
+    ISceneQuestView& host = GetSceneQuestView();
     for (const TSceneQuest& quest : host.GetSceneQuests(uid)) {
         const bool completed = host.IsQuestCompleted(quest.uid);
         const bool started = host.IsQuestStarted(quest.uid);
@@ -295,7 +295,7 @@ void CBaseGameScene::NavigateBack() {
     for (const Generated::MNavLink& link : *links) {
         if (link.enduid != uid)
             continue;
-        ISceneHost& host = GetSceneHost();
+        ISceneInputHost& host = GetSceneInputHost();
         const bool itemDragged = host.GetDraggedItem() != nullptr;
         host.CancelDrag();
         // The cancelled item is still on its way back: the strips are built

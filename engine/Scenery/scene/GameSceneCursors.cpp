@@ -148,7 +148,7 @@ void CBaseGameScene::UpdateCharacterMarkers() {
 void CBaseGameScene::ShowExclamationMark(const std::string& sceneUid, CWidget* marker) {
     if (!marker)
         return;
-    ISceneHost& host = GetSceneHost();
+    ISceneQuestView& host = GetSceneQuestView();
     marker->SetImage(GuidT<GUID_TEXTURE>());
     for (const TSceneQuest& quest : host.GetSceneQuests(StringToGuid<GUID_SCENE>(sceneUid))) {
         if (IsQuestReadyToStart(quest) || IsQuestReadyToFinish(quest)) {

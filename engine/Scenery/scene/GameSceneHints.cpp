@@ -61,7 +61,7 @@ bool CBaseGameScene::PlayerClickHint() {
 }
 
 void CBaseGameScene::FindHint(irr::core::vector2df& from, irr::core::vector2df&) {
-    ISceneHost& host = GetSceneHost();
+    ISceneQuestView& host = GetSceneQuestView();
     IApplication& app = GetApplication();
     CBaseScene* target = dynamic_cast<CPocketScene*>(app.GetScene(SUBPOCKET));
     if (!target)

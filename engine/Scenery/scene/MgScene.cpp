@@ -31,7 +31,7 @@ bool CMgScene::Init(const std::string& name, EApplicationSceneLayer layer) {
 }
 
 void CMgScene::ShowFirstItemTooltip() {
-    ISceneHost& host = GetSceneHost();
+    ISceneQuestView& host = GetSceneQuestView();
     CGameData* data = GetApplication().GetGameData();
     if (!data)
         return;
@@ -67,7 +67,7 @@ void CMgScene::OnSceneLoad() {
 void CMgScene::PrepareActivation() {
     if (m_manualActivation)
         return;
-    ISceneHost& host = GetSceneHost();
+    ISceneQuestView& host = GetSceneQuestView();
     bool waits = false;
     for (const auto& pair : m_questWidgets) {
         const Quest::CQuest* q = Quest::FindQuest(pair.first);
@@ -119,7 +119,7 @@ void CMgScene::MiniGameFinished() {
     if (IUiSceneServices* ui = GetUiServices())
         ui->Hide_Skip();
     CallMiniGameEvent(m_finishedEvent, "BaseScene.MiniGameFinished");
-    ISceneHost& host = GetSceneHost();
+    ISceneQuestView& host = GetSceneQuestView();
     for (const auto& pair : m_questWidgets) {
         const Quest::CQuest* q = Quest::FindQuest(pair.first);
         if (!q || q->scene != uid || host.IsQuestCompleted(q->uid))
