@@ -15,10 +15,10 @@
 #include <benchmark/benchmark.h>
 #include <irrlicht.h>
 
-#include "Scenery/scene/IScene.h"
+#include "Scenery/core/IScene.h"
 #include "Scenery/widget/WidgetSet.h"
 #include "Scenery/widget/Widget.h"
-#include "Scenery/widget/WidgetHost.h"
+#include "Scenery/core/WidgetHost.h"
 #include "app/Application.h"
 #include "data/GameData.h"
 #include "platform/Log.h"

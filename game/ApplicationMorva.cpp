@@ -8,7 +8,7 @@
 #include "Scenery/particles/SparkLoader.h"
 #include "Scenery/scene/BaseScene.h"
 #include "Scenery/scene/CursorScene.h"
-#include "Scenery/widget/IWidget.h"
+#include "Scenery/core/IWidget.h"
 #include "gameplay/CardinalHiddenScene.h"
 #include "gameplay/PairHiddenScene.h"
 #include "Scenery/scene/SceneKinds.h"

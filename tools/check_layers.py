@@ -4,11 +4,11 @@
 The order of the folders, lowest first, is the indented line with arrows in
 the "Dependencies" section of README.md. A file may include headers of its own
 folder and of the folders before it, named in quotes or in angle brackets
-(engine/ is a public include folder, so both reach them); of a later folder
-only a contract: a
-header named I<Name>.h with no .cpp of the same name beside it. A library may
-link only libraries of the folders before its own. Every folder with sources
-below engine/ must be in the order.
+(engine/ is a public include folder, so both reach them); never a header of a
+later folder, a contract no more than any other: contracts live on the lowest
+floor of those that use them. A library may link only libraries of the
+folders before its own. Every folder with sources below engine/ must be in
+the order.
 
     tools/check-layers [ROOT]   (or python3 tools/check_layers.py [ROOT])      (ROOT: the repository, default .)
 
@@ -19,7 +19,6 @@ import re
 import sys
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+(?:"([^"]+)"|<([^>]+)>)')
-CONTRACT = re.compile(r'^I[A-Z]\w*\.h$')
 LIBRARY = re.compile(r'orv_add_library\(\s*(\w+)([^)]*)\)', re.S)
 LINK = re.compile(r'target_link_libraries\(\s*(\w+)([^)]*)\)', re.S)
 SOURCE_EXT = ('.h', '.hpp', '.cpp', '.c')
@@ -66,14 +65,6 @@ def resolve(root, rel_file, include, quoted=True):
         if os.path.isfile(os.path.join(root, candidate)):
             return candidate.replace(os.sep, '/')
     return None
-
-
-def is_contract(root, rel):
-    name = os.path.basename(rel)
-    if not CONTRACT.match(name):
-        return False
-    stem = os.path.join(root, os.path.dirname(rel), name[:-2])
-    return not os.path.exists(stem + '.cpp')
 
 
 def source_files(root):
@@ -123,10 +114,8 @@ def main():
             other = folder_of(target, order)
             if other is None or rank[other] <= rank[folder]:
                 continue
-            if is_contract(root, target):
-                continue
-            problems.append('%s:%d: includes %s: %s sits above %s and the header is '
-                            'not a contract' % (rel, number, written, other, folder))
+            problems.append('%s:%d: includes %s: %s sits above %s'
+                            % (rel, number, written, other, folder))
 
     for rel, line, target, dep in links:
         if target not in targets or dep not in targets:

@@ -4,8 +4,8 @@
 
 #include <boost/python/errors.hpp>
 
-#include "Scenery/widget/IWidget.h"
-#include "Scenery/widget/SceneHost.h"
+#include "Scenery/core/IWidget.h"
+#include "Scenery/core/SceneHost.h"
 #include "Scenery/scene/SceneKinds.h"
 #include "platform/Log.h"
 #include "platform/OS.h"

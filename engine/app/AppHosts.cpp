@@ -10,7 +10,7 @@
 #include "Scenery/scene/SceneInfoFiles.h"
 #include "resources/Sprite.h"
 #include "Scenery/scene/UiScene.h"
-#include "Scenery/widget/IWidget.h"
+#include "Scenery/core/IWidget.h"
 #include "app/Application.h"
 #include "app/Crossfade.h"
 #include "app/Options.h"

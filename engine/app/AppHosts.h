@@ -2,7 +2,7 @@
 // What the game data, the sound engine and the scenes ask of the application, answered by
 // the application that owns them (installed at device creation and removed
 // before the application goes away).
-#include "Scenery/widget/SceneHost.h"
+#include "Scenery/core/SceneHost.h"
 #include "data/GameData.h"
 #include "gameplay/HiddenObjectHost.h"
 #include "gameplay/InventoryHost.h"

@@ -13,7 +13,7 @@
 #include "Scenery/animator/AnimatorBase.h"
 #include "Scenery/scene/MessageBoxScene.h"
 #include "Scenery/scene/SceneInfoFiles.h"
-#include "Scenery/widget/SceneHost.h"
+#include "Scenery/core/SceneHost.h"
 #include "Scenery/widget/StrategyGuide.h"
 #include "Scenery/widget/Widget.h"
 #include "platform/Log.h"

@@ -23,7 +23,7 @@
 #include <irrlicht.h>
 
 #include "Scenery/scene/DragDropInfo.h"
-#include "Scenery/scene/IScene.h"
+#include "Scenery/core/IScene.h"
 #include "Scenery/scene/SceneClasses.h"
 #include "Scenery/scene/Scheduler.h"
 #include "Scenery/widget/WidgetRef.h"

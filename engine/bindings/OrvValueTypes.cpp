@@ -7,7 +7,7 @@
 
 #include <boost/python.hpp>
 
-#include "Scenery/widget/Geometry.h"
+#include "Scenery/core/Geometry.h"
 #include "bindings/Registration.h"
 #include "bindings/ScriptArgs.h"
 #include "records/Color.h"

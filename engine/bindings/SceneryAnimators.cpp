@@ -16,7 +16,7 @@
 #include "Scenery/scene/BaseScene.h"
 #include "data/GameData.h"
 #include "platform/IApplication.h"
-#include "Scenery/scene/IScene.h"
+#include "Scenery/core/IScene.h"
 #include "Scenery/widget/Widget.h"
 #include "platform/Log.h"
 #include "bindings/Registration.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "Scenery/animator/ParticleAnimatorNew.h"
-#include "Scenery/widget/SceneHost.h"
+#include "Scenery/core/SceneHost.h"
 #include "Scenery/widget/Widget.h"
 #include "Scenery/widget/WidgetSet.h"
 #include "data/GameData.h"
@@ -59,7 +59,7 @@ std::vector<std::string> CBaseHiddenScene::SplitCompleted(const std::string& tex
 }
 
 void CBaseHiddenScene::LoadCompleted(const GuidT<GUID_SCENE>& scene) {
-    for (const std::string& piece : SplitCompleted(GetSceneHost().GetSceneString(scene, "completed_hiddens")))
+    for (const std::string& piece : SplitCompleted(GetSceneGameHost().GetSceneString(scene, "completed_hiddens")))
         MarkFound(piece, false);
 }
 
@@ -144,7 +144,7 @@ void HidePreviousHiddenSet(const GuidT<GUID_SCENE>& previous, int sceneType) {
         }
     };
     const std::vector<std::string> found =
-        CBaseHiddenScene::SplitCompleted(GetSceneHost().GetSceneString(previous, "completed_hiddens"));
+        CBaseHiddenScene::SplitCompleted(GetSceneGameHost().GetSceneString(previous, "completed_hiddens"));
     if (sceneType == Generated::SceneType_pair_ho)
         HideFoundRecords(data->m_pairHiddens, previous, found, hide);
     else if (sceneType == Generated::SceneType_cardinal_ho)

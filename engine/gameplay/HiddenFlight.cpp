@@ -1,6 +1,6 @@
 #include "gameplay/HiddenFlight.h"
 
-#include "Scenery/widget/IWidget.h"
+#include "Scenery/core/IWidget.h"
 #include "platform/IApplication.h"
 
 namespace Orv {

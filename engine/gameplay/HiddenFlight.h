@@ -13,7 +13,7 @@
 
 #include "Scenery/animator/EnvelopeAnimator.h"
 #include "Scenery/animator/PathAnimator.h"
-#include "Scenery/widget/Geometry.h"
+#include "Scenery/core/Geometry.h"
 
 namespace Orv {
 

@@ -3,7 +3,7 @@
 #include <boost/python.hpp>
 
 #include "Scenery/scene/BaseScene.h"
-#include "Scenery/widget/SceneHost.h"
+#include "Scenery/core/SceneHost.h"
 #include "Scenery/widget/Widget.h"
 #include "Scenery/widget/WidgetSet.h"
 #include "data/GameData.h"
@@ -67,7 +67,7 @@ CWidget* FindIn(CBaseScene* scene, const GuidT<GUID_WIDGET>& uid) {
     return scene && !uid.IsNull() ? scene->GetWidgets().Find(uid) : nullptr;
 }
 
-bool IsNormal() { return GetSceneHost().GetDifficulty() == 0; }
+bool IsNormal() { return GetSceneQuestView().GetDifficulty() == 0; }
 
 } // namespace
 

@@ -8,7 +8,7 @@
 #include <boost/shared_ptr.hpp>
 
 #include "Scenery/scene/BaseScene.h"
-#include "Scenery/widget/SceneHost.h"
+#include "Scenery/core/SceneHost.h"
 #include "Scenery/widget/TextWidget.h"
 #include "Scenery/widget/WidgetSet.h"
 #include "gameplay/HiddenFlight.h"
@@ -121,7 +121,7 @@ void CHiddenObjectGame::AddFoundEffect(uint32_t duration, CWidget* text, CWidget
 
 void CHiddenObjectGame::ClearList() {
     CBaseScene* ui = Layer(UI);
-    if (GetSceneHost().IsQuitting() || !ui)
+    if (GetSceneAppHost().IsQuitting() || !ui)
         return;
     for (int i = 1; i <= kRowCount; ++i) {
         if (CTextWidget* text = GetRowText(ui, i))

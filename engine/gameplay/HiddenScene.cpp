@@ -5,7 +5,7 @@
 #include <boost/python.hpp>
 
 #include "Scenery/scene/PocketScene.h"
-#include "Scenery/widget/SceneHost.h"
+#include "Scenery/core/SceneHost.h"
 #include "Scenery/widget/TextWidget.h"
 #include "Scenery/widget/Widget.h"
 #include "Scenery/widget/WidgetSet.h"
@@ -198,7 +198,7 @@ bool CHiddenScene::OnWidgetClick(CWidget* widget) {
 bool CHiddenScene::LMouseDown(const irr::core::vector2df& position) {
     Internal::CHiddenObjectGame* game = GetGame();
     if (game && game->IsInputEnabled()) {
-        if (GetSceneHost().GetDifficulty() != 0)
+        if (GetSceneQuestView().GetDifficulty() != 0)
             SetMisclickCount(GetMisclickCount() + 1, GetApplication().GetTime());
         m_scheduler.Schedule(kPunishDelay, [this] { Punish(); });
     }

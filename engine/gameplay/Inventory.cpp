@@ -5,7 +5,7 @@
 #include <map>
 
 #include "Scenery/scene/BaseScene.h"
-#include "Scenery/widget/SceneHost.h"
+#include "Scenery/core/SceneHost.h"
 #include "Scenery/widget/WidgetSet.h"
 #include "data/GameData.h"
 #include "data/RuntimeUid.h"

@@ -20,7 +20,7 @@
 #include <boost/shared_ptr.hpp>
 
 #include "platform/LifeToken.h"
-#include "Scenery/widget/Geometry.h"
+#include "Scenery/core/Geometry.h"
 #include "records/Guid.h"
 
 namespace Orv {

@@ -6,7 +6,7 @@
 
 #include "Scenery/animator/PathAnimator.h"
 #include "Scenery/scene/BaseScene.h"
-#include "Scenery/widget/SceneHost.h"
+#include "Scenery/core/SceneHost.h"
 #include "Scenery/widget/TextWidget.h"
 #include "data/GameData.h"
 #include "data/InventoryItem.h"

@@ -14,7 +14,7 @@
 
 #include <boost/shared_ptr.hpp>
 
-#include "Scenery/widget/IInventoryViews.h"
+#include "Scenery/core/IInventoryViews.h"
 #include "Scenery/widget/Polygon.h"
 #include "Scenery/widget/Widget.h"
 

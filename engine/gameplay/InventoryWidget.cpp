@@ -5,7 +5,7 @@
 
 #include "Scenery/animator/EnvelopeAnimator.h"
 #include "Scenery/scene/GameScene.h"
-#include "Scenery/widget/SceneHost.h"
+#include "Scenery/core/SceneHost.h"
 #include "data/GameData.h"
 #include "gameplay/Inventory.h"
 #include "gameplay/InventoryHost.h"

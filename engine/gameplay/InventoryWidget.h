@@ -9,7 +9,7 @@
 //   strip->ScrollLeft(false);   // one cell towards the start, at once
 #include <string>
 
-#include "Scenery/widget/IInventoryViews.h"
+#include "Scenery/core/IInventoryViews.h"
 #include "Scenery/widget/Widget.h"
 #include "records/Guid.h"
 

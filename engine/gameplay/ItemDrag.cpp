@@ -11,7 +11,7 @@
 #include "Scenery/animator/EnvelopeAnimator.h"
 #include "Scenery/scene/BaseScene.h"
 #include "Scenery/scene/PocketScene.h"
-#include "Scenery/widget/SceneHost.h"
+#include "Scenery/core/SceneHost.h"
 #include "data/GameData.h"
 #include "data/InventoryItem.h"
 #include "gameplay/Inventory.h"

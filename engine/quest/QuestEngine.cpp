@@ -3,9 +3,9 @@
 #include <cstdio>
 
 #include "data/GameData.h"
-#include "Scenery/scene/IScene.h"
+#include "Scenery/core/IScene.h"
 #include "Scenery/scene/SceneKinds.h"
-#include "Scenery/widget/IWidget.h"
+#include "Scenery/core/IWidget.h"
 #include "platform/IApplication.h"
 #include "platform/Log.h"
 #include "quest/QuestHost.h"

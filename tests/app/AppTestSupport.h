@@ -12,7 +12,7 @@
 #include <boost/make_shared.hpp>
 #include <filesystem>
 
-#include "Scenery/scene/IScene.h"
+#include "Scenery/core/IScene.h"
 #include "Scenery/scene/PocketScene.h"
 #include "Scenery/scene/UiScene.h"
 #include "app/Application.h"

@@ -13,7 +13,7 @@
 
 #include "Scenery/scene/BaseScene.h"
 #include "Scenery/scene/Scheduler.h"
-#include "Scenery/widget/SceneHost.h"
+#include "Scenery/core/SceneHost.h"
 #include "Scenery/widget/WidgetSet.h"
 #include "data/GameData.h"
 #include "gameplay/Inventory.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "Scenery/scene/IScene.h"
+#include "Scenery/core/IScene.h"
 #include "data/GameData.h"
 #include "data/Quest.h"
 #include "quest/QuestEngine.h"

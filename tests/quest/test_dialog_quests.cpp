@@ -8,7 +8,7 @@
 #include "QuestTestSupport.h"
 #include "Scenery/animator/EnvelopeAnimator.h"
 #include "Scenery/scene/CharacterDialogScene.h"
-#include "Scenery/widget/SceneHost.h"
+#include "Scenery/core/SceneHost.h"
 #include "Scenery/widget/TextWidget.h"
 #include "Scenery/widget/WidgetSet.h"
 #include "scripting/ScriptEngine.h"

@@ -13,7 +13,7 @@
 
 #include "QuestTestSupport.h"
 #include "Scenery/scene/GameScene.h"
-#include "Scenery/widget/SceneHost.h"
+#include "Scenery/core/SceneHost.h"
 #include "Scenery/widget/Widget.h"
 #include "scripting/ScriptEngine.h"
 #include "scripting/ScriptTestUtil.h"

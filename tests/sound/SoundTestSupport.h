@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "Scenery/scene/IScene.h"
+#include "Scenery/core/IScene.h"
 #include "platform/IApplication.h"
 #include "resources/ResourcePack.h"
 #include "sound/SoundEngine.h"

@@ -1,6 +1,6 @@
 #include "Scenery/animator/ScriptAnimator.h"
-#include "Scenery/scene/IScene.h"
-#include "Scenery/widget/IWidget.h"
+#include "Scenery/core/IScene.h"
+#include "Scenery/core/IWidget.h"
 #include "resources/Sprite.h"
 
 namespace Orv {

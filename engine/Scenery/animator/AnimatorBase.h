@@ -16,7 +16,7 @@
 #include <boost/shared_ptr.hpp>
 
 #include "platform/LifeToken.h"
-#include "Scenery/animator/IWidgetAnimator.h"
+#include "Scenery/core/IWidgetAnimator.h"
 #include "platform/ClassTable.h"
 
 namespace Orv {

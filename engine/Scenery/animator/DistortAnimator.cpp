@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Scenery/scene/IScene.h"
-#include "Scenery/widget/SceneHost.h"
+#include "Scenery/core/IScene.h"
+#include "Scenery/core/SceneHost.h"
 #include "Scenery/widget/Widget.h"
 #include "resources/Sprite.h"
 
@@ -42,7 +42,7 @@ void CDistortAnimator::SetWidget(IWidget* widget) {
     const size_t count = size_t(m_rows) * m_columns;
     m_vertices.assign(count, irr::video::S3DVertex2TCoords());
     m_weights.assign(count, 0.f);
-    GetSceneHost().UpdateSound();
+    GetSceneAppHost().UpdateSound();
 
     const float u0 = sprite->GetU(), v0 = sprite->GetV();
     const float uw = sprite->GetUWidth(), vh = sprite->GetVHeight();

@@ -17,7 +17,7 @@
 #include <irrlicht.h>
 
 #include "Scenery/animator/AnimatorBase.h"
-#include "Scenery/widget/Geometry.h"
+#include "Scenery/core/Geometry.h"
 
 namespace Orv {
 

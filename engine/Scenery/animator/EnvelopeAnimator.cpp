@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "Scenery/widget/SceneHost.h"
-#include "Scenery/widget/IWidget.h"
+#include "Scenery/core/SceneHost.h"
+#include "Scenery/core/IWidget.h"
 #include "platform/Random.h"
 
 namespace Orv {
@@ -70,7 +70,7 @@ void CEnvelopeAnimator::SetWidget(IWidget* widget) {
     starttime = starttime > m_rewind ? starttime - m_rewind : 0;
     m_rewind = 0;
     m_endTime = starttime + duration;
-    GetSceneHost().UpdateSound();
+    GetSceneAppHost().UpdateSound();
     m_setter = SetterFor(animatorfield);
 }
 

@@ -27,7 +27,7 @@
 #include <boost/shared_ptr.hpp>
 
 #include "Scenery/animator/AnimatorBase.h"
-#include "Scenery/widget/Geometry.h"
+#include "Scenery/core/Geometry.h"
 
 namespace Orv {
 

@@ -5,8 +5,8 @@
 
 #include "Scenery/particles/QuadRenderer.h"
 #include "Scenery/particles/SparkLoader.h"
-#include "Scenery/scene/IScene.h"
-#include "Scenery/widget/IWidget.h"
+#include "Scenery/core/IScene.h"
+#include "Scenery/core/IWidget.h"
 #include "platform/IApplication.h"
 #include "platform/Log.h"
 #include "platform/Text.h"

@@ -24,7 +24,7 @@
 
 #include "Scenery/animator/AnimatorBase.h"
 #include "Scenery/particles/Group.h"
-#include "Scenery/widget/Geometry.h"
+#include "Scenery/core/Geometry.h"
 
 namespace Pfx {
 class CGroupData;

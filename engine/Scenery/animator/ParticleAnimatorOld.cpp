@@ -4,8 +4,8 @@
 #include <iostream>
 
 #include "Scenery/particles/QuadRenderer.h"
-#include "Scenery/scene/IScene.h"
-#include "Scenery/widget/IWidget.h"
+#include "Scenery/core/IScene.h"
+#include "Scenery/core/IWidget.h"
 #include "platform/IApplication.h"
 #include "platform/Text.h"
 #include "resources/Sprite.h"

@@ -1,6 +1,6 @@
 #include "Scenery/animator/PathAnimator.h"
 
-#include "Scenery/widget/IWidget.h"
+#include "Scenery/core/IWidget.h"
 
 namespace Orv {
 

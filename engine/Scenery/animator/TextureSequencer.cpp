@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "Scenery/widget/SceneHost.h"
-#include "Scenery/widget/IWidget.h"
+#include "Scenery/core/SceneHost.h"
+#include "Scenery/core/IWidget.h"
 #include "data/GameData.h"
 #include "platform/IApplication.h"
 #include "platform/Log.h"
@@ -83,7 +83,7 @@ void CTextureSequencer::PrepareFrames() {
         m_frameCount = 1;
         while (PackHas(TPathTemplate(FramePath(m_frameCount + 1).GetString() + m_extension))) {
             ++m_frameCount;
-            GetSceneHost().UpdateSound();
+            GetSceneAppHost().UpdateSound();
         }
         if (m_record.endTime == 0) {
             const uint64_t run = static_cast<uint64_t>(m_frameCount) * m_period * (m_record.pingpong ? 2 : 1);

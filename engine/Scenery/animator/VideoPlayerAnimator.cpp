@@ -6,9 +6,9 @@
 #include <ogg/ogg.h>
 #include <theora/theoradec.h>
 
-#include "Scenery/scene/IScene.h"
-#include "Scenery/widget/IWidget.h"
-#include "Scenery/widget/WidgetHost.h"
+#include "Scenery/core/IScene.h"
+#include "Scenery/core/IWidget.h"
+#include "Scenery/core/WidgetHost.h"
 #include "platform/Log.h"
 #include "platform/OS.h"
 #include "resources/ResourcePack.h"

@@ -6,7 +6,7 @@
 
 #include <boost/python.hpp>
 
-#include "Scenery/widget/SceneHost.h"
+#include "Scenery/core/SceneHost.h"
 #include "Scenery/scene/SceneInfoFiles.h"
 #include "Scenery/scene/SceneWidgetOps.h"
 #include "Scenery/widget/WidgetSet.h"
@@ -309,15 +309,15 @@ void CBaseScene::Render() {
 
 // --- flag store ---------------------------------------------------------------------
 
-void CBaseScene::SetFlag(const std::string& name, bool on) { GetSceneHost().SetSceneFlag(uid, name, on); }
+void CBaseScene::SetFlag(const std::string& name, bool on) { GetSceneGameHost().SetSceneFlag(uid, name, on); }
 
-bool CBaseScene::GetFlag(const std::string& name) { return GetSceneHost().GetSceneFlag(uid, name); }
+bool CBaseScene::GetFlag(const std::string& name) { return GetSceneGameHost().GetSceneFlag(uid, name); }
 
 void CBaseScene::SetString(const std::string& name, const std::string& value) {
-    GetSceneHost().SetSceneString(uid, name, value);
+    GetSceneGameHost().SetSceneString(uid, name, value);
 }
 
-std::string CBaseScene::GetString(const std::string& name) { return GetSceneHost().GetSceneString(uid, name); }
+std::string CBaseScene::GetString(const std::string& name) { return GetSceneGameHost().GetSceneString(uid, name); }
 
 // --- animators and widgets --------------------------------------------------------------
 

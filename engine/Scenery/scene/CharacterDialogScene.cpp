@@ -4,7 +4,7 @@
 
 #include <boost/shared_ptr.hpp>
 
-#include "Scenery/widget/SceneHost.h"
+#include "Scenery/core/SceneHost.h"
 #include "Scenery/widget/TextWidget.h"
 #include "Scenery/widget/WidgetSet.h"
 #include "Scenery/widget/Widget.h"
@@ -97,7 +97,7 @@ void CCharacterDialogScene::ShowDialog() {
     CTextWidget* text = found.empty() ? nullptr : dynamic_cast<CTextWidget*>(found.front());
     if (text)
         text->ClearText();
-    ISceneHost& host = GetSceneHost();
+    ISceneQuestView& host = GetSceneQuestView();
     CGameData* data = GetApplication().GetGameData();
     if (!data)
         return;
@@ -119,11 +119,11 @@ void CCharacterDialogScene::ShowDialog() {
 // --- talk quests ---------------------------------------------------------------------
 
 bool CCharacterDialogScene::IsTalkQuest(const TSceneQuest& quest) {
-    return quest.objective == QUEST_OBJ_SCRIPT && GetSceneHost().IsQuestActive(quest.uid);
+    return quest.objective == QUEST_OBJ_SCRIPT && GetSceneQuestView().IsQuestActive(quest.uid);
 }
 
 bool CCharacterDialogScene::IsReadyTalkQuest(const TSceneQuest& quest) {
-    ISceneHost& host = GetSceneHost();
+    ISceneQuestView& host = GetSceneQuestView();
     if (!IsTalkQuest(quest) || host.IsQuestCompleted(quest.uid))
         return false;
     for (const GuidT<GUID_QUEST>& before : quest.finishAfter) {
@@ -135,7 +135,7 @@ bool CCharacterDialogScene::IsReadyTalkQuest(const TSceneQuest& quest) {
 }
 
 bool CCharacterDialogScene::ReachFirstReadyQuest(std::vector<GuidT<GUID_QUEST>>* reached) {
-    ISceneHost& host = GetSceneHost();
+    ISceneQuestView& host = GetSceneQuestView();
     for (const TSceneQuest& quest : host.GetSceneQuests(uid)) {
         if (reached && std::find(reached->begin(), reached->end(), quest.uid) != reached->end())
             continue;
@@ -150,7 +150,7 @@ bool CCharacterDialogScene::ReachFirstReadyQuest(std::vector<GuidT<GUID_QUEST>>*
 }
 
 void CCharacterDialogScene::AdvanceTalk() {
-    for (const TSceneQuest& quest : GetSceneHost().GetSceneQuests(uid)) {
+    for (const TSceneQuest& quest : GetSceneQuestView().GetSceneQuests(uid)) {
         if (IsTalkQuest(quest)) {
             GetAppLog().SetColor(2) << "active dialog talk-quest " << GuidToString(quest.uid);
             return;

@@ -5,7 +5,7 @@
 #include <boost/python.hpp>
 
 #include "Scenery/animator/EnvelopeAnimator.h"
-#include "Scenery/widget/SceneHost.h"
+#include "Scenery/core/SceneHost.h"
 #include "Scenery/widget/WidgetSet.h"
 #include "Scenery/widget/Widget.h"
 #include "data/GameData.h"
@@ -20,7 +20,7 @@ namespace Orv {
 CBaseGameScene::CBaseGameScene() = default;
 
 CBaseGameScene::~CBaseGameScene() {
-    GetSceneHost().ClearExternalDrag();
+    GetSceneInputHost().ClearExternalDrag();
     // Only a punishment still running has an arrow to hide: the layer store
     // may be the one destroying this scene.
     if (m_punishing)
@@ -133,7 +133,7 @@ void CBaseGameScene::HidePunishArrow() {
             found.front()->ClearAnimators();
         }
     }
-    GetSceneHost().ReleaseCursorClip();
+    GetSceneInputHost().ReleaseCursorClip();
 }
 
 // --- interface --------------------------------------------------------------------
@@ -223,7 +223,7 @@ CWidget* CBaseGameScene::FindWidgetByText(const std::string& uidText) {
 }
 
 bool CBaseGameScene::IsQuestReadyToStart(const TSceneQuest& quest) {
-    ISceneHost& host = GetSceneHost();
+    ISceneQuestView& host = GetSceneQuestView();
     if (host.IsQuestCompleted(quest.uid) || host.IsQuestStarted(quest.uid))
         return false;
     for (const GuidT<GUID_QUEST>& before : quest.startAfter) {
@@ -235,7 +235,7 @@ bool CBaseGameScene::IsQuestReadyToStart(const TSceneQuest& quest) {
 }
 
 bool CBaseGameScene::IsQuestReadyToFinish(const TSceneQuest& quest) {
-    ISceneHost& host = GetSceneHost();
+    ISceneQuestView& host = GetSceneQuestView();
     if (!host.IsQuestStarted(quest.uid) || host.IsQuestCompleted(quest.uid))
         return false;
     for (const GuidT<GUID_QUEST>& before : quest.finishAfter) {
@@ -247,7 +247,7 @@ bool CBaseGameScene::IsQuestReadyToFinish(const TSceneQuest& quest) {
 }
 
 void CBaseGameScene::ApplyQuestStates() {
-    ISceneHost& host = GetSceneHost();
+    ISceneQuestView& host = GetSceneQuestView();
     for (const TSceneQuest& quest : host.GetSceneQuests(uid)) {
         const bool completed = host.IsQuestCompleted(quest.uid);
         const bool started = host.IsQuestStarted(quest.uid);
@@ -295,7 +295,7 @@ void CBaseGameScene::NavigateBack() {
     for (const Generated::MNavLink& link : *links) {
         if (link.enduid != uid)
             continue;
-        ISceneHost& host = GetSceneHost();
+        ISceneInputHost& host = GetSceneInputHost();
         const bool itemDragged = host.GetDraggedItem() != nullptr;
         host.CancelDrag();
         // The cancelled item is still on its way back: the strips are built

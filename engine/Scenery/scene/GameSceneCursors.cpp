@@ -4,7 +4,7 @@
 
 #include "Scenery/animator/EnvelopeAnimator.h"
 #include "Scenery/scene/GameScene.h"
-#include "Scenery/widget/SceneHost.h"
+#include "Scenery/core/SceneHost.h"
 #include "Scenery/widget/WidgetSet.h"
 #include "Scenery/widget/Widget.h"
 #include "data/GameData.h"
@@ -148,7 +148,7 @@ void CBaseGameScene::UpdateCharacterMarkers() {
 void CBaseGameScene::ShowExclamationMark(const std::string& sceneUid, CWidget* marker) {
     if (!marker)
         return;
-    ISceneHost& host = GetSceneHost();
+    ISceneQuestView& host = GetSceneQuestView();
     marker->SetImage(GuidT<GUID_TEXTURE>());
     for (const TSceneQuest& quest : host.GetSceneQuests(StringToGuid<GUID_SCENE>(sceneUid))) {
         if (IsQuestReadyToStart(quest) || IsQuestReadyToFinish(quest)) {

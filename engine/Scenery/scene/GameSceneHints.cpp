@@ -6,7 +6,7 @@
 #include "Scenery/scene/GameScene.h"
 #include "Scenery/scene/PocketScene.h"
 #include "Scenery/scene/SceneKinds.h"
-#include "Scenery/widget/SceneHost.h"
+#include "Scenery/core/SceneHost.h"
 #include "Scenery/widget/WidgetSet.h"
 #include "Scenery/widget/Widget.h"
 #include "data/GameData.h"
@@ -62,7 +62,7 @@ bool CBaseGameScene::PlayerClickHint() {
 }
 
 void CBaseGameScene::FindHint(irr::core::vector2df& from, irr::core::vector2df&) {
-    ISceneHost& host = GetSceneHost();
+    ISceneQuestView& host = GetSceneQuestView();
     IApplication& app = GetApplication();
     // Any engine scene on SCENE, where no close-up is up.
     CBaseScene* target = AsBaseScene(PlayScene(app, false));

@@ -64,7 +64,7 @@ void CompletePendingQuest() {
     const GuidT<GUID_QUEST> quest = g_state.pendingQuest;
     g_state.pendingQuest = GuidT<GUID_QUEST>();
     if (!quest.IsNull())
-        GetSceneHost().CompleteQuest(quest);
+        GetSceneQuestView().CompleteQuest(quest);
 }
 
 const TIntlText* LookUp(const GuidT<GUID_STRING>& uid, const std::string& code, bool& hasStrings) {
@@ -235,7 +235,7 @@ void CMessageBoxScene::OnSceneLoad() {
 }
 
 void CMessageBoxScene::Render() {
-    GetSceneHost().SetCursor("arrow");
+    GetSceneDrawHost().SetCursor("arrow");
     CBaseScene::Render();
 }
 

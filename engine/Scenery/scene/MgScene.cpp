@@ -4,7 +4,7 @@
 
 #include <boost/python.hpp>
 
-#include "Scenery/widget/SceneHost.h"
+#include "Scenery/core/SceneHost.h"
 #include "Scenery/widget/WidgetSet.h"
 #include "Scenery/widget/Widget.h"
 #include "data/GameData.h"
@@ -31,7 +31,7 @@ TSceneLoadResult CMgScene::Init(const std::string& name, EApplicationSceneLayer 
 }
 
 void CMgScene::ShowFirstItemTooltip() {
-    ISceneHost& host = GetSceneHost();
+    ISceneQuestView& host = GetSceneQuestView();
     CGameData* data = GetApplication().GetGameData();
     if (!data)
         return;
@@ -54,7 +54,7 @@ void CMgScene::OnSceneLoad() {
     CBaseGameScene::OnSceneLoad();
     m_activatedEvent.Bind(m_scriptInstance, "MINIGAME_ACTIVATED");
     m_finishedEvent.Bind(m_scriptInstance, "MINIGAME_FINISHED");
-    GetSceneHost().CheckQuests();
+    GetSceneGameHost().CheckQuests();
     if (GetFlag(kFinishFlag))
         MiniGameFinished();
     else
@@ -67,7 +67,7 @@ void CMgScene::OnSceneLoad() {
 void CMgScene::PrepareActivation() {
     if (m_manualActivation)
         return;
-    ISceneHost& host = GetSceneHost();
+    ISceneQuestView& host = GetSceneQuestView();
     bool waits = false;
     for (const auto& pair : m_questWidgets) {
         const Quest::CQuest* q = Quest::FindQuest(pair.first);
@@ -119,7 +119,7 @@ void CMgScene::MiniGameFinished() {
     if (IUiSceneServices* ui = GetUiServices())
         ui->Hide_Skip();
     CallMiniGameEvent(m_finishedEvent, "BaseScene.MiniGameFinished");
-    ISceneHost& host = GetSceneHost();
+    ISceneQuestView& host = GetSceneQuestView();
     for (const auto& pair : m_questWidgets) {
         const Quest::CQuest* q = Quest::FindQuest(pair.first);
         if (!q || q->scene != uid || host.IsQuestCompleted(q->uid))
@@ -134,7 +134,7 @@ void CMgScene::MiniGameFinished() {
         const int32_t delay = m_skipPressed ? m_autoCompleteWithSkip : m_autoComplete;
         const GuidT<GUID_SCENE> scene = uid;
         if (delay != 0)
-            m_scheduler.Schedule(static_cast<uint64_t>(delay), [scene] { GetSceneHost().OnSceneCompleted(scene); });
+            m_scheduler.Schedule(static_cast<uint64_t>(delay), [scene] { GetSceneQuestView().OnSceneCompleted(scene); });
         else
             host.OnSceneCompleted(scene);
     }

@@ -6,7 +6,7 @@
 #include <boost/shared_ptr.hpp>
 
 #include "Scenery/animator/EnvelopeAnimator.h"
-#include "Scenery/widget/SceneHost.h"
+#include "Scenery/core/SceneHost.h"
 #include "Scenery/widget/WidgetSet.h"
 #include "Scenery/widget/Widget.h"
 #include "data/GameData.h"
@@ -66,7 +66,7 @@ void CPocketScene::OnSceneLoad() {
     LayOut();
     AddBackdrop();
     AnimateOpening();
-    ISceneHost& host = GetSceneHost();
+    ISceneInputHost& host = GetSceneInputHost();
     if (host.GetDraggedItem())
         host.BeginItemDrag(this);
     if (ISceneWithHO* ho = GetHiddenObjectScene())
@@ -252,7 +252,7 @@ void CPocketScene::HiddenFound(CHiddenObjectIngame& state, THiddenStates& curren
 bool CPocketScene::PlayerClickHint() {
     if (!GetUiScene())
         return false;
-    ISceneHost& host = GetSceneHost();
+    ISceneQuestView& host = GetSceneQuestView();
     irr::core::vector2df from(0.f, 0.f), to(0.f, 0.f);
     ISceneWithHO* ho = GetHiddenObjectScene();
     if (ho && ho->scenetype == Generated::SceneType_ho) {

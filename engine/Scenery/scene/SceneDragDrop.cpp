@@ -6,7 +6,7 @@
 #include <boost/python.hpp>
 
 #include "Scenery/scene/BaseScene.h"
-#include "Scenery/widget/SceneHost.h"
+#include "Scenery/core/SceneHost.h"
 #include "Scenery/scene/SceneWidgetOps.h"
 #include "Scenery/widget/WidgetSet.h"
 #include "Scenery/widget/Widget.h"
@@ -32,7 +32,7 @@ TVec2f DropPoint(CWidget* w, bool byPivot) {
 }
 
 // The first quest of the list with the objective dragdrop on the widget.
-bool FindDragQuest(ISceneHost& host, const std::vector<GuidT<GUID_QUEST>>& quests, const std::string& widgetUid,
+bool FindDragQuest(ISceneQuestView& host, const std::vector<GuidT<GUID_QUEST>>& quests, const std::string& widgetUid,
                    GuidT<GUID_QUEST>& out) {
     for (const GuidT<GUID_QUEST>& q : quests) {
         TSceneQuest quest;
@@ -61,7 +61,7 @@ CWidget* CBaseScene::GetDraggedWidget() {
 bool CBaseScene::StartDrag(CWidget* w) {
     if (!w || GetDraggedWidget())
         return false;
-    ISceneHost& host = GetSceneHost();
+    ISceneQuestView& host = GetSceneQuestView();
     TryShowTooltip(w);
     if (!ShowDragTooltip(w, host.GetPendingQuests()))
         ShowDragTooltip(w, host.GetActiveQuests());
@@ -106,7 +106,7 @@ bool CBaseScene::Drop(const irr::core::vector2df&) {
     CWidget* dragged = GetDraggedWidget();
     if (!dragged)
         return false;
-    ISceneHost& host = GetSceneHost();
+    ISceneQuestView& host = GetSceneQuestView();
     const std::vector<GuidT<GUID_QUEST>> activeQuests = host.GetActiveQuests();
 
     // The handlers may change the list: the walk goes over a copy.
@@ -188,7 +188,7 @@ bool CBaseScene::CancelDrag() {
 bool CBaseScene::CancelActiveDrag() {
     if (GetDraggedWidget())
         return BadDrop();
-    if (GetSceneHost().IsExternalDragActive())
+    if (GetSceneInputHost().IsExternalDragActive())
         return CancelDrag();
     return false;
 }

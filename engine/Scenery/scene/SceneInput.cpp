@@ -4,7 +4,7 @@
 #include <boost/python.hpp>
 
 #include "Scenery/scene/BaseScene.h"
-#include "Scenery/widget/SceneHost.h"
+#include "Scenery/core/SceneHost.h"
 #include "Scenery/scene/SceneWidgetOps.h"
 #include "Scenery/widget/Widget.h"
 #include "data/GameData.h"
@@ -48,7 +48,7 @@ bool CBaseScene::OnInputEvent(const TInputEvent& event) {
 }
 
 bool CBaseScene::LMouseDown(const irr::core::vector2df& position) {
-    GetSceneHost().SetLastClickPosition(position.X, position.Y);
+    GetSceneAppHost().SetLastClickPosition(position.X, position.Y);
     if (CallEventBoolPosition(SE_LMOUSE_DOWN, position, "BaseScene.LMouseDown"))
         return true;
     if (GetDraggedWidget())
@@ -103,7 +103,7 @@ bool CBaseScene::ClickWidget(CWidget* widget, bool runClickBody) {
 }
 
 bool CBaseScene::RMouseDown(const irr::core::vector2df& position) {
-    GetSceneHost().SetLastClickPosition(position.X, position.Y);
+    GetSceneAppHost().SetLastClickPosition(position.X, position.Y);
     if (CallEventBoolPosition(SE_RMOUSE_DOWN, position, "BaseScene.RMouseDown"))
         return true;
     return CancelActiveDrag();

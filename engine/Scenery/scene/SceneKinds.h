@@ -4,7 +4,7 @@
 // dialogs. A scene that is only its record (a stand-in outside the engine's
 // classes) answers by the scene type written in it. A new kind of scene is
 // one function here.
-#include "Scenery/scene/IScene.h"
+#include "Scenery/core/IScene.h"
 #include "sound/SoundEngine.h"
 
 namespace Orv {

@@ -9,7 +9,7 @@
 
 #include "Scenery/animator/ParticleAnimatorOld.h"
 #include "Scenery/scene/BaseScene.h"
-#include "Scenery/widget/SceneHost.h"
+#include "Scenery/core/SceneHost.h"
 #include "Scenery/widget/WidgetSet.h"
 #include "Scenery/widget/Widget.h"
 #include "data/GameData.h"
@@ -56,7 +56,7 @@ const std::vector<Generated::MNavLink>* CBaseScene::GetLocationLinks() {
 }
 
 bool CBaseScene::IsNavLinkOpen(IWidget* widget, const GuidT<GUID_SCENE>& endScene) {
-    ISceneHost& host = GetSceneHost();
+    ISceneQuestView& host = GetSceneQuestView();
     if (host.IsSceneCompleted(endScene))
         return false;
     auto namesEnd = [&endScene](const GuidT<GUID_QUEST>& uid) {
@@ -138,7 +138,7 @@ void CBaseScene::SetupNavLinkClicks() {
 }
 
 void CBaseScene::UpdateNavLinkWidgets() {
-    ISceneHost& host = GetSceneHost();
+    ISceneAppHost& host = GetSceneAppHost();
     for (const Generated::MNavLink& link : LinksOf(*this)) {
         CWidget* start = link.startuid == uid ? GetWidgets().Find(link.startw) : nullptr;
         if (start) {
@@ -153,7 +153,7 @@ void CBaseScene::UpdateNavLinkWidgets() {
 }
 
 void CBaseScene::UpdateNavLinkParticles() {
-    ISceneHost& host = GetSceneHost();
+    ISceneQuestView& host = GetSceneQuestView();
     for (const Generated::MNavLink& link : LinksOf(*this)) {
         CWidget* w = link.startuid == uid ? GetWidgets().Find(link.startw) : nullptr;
         if (!w || !IsNavLinkOpen(w, link.enduid))
@@ -198,7 +198,7 @@ void CBaseScene::UpdateNavLinkParticles() {
 }
 
 void CBaseScene::UpdateWidgetsByQuestState() {
-    ISceneHost& host = GetSceneHost();
+    ISceneQuestView& host = GetSceneQuestView();
     const std::vector<std::vector<GuidT<GUID_QUEST>>> sets = {host.GetPendingQuests(), host.GetActiveQuests(),
                                                              host.GetCompletedQuests()};
     std::function<void(IWidget*)> visit = [&](IWidget* w) {
@@ -229,7 +229,7 @@ void CBaseScene::UpdateWidgetsByQuestState() {
 }
 
 void CBaseScene::UpdateQuestWidgets() {
-    ISceneHost& host = GetSceneHost();
+    ISceneQuestView& host = GetSceneQuestView();
     const bool pocket = scenetype == Generated::SceneType_pocket;
     auto highlight = [this, pocket](CWidget* w) {
         if (!pocket) {

@@ -9,7 +9,7 @@
 #include "Scenery/scene/GameScene.h"
 #include "Scenery/scene/PocketScene.h"
 #include "Scenery/scene/SceneKinds.h"
-#include "Scenery/widget/IInventoryViews.h"
+#include "Scenery/core/IInventoryViews.h"
 #include "Scenery/widget/TextWidget.h"
 #include "Scenery/widget/Widget.h"
 #include "data/GameData.h"
@@ -78,7 +78,7 @@ void CUIScene::OnSceneLoad() {
     m_scrollRight = FirstWidget("ScrollRight");
     for (EUiEvent holder : kBindOrder)
         m_uiEvents[holder].Bind(m_scriptInstance, kUiEventNames[holder]);
-    GetSceneHost().SyncInventories();
+    GetSceneInputHost().SyncInventories();
     RestoreActiveScripts(GuidT<GUID_SCENE>());
 }
 
@@ -99,7 +99,7 @@ void CUIScene::Render() {
 }
 
 bool CUIScene::OnSceneMouseMove(const irr::core::vector2df& position) {
-    if (IWidget* dragged = GetSceneHost().GetDraggedItem())
+    if (IWidget* dragged = GetSceneInputHost().GetDraggedItem())
         MoveDraggedItem(dragged);
     return CBaseScene::OnSceneMouseMove(position);
 }
@@ -151,7 +151,7 @@ void CUIScene::UpdateButtons() {
 // --- tooltips ----------------------------------------------------------------------------
 
 void CUIScene::ShowTooltip(const std::string& id, bool autoWidth, bool autoHeight, const TIntlText* entry) {
-    if (GetSceneHost().GetDraggedItem())
+    if (GetSceneInputHost().GetDraggedItem())
         return;
     CTextWidget* w = FindTooltipWidget(id);
     if (!w) {
@@ -161,7 +161,7 @@ void CUIScene::ShowTooltip(const std::string& id, bool autoWidth, bool autoHeigh
     w->SetAutoWidth(autoWidth);
     w->SetAutoHeight(autoHeight);
     w->SetTextAlign(CENTER);
-    const float m = std::abs(static_cast<float>(GetSceneHost().GetWideScreenMarginX()));
+    const float m = std::abs(static_cast<float>(GetSceneDrawHost().GetWideScreenMarginX()));
     w->SetMargins(m + 5.f, m + 3.f, 0.f, 0.f);
     w->SetTextFromString(entry, "serif_28_euro");
     w->ClearAnimators();
@@ -196,7 +196,7 @@ void CUIScene::ClearTooltip(const std::string& id) {
 }
 
 void CUIScene::HideTooltip(const std::string& id, uint64_t delay) {
-    if (GetSceneHost().GetDraggedItem())
+    if (GetSceneInputHost().GetDraggedItem())
         return;
     CTextWidget* w = FindTooltipWidget(id);
     if (!w) {
@@ -225,7 +225,7 @@ std::vector<Quest::CQuest*> TaskQuests(IApplication* app) {
     IScene* owner = PlayScene(*app, false);
     if (!owner)
         return out;
-    for (const GuidT<GUID_QUEST>& uid : GetSceneHost().GetActiveQuests()) {
+    for (const GuidT<GUID_QUEST>& uid : GetSceneQuestView().GetActiveQuests()) {
         Quest::CQuest* q = Quest::FindQuest(uid);
         if (q && q->IsTaskVisible() && q->scene == owner->uid)
             out.push_back(q);

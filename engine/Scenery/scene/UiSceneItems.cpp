@@ -6,8 +6,8 @@
 #include "Scenery/animator/ParticleAnimatorNew.h"
 #include "Scenery/animator/PathAnimator.h"
 #include "Scenery/scene/UiScene.h"
-#include "Scenery/widget/IInventoryViews.h"
-#include "Scenery/widget/IWidget.h"
+#include "Scenery/core/IInventoryViews.h"
+#include "Scenery/core/IWidget.h"
 #include "platform/IApplication.h"
 
 namespace Orv {

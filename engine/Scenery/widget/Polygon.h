@@ -14,7 +14,7 @@
 
 #include <irrlicht.h>
 
-#include "Scenery/widget/Geometry.h"
+#include "Scenery/core/Geometry.h"
 
 namespace Orv {
 

@@ -4,7 +4,7 @@
 #include <cctype>
 #include <climits>
 
-#include "Scenery/widget/SceneHost.h"
+#include "Scenery/core/SceneHost.h"
 #include "data/GameData.h"
 #include "platform/IApplication.h"
 #include "platform/Log.h"
@@ -142,7 +142,7 @@ void CPage::Load(const pugi::xml_node& page, const CChapter& chapter, float widt
                 para.color = color;
         }
     }
-    GetSceneHost().UpdateSound();
+    GetSceneAppHost().UpdateSound();
 }
 
 void CPage::LoadImages() {

@@ -5,8 +5,8 @@
 
 #include <list>
 
-#include "Scenery/scene/IScene.h"
-#include "Scenery/widget/SceneHost.h"
+#include "Scenery/core/IScene.h"
+#include "Scenery/core/SceneHost.h"
 #include "Scenery/widget/WidgetSet.h"
 #include "platform/IApplication.h"
 #include "platform/Log.h"
@@ -214,7 +214,7 @@ void CStrategyGuideWidget::OpenChapter(int i) {
 }
 
 bool CStrategyGuideWidget::GateOpen() const {
-    return GetSceneHost().IsSceneVisited(StringToGuid<GUID_SCENE>(kGateScene));
+    return GetSceneQuestView().IsSceneVisited(StringToGuid<GUID_SCENE>(kGateScene));
 }
 
 bool CStrategyGuideWidget::OnMouseClick() {
@@ -266,7 +266,7 @@ bool CStrategyGuideWidget::OnMouseClick() {
     IWidget* text = m_layout[TEXT];
     if (m_hoveredLink != -1 && text && text->InScreenArea(m.X, m.Y, true)) {
         if (m_hoveredLink == kGatedChapter && !GateOpen()) {
-            GetSceneHost().MessageByUid(kGateMessage, "MESSAGE", std::string());
+            GetSceneGuideHost().MessageByUid(kGateMessage, "MESSAGE", std::string());
             return true;
         }
         OpenChapter(m_hoveredLink);
@@ -279,7 +279,7 @@ bool CStrategyGuideWidget::OnMouseClick() {
     // press that leaves the guide is the guide's: reported as handled, it
     // is no misclick and reaches nothing under the guide.
     if (Inside(m_layout[BTG_ROLL], m)) {
-        const std::string location = GetSceneHost().GetLastVisitedScene();
+        const std::string location = GetSceneGuideHost().GetLastVisitedScene();
         if (location.empty()) {
             GetAppLog().BeginError() << "StratGuide ERR: no scene to go back to";
         } else if (g_Application) {

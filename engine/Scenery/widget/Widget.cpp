@@ -4,11 +4,11 @@
 #include <cmath>
 #include <vector>
 
-#include "Scenery/scene/IScene.h"
+#include "Scenery/core/IScene.h"
 #include "Scenery/widget/WidgetRef.h"
 #include "Scenery/widget/WidgetSet.h"
-#include "Scenery/widget/WidgetHost.h"
-#include "Scenery/widget/SceneHost.h"
+#include "Scenery/core/WidgetHost.h"
+#include "Scenery/core/SceneHost.h"
 #include "platform/IApplication.h"
 #include "platform/Log.h"
 
@@ -106,7 +106,7 @@ void CWidget::Read(const pugi::xml_node& element) {
     SetBlendingMode(blend);
     SetImage(img);
     SetRollImage(rollimg);
-    GetSceneHost().UpdateSound();
+    GetSceneAppHost().UpdateSound();
     for (pugi::xml_node child = element.child("Widget"); child; child = child.next_sibling("Widget")) {
         if (s_readDepth >= kMaxReadDepth) {
             s_refusedTooDeep = true;

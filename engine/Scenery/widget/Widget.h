@@ -18,7 +18,7 @@
 #include <boost/shared_ptr.hpp>
 
 #include "platform/LifeToken.h"
-#include "Scenery/widget/IWidget.h"
+#include "Scenery/core/IWidget.h"
 #include "Scenery/widget/Polygon.h"
 #include "Scenery/widget/ScriptHandler.h"
 #include "records/Guid.h"

@@ -4,10 +4,10 @@
 
 #include <boost/python.hpp>
 
-#include "Scenery/animator/IWidgetAnimator.h"
-#include "Scenery/scene/IScene.h"
+#include "Scenery/core/IWidgetAnimator.h"
+#include "Scenery/core/IScene.h"
 #include "Scenery/widget/Widget.h"
-#include "Scenery/widget/WidgetHost.h"
+#include "Scenery/core/WidgetHost.h"
 #include "data/GameData.h"
 #include "platform/Log.h"
 #include "platform/PathTemplate.h"

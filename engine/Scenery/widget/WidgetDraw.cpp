@@ -1,12 +1,12 @@
 // Drawing, images and hover of the base widget.
 #include <cmath>
 
-#include "Scenery/animator/IWidgetAnimator.h"
-#include "Scenery/scene/IScene.h"
+#include "Scenery/core/IWidgetAnimator.h"
+#include "Scenery/core/IScene.h"
 #include "Scenery/widget/WidgetRef.h"
 #include "Scenery/widget/Widget.h"
-#include "Scenery/widget/WidgetHost.h"
-#include "Scenery/widget/SceneHost.h"
+#include "Scenery/core/WidgetHost.h"
+#include "Scenery/core/SceneHost.h"
 #include "data/GameData.h"
 #include "resources/Sprite.h"
 #include "resources/TextureInfo.h"
@@ -70,7 +70,7 @@ void CWidget::SetRollImage(const GuidT<GUID_TEXTURE>& guid) {
 }
 
 void CWidget::Draw(uint64_t now) {
-    ISceneHost& host = GetSceneHost();
+    ISceneDrawHost& host = GetSceneDrawHost();
     if (now != 0 && (now <= m_renderAfterUiUntil || m_renderAfterUi) && host.DrawAfterUi(this))
         return;
     TWalkGuard walk;

@@ -1,6 +1,6 @@
 #include "Scenery/widget/WidgetRef.h"
 
-#include "Scenery/scene/IScene.h"
+#include "Scenery/core/IScene.h"
 
 namespace Orv {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "Scenery/scene/BaseScene.h"
-#include "Scenery/widget/SceneHost.h"
+#include "Scenery/core/SceneHost.h"
 #include "Scenery/widget/Widget.h"
 #include "data/GameData.h"
 #include "scripting/ScriptEngine.h"

@@ -10,7 +10,7 @@
 #include "Scenery/animator/PathAnimator.h"
 #include "Scenery/scene/GameScene.h"
 #include "Scenery/scene/UiScene.h"
-#include "Scenery/widget/IInventoryViews.h"
+#include "Scenery/core/IInventoryViews.h"
 #include "Scenery/widget/TextWidget.h"
 #include "Scenery/widget/WidgetSet.h"
 #include "data/Quest.h"

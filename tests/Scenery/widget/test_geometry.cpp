@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "Scenery/widget/Geometry.h"
+#include "Scenery/core/Geometry.h"
 #include "Scenery/widget/Polygon.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <boost/weak_ptr.hpp>
 
-#include "Scenery/widget/SceneHost.h"
+#include "Scenery/core/SceneHost.h"
 #include "Scenery/widget/StrategyGuide.h"
 #include "resources/BitmapFont.h"
 #include "support/Process.h"

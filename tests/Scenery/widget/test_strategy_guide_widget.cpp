@@ -5,7 +5,7 @@
 // read back for the hovered link, the page counter and the pictures.
 #include "WidgetTestSupport.h"
 
-#include "Scenery/widget/SceneHost.h"
+#include "Scenery/core/SceneHost.h"
 #include "Scenery/widget/StrategyGuideWidget.h"
 #include "resources/BitmapFont.h"
 #include "resources/TextPrinter.h"

@@ -7,7 +7,7 @@
 
 #include <pugixml.hpp>
 
-#include "Scenery/widget/WidgetRecord.h"
+#include "Scenery/core/WidgetRecord.h"
 #include "records/XmlError.h"
 
 namespace {

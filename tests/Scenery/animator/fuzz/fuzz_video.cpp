@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "Scenery/animator/VideoPlayerAnimator.h"
-#include "Scenery/widget/IWidget.h"
+#include "Scenery/core/IWidget.h"
 #include "platform/Log.h"
 #include "resources/Sprite.h"
 #include "support/BytesPack.h"

@@ -6,7 +6,7 @@
 //
 //   if (auto* strip = dynamic_cast<Orv::IInventoryStrip*>(w); strip && !strip->IsMagicStrip()) ...
 //   if (auto* item = dynamic_cast<Orv::IInventoryItemView*>(w)) item->SetFlying(true);
-#include "Scenery/widget/Geometry.h"
+#include "Scenery/core/Geometry.h"
 
 namespace Orv {
 

@@ -1,4 +1,4 @@
-#include "Scenery/widget/Geometry.h"
+#include "Scenery/core/Geometry.h"
 
 #include <cmath>
 

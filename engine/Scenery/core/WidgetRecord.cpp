@@ -1,4 +1,4 @@
-#include "Scenery/widget/WidgetRecord.h"
+#include "Scenery/core/WidgetRecord.h"
 
 namespace Generated {
 

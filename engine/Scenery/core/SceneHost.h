@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "Scenery/widget/Geometry.h"
+#include "Scenery/core/Geometry.h"
 #include "records/Guid.h"
 
 namespace Orv {
@@ -58,11 +58,15 @@ struct TSceneQuest {
     std::string characterName;
 };
 
-class ISceneHost {
-public:
-    virtual ~ISceneHost() = default;
+// The host comes in parts by what its users need: each part below is one
+// interface, and a widget, animator or scene asks for the part it uses
+// (GetSceneAppHost, ...). ISceneHost is their sum, the one the application
+// implements and installs.
 
-    // --- application --------------------------------------------------------
+// --- application ----------------------------------------------------------------
+class ISceneAppHost {
+public:
+    virtual ~ISceneAppHost() = default;
     // The cross-fade value (1: black); above 0.1 a SCENE-layer scene starts
     // the fade-in when it has loaded.
     virtual float GetFadeValue() { return 0.f; }
@@ -76,8 +80,12 @@ public:
     virtual void SetLastClickedWidget(IWidget* widget) {}
     // Keeps music streaming during long loads (CApplication::UpdateSound).
     virtual void UpdateSound() {}
+};
 
-    // --- drawing ----------------------------------------------------------------
+// --- drawing --------------------------------------------------------------------
+class ISceneDrawHost {
+public:
+    virtual ~ISceneDrawHost() = default;
     // Takes the widget into the list drawn after the interface layer; false
     // when there is no such list (the widget then draws at once).
     virtual bool DrawAfterUi(IWidget* widget) { return false; }
@@ -92,8 +100,12 @@ public:
     virtual void SetHoveredWidget(IWidget* widget) {}
     // The horizontal wide-screen margin (OPT_GetWideScreenMargin).
     virtual int GetWideScreenMarginX() { return 0; }
+};
 
-    // --- game data, saved game, quests ----------------------------------------
+// --- game data, saved game, quests ----------------------------------------------
+class ISceneGameHost {
+public:
+    virtual ~ISceneGameHost() = default;
     // Loads the Bezier paths of the scene.
     virtual void LoadScenePaths(const GuidT<GUID_SCENE>& scene) {}
     // Saves the current player's game.
@@ -110,7 +122,23 @@ public:
     // layer is then destroyed at unload).
     virtual bool HasOpenAwardMessageQuest(const GuidT<GUID_SCENE>& scene) { return false; }
 
-    // --- the quest view (quests of the current saved game) ----------------------
+    // Per-scene flags and texts of the current saved game; an empty value
+    // erases the key. The application keeps them in the player's saved game;
+    // a host without one (tests, tools) keeps them in memory.
+    virtual void SetSceneFlag(const GuidT<GUID_SCENE>& scene, const std::string& name, bool on);
+    virtual bool GetSceneFlag(const GuidT<GUID_SCENE>& scene, const std::string& name);
+    virtual void SetSceneString(const GuidT<GUID_SCENE>& scene, const std::string& name, const std::string& value);
+    virtual std::string GetSceneString(const GuidT<GUID_SCENE>& scene, const std::string& name);
+
+private:
+    std::map<std::pair<GuidT<GUID_SCENE>, std::string>, bool> m_flags;
+    std::map<std::pair<GuidT<GUID_SCENE>, std::string>, std::string> m_strings;
+};
+
+// --- the quest view (quests of the current saved game) ----------------------------
+class ISceneQuestView {
+public:
+    virtual ~ISceneQuestView() = default;
     // Without a quest engine there are no quests and the difficulty is NORMAL.
     // The quests whose scene or end scene is the scene, in deporder.
     virtual std::vector<TSceneQuest> GetSceneQuests(const GuidT<GUID_SCENE>& scene) { return {}; }
@@ -137,8 +165,12 @@ public:
     // script objective is reached.
     virtual void OnSceneCompleted(const GuidT<GUID_SCENE>& scene) {}
     virtual void OnScriptObjectiveReached(const std::string& objective) {}
+};
 
-    // --- input, cursor and drags of the application ----------------------------
+// --- input, cursor and drags of the application ----------------------------------
+class ISceneInputHost {
+public:
+    virtual ~ISceneInputHost() = default;
     // No input reaches the scenes before the game clock reaches the time.
     virtual void SetInputBlockTime(uint64_t gameTime) {}
     // The application draws its own cursor (custom cursor on, system cursor off).
@@ -163,29 +195,35 @@ public:
     // The current saved game's normal and magic inventories rebuild their
     // item widgets; group items are not merged.
     virtual void SyncItemWidgets() {}
+};
 
-    // --- the strategy guide -------------------------------------------------------
+// --- the strategy guide -----------------------------------------------------------
+class ISceneGuideHost {
+public:
+    virtual ~ISceneGuideHost() = default;
     // The scene name the saved game keeps as the player's location ("" without one).
     virtual std::string GetLastVisitedScene() { return std::string(); }
     // The message box with the string-table text of that uid and code (and
     // the quest text); without a message box the request is only logged.
     virtual void MessageByUid(const std::string& uid, const std::string& code, const std::string& quest);
-
-    // Per-scene flags and texts of the current saved game; an empty value
-    // erases the key. The application keeps them in the player's saved game;
-    // a host without one (tests, tools) keeps them in memory.
-    virtual void SetSceneFlag(const GuidT<GUID_SCENE>& scene, const std::string& name, bool on);
-    virtual bool GetSceneFlag(const GuidT<GUID_SCENE>& scene, const std::string& name);
-    virtual void SetSceneString(const GuidT<GUID_SCENE>& scene, const std::string& name, const std::string& value);
-    virtual std::string GetSceneString(const GuidT<GUID_SCENE>& scene, const std::string& name);
-
-private:
-    std::map<std::pair<GuidT<GUID_SCENE>, std::string>, bool> m_flags;
-    std::map<std::pair<GuidT<GUID_SCENE>, std::string>, std::string> m_strings;
 };
+
+class ISceneHost : public ISceneAppHost,
+                   public ISceneDrawHost,
+                   public ISceneGameHost,
+                   public ISceneQuestView,
+                   public ISceneInputHost,
+                   public ISceneGuideHost {};
 
 // The installed host, or a process-wide default host; never null.
 ISceneHost& GetSceneHost();
+// Its parts, for users that need only one.
+ISceneAppHost& GetSceneAppHost();
+ISceneDrawHost& GetSceneDrawHost();
+ISceneGameHost& GetSceneGameHost();
+ISceneQuestView& GetSceneQuestView();
+ISceneInputHost& GetSceneInputHost();
+ISceneGuideHost& GetSceneGuideHost();
 // Installs host (null: back to the default).
 void SetSceneHost(ISceneHost* host);
 

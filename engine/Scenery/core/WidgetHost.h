@@ -11,8 +11,8 @@
 
 #include <boost/python/object.hpp>
 
-#include "Scenery/animator/IWidgetAnimator.h"
-#include "Scenery/widget/Geometry.h"
+#include "Scenery/core/IWidgetAnimator.h"
+#include "Scenery/core/Geometry.h"
 #include "platform/PathTemplate.h"
 
 namespace Orv {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "records/Generated.h"
-#include "Scenery/widget/Geometry.h"
+#include "Scenery/core/Geometry.h"
 #include "resources/Sprite.h"
 
 namespace Generated {

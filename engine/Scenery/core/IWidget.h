@@ -12,8 +12,8 @@
 
 #include <boost/shared_ptr.hpp>
 
-#include "Scenery/widget/Geometry.h"
-#include "Scenery/widget/WidgetRecord.h"
+#include "Scenery/core/Geometry.h"
+#include "Scenery/core/WidgetRecord.h"
 #include "platform/Exceptions.h"
 
 namespace Orv {
