@@ -76,6 +76,17 @@ def source_files(root):
                     yield os.path.relpath(os.path.join(dirpath, name), root).replace(os.sep, '/')
 
 
+def report(tool, problems, counted):
+    """Prints each problem and the verdict; the exit code."""
+    for p in problems:
+        print(p)
+    if problems:
+        print('%s: %d problem(s)' % (tool, len(problems)))
+        return 1
+    print('%s: %s, one way' % (tool, counted))
+    return 0
+
+
 def main():
     root = sys.argv[1] if len(sys.argv) > 1 else '.'
     order = read_order(root)
@@ -128,13 +139,7 @@ def main():
     for folder in sorted(unknown):
         problems.append('%s: folder not in the order of README.md ("Dependencies")' % folder)
 
-    for p in problems:
-        print(p)
-    if problems:
-        print('check-layers: %d problem(s)' % len(problems))
-        return 1
-    print('check-layers: %d folders, one way' % len(order))
-    return 0
+    return report('check-layers', problems, '%d folders' % len(order))
 
 
 if __name__ == '__main__':

@@ -150,13 +150,7 @@ def main():
             if d in table and not any(d in owners.get(s, ()) for s in needed):
                 problems.append('%s links %s but uses none of its symbols' % (t, d))
 
-    for p in problems:
-        print(p)
-    if problems:
-        print('check-symbols: %d problem(s)' % len(problems))
-        return 1
-    print('check-symbols: %d libraries, one way' % len(table))
-    return 0
+    return check_layers.report('check-symbols', problems, '%d libraries' % len(table))
 
 
 if __name__ == '__main__':

@@ -206,6 +206,23 @@ inline void WritePng(irr::video::IVideoDriver* driver, const std::string& path, 
 }
 
 // The data tree (items and their pictures, one location) in a temp folder.
+// The interface scene UI/INV with both strips: the normal one in a frame
+// along the bottom, the magic one in a frame above it on the right. Its
+// script module (scripts/UI_INV.py) is the caller's.
+inline void WriteInterfaceWithStrips(const OrvTest::TTempFolder& base) {
+    base.Write("data/locations/UI/INV/scene.xml",
+               "<Scene uid=\"5a3e0003-0000-4000-8000-000000000003\" scenetype=\"interface\"/>");
+    base.Write("data/locations/UI/INV/widgets.xml",
+               "<Scene>"
+               "<Widget uid=\"3d000003-0000-4000-8000-000000000001\" id=\"frame\" xy=\"100;680\" size=\"500;60\" rgba=\"255;255;255;255\" vis=\"True\">"
+               "<Widget uid=\"3d000003-0000-4000-8000-000000000002\" id=\"Inventory\" subclass=\"Inventory\" size=\"500;60\" rgba=\"255;255;255;255\" vis=\"True\"/>"
+               "</Widget>"
+               "<Widget uid=\"3d000003-0000-4000-8000-000000000003\" id=\"magic_frame\" xy=\"700;560\" size=\"400;90\" rgba=\"255;255;255;255\" vis=\"True\">"
+               "<Widget uid=\"3d000003-0000-4000-8000-000000000004\" id=\"MagicInventory\" subclass=\"MagicInventory\" size=\"400;90\" rgba=\"255;255;255;255\" vis=\"True\"/>"
+               "</Widget>"
+               "</Scene>");
+}
+
 inline void WriteItemFixture(const OrvTest::TTempFolder& base) {
     base.Write("data/locations/KESTRA/items.xml", ItemsXml());
     base.Write("data/locations/KESTRA/items/tex/textures.xml", ItemTexturesXml());

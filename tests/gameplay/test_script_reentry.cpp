@@ -95,17 +95,7 @@ void WriteFixture(const OrvTest::TTempFolder& base, const std::string& uiMethods
                   const std::vector<std::string>& quests = {}) {
     WriteItemFixture(base);
     base.Write("scripts/pystartup.py", "import orv\nSTEPS = []\n");
-    base.Write("data/locations/UI/INV/scene.xml",
-               "<Scene uid=\"5a3e0003-0000-4000-8000-000000000003\" scenetype=\"interface\"/>");
-    base.Write("data/locations/UI/INV/widgets.xml",
-               "<Scene>"
-               "<Widget uid=\"3d000003-0000-4000-8000-000000000001\" id=\"frame\" xy=\"100;680\" size=\"500;60\" rgba=\"255;255;255;255\" vis=\"True\">"
-               "<Widget uid=\"3d000003-0000-4000-8000-000000000002\" id=\"Inventory\" subclass=\"Inventory\" size=\"500;60\" rgba=\"255;255;255;255\" vis=\"True\"/>"
-               "</Widget>"
-               "<Widget uid=\"3d000003-0000-4000-8000-000000000003\" id=\"magic_frame\" xy=\"700;560\" size=\"400;90\" rgba=\"255;255;255;255\" vis=\"True\">"
-               "<Widget uid=\"3d000003-0000-4000-8000-000000000004\" id=\"MagicInventory\" subclass=\"MagicInventory\" size=\"400;90\" rgba=\"255;255;255;255\" vis=\"True\"/>"
-               "</Widget>"
-               "</Scene>");
+    WriteInterfaceWithStrips(base);
     base.Write("scripts/UI_INV.py", "import orv\nfrom scripts.pystartup import STEPS\n"
                                     "class UI_INV:\n    def __init__(self, layer):\n        pass\n" + uiMethods);
     base.Write("data/locations/KESTRA/HALL/scene.xml", std::string("<Scene uid=\"") + kHall + "\" scenetype=\"none\"/>");
