@@ -204,6 +204,29 @@ void BM_GuideDrawPage(benchmark::State& state) {
     }
 }
 
+// Both paths print the same text area (the widget adds only its page
+// counter below it), with text on it; otherwise the benchmark reports why.
+void CheckSamePage(benchmark::State& state, irr::video::IVideoDriver* d, TGuideWorld& g,
+                   const std::function<void()>& other, const char* differs) {
+    auto textArea = [&](const std::function<void()>& draw) {
+        OrvTest::Begin2DFrame(d, irr::video::SColor(255, 255, 255, 255));
+        draw();
+        const OrvTest::TFrame f = OrvTest::ReadBackBuffer(d);
+        d->endScene();
+        std::vector<uint32_t> px;
+        for (int y = int(kTextY) - 2; y < 560; ++y)
+            for (int x = int(kTextX) - 2; x < int(kTextX + kTextWidth) + 2; ++x)
+                px.push_back(f.Pixel(x, y).color);
+        return px;
+    };
+    const std::vector<uint32_t> page = textArea([&] { g.guide->Draw(1); });
+    const size_t inked = size_t(std::count_if(page.begin(), page.end(), [](uint32_t c) { return c != 0xFFFFFFFFu; }));
+    if (inked < 1000)
+        state.SkipWithError("the widget drew no text");
+    else if (page != textArea(other))
+        state.SkipWithError(differs);
+}
+
 void BM_GuideDrawPageLibrary(benchmark::State& state) {
     TGuideWorld* g = Guide();
     if (!g) {
@@ -234,24 +257,7 @@ void BM_GuideDrawPageLibrary(benchmark::State& state) {
         drawLibrary();
         d->endScene();
     }
-    // Both paths print the same text area (the widget adds only its page counter below it).
-    auto textArea = [&](const std::function<void()>& draw) {
-        OrvTest::Begin2DFrame(d, irr::video::SColor(255, 255, 255, 255));
-        draw();
-        const OrvTest::TFrame f = OrvTest::ReadBackBuffer(d);
-        d->endScene();
-        std::vector<uint32_t> px;
-        for (int y = int(kTextY) - 2; y < 560; ++y)
-            for (int x = int(kTextX) - 2; x < int(kTextX + kTextWidth) + 2; ++x)
-                px.push_back(f.Pixel(x, y).color);
-        return px;
-    };
-    const std::vector<uint32_t> page = textArea([&] { g->guide->Draw(1); });
-    const size_t inked = size_t(std::count_if(page.begin(), page.end(), [](uint32_t c) { return c != 0xFFFFFFFFu; }));
-    if (inked < 1000)
-        state.SkipWithError("the widget drew no text");
-    else if (page != textArea(drawLibrary))
-        state.SkipWithError("the widget and the printers drew different pages");
+    CheckSamePage(state, d, *g, drawLibrary, "the widget and the printers drew different pages");
 }
 
 void BM_GuideDrawPageRaw(benchmark::State& state) {
@@ -282,24 +288,7 @@ void BM_GuideDrawPageRaw(benchmark::State& state) {
     }
     state.counters["glyphs"] = double(raw.GetGlyphCount());
     state.counters["pages"] = double(raw.GetPageCount());
-    // The same text area as the widget's (which adds its page counter below it).
-    auto textArea = [&](const std::function<void()>& draw) {
-        OrvTest::Begin2DFrame(d, irr::video::SColor(255, 255, 255, 255));
-        draw();
-        const OrvTest::TFrame f = OrvTest::ReadBackBuffer(d);
-        d->endScene();
-        std::vector<uint32_t> px;
-        for (int y = int(kTextY) - 2; y < 560; ++y)
-            for (int x = int(kTextX) - 2; x < int(kTextX + kTextWidth) + 2; ++x)
-                px.push_back(f.Pixel(x, y).color);
-        return px;
-    };
-    const std::vector<uint32_t> page = textArea([&] { g->guide->Draw(1); });
-    const size_t inked = size_t(std::count_if(page.begin(), page.end(), [](uint32_t c) { return c != 0xFFFFFFFFu; }));
-    if (inked < 1000)
-        state.SkipWithError("the widget drew no text");
-    else if (page != textArea(drawRaw))
-        state.SkipWithError("the widget and the raw batch drew different pages");
+    CheckSamePage(state, d, *g, drawRaw, "the widget and the raw batch drew different pages");
 }
 
 BENCHMARK(BM_GuideLoad)->Unit(benchmark::kMillisecond);

@@ -190,6 +190,28 @@ OrvTest::TFrame Frame(irr::video::IVideoDriver* d, const std::function<void()>& 
     return f;
 }
 
+// Draws one frame first (the rasteriser's shaders are made before timing),
+// then times whole frames of that drawing.
+template <class Draw>
+void TimeFrames(benchmark::State& state, irr::video::IVideoDriver* d, const Draw& draw) {
+    Frame(d, draw);
+    for (auto _ : state) {
+        OrvTest::Begin2DFrame(d, kClear);
+        draw();
+        d->endScene();
+    }
+}
+
+// The text widget's layout: its text at whole pixels, centred and wrapped to
+// its box plus the two pixels the shadow may take.
+void LayOutHint(Orv::CWordWrapTextPrinter& printer, float& x0, float& y0) {
+    x0 = float(int(kBoxX));
+    y0 = float(int(kBoxY));
+    printer.alignment = Orv::CENTER;
+    printer.SetMaxWidth(float(int(kBoxX + kBoxWidth + 2.f) - int(kBoxX)));
+    printer.SetText(kHint);
+}
+
 // Whether the pair draws the same frame, and text on it.
 bool SameText(irr::video::IVideoDriver* d, const std::function<void()>& engine, const std::function<void()>& raw) {
     const OrvTest::TFrame e = Frame(d, engine);
@@ -209,12 +231,7 @@ void BM_TextWidgetDraw(benchmark::State& state) {
         return;
     }
     irr::video::IVideoDriver* d = TheWorld()->Driver();
-    Frame(d, [&] { t->text->Draw(1); });  // the rasteriser's shaders made before timing
-    for (auto _ : state) {
-        OrvTest::Begin2DFrame(d, kClear);
-        t->text->Draw(1);
-        d->endScene();
-    }
+    TimeFrames(state, d, [&] { t->text->Draw(1); });
 }
 
 void BM_TextWidgetPrinter(benchmark::State& state) {
@@ -224,22 +241,12 @@ void BM_TextWidgetPrinter(benchmark::State& state) {
         return;
     }
     irr::video::IVideoDriver* d = TheWorld()->Driver();
-    // The widget draws its text at whole pixels, wrapped to its box plus the
-    // two pixels the shadow may take.
-    const float x0 = float(int(kBoxX)), y0 = float(int(kBoxY));
-    const float width = float(int(kBoxX + kBoxWidth + 2.f) - int(kBoxX));
     Orv::CWordWrapTextPrinter printer("serif_28_euro");
-    printer.alignment = Orv::CENTER;
-    printer.SetMaxWidth(width);
-    printer.SetText(kHint);
+    float x0 = 0.f, y0 = 0.f;
+    LayOutHint(printer, x0, y0);
     const uint32_t colour = 0xFF342414u, shadow = 0xFF000000u;
     auto draw = [&] { printer.DrawShadowed(x0, y0, 1.25f, colour, shadow); };
-    Frame(d, draw);
-    for (auto _ : state) {
-        OrvTest::Begin2DFrame(d, kClear);
-        draw();
-        d->endScene();
-    }
+    TimeFrames(state, d, draw);
     if (!SameText(d, [&] { t->text->Draw(1); }, draw))
         state.SkipWithError("the widget and the printer drew different pixels");
 }
@@ -251,23 +258,15 @@ void BM_TextWidgetRaw(benchmark::State& state) {
         return;
     }
     irr::video::IVideoDriver* d = TheWorld()->Driver();
-    // The widget's layout (see BM_TextWidgetPrinter), shadow first.
-    const float x0 = float(int(kBoxX)), y0 = float(int(kBoxY));
-    const float width = float(int(kBoxX + kBoxWidth + 2.f) - int(kBoxX));
+    // The widget's layout, shadow first.
     Orv::CWordWrapTextPrinter printer("serif_28_euro");
-    printer.alignment = Orv::CENTER;
-    printer.SetMaxWidth(width);
-    printer.SetText(kHint);
+    float x0 = 0.f, y0 = 0.f;
+    LayOutHint(printer, x0, y0);
     OrvBench::CRawText raw;
     raw.Add(d, "serif_28_euro", printer, x0 + 1.25f, y0 + 1.25f, 0xFF000000u);
     raw.Add(d, "serif_28_euro", printer, x0, y0, 0xFF342414u);
     auto draw = [&] { raw.Draw(d); };
-    Frame(d, draw);
-    for (auto _ : state) {
-        OrvTest::Begin2DFrame(d, kClear);
-        draw();
-        d->endScene();
-    }
+    TimeFrames(state, d, draw);
     state.counters["glyphs"] = double(raw.GetGlyphCount());
     state.counters["pages"] = double(raw.GetPageCount());
     if (!SameText(d, [&] { t->text->Draw(1); }, draw))
@@ -283,12 +282,7 @@ void BM_TaskPanelDraw(benchmark::State& state) {
         return;
     }
     irr::video::IVideoDriver* d = TheWorld()->Driver();
-    Frame(d, [&] { t->panel->Draw(1); });  // the rasteriser's shaders made before timing
-    for (auto _ : state) {
-        OrvTest::Begin2DFrame(d, kClear);
-        t->panel->Draw(1);
-        d->endScene();
-    }
+    TimeFrames(state, d, [&] { t->panel->Draw(1); });
 }
 
 void BM_TaskPanelPrinter(benchmark::State& state) {
@@ -315,12 +309,7 @@ void BM_TaskPanelPrinter(benchmark::State& state) {
             y += printer.GetTextHeight();
         }
     };
-    Frame(d, draw);
-    for (auto _ : state) {
-        OrvTest::Begin2DFrame(d, kClear);
-        draw();
-        d->endScene();
-    }
+    TimeFrames(state, d, draw);
     if (tasks.size() != size_t(kTaskCount))
         state.SkipWithError("the saved game lost tasks");
     else if (!SameText(d, [&] { t->panel->Draw(1); }, draw))
@@ -350,12 +339,7 @@ void BM_TaskPanelRaw(benchmark::State& state) {
         y += printer.GetTextHeight();
     }
     auto draw = [&] { raw.Draw(d); };
-    Frame(d, draw);
-    for (auto _ : state) {
-        OrvTest::Begin2DFrame(d, kClear);
-        draw();
-        d->endScene();
-    }
+    TimeFrames(state, d, draw);
     state.counters["glyphs"] = double(raw.GetGlyphCount());
     state.counters["pages"] = double(raw.GetPageCount());
     if (tasks.size() != size_t(kTaskCount))

@@ -19,11 +19,9 @@ import os
 import sys
 import time
 
-from Xlib import display
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import close_window  # noqa: E402
-from game_support import (find_game_window, LOGO_CLICK, click, click_until, fail, log_has, scene_changed, screen_pixel,  # noqa: E402
+from game_support import (run_closing, find_game_window, LOGO_CLICK, click, click_until, fail, log_has, scene_changed, screen_pixel,  # noqa: E402
                           shot, wait_for)
 
 LOCKBOX_CLICK = (460, 490)       # the hall's lockbox
@@ -120,15 +118,7 @@ def main():
     ap.add_argument("--yes", default="543,479")
     a = ap.parse_args()
     a.yes = tuple(int(v) for v in a.yes.split(","))
-    d = display.Display()
-    game = {}
-    try:
-        return play(a, d, game)
-    finally:
-        if game.get("window"):
-            win, delete_atom, protocols_atom = game["window"]
-            if win is not None:
-                close_window.send_delete(d, win, delete_atom, protocols_atom)
+    return run_closing(play, a)
 
 
 if __name__ == "__main__":

@@ -20,6 +20,7 @@
 #include "gameplay/InventoryHost.h"
 #include "gameplay/InventoryItemWidget.h"
 #include "gameplay/InventoryWidget.h"
+#include "platform/IApplication.h"
 #include "quest/SavedGame.h"
 #include "resources/Sprite.h"
 #include "scripting/ScriptTestUtil.h"
@@ -206,6 +207,20 @@ inline void WritePng(irr::video::IVideoDriver* driver, const std::string& path, 
 }
 
 // The data tree (items and their pictures, one location) in a temp folder.
+// The pointer moves to (x, y); a press or release of that type follows
+// there (none for a plain move).
+inline void SendMouse(Orv::IApplication& app, Orv::EInputEventType type, float x, float y) {
+    Orv::TInputEvent e;
+    e.type = Orv::MOUSE_MOVE;
+    e.x = x;
+    e.y = y;
+    app.OnInput(e);
+    if (type != Orv::MOUSE_MOVE) {
+        e.type = type;
+        app.OnInput(e);
+    }
+}
+
 // The interface scene UI/INV with both strips: the normal one in a frame
 // along the bottom, the magic one in a frame above it on the right. Its
 // script module (scripts/UI_INV.py) is the caller's.

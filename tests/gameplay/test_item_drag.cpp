@@ -74,17 +74,7 @@ public:
     Orv::CBaseScene& Hall() { return *dynamic_cast<Orv::CBaseScene*>(GetScene(Orv::SCENE)); }
     Orv::CInventory& Inv() { return GetSavedGame()->GetInventory(); }
 
-    void Mouse(Orv::EInputEventType type, float x, float y) {
-        Orv::TInputEvent e;
-        e.type = Orv::MOUSE_MOVE;
-        e.x = x;
-        e.y = y;
-        OnInput(e);
-        if (type != Orv::MOUSE_MOVE) {
-            e.type = type;
-            OnInput(e);
-        }
-    }
+    void Mouse(Orv::EInputEventType type, float x, float y) { SendMouse(*this, type, x, y); }
     // A left press on the item's widget (the pointer rests on it first).
     void Pick(unsigned item) {
         Orv::CInventoryItemWidget* w = GetSavedGame()->FindInventoryForItem(I(item)).FindItemWidget(I(item));

@@ -46,17 +46,7 @@ public:
     Orv::CInventory& Inv() { return GetSavedGame()->GetInventory(); }
     Orv::Quest::CQuestEngine& Quests() { return GetSavedGame()->GetQuestEngine(); }
 
-    void Mouse(Orv::EInputEventType type, float x, float y) {
-        Orv::TInputEvent e;
-        e.type = Orv::MOUSE_MOVE;
-        e.x = x;
-        e.y = y;
-        OnInput(e);
-        if (type != Orv::MOUSE_MOVE) {
-            e.type = type;
-            OnInput(e);
-        }
-    }
+    void Mouse(Orv::EInputEventType type, float x, float y) { SendMouse(*this, type, x, y); }
     // A left press on the item's widget, the pointer resting on it first;
     // answers whether the drag began.
     bool Pick(unsigned item) {
