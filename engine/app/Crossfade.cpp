@@ -94,9 +94,33 @@ void CStateHolder::RunFrame() {
 
 } // namespace Internal
 
+namespace {
+
+// The texture name of the fade's white texel; no resource path looks like it.
+const char kWhiteTexel[] = "<fade: one white texel>";
+
+// One opaque white texel in the driver, made the first time it is asked for
+// (and again should the driver have let its textures go).
+irr::video::ITexture* WhiteTexel(irr::video::IVideoDriver* driver) {
+    if (irr::video::ITexture* t = driver->findTexture(kWhiteTexel))
+        return t;
+    irr::video::IImage* image =
+        driver->createImage(irr::video::ECF_A8R8G8B8, irr::core::dimension2d<irr::u32>(1, 1));
+    if (!image)
+        return nullptr;
+    image->setPixel(0, 0, irr::video::SColor(255, 255, 255, 255));
+    irr::video::ITexture* t = driver->addTexture(kWhiteTexel, image);
+    image->drop();
+    return t;
+}
+
+} // namespace
+
 CCrossfadeQuad::CCrossfadeQuad() {
+    // Normal and texture coordinates as a sprite's quad has them; every
+    // corner samples the middle of the white texel.
     for (auto& v : m_vertices)
-        v = irr::video::S3DVertex2TCoords(0.f, 0.f, 0.f, 0.f, 0.f, 0.f, irr::video::SColor(0), 0.f, 0.f);
+        v = irr::video::S3DVertex2TCoords(0.f, 0.f, 0.f, 0.f, 0.f, -1.f, irr::video::SColor(0), 0.5f, 0.5f, 0.f, 0.f);
     CSpriteBase::InitMaterial2D(m_material);
     for (irr::u32 i = 0; i < irr::video::MATERIAL_MAX_TEXTURES; ++i)
         m_material.setTexture(i, nullptr);
@@ -118,6 +142,11 @@ void CCrossfadeQuad::SetColor(uint32_t argb) {
 void CCrossfadeQuad::Draw(irr::video::IVideoDriver* driver) {
     if (!driver)
         return;
+    // The black of the fade modulates a white texel in the sprites' material:
+    // the same pixels as an untextured quad, but the software rasteriser
+    // draws it with the shaders it built for the sprites instead of
+    // compiling a set of its own for this one quad.
+    m_material.setTexture(0, WhiteTexel(driver));
     driver->setMaterial(m_material);
     driver->drawVertexPrimitiveList(m_vertices, 4, m_indices, 2, irr::video::EVT_2TCOORDS,
                                     irr::scene::EPT_TRIANGLES, irr::video::EIT_16BIT);
