@@ -20,6 +20,9 @@ if [ -z "$DISPLAY" ]; then
     exec xvfb-run -a -s "-screen 0 1600x900x24" sh "$0" "$build"
 fi
 cmake --build "$build" --target bench_archive bench_frame bench_scene_load bench_save bench_particles bench_guide bench_text_widgets bench_video bench_script_calls bench_minimal_start quillmoor >&2
+# The machine's load when the run began, printed under the table.
+ORV_BENCH_LOAD_BEFORE=$(cut -d' ' -f1-3 /proc/loadavg)
+export ORV_BENCH_LOAD_BEFORE
 out=$(mktemp -d /tmp/orv-bench-XXXXXX)
 trap 'rm -rf "$out"' EXIT
 for name in archive frame scene_load save particles guide text_widgets video script_calls; do
@@ -314,6 +317,9 @@ print("%-62s %8s %8s  %s" % ("figure (engine / raw)", "ratio", "target", ""))
 for figure, ratio, target, verdict in rows:
     print("%-62s %7.2fx %7.2fx  %s" % (figure, ratio, target, verdict))
 
+print()
+print("load average (1, 5, 15 minutes): %s when the run began, %s at its end" %
+      (os.environ.get("ORV_BENCH_LOAD_BEFORE", "?"), " ".join("%.2f" % x for x in os.getloadavg())))
 print()
 print("The start-up and memory rows compare the game with the floor program drawing one picture over a")
 print("window of the game's size (%s), median of %d interleaved rounds, each on a fresh per-user folder." %
