@@ -55,7 +55,7 @@ bool WantsMessageBoxes() {
 CApplication::CApplication(const std::wstring& windowTitle, const std::string& productId,
                            const std::string& companyName, const char* commandLine)
     : m_productId(productId), m_companyName(companyName), m_windowTitle(windowTitle) {
-    g_Application = this;
+    // g_Application is this already: m_publication, the last member, set it.
     m_particleAtlas.reset(new CTextureAtlasSet("$PARTICLES", 1024, 512, 0));
     // (the pending scene names start as ten empty entries)
     m_stateHolder.reset(new Internal::CStateHolder(this));

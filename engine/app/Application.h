@@ -415,6 +415,27 @@ private:
     float m_lastClick[2] = {0.f, 0.f};
     CSceneClasses m_sceneClasses;
     TWidgetClasses m_widgetClasses;
+
+    // Publishes the application through g_Application for exactly its
+    // life. Declared last: set once every member stands, taken back after
+    // the destructor's body and before any member goes, and also when a
+    // constructor throws, so a script, a timer or the next application
+    // finds null there rather than a destroyed object.
+    class TPublication {
+    public:
+        explicit TPublication(IApplication* app) : m_app(app) { g_Application = app; }
+        ~TPublication() {
+            // A newer application, published since, keeps its place.
+            if (g_Application == m_app)
+                g_Application = nullptr;
+        }
+        TPublication(const TPublication&) = delete;
+        TPublication& operator=(const TPublication&) = delete;
+
+    private:
+        IApplication* m_app;
+    };
+    TPublication m_publication{this};
 };
 
 // The running application as the engine's class; null when g_Application is

@@ -92,7 +92,8 @@ public:
     virtual bool IsDragDropActive() = 0;
 };
 
-// Set by the application's constructor; never cleared.
+// The living application: set by its constructor, null again once it is
+// destroyed (and before the first).
 extern IApplication* g_Application;
 
 // The game's language code and platform word ("EN", "win32").

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <memory>
 #include <utility>
 #include <vector>
 #include <sstream>
@@ -278,11 +279,11 @@ TEST_F(Settings, ScriptFunctionsReadAndChangeTheSettings) {
     EXPECT_FALSE(Orv::GetConfigLoadErrorFlag());
 }
 
-// The settings belong to the engine's application: with none, each setting
-// raises XNoApplication naming itself (scripts see RuntimeError) instead of
-// reaching through a null application.
-TEST(SettingsWithoutApplication, EachSettingRaisesNamingItself) {
-    ASSERT_EQ(nullptr, Orv::GetEngineApplication());
+namespace {
+
+// Each setting raises XNoApplication naming itself (scripts see
+// RuntimeError) instead of reaching through a missing application.
+void ExpectEachSettingRaisesNamingItself() {
     const std::vector<std::pair<std::string, std::function<void()>>> settings = {
         {"OPT_GetCustomCursor", [] { Orv::OPT_GetCustomCursor(); }},
         {"OPT_GetMusicVolume", [] { Orv::OPT_GetMusicVolume(); }},
@@ -303,4 +304,31 @@ TEST(SettingsWithoutApplication, EachSettingRaisesNamingItself) {
             EXPECT_EQ(name + ": no application", e.what());
         }
     }
+}
+
+} // namespace
+
+// The settings belong to the engine's application.
+TEST(SettingsWithoutApplication, EachSettingRaisesNamingItself) {
+    ASSERT_EQ(nullptr, Orv::g_Application);
+    ExpectEachSettingRaisesNamingItself();
+}
+
+// A destroyed application is no longer the running one: what a script calls
+// after it (or after the second of two applications a process made) finds
+// none, never the freed object.
+TEST(SettingsWithoutApplication, ApplicationsMadeAndDestroyedLeaveNoneBehind) {
+    apptest::TempHome home;
+    {
+        auto first = std::make_unique<apptest::TestApp>();
+        ASSERT_EQ(first.get(), Orv::GetEngineApplication());
+        apptest::TestApp second;
+        ASSERT_EQ(&second, Orv::GetEngineApplication());
+        // The older one going leaves the newer one in its place.
+        first.reset();
+        ASSERT_EQ(&second, Orv::GetEngineApplication());
+        EXPECT_EQ("", Orv::GetConfigPlayer());
+    }
+    ASSERT_EQ(nullptr, Orv::g_Application);
+    ExpectEachSettingRaisesNamingItself();
 }
