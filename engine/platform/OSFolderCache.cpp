@@ -58,6 +58,7 @@ struct TListing {
     bool trusted = false;  // unwatched: the times are far enough from the listing
     std::unordered_set<std::string> names;
     std::unordered_set<std::string> folders;  // entries known to be folders (not links)
+    std::unordered_set<std::string> links;    // symbolic links, and entries whose type could not be told
     // ASCII lower-case name -> the first real name of that spelling in byte order.
     std::unordered_map<std::string, std::string> lower;
 };
@@ -158,8 +159,19 @@ public:
             auto slot = l.lower.emplace(AsciiLower(name), name);
             if (!slot.second && name < slot.first->second)
                 slot.first->second = name;
-            if (e->d_type == DT_DIR)
+            unsigned char type = e->d_type;
+            if (type == DT_UNKNOWN) {
+                // A file system that does not give types in its listing.
+                struct stat entry{};
+                if (fstatat(dirfd(dir), e->d_name, &entry, AT_SYMLINK_NOFOLLOW) != 0 || S_ISLNK(entry.st_mode))
+                    type = DT_LNK;
+                else if (S_ISDIR(entry.st_mode))
+                    type = DT_DIR;
+            }
+            if (type == DT_DIR)
                 l.folders.insert(name);
+            else if (type == DT_LNK)
+                l.links.insert(name);
             l.names.insert(std::move(name));
         }
         closedir(dir);
@@ -272,20 +284,32 @@ const void* CFolderWalk::Listing() {
     return l;
 }
 
-std::string CFolderWalk::Match(const std::string& component) {
+std::string CFolderWalk::Match(const std::string& component, bool* link) {
+    if (link)
+        *link = false;
     const TListing* l = static_cast<const TListing*>(Listing());
     if (!l || component.empty())
         return std::string();
-    if (l->names.count(component))
-        return component;
-    auto hit = l->lower.find(AsciiLower(component));
-    return hit == l->lower.end() ? std::string() : hit->second;
+    std::string real;
+    if (l->names.count(component)) {
+        real = component;
+    } else {
+        auto hit = l->lower.find(AsciiLower(component));
+        if (hit == l->lower.end())
+            return std::string();
+        real = hit->second;
+    }
+    if (link)
+        *link = l->links.count(real) != 0;
+    return real;
 }
 
 bool CFolderWalk::Enter(const std::string& component) {
-    const std::string real = Match(component);
+    bool link = false;
+    const std::string real = Match(component, &link);
     if (real.empty())
         return false;
+    m_throughLink = m_throughLink || link;
     const TListing* l = static_cast<const TListing*>(m_listing);
     m_chainedSince = l->folders.count(real) != 0 ? Cache().WatchedSince(*l) : 0;
     m_path = m_path.empty() ? real : JoinPath(m_path, real);

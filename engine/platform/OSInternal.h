@@ -37,6 +37,10 @@ void CreateFolders(const std::string& path, mode_t mode);
 // base (resolved the same way; "" is the current folder). False when either
 // does not resolve (a dangling link, a missing entry).
 bool IsInsideFolder(const std::string& base, const std::string& path);
+// The same check in two steps, for several paths below one base: base
+// resolved once ("" when it does not resolve), then each path against it.
+std::string ResolveFolder(const std::string& base);
+bool IsInsideResolvedFolder(const std::string& root, const std::string& path);
 
 // One walk down a folder tree by entry names, as the case-insensitive
 // loose-file lookup makes it, over listings cached per folder until the
@@ -53,12 +57,16 @@ public:
     // The real name of one entry of the current folder: the exact name when
     // it is there, else the first entry in byte order that equals it when
     // ASCII case is ignored; empty when there is none or the current folder
-    // is not a folder.
-    std::string Match(const std::string& component);
+    // is not a folder. With link, also whether that entry is a symbolic link
+    // (or one whose type could not be told).
+    std::string Match(const std::string& component, bool* link = nullptr);
     // Goes on to the entry Match finds; false (staying) when there is none.
     bool Enter(const std::string& component);
     // Where the walk is: base, then each entry joined with JoinPath.
     const std::string& Path() const { return m_path; }
+    // Whether an entry entered below base is a symbolic link. Without one
+    // (and the walk never goes up), Path() lies inside base by construction.
+    bool ThroughLink() const { return m_throughLink; }
 
 private:
     const void* Listing();
@@ -68,6 +76,7 @@ private:
     std::string m_key;               // the same folder as the file system names it
     uint64_t m_chainedSince = 0;     // reached through a watched folder's entry: when that watch began
     bool m_checked = false;
+    bool m_throughLink = false;
     const void* m_listing = nullptr;
 };
 } // namespace Internal
