@@ -328,28 +328,40 @@ bool FindLooseFileAndVariant(const std::string& current, const std::string& name
         cut == name.size() - 1)
         return false;
     try {
-        std::vector<std::string> parts;
-        if (!SplitRelative(cut == std::string::npos ? std::string() : name.substr(0, cut), parts))
-            return true;
+        const std::string folder = cut == std::string::npos ? std::string() : name.substr(0, cut);
         const std::string file = cut == std::string::npos ? name : name.substr(cut + 1);
-        if (file == "." || file == "..")
-            return false;
         Internal::CFolderWalk walk(current);
-        for (const std::string& part : parts)
-            if (!walk.Enter(part))
+        // The pictures of a scene share their folder: the walk there is
+        // usually one remembered from the last of them.
+        if (folder.empty() || !walk.Resume(folder)) {
+            std::vector<std::string> parts;
+            if (!SplitRelative(folder, parts))
                 return true;
+            if (file == "." || file == "..")
+                return false;
+            for (const std::string& part : parts)
+                if (!walk.Enter(part))
+                    return true;
+            if (!parts.empty())
+                walk.Remember(folder);
+        } else if (file == "." || file == "..") {
+            return false;
+        }
         bool plainLink = false, chosenLink = false;
         const std::string real = walk.Match(file, &plainLink);
         if (real.empty())
             return true;
         plain = JoinPath(walk.Path(), real);
-        std::string leaves[4];
-        MakeVariantLeaves(file, leaves);
-        for (const std::string& leaf : leaves) {
-            const std::string variant = walk.Match(leaf, &chosenLink);
-            if (!variant.empty()) {
-                chosen = JoinPath(walk.Path(), variant);
-                break;
+        const size_t dot = file.rfind('.');
+        if (walk.HasVariantsOf(dot == std::string::npos ? file : file.substr(0, dot))) {
+            std::string leaves[4];
+            MakeVariantLeaves(file, leaves);
+            for (const std::string& leaf : leaves) {
+                const std::string variant = walk.Match(leaf, &chosenLink);
+                if (!variant.empty()) {
+                    chosen = JoinPath(walk.Path(), variant);
+                    break;
+                }
             }
         }
         if (chosen.empty()) {

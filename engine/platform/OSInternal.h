@@ -68,6 +68,18 @@ public:
     // (and the walk never goes up), Path() lies inside base by construction.
     bool ThroughLink() const { return m_throughLink; }
 
+    // Before any Enter: goes where the entries of text led a walk from the
+    // same base that was remembered, when nothing it stood on changed
+    // since; false (staying at base) otherwise.
+    bool Resume(const std::string& text);
+    // After the Enter calls for each entry of text: remembers where they
+    // led, when the watches alone answered for every folder below base.
+    void Remember(const std::string& text);
+    // Whether the current folder holds a name that starts with stem's part
+    // before its first "," followed by a "," (ASCII case ignored): without
+    // one, no localised variant "stem,platform,language.ext" is there.
+    bool HasVariantsOf(const std::string& stem);
+
 private:
     const void* Listing();
 
@@ -78,6 +90,10 @@ private:
     bool m_checked = false;
     bool m_throughLink = false;
     const void* m_listing = nullptr;
+    size_t m_baseSize = 0;            // base is m_path's first m_baseSize bytes
+    int m_depth = 0;                  // entries entered (Resume counts as one)
+    const void* m_first = nullptr;    // base's listing, once checked
+    bool m_watchesAnswered = true;    // every listing below base was taken by its watch alone
 };
 } // namespace Internal
 } // namespace OS

@@ -302,6 +302,18 @@ TEST_F(LooseFileCacheTest, ChangesOnTheWayAreSeenAtOnce) {
         {"a file made in the deepest folder",
          [](const std::string& b) { WriteWholeFile(b + "/data/scenes/hall/New.xml", "n"); },
          {{"data/scenes/hall/new.xml", "data/scenes/hall/New.xml"}, {"data/scenes/hall/a.xml", "data/scenes/hall/a.xml"}}},
+        {"a folder in the middle renamed, another of another case made in its place",
+         [](const std::string& b) {
+             fs::rename(b + "/data/scenes/hall", b + "/data/scenes/old");
+             WriteWholeFile(b + "/data/scenes/HALL/a.xml", "a2");
+             WriteWholeFile(b + "/data/scenes/Hall/a.xml", "a3");
+         },
+         {{"DATA/SCENES/HALL/A.XML", "data/scenes/HALL/a.xml"},
+          {"data/scenes/hall/a.xml", "data/scenes/HALL/a.xml"},
+          {"data/scenes/old/a.xml", "data/scenes/old/a.xml"}}},
+        {"an exact spelling of a middle folder added beside the one taken",
+         [](const std::string& b) { WriteWholeFile(b + "/DATA/SCENES/HALL/A.XML", "a2"); },
+         {{"DATA/SCENES/HALL/A.XML", "DATA/SCENES/HALL/A.XML"}, {"data/scenes/hall/a.xml", "data/scenes/hall/a.xml"}}},
         {"a link on the way pointed elsewhere",
          [](const std::string& b) {
              WriteWholeFile(b + "/skins/two/hall/z.xml", "z");
@@ -336,10 +348,22 @@ TEST_F(LooseFileCacheTest, ChangesOnTheWayAreSeenAtOnce) {
         WriteWholeFile(base + "/data/scenes/hall/a.xml", "a");
         WriteWholeFile(base + "/skins/one/hall/y.xml", "y");
         fs::create_directory_symlink(base + "/skins/one", base + "/data/skin");
-        // Every folder on the way read and kept.
-        EXPECT_EQ(Orv::OS::FindLooseFile(base, "DATA/SCENES/HALL/A.XML"), base + "/data/scenes/hall/a.xml") << c.what;
-        EXPECT_EQ(Orv::OS::FindLooseFile(base, "data/skin/hall/y.xml"), base + "/data/skin/hall/y.xml") << c.what;
-        EXPECT_EQ(Orv::OS::FindLooseFile(base, "data/scenes/hall/b.xml"), "") << c.what;
+        // Every folder on the way read and kept, and the walks of the
+        // resource load's lookup remembered (the second one of each takes
+        // the remembered walk).
+        for (int round = 0; round < 2; ++round) {
+            const std::pair<const char*, const char*> before[] = {{"DATA/SCENES/HALL/A.XML", "data/scenes/hall/a.xml"},
+                                                                  {"data/scenes/hall/a.xml", "data/scenes/hall/a.xml"},
+                                                                  {"data/skin/hall/y.xml", "data/skin/hall/y.xml"},
+                                                                  {"data/scenes/hall/b.xml", ""}};
+            for (const auto& b : before) {
+                const std::string expected = *b.second ? base + "/" + b.second : std::string();
+                EXPECT_EQ(Orv::OS::FindLooseFile(base, b.first), expected) << c.what;
+                std::string plain, chosen;
+                ASSERT_TRUE(Orv::OS::FindLooseFileAndVariant(base, b.first, plain, chosen)) << b.first;
+                EXPECT_EQ(plain, expected) << c.what << ": " << b.first;
+            }
+        }
         c.change(base);
         // The resource load's one-walk lookup answers the same, first or second.
         for (const auto& a : c.after) {
@@ -523,19 +547,61 @@ TEST_F(LocalizeTest, TheVariantAndThePlainNameOfOneWalkAreThoseOfTheTwoLookups) 
     Make("data/UI/Alone.png");
     Make("data/Ui/Alone,-,EN.png");
     Make("data/ui/bare");
+    Make("data/ui/bare,std,EN");
     Make("Top.txt");
+    Make("top,-,EN.txt");
+    // Names with a "," of their own, and names that only look like variants.
+    Make("data/pics/a,b.png");
+    Make("data/pics/A,B,std,-.png");
+    Make("data/pics/c.png");
+    Make("data/pics/C,x,y.png");
+    Make("data/pics/d.e.png");
+    Make("data/pics/D.E,-,EN.png");
+    Make("data/pics/f.png");
+    Make("data/pics/f.png,std,-");
+    Make("data/pics/.png");
+    Make("data/pics/,-,EN.png");
+    Make("data/plain/g.png");
     const std::string cwd = Orv::OS::GetCurrentFolder();
-    for (const char* name : {"data/ui/logo.png", "DATA/UI/LOGO.PNG", "data/ui/alone.png", "data\\ui\\bare",
-                             "./data/ui/bare", "top.txt", "data/ui/missing.png", "data/none/logo.png",
-                             "data/../data/ui/logo.png", "data/ui/logo.png/x", "data/ui"}) {
-        std::string plain, chosen;
-        ASSERT_TRUE(Orv::OS::FindLooseFileAndVariant(cwd, name, plain, chosen)) << name;
-        const std::string expectPlain = Orv::OS::FindLooseFile(cwd, name);
-        EXPECT_EQ(plain, expectPlain) << name;
-        const std::string localized = Orv::OS::LocalizeLooseFileName(Orv::TPathTemplate(name));
-        EXPECT_EQ(chosen, expectPlain.empty() ? "" : Orv::OS::FindLooseFile(cwd, localized)) << name;
+    const char* names[] = {"data/ui/logo.png", "DATA/UI/LOGO.PNG", "data/ui/alone.png", "data\\ui\\bare",
+                           "./data/ui/bare", "top.txt", "data/ui/missing.png", "data/none/logo.png",
+                           "data/../data/ui/logo.png", "data/ui/logo.png/x", "data/ui", "data/pics/a,b.png",
+                           "data/pics/c.png", "DATA/PICS/D.E.PNG", "data/pics/f.png", "data/pics/.png",
+                           "data/plain/g.png"};
+    // Twice: the second round takes the walks the first one remembered.
+    for (int round = 0; round < 2; ++round) {
+        for (const char* name : names) {
+            std::string plain, chosen;
+            ASSERT_TRUE(Orv::OS::FindLooseFileAndVariant(cwd, name, plain, chosen)) << name;
+            const std::string expectPlain = Orv::OS::FindLooseFile(cwd, name);
+            EXPECT_EQ(plain, expectPlain) << name;
+            const std::string localized = Orv::OS::LocalizeLooseFileName(Orv::TPathTemplate(name));
+            EXPECT_EQ(chosen, expectPlain.empty() ? "" : Orv::OS::FindLooseFile(cwd, localized)) << name;
+        }
     }
+    // A few by name, so that both sides above cannot be wrong together.
+    struct TCase {
+        const char* name;
+        const char* chosen;
+    } cases[] = {
+        {"data/ui/logo.png", "data/ui/Logo,STD,-.png"},
+        {"data/pics/a,b.png", "data/pics/A,B,std,-.png"},
+        {"data/pics/c.png", "data/pics/c.png"},
+        {"data/pics/d.e.png", "data/pics/D.E,-,EN.png"},
+        {"data/pics/f.png", "data/pics/f.png"},
+        {"data/pics/.png", "data/pics/,-,EN.png"},
+        {"top.txt", "top,-,EN.txt"},
+    };
+    for (const TCase& c : cases) {
+        std::string plain, chosen;
+        ASSERT_TRUE(Orv::OS::FindLooseFileAndVariant(cwd, c.name, plain, chosen)) << c.name;
+        EXPECT_EQ(chosen, cwd + "/" + c.chosen) << c.name;
+    }
+    // A variant made after a remembered walk to its folder is taken.
     std::string plain, chosen;
+    Make("data/plain/G,std,-.png");
+    ASSERT_TRUE(Orv::OS::FindLooseFileAndVariant(cwd, "data/plain/g.png", plain, chosen));
+    EXPECT_EQ(chosen, cwd + "/data/plain/G,std,-.png");
     for (const char* uncovered : {"/etc/passwd", "c:data/ui/logo.png", "data/ui/", ""})
         EXPECT_FALSE(Orv::OS::FindLooseFileAndVariant(cwd, uncovered, plain, chosen)) << uncovered;
 }
