@@ -186,13 +186,19 @@ std::string GetSpecialFolder() {
 }
 
 std::string GetCurrentFolder() {
-    std::vector<char> buf(4096);
-    while (!getcwd(buf.data(), buf.size())) {
+    // Asked for at every resource load: the usual length needs no allocation.
+    char small[4096];
+    std::vector<char> large;
+    char* buf = small;
+    size_t size = sizeof small;
+    while (!getcwd(buf, size)) {
         if (errno != ERANGE)
             return std::string();
-        buf.resize(buf.size() * 2);
+        size *= 2;
+        large.resize(size);
+        buf = large.data();
     }
-    std::string folder = buf.data();
+    std::string folder = buf;
     while (folder.size() > 1 && folder.back() == '/')
         folder.pop_back();
     return folder;

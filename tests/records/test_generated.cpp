@@ -195,6 +195,15 @@ TEST(GeneratedConversions, Colour) {
     EXPECT_EQ(Orv::ParseColor("300;-1;3;4"), Orv::TColor_t(44, 255, 3, 4)); // low 8 bits
     EXPECT_EQ(Orv::ParseColor("  "), Orv::TColor_t());
     EXPECT_EQ(Orv::ParseColor("10\xE2\x80\x96" "20;30;40 99"), Orv::TColor_t(10, 20, 30, 40));
+    // The same as a stream read of the text, white space of every kind included.
+    for (const char* text : {"255;128;0;64", " \t\n1;2;3;4\r\n", "\v5;6\f7;8", "9\xE2\x80\x96" "10", "", "\r\n",
+                             "1;2;3;4;5", ";;;", "a;b;c;d"}) {
+        Orv::TColor_t streamed;
+        std::istringstream is(text);
+        is >> streamed;
+        EXPECT_EQ(Orv::ParseColor(text), streamed) << text;
+    }
+    EXPECT_EQ(Orv::ParseColor(" \t\n1;2;3;4\r\n"), Orv::TColor_t(1, 2, 3, 4));
     EXPECT_EQ(Orv::ColorToString(Orv::TColor_t(1, 22, 255, 0)), "1;22;255;0");
     std::ostringstream os;
     os << Orv::TColor_t(9, 8, 7, 6);
