@@ -91,7 +91,7 @@ struct TRemembered {
     std::string base;          // the walk's first folder as it was named
     uint64_t changes = 0;      // the cache's count of changes when it was made
     const TListing* first = nullptr;
-    TListing* last = nullptr;  // the listing of the folder it ended in
+    const TListing* last = nullptr;  // the listing of the folder it ended in
     std::string path;
     std::string key;
     uint64_t chainedSince = 0;
@@ -368,7 +368,7 @@ void CFolderWalk::Remember(const std::string& text) {
     TRemembered r;
     r.base = m_path.substr(0, m_baseSize);
     r.first = static_cast<const TListing*>(m_first);
-    r.last = static_cast<TListing*>(const_cast<void*>(m_listing));
+    r.last = static_cast<const TListing*>(m_listing);
     r.path = m_path;
     r.key = m_key;
     r.chainedSince = m_chainedSince;
