@@ -186,13 +186,19 @@ std::string GetSpecialFolder() {
 }
 
 std::string GetCurrentFolder() {
-    std::vector<char> buf(4096);
-    while (!getcwd(buf.data(), buf.size())) {
+    // Asked for at every resource load: the usual length needs no allocation.
+    char small[4096];
+    std::vector<char> large;
+    char* buf = small;
+    size_t size = sizeof small;
+    while (!getcwd(buf, size)) {
         if (errno != ERANGE)
             return std::string();
-        buf.resize(buf.size() * 2);
+        size *= 2;
+        large.resize(size);
+        buf = large.data();
     }
-    std::string folder = buf.data();
+    std::string folder = buf;
     while (folder.size() > 1 && folder.back() == '/')
         folder.pop_back();
     return folder;
@@ -294,18 +300,27 @@ void MakeVariantLeaves(const std::string& file, std::string (&leaves)[4]) {
 
 namespace Internal {
 
-bool IsInsideFolder(const std::string& base, const std::string& path) {
-    if (path.empty())
+std::string ResolveFolder(const std::string& base) {
+    std::error_code error;
+    std::string root = std::filesystem::canonical(base.empty() ? "." : base, error).string();
+    return error ? std::string() : root;
+}
+
+bool IsInsideResolvedFolder(const std::string& root, const std::string& path) {
+    if (path.empty() || root.empty())
         return false;
-    std::error_code realError, rootError;
-    const std::string real = std::filesystem::canonical(path, realError).string();
-    const std::string root = std::filesystem::canonical(base.empty() ? "." : base, rootError).string();
-    if (realError || rootError || root.empty())
+    std::error_code error;
+    const std::string real = std::filesystem::canonical(path, error).string();
+    if (error)
         return false;
     if (real == root)
         return true;
-    const std::string prefix = root.back() == '/' ? root : root + '/';
-    return real.compare(0, prefix.size(), prefix) == 0;
+    return real.size() > root.size() && real.compare(0, root.size(), root) == 0 &&
+           (root.back() == '/' || real[root.size()] == '/');
+}
+
+bool IsInsideFolder(const std::string& base, const std::string& path) {
+    return !path.empty() && IsInsideResolvedFolder(ResolveFolder(base), path);
 }
 
 } // namespace Internal
@@ -319,37 +334,61 @@ bool FindLooseFileAndVariant(const std::string& current, const std::string& name
         cut == name.size() - 1)
         return false;
     try {
-        std::vector<std::string> parts;
-        if (!SplitRelative(cut == std::string::npos ? std::string() : name.substr(0, cut), parts))
-            return true;
+        const std::string folder = cut == std::string::npos ? std::string() : name.substr(0, cut);
         const std::string file = cut == std::string::npos ? name : name.substr(cut + 1);
-        if (file == "." || file == "..")
-            return false;
         Internal::CFolderWalk walk(current);
-        for (const std::string& part : parts)
-            if (!walk.Enter(part))
+        // The pictures of a scene share their folder: the walk there is
+        // usually one remembered from the last of them.
+        if (folder.empty() || !walk.Resume(folder)) {
+            std::vector<std::string> parts;
+            if (!SplitRelative(folder, parts))
                 return true;
-        const std::string real = walk.Match(file);
+            if (file == "." || file == "..")
+                return false;
+            for (const std::string& part : parts)
+                if (!walk.Enter(part))
+                    return true;
+            if (!parts.empty())
+                walk.Remember(folder);
+        } else if (file == "." || file == "..") {
+            return false;
+        }
+        bool plainLink = false, chosenLink = false;
+        const std::string real = walk.Match(file, &plainLink);
         if (real.empty())
             return true;
         plain = JoinPath(walk.Path(), real);
-        std::string leaves[4];
-        MakeVariantLeaves(file, leaves);
-        for (const std::string& leaf : leaves) {
-            const std::string variant = walk.Match(leaf);
-            if (!variant.empty()) {
-                chosen = JoinPath(walk.Path(), variant);
-                break;
+        const size_t dot = file.rfind('.');
+        if (walk.HasVariantsOf(dot == std::string::npos ? file : file.substr(0, dot))) {
+            std::string leaves[4];
+            MakeVariantLeaves(file, leaves);
+            for (const std::string& leaf : leaves) {
+                const std::string variant = walk.Match(leaf, &chosenLink);
+                if (!variant.empty()) {
+                    chosen = JoinPath(walk.Path(), variant);
+                    break;
+                }
             }
         }
-        if (chosen.empty())
+        if (chosen.empty()) {
             chosen = plain;
+            chosenLink = plainLink;
+        }
         // A link inside the folder may point out of it: what lies outside
-        // is not found.
-        if (!Internal::IsInsideFolder(current, plain))
-            plain.clear();
-        if (!Internal::IsInsideFolder(current, chosen))
-            chosen = plain;
+        // is not found. With no link on the way (the walk found every entry
+        // in its folder's listing and never went up), both lie inside.
+        plainLink = plainLink || walk.ThroughLink();
+        chosenLink = chosenLink || walk.ThroughLink();
+        if (plainLink || chosenLink) {
+            const std::string root = Internal::ResolveFolder(current);
+            const bool same = chosen == plain;
+            if (plainLink && !Internal::IsInsideResolvedFolder(root, plain))
+                plain.clear();
+            if (same)
+                chosen = plain;
+            else if (chosenLink && !Internal::IsInsideResolvedFolder(root, chosen))
+                chosen = plain;
+        }
     } catch (const std::exception&) {
         plain.clear();
         chosen.clear();
@@ -365,14 +404,20 @@ std::string FindLooseFile(const std::string& base, const std::string& relative) 
         if (!SplitRelative(relative, parts))
             return std::string();
         std::string found;
+        bool link = false;
         {
             Internal::CFolderWalk walk(base);
             for (const std::string& part : parts)
                 if (!walk.Enter(part))
                     return std::string();
             found = walk.Path();
+            link = walk.ThroughLink();
         }
-        // A link inside the folder may point out of it.
+        // A link inside the folder may point out of it. Without one, an entry
+        // the walk entered lies inside by construction; with no entry (the
+        // base itself), the base must still be a folder that resolves.
+        if (!link && !parts.empty())
+            return found;
         return Internal::IsInsideFolder(base, found) ? found : std::string();
     } catch (const std::exception&) {
         return std::string();

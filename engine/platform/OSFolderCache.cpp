@@ -18,6 +18,12 @@
 // watched folder already checked in the same walk, so its own watch answers
 // for it; a folder reached another way (through a symbolic link, or below
 // an unwatched folder) is asked about as the first one is.
+//
+// A scene's pictures share one folder: a walk whose every step below its
+// first folder was answered by watches alone is remembered by its text, and
+// a later walk of the same text from the same first folder goes straight to
+// its end while nothing was read or seen changing since (no listing or watch
+// it stood on can have moved then).
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/inotify.h>
@@ -58,6 +64,11 @@ struct TListing {
     bool trusted = false;  // unwatched: the times are far enough from the listing
     std::unordered_set<std::string> names;
     std::unordered_set<std::string> folders;  // entries known to be folders (not links)
+    std::unordered_set<std::string> links;    // symbolic links, and entries whose type could not be told
+    // Of the names with a ",": the part before it, ASCII lower-case. A
+    // localised variant "stem,platform,language.ext" is looked for only
+    // when its stem is here.
+    std::unordered_set<std::string> variantStems;
     // ASCII lower-case name -> the first real name of that spelling in byte order.
     std::unordered_map<std::string, std::string> lower;
 };
@@ -71,6 +82,21 @@ std::string ChildKey(const std::string& key, const std::string& name) {
 }
 
 std::string BelowKey(const std::string& key) { return key.back() == '/' ? key : key + "/"; }
+
+// Bounds the remembered walks of a process that walks many folders.
+constexpr size_t kMaxRemembered = 1024;
+
+// Where one walk ended: what CFolderWalk holds at that point.
+struct TRemembered {
+    std::string base;          // the walk's first folder as it was named
+    uint64_t changes = 0;      // the cache's count of changes when it was made
+    const TListing* first = nullptr;
+    const TListing* last = nullptr;  // the listing of the folder it ended in
+    std::string path;
+    std::string key;
+    uint64_t chainedSince = 0;
+    bool throughLink = false;
+};
 
 class CFolderCache {
 public:
@@ -102,14 +128,18 @@ public:
     // chainedSince: not 0 when the walk reached key through a folder entry
     // of a watched listing it has checked, whose watch began then. A
     // listing read since then would have been dropped by any change of that
-    // entry, and its own watch answers for its entries.
-    TListing* Valid(const std::string& key, uint64_t chainedSince) {
+    // entry, and its own watch answers for its entries. chained tells
+    // whether it was taken that way, without asking the file system.
+    TListing* Valid(const std::string& key, uint64_t chainedSince, bool& chained) {
+        chained = false;
         auto it = m_listings.find(key);
         if (it == m_listings.end())
             return nullptr;
         TListing& l = it->second;
-        if (l.watch >= 0 && chainedSince != 0 && l.readAt > chainedSince)
+        if (l.watch >= 0 && chainedSince != 0 && l.readAt > chainedSince) {
+            chained = true;
             return &l;
+        }
         struct stat st{};
         if (stat(key.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_dev != l.device || st.st_ino != l.inode)
             return nullptr;
@@ -123,6 +153,7 @@ public:
 
     // Reads key's listing again; null when it is no folder or cannot be read.
     TListing* Read(const std::string& key) {
+        ++m_changes;
         m_listings.erase(key);
         if (m_listings.size() >= kMaxFolders)
             Clear();
@@ -158,8 +189,22 @@ public:
             auto slot = l.lower.emplace(AsciiLower(name), name);
             if (!slot.second && name < slot.first->second)
                 slot.first->second = name;
-            if (e->d_type == DT_DIR)
+            unsigned char type = e->d_type;
+            if (type == DT_UNKNOWN) {
+                // A file system that does not give types in its listing.
+                struct stat entry{};
+                if (fstatat(dirfd(dir), e->d_name, &entry, AT_SYMLINK_NOFOLLOW) != 0 || S_ISLNK(entry.st_mode))
+                    type = DT_LNK;
+                else if (S_ISDIR(entry.st_mode))
+                    type = DT_DIR;
+            }
+            if (type == DT_DIR)
                 l.folders.insert(name);
+            else if (type == DT_LNK)
+                l.links.insert(name);
+            const size_t comma = name.find(',');
+            if (comma != std::string::npos)
+                l.variantStems.insert(AsciiLower(name.substr(0, comma)));
             l.names.insert(std::move(name));
         }
         closedir(dir);
@@ -173,6 +218,23 @@ public:
         if (l.watch >= 0)
             m_watched[l.watch].keys.insert(key);
         return &(m_listings[key] = std::move(l));
+    }
+
+    // The walk remembered for text from base, whose first listing is first,
+    // when nothing changed since it was made; else null.
+    const TRemembered* Remembered(const std::string& text, const std::string& base, const TListing* first) const {
+        auto it = m_remembered.find(text);
+        if (it == m_remembered.end())
+            return nullptr;
+        const TRemembered& r = it->second;
+        return r.changes == m_changes && r.first == first && r.base == base ? &r : nullptr;
+    }
+
+    void Remember(const std::string& text, TRemembered r) {
+        if (m_remembered.size() >= kMaxRemembered)
+            m_remembered.clear();
+        r.changes = m_changes;
+        m_remembered[text] = std::move(r);
     }
 
     // When the watch of a listing began (0 for none).
@@ -193,6 +255,8 @@ private:
 
     // Every listing and watch goes (a new inotify instance drops the watches).
     void Clear() {
+        ++m_changes;
+        m_remembered.clear();
         m_listings.clear();
         m_watched.clear();
         if (m_notify >= 0)
@@ -212,6 +276,7 @@ private:
     }
 
     void Seen(const inotify_event& e) {
+        ++m_changes;
         if (e.mask & IN_Q_OVERFLOW) {
             m_listings.clear();
             return;
@@ -240,7 +305,11 @@ private:
     int m_notify = -1;
     bool m_notifyFailed = false;
     uint64_t m_reads = 0;
+    // Counts the listings read and the changes seen: a remembered walk
+    // holds while it stays as it was.
+    uint64_t m_changes = 0;
     std::unordered_map<std::string, TListing> m_listings;
+    std::unordered_map<std::string, TRemembered> m_remembered;  // by the text walked
     std::unordered_map<int, TWatch> m_watched;
 };
 
@@ -254,7 +323,7 @@ CFolderCache& Cache() {
 } // namespace
 
 CFolderWalk::CFolderWalk(const std::string& base)
-    : m_hold(g_lock), m_path(base), m_key(base.empty() ? std::string(".") : base) {
+    : m_hold(g_lock), m_path(base), m_key(base.empty() ? std::string(".") : base), m_baseSize(base.size()) {
     Cache().Drain();
 }
 
@@ -265,33 +334,86 @@ const void* CFolderWalk::Listing() {
         return m_listing;
     m_checked = true;
     CFolderCache& cache = Cache();
-    TListing* l = cache.Valid(m_key, m_chainedSince);
+    bool chained = false;
+    TListing* l = cache.Valid(m_key, m_chainedSince, chained);
     if (!l)
         l = cache.Read(m_key);
+    if (m_depth == 0)
+        m_first = l;
+    else
+        m_watchesAnswered = m_watchesAnswered && chained;
     m_listing = l;
     return l;
 }
 
-std::string CFolderWalk::Match(const std::string& component) {
+bool CFolderWalk::Resume(const std::string& text) {
+    if (m_depth != 0 || !Listing())
+        return false;
+    const TRemembered* r = Cache().Remembered(text, m_path, static_cast<const TListing*>(m_first));
+    if (!r)
+        return false;
+    m_path = r->path;
+    m_key = r->key;
+    m_chainedSince = r->chainedSince;
+    m_throughLink = r->throughLink;
+    m_listing = r->last;
+    m_checked = true;
+    m_depth = 1;
+    return true;
+}
+
+void CFolderWalk::Remember(const std::string& text) {
+    if (m_depth == 0 || !Listing() || !m_watchesAnswered || !m_first)
+        return;
+    TRemembered r;
+    r.base = m_path.substr(0, m_baseSize);
+    r.first = static_cast<const TListing*>(m_first);
+    r.last = static_cast<const TListing*>(m_listing);
+    r.path = m_path;
+    r.key = m_key;
+    r.chainedSince = m_chainedSince;
+    r.throughLink = m_throughLink;
+    Cache().Remember(text, std::move(r));
+}
+
+bool CFolderWalk::HasVariantsOf(const std::string& stem) {
+    const TListing* l = static_cast<const TListing*>(Listing());
+    return l && l->variantStems.count(AsciiLower(stem.substr(0, stem.find(',')))) != 0;
+}
+
+std::string CFolderWalk::Match(const std::string& component, bool* link) {
+    if (link)
+        *link = false;
     const TListing* l = static_cast<const TListing*>(Listing());
     if (!l || component.empty())
         return std::string();
-    if (l->names.count(component))
-        return component;
-    auto hit = l->lower.find(AsciiLower(component));
-    return hit == l->lower.end() ? std::string() : hit->second;
+    std::string real;
+    if (l->names.count(component)) {
+        real = component;
+    } else {
+        auto hit = l->lower.find(AsciiLower(component));
+        if (hit == l->lower.end())
+            return std::string();
+        real = hit->second;
+    }
+    if (link)
+        *link = l->links.count(real) != 0;
+    return real;
 }
 
 bool CFolderWalk::Enter(const std::string& component) {
-    const std::string real = Match(component);
+    bool link = false;
+    const std::string real = Match(component, &link);
     if (real.empty())
         return false;
+    m_throughLink = m_throughLink || link;
     const TListing* l = static_cast<const TListing*>(m_listing);
     m_chainedSince = l->folders.count(real) != 0 ? Cache().WatchedSince(*l) : 0;
     m_path = m_path.empty() ? real : JoinPath(m_path, real);
     m_key = ChildKey(m_key, real);
     m_checked = false;
     m_listing = nullptr;
+    ++m_depth;
     return true;
 }
 

@@ -37,6 +37,10 @@ void CreateFolders(const std::string& path, mode_t mode);
 // base (resolved the same way; "" is the current folder). False when either
 // does not resolve (a dangling link, a missing entry).
 bool IsInsideFolder(const std::string& base, const std::string& path);
+// The same check in two steps, for several paths below one base: base
+// resolved once ("" when it does not resolve), then each path against it.
+std::string ResolveFolder(const std::string& base);
+bool IsInsideResolvedFolder(const std::string& root, const std::string& path);
 
 // One walk down a folder tree by entry names, as the case-insensitive
 // loose-file lookup makes it, over listings cached per folder until the
@@ -53,12 +57,28 @@ public:
     // The real name of one entry of the current folder: the exact name when
     // it is there, else the first entry in byte order that equals it when
     // ASCII case is ignored; empty when there is none or the current folder
-    // is not a folder.
-    std::string Match(const std::string& component);
+    // is not a folder. With link, also whether that entry is a symbolic link
+    // (or one whose type could not be told).
+    std::string Match(const std::string& component, bool* link = nullptr);
     // Goes on to the entry Match finds; false (staying) when there is none.
     bool Enter(const std::string& component);
     // Where the walk is: base, then each entry joined with JoinPath.
     const std::string& Path() const { return m_path; }
+    // Whether an entry entered below base is a symbolic link. Without one
+    // (and the walk never goes up), Path() lies inside base by construction.
+    bool ThroughLink() const { return m_throughLink; }
+
+    // Before any Enter: goes where the entries of text led a walk from the
+    // same base that was remembered, when nothing it stood on changed
+    // since; false (staying at base) otherwise.
+    bool Resume(const std::string& text);
+    // After the Enter calls for each entry of text: remembers where they
+    // led, when the watches alone answered for every folder below base.
+    void Remember(const std::string& text);
+    // Whether the current folder holds a name that starts with stem's part
+    // before its first "," followed by a "," (ASCII case ignored): without
+    // one, no localised variant "stem,platform,language.ext" is there.
+    bool HasVariantsOf(const std::string& stem);
 
 private:
     const void* Listing();
@@ -68,7 +88,12 @@ private:
     std::string m_key;               // the same folder as the file system names it
     uint64_t m_chainedSince = 0;     // reached through a watched folder's entry: when that watch began
     bool m_checked = false;
+    bool m_throughLink = false;
     const void* m_listing = nullptr;
+    size_t m_baseSize = 0;            // base is m_path's first m_baseSize bytes
+    int m_depth = 0;                  // entries entered (Resume counts as one)
+    const void* m_first = nullptr;    // base's listing, once checked
+    bool m_watchesAnswered = true;    // every listing below base was taken by its watch alone
 };
 } // namespace Internal
 } // namespace OS

@@ -1,16 +1,19 @@
 #include "records/Color.h"
 
-#include <sstream>
 #include <string>
 
 #include "records/Generated.h"
 
 namespace Orv {
 
-std::istream& operator>>(std::istream& is, TColor_t& color) {
-    std::string token;
-    if (!(is >> token))
-        return is;
+namespace {
+
+// The white space of the classic locale, which a stream read stops at.
+bool IsSpace(char ch) {
+    return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\v' || ch == '\f' || ch == '\r';
+}
+
+void ParseToken(const std::string& token, TColor_t& color) {
     std::string clean;
     for (char ch : token) {
         const unsigned char b = static_cast<unsigned char>(ch);
@@ -30,6 +33,14 @@ std::istream& operator>>(std::istream& is, TColor_t& color) {
             break;
         start = sep + 1;
     }
+}
+
+} // namespace
+
+std::istream& operator>>(std::istream& is, TColor_t& color) {
+    std::string token;
+    if (is >> token)
+        ParseToken(token, color);
     return is;
 }
 
@@ -39,9 +50,16 @@ std::ostream& operator<<(std::ostream& os, const TColor_t& color) {
 }
 
 TColor_t ParseColor(const std::string& text) {
+    // Every widget has a colour: the token is found here rather than by a stream.
     TColor_t c;
-    std::istringstream is(text);
-    is >> c;
+    size_t begin = 0;
+    while (begin < text.size() && IsSpace(text[begin]))
+        ++begin;
+    size_t end = begin;
+    while (end < text.size() && !IsSpace(text[end]))
+        ++end;
+    if (end > begin)
+        ParseToken(text.substr(begin, end - begin), c);
     return c;
 }
 

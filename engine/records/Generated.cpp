@@ -4,6 +4,7 @@
 #include <charconv>
 #include <clocale>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <locale.h>
 #include <sstream>
@@ -34,21 +35,37 @@ bool TryGetAttribute(const pugi::xml_node& element, const char* name, std::strin
     return true;
 }
 
-bool TryGetAttrChild(const pugi::xml_node& element, const char* name, std::string& out) {
+namespace {
+
+// The text of the first child "Attr" whose "id" is name (empty when its
+// first child node is no character data); null without one.
+const char* FindAttrChild(const pugi::xml_node& element, const char* name) {
     for (pugi::xml_node child = element.child("Attr"); child; child = child.next_sibling("Attr")) {
         pugi::xml_attribute id = child.attribute("id");
-        if (!id)
-            continue;
-        if (std::string(id.value()) != name)
+        if (!id || std::strcmp(id.value(), name) != 0)
             continue;
         pugi::xml_node first = child.first_child();
         if (first && (first.type() == pugi::node_pcdata || first.type() == pugi::node_cdata))
-            out = first.value();
-        else
-            out.clear();
-        return true;
+            return first.value();
+        return "";
     }
-    return false;
+    return nullptr;
+}
+
+} // namespace
+
+bool TryGetAttrChild(const pugi::xml_node& element, const char* name, std::string& out) {
+    const char* text = FindAttrChild(element, name);
+    if (!text)
+        return false;
+    out = text;
+    return true;
+}
+
+const char* FindValue(const pugi::xml_node& element, const char* name) {
+    if (pugi::xml_attribute attr = element.attribute(name))
+        return attr.value();
+    return FindAttrChild(element, name);
 }
 
 bool TryGetValue(const pugi::xml_node& element, const char* name, std::string& out) {

@@ -59,6 +59,9 @@ bool TryGetAttribute(const pugi::xml_node& element, const char* name, std::strin
 bool TryGetAttrChild(const pugi::xml_node& element, const char* name, std::string& out);
 // Attribute, else Attr child; false when neither gives a value.
 bool TryGetValue(const pugi::xml_node& element, const char* name, std::string& out);
+// The same value where the document holds it (valid while the document
+// lives, unchanged); null when neither gives one.
+const char* FindValue(const pugi::xml_node& element, const char* name);
 
 // --- conversions ----------------------------------------------------------
 bool ParseBool(const std::string& text);          // "True" "true" "on" "yes" "y" "1"
@@ -91,10 +94,12 @@ void ReadTags(const pugi::xml_node& element, const char* name, TTags& tags);
 template <class Tag>
 Orv::GuidT<Tag> ReadGuid(const pugi::xml_node& element, const char* name,
                          const Orv::GuidT<Tag>& def = Orv::GuidT<Tag>()) {
-    std::string text;
-    if (!TryGetValue(element, name, text))
+    const char* text = FindValue(element, name);
+    if (!text)
         return def;
-    return Orv::StringToGuid<Tag>(text);
+    Orv::GuidT<Tag> g;
+    Orv::GuidDetail::ParseFirstToken(text, std::char_traits<char>::length(text), g.a, g.b, g.c, g.d);
+    return g;
 }
 
 // Optional enumeration: the found text (empty by default) compared exactly

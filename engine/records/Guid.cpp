@@ -1,7 +1,6 @@
 #include "records/Guid.h"
 
 #include <cstdio>
-#include <vector>
 
 namespace Orv {
 namespace GuidDetail {
@@ -26,17 +25,16 @@ int HexDigit(char ch) {
 
 // One group: optional "+", optional "0x"/"0X", hexadecimal digits up to the
 // first other character. A value wider than `bits` reads as 0.
-uint64_t ReadGroup(const std::string& s, unsigned bits) {
+uint64_t ReadGroup(const char* s, size_t n, unsigned bits) {
     size_t i = 0;
-    if (i < s.size() && s[i] == '+')
+    if (i < n && s[i] == '+')
         ++i;
-    if (i + 2 < s.size() && s[i] == '0' && (s[i + 1] == 'x' || s[i + 1] == 'X') &&
-        HexDigit(s[i + 2]) >= 0)
+    if (i + 2 < n && s[i] == '0' && (s[i + 1] == 'x' || s[i + 1] == 'X') && HexDigit(s[i + 2]) >= 0)
         i += 2;
     const uint64_t limit = bits >= 64 ? ~uint64_t(0) : ((uint64_t(1) << bits) - 1);
     uint64_t v = 0;
     bool overflow = false;
-    for (; i < s.size(); ++i) {
+    for (; i < n; ++i) {
         int dgt = HexDigit(s[i]);
         if (dgt < 0)
             break;
@@ -50,32 +48,52 @@ uint64_t ReadGroup(const std::string& s, unsigned bits) {
     return overflow ? 0 : v;
 }
 
-} // namespace
+// The white space of the classic locale, which a stream read stops at.
+bool IsSpace(char ch) {
+    return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\v' || ch == '\f' || ch == '\r';
+}
 
-void Parse(const std::string& token, uint32_t& a, uint32_t& b, uint32_t& c, uint32_t& d) {
+void ParseToken(const char* token, size_t length, uint32_t& a, uint32_t& b, uint32_t& c, uint32_t& d) {
     a = b = c = d = 0;
-    std::vector<std::string> groups;
-    size_t start = 0;
-    for (;;) {
-        size_t dash = token.find('-', start);
-        if (dash == std::string::npos) {
-            groups.push_back(token.substr(start));
-            break;
-        }
-        groups.push_back(token.substr(start, dash - start));
-        start = dash + 1;
+    // Parsed where it stands: a scene's widgets and textures each hold a few.
+    size_t start[5], size[5];
+    size_t groups = 0, from = 0;
+    for (size_t i = 0; i <= length; ++i) {
+        if (i < length && token[i] != '-')
+            continue;
+        if (groups == 5)
+            return;
+        start[groups] = from;
+        size[groups++] = i - from;
+        from = i + 1;
     }
-    if (groups.size() != 5)
+    if (groups != 5)
         return;
-    const uint64_t g1 = ReadGroup(groups[0], 32);
-    const uint64_t g2 = ReadGroup(groups[1], 32);
-    const uint64_t g3 = ReadGroup(groups[2], 32);
-    const uint64_t g4 = ReadGroup(groups[3], 32);
-    const uint64_t g5 = ReadGroup(groups[4], 64);
+    const uint64_t g1 = ReadGroup(token + start[0], size[0], 32);
+    const uint64_t g2 = ReadGroup(token + start[1], size[1], 32);
+    const uint64_t g3 = ReadGroup(token + start[2], size[2], 32);
+    const uint64_t g4 = ReadGroup(token + start[3], size[3], 32);
+    const uint64_t g5 = ReadGroup(token + start[4], size[4], 64);
     a = static_cast<uint32_t>(g1);
     b = static_cast<uint32_t>(((g2 & 0xFFFFu) << 16) | (g3 & 0xFFFFu));
     c = static_cast<uint32_t>(((g4 & 0xFFFFu) << 16) | ((g5 >> 32) & 0xFFFFu));
     d = static_cast<uint32_t>(g5 & 0xFFFFFFFFu);
+}
+
+} // namespace
+
+void Parse(const std::string& token, uint32_t& a, uint32_t& b, uint32_t& c, uint32_t& d) {
+    ParseToken(token.data(), token.size(), a, b, c, d);
+}
+
+void ParseFirstToken(const char* text, size_t length, uint32_t& a, uint32_t& b, uint32_t& c, uint32_t& d) {
+    size_t begin = 0;
+    while (begin < length && IsSpace(text[begin]))
+        ++begin;
+    size_t end = begin;
+    while (end < length && !IsSpace(text[end]))
+        ++end;
+    ParseToken(text + begin, end - begin, a, b, c, d);
 }
 
 } // namespace GuidDetail

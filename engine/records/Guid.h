@@ -7,6 +7,7 @@
 // The tag makes the identifiers of different object kinds distinct types;
 // there is no conversion between them. Ordering compares the words a, b, c,
 // d as unsigned numbers, which is also the byte order of the text forms.
+#include <cstddef>
 #include <cstdint>
 #include <istream>
 #include <ostream>
@@ -70,6 +71,9 @@ void Format(std::ostream& os, uint32_t a, uint32_t b, uint32_t c, uint32_t d);
 // Parses one token (no white space in it) by the lax rules: five groups split
 // at "-", each read as hexadecimal; anything else gives four zero words.
 void Parse(const std::string& token, uint32_t& a, uint32_t& b, uint32_t& c, uint32_t& d);
+// Parses the first white-space delimited token of text[0, length) as Parse
+// does (four zero words without one): what a stream read of the text gives.
+void ParseFirstToken(const char* text, size_t length, uint32_t& a, uint32_t& b, uint32_t& c, uint32_t& d);
 
 } // namespace GuidDetail
 
@@ -105,11 +109,8 @@ std::string GuidToString(const GuidT<Tag>& g) {
 
 template <class Tag>
 GuidT<Tag> StringToGuid(const std::string& text) {
-    std::istringstream is(text);
     GuidT<Tag> g;
-    is >> g;
-    if (is.fail())
-        return GuidT<Tag>();
+    GuidDetail::ParseFirstToken(text.data(), text.size(), g.a, g.b, g.c, g.d);
     return g;
 }
 

@@ -84,10 +84,18 @@ CXmlReader::CXmlReader(const TPathTemplate& path, const std::string& rootName) :
     // them: note where the lines end before it runs, so that a failure can
     // be reported with its line.
     std::vector<size_t> lineEnds;
-    for (size_t i = 0; i < length; ++i) {
-        const char c = m_data[i];
-        if (c == '\n' || (c == '\r' && (i + 1 == length || m_data[i + 1] != '\n')))
-            lineEnds.push_back(i);
+    const char* text = m_data.get();
+    if (!std::memchr(text, '\r', length)) {
+        // The usual text, "\n" alone: every scene load reads two files.
+        for (const char* p = text; (p = static_cast<const char*>(std::memchr(p, '\n', length - size_t(p - text))));
+             ++p)
+            lineEnds.push_back(size_t(p - text));
+    } else {
+        for (size_t i = 0; i < length; ++i) {
+            const char c = text[i];
+            if (c == '\n' || (c == '\r' && (i + 1 == length || text[i + 1] != '\n')))
+                lineEnds.push_back(i);
+        }
     }
     const pugi::xml_parse_result result =
         m_document.load_buffer_inplace(m_data.get(), length, pugi::parse_default, pugi::encoding_utf8);

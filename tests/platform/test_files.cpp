@@ -302,6 +302,18 @@ TEST_F(LooseFileCacheTest, ChangesOnTheWayAreSeenAtOnce) {
         {"a file made in the deepest folder",
          [](const std::string& b) { WriteWholeFile(b + "/data/scenes/hall/New.xml", "n"); },
          {{"data/scenes/hall/new.xml", "data/scenes/hall/New.xml"}, {"data/scenes/hall/a.xml", "data/scenes/hall/a.xml"}}},
+        {"a folder in the middle renamed, another of another case made in its place",
+         [](const std::string& b) {
+             fs::rename(b + "/data/scenes/hall", b + "/data/scenes/old");
+             WriteWholeFile(b + "/data/scenes/HALL/a.xml", "a2");
+             WriteWholeFile(b + "/data/scenes/Hall/a.xml", "a3");
+         },
+         {{"DATA/SCENES/HALL/A.XML", "data/scenes/HALL/a.xml"},
+          {"data/scenes/hall/a.xml", "data/scenes/HALL/a.xml"},
+          {"data/scenes/old/a.xml", "data/scenes/old/a.xml"}}},
+        {"an exact spelling of a middle folder added beside the one taken",
+         [](const std::string& b) { WriteWholeFile(b + "/DATA/SCENES/HALL/A.XML", "a2"); },
+         {{"DATA/SCENES/HALL/A.XML", "DATA/SCENES/HALL/A.XML"}, {"data/scenes/hall/a.xml", "data/scenes/hall/a.xml"}}},
         {"a link on the way pointed elsewhere",
          [](const std::string& b) {
              WriteWholeFile(b + "/skins/two/hall/z.xml", "z");
@@ -309,6 +321,20 @@ TEST_F(LooseFileCacheTest, ChangesOnTheWayAreSeenAtOnce) {
              fs::create_directory_symlink(b + "/skins/two", b + "/data/skin");
          },
          {{"data/skin/hall/y.xml", ""}, {"data/skin/hall/z.xml", "data/skin/hall/z.xml"}}},
+        {"a folder on the way replaced by a link out of the base",
+         [](const std::string& b) {
+             WriteWholeFile(b + "-away/hall/a.xml", "x");
+             fs::remove_all(b + "/data/scenes");
+             fs::create_directory_symlink(b + "-away", b + "/data/scenes");
+         },
+         {{"data/scenes/hall/a.xml", ""}}},
+        {"a file replaced by a link out of the base",
+         [](const std::string& b) {
+             WriteWholeFile(b + "-secret.xml", "x");
+             fs::remove(b + "/data/scenes/hall/a.xml");
+             fs::create_symlink(b + "-secret.xml", b + "/data/scenes/hall/a.xml");
+         },
+         {{"data/scenes/hall/a.xml", ""}}},
         {"the base itself renamed and made again",
          [](const std::string& b) {
              fs::rename(b, b + "-old");
@@ -322,14 +348,36 @@ TEST_F(LooseFileCacheTest, ChangesOnTheWayAreSeenAtOnce) {
         WriteWholeFile(base + "/data/scenes/hall/a.xml", "a");
         WriteWholeFile(base + "/skins/one/hall/y.xml", "y");
         fs::create_directory_symlink(base + "/skins/one", base + "/data/skin");
-        // Every folder on the way read and kept.
-        EXPECT_EQ(Orv::OS::FindLooseFile(base, "DATA/SCENES/HALL/A.XML"), base + "/data/scenes/hall/a.xml") << c.what;
-        EXPECT_EQ(Orv::OS::FindLooseFile(base, "data/skin/hall/y.xml"), base + "/data/skin/hall/y.xml") << c.what;
-        EXPECT_EQ(Orv::OS::FindLooseFile(base, "data/scenes/hall/b.xml"), "") << c.what;
+        // Every folder on the way read and kept, and the walks of the
+        // resource load's lookup remembered (the second one of each takes
+        // the remembered walk).
+        for (int round = 0; round < 2; ++round) {
+            const std::pair<const char*, const char*> before[] = {{"DATA/SCENES/HALL/A.XML", "data/scenes/hall/a.xml"},
+                                                                  {"data/scenes/hall/a.xml", "data/scenes/hall/a.xml"},
+                                                                  {"data/skin/hall/y.xml", "data/skin/hall/y.xml"},
+                                                                  {"data/scenes/hall/b.xml", ""}};
+            for (const auto& b : before) {
+                const std::string expected = *b.second ? base + "/" + b.second : std::string();
+                EXPECT_EQ(Orv::OS::FindLooseFile(base, b.first), expected) << c.what;
+                std::string plain, chosen;
+                ASSERT_TRUE(Orv::OS::FindLooseFileAndVariant(base, b.first, plain, chosen)) << b.first;
+                EXPECT_EQ(plain, expected) << c.what << ": " << b.first;
+            }
+        }
         c.change(base);
-        for (const auto& a : c.after)
-            EXPECT_EQ(Orv::OS::FindLooseFile(base, a.first), *a.second ? base + "/" + a.second : std::string())
-                << c.what << ": " << a.first;
+        // The resource load's one-walk lookup answers the same, first or second.
+        for (const auto& a : c.after) {
+            const std::string expected = *a.second ? base + "/" + a.second : std::string();
+            std::string plain, chosen;
+            if (n % 2 == 0) {
+                ASSERT_TRUE(Orv::OS::FindLooseFileAndVariant(base, a.first, plain, chosen)) << a.first;
+            }
+            EXPECT_EQ(Orv::OS::FindLooseFile(base, a.first), expected) << c.what << ": " << a.first;
+            if (n % 2 != 0) {
+                ASSERT_TRUE(Orv::OS::FindLooseFileAndVariant(base, a.first, plain, chosen)) << a.first;
+            }
+            EXPECT_EQ(plain, expected) << c.what << ": " << a.first;
+        }
     }
 }
 
@@ -345,15 +393,21 @@ TEST_F(LooseFileCacheTest, NoNameLeavesTheBaseFolder) {
 }
 
 // Symbolic links inside the base folder: one that points inside it is
-// followed, one that points out of it (to a file or a folder, directly or
-// through a link that points back in) leads nowhere, for the plain lookup and
-// the one-walk lookup of a resource load alike.
+// followed, one that points out of it (to a file or a folder, at any depth,
+// directly or through a link that points back in) leads nowhere, for the
+// plain lookup and the one-walk lookup of a resource load alike, from a
+// fresh listing or a kept one; a base named through a link is that folder.
 TEST_F(LooseFileCacheTest, LinksAreFollowedOnlyInsideTheBaseFolder) {
     namespace fs = std::filesystem;
     WriteWholeFile(m_dir / "secret.txt", "x");
+    WriteWholeFile(m_dir / "secret,std,-.txt", "x");
     WriteWholeFile(m_dir / "outside/hall/scene.xml", "x");
     Make("base/data/a.txt");
     Make("base/data/logo.png");
+    Make("base/data/icon.png");
+    Make("base/data/badge.png");
+    Make("base/data/badge,std,EN.png");
+    Make("base/data/deep/inner/c.txt");
     Make("base/skins/one/hall/scene.xml");
     const std::string base = m_dir / "base";
     fs::create_symlink(base + "/data/a.txt", base + "/data/b.txt");
@@ -362,34 +416,72 @@ TEST_F(LooseFileCacheTest, LinksAreFollowedOnlyInsideTheBaseFolder) {
     fs::create_symlink("../../secret.txt", base + "/data/relative.txt");
     fs::create_directory_symlink(m_dir / "outside", base + "/data/elsewhere");
     fs::create_directory_symlink(m_dir.Path(), base + "/data/up");
+    fs::create_directory_symlink(m_dir / "outside", base + "/data/deep/inner/away");
+    fs::create_directory_symlink("../../../skins", base + "/data/deep/inner/skins");
+    fs::create_symlink(m_dir / "secret.txt", base + "/data/deep/inner/c,std,-.txt");
     fs::create_symlink(m_dir / "secret.txt", base + "/data/logo,std,-.png");
+    fs::create_symlink("badge,std,EN.png", base + "/data/icon,std,-.png");
+    fs::create_symlink(m_dir / "secret.txt", base + "/data/out.txt");
+    fs::create_symlink("a.txt", base + "/data/out,std,-.txt");
+    fs::create_symlink("gone.txt", base + "/data/dangling.txt");
+    fs::create_symlink("loop.txt", base + "/data/loop.txt");
+    fs::create_directory_symlink(base, m_dir / "named");
     struct TCase {
         const char* name;
-        const char* found;  // below base, "" for nothing
+        const char* found;   // below base, "" for nothing
+        const char* chosen;  // the variant below base when it differs from found
     } cases[] = {
-        {"data/b.txt", "data/b.txt"},
-        {"DATA/SKIN/HALL/SCENE.XML", "data/skin/hall/scene.xml"},
-        {"data/secret.txt", ""},
-        {"data/relative.txt", ""},
-        {"data/elsewhere/hall/scene.xml", ""},
-        {"data/elsewhere", ""},
-        {"data/up/base/data/a.txt", "data/up/base/data/a.txt"},
-        {"data/up/secret.txt", ""},
-        {"data/up", ""},
+        {"data/b.txt", "data/b.txt", nullptr},
+        {"DATA/SKIN/HALL/SCENE.XML", "data/skin/hall/scene.xml", nullptr},
+        {"data/secret.txt", "", nullptr},
+        {"data/relative.txt", "", nullptr},
+        {"data/elsewhere/hall/scene.xml", "", nullptr},
+        {"data/elsewhere", "", nullptr},
+        {"data/up/base/data/a.txt", "data/up/base/data/a.txt", nullptr},
+        {"data/up/secret.txt", "", nullptr},
+        {"data/up", "", nullptr},
+        {"data/dangling.txt", "", nullptr},
+        {"data/loop.txt", "", nullptr},
+        // A link as a middle folder, below real folders.
+        {"data/deep/inner/away/hall/scene.xml", "", nullptr},
+        {"data/deep/inner/skins/one/hall/scene.xml", "data/deep/inner/skins/one/hall/scene.xml", nullptr},
+        // A variant that leads out of the folder is passed over for the
+        // plain name; one that leads inside is taken.
+        {"data/logo.png", "data/logo.png", nullptr},
+        {"data/deep/inner/c.txt", "data/deep/inner/c.txt", nullptr},
+        {"data/icon.png", "data/icon.png", "data/icon,std,-.png"},
+        {"data/badge.png", "data/badge.png", "data/badge,std,EN.png"},
+        // The plain name leads out, its variant inside: nothing is found,
+        // though the one-walk lookup still names the variant.
+        {"data/out.txt", "", "data/out,std,-.txt"},
     };
-    for (const TCase& c : cases) {
-        const std::string expected = *c.found ? base + "/" + c.found : std::string();
-        EXPECT_EQ(Orv::OS::FindLooseFile(base, c.name), expected) << c.name;
-        std::string plain, chosen;
-        ASSERT_TRUE(Orv::OS::FindLooseFileAndVariant(base, c.name, plain, chosen)) << c.name;
-        EXPECT_EQ(plain, expected) << c.name;
-        EXPECT_EQ(chosen, expected) << c.name;
+    for (const char* round : {"fresh", "kept"}) {
+        for (const TCase& c : cases) {
+            const std::string expected = *c.found ? base + "/" + c.found : std::string();
+            EXPECT_EQ(Orv::OS::FindLooseFile(base, c.name), expected) << round << ": " << c.name;
+            std::string plain, chosen;
+            ASSERT_TRUE(Orv::OS::FindLooseFileAndVariant(base, c.name, plain, chosen)) << c.name;
+            EXPECT_EQ(plain, expected) << round << ": " << c.name;
+            EXPECT_EQ(chosen, c.chosen ? base + "/" + c.chosen : expected) << round << ": " << c.name;
+        }
+        for (const char* folder : {"", "base", "base/data", "base/data/deep", "base/data/deep/inner", "outside"})
+            Age(folder);
     }
-    // A variant that leads out of the folder is passed over for the plain name.
+    // A base named through a link: what lies below it is found, through
+    // that name; what leads out of the folder it names is not.
+    const std::string named = m_dir / "named";
+    EXPECT_EQ(Orv::OS::FindLooseFile(named, "DATA/A.TXT"), named + "/data/a.txt");
+    EXPECT_EQ(Orv::OS::FindLooseFile(named, "data/secret.txt"), "");
     std::string plain, chosen;
-    ASSERT_TRUE(Orv::OS::FindLooseFileAndVariant(base, "data/logo.png", plain, chosen));
-    EXPECT_EQ(plain, base + "/data/logo.png");
-    EXPECT_EQ(chosen, base + "/data/logo.png");
+    ASSERT_TRUE(Orv::OS::FindLooseFileAndVariant(named, "data/badge.png", plain, chosen));
+    EXPECT_EQ(plain, named + "/data/badge.png");
+    EXPECT_EQ(chosen, named + "/data/badge,std,EN.png");
+    ASSERT_TRUE(Orv::OS::FindLooseFileAndVariant(named, "data/logo.png", plain, chosen));
+    EXPECT_EQ(chosen, named + "/data/logo.png");
+    // The base itself, only when it is a folder.
+    EXPECT_EQ(Orv::OS::FindLooseFile(base, "./"), base);
+    EXPECT_EQ(Orv::OS::FindLooseFile(m_dir / "missing", "./"), "");
+    EXPECT_EQ(Orv::OS::FindLooseFile(m_dir / "missing", "data/a.txt"), "");
 }
 
 // Runs with the current folder inside a temporary folder.
@@ -455,19 +547,61 @@ TEST_F(LocalizeTest, TheVariantAndThePlainNameOfOneWalkAreThoseOfTheTwoLookups) 
     Make("data/UI/Alone.png");
     Make("data/Ui/Alone,-,EN.png");
     Make("data/ui/bare");
+    Make("data/ui/bare,std,EN");
     Make("Top.txt");
+    Make("top,-,EN.txt");
+    // Names with a "," of their own, and names that only look like variants.
+    Make("data/pics/a,b.png");
+    Make("data/pics/A,B,std,-.png");
+    Make("data/pics/c.png");
+    Make("data/pics/C,x,y.png");
+    Make("data/pics/d.e.png");
+    Make("data/pics/D.E,-,EN.png");
+    Make("data/pics/f.png");
+    Make("data/pics/f.png,std,-");
+    Make("data/pics/.png");
+    Make("data/pics/,-,EN.png");
+    Make("data/plain/g.png");
     const std::string cwd = Orv::OS::GetCurrentFolder();
-    for (const char* name : {"data/ui/logo.png", "DATA/UI/LOGO.PNG", "data/ui/alone.png", "data\\ui\\bare",
-                             "./data/ui/bare", "top.txt", "data/ui/missing.png", "data/none/logo.png",
-                             "data/../data/ui/logo.png", "data/ui/logo.png/x", "data/ui"}) {
-        std::string plain, chosen;
-        ASSERT_TRUE(Orv::OS::FindLooseFileAndVariant(cwd, name, plain, chosen)) << name;
-        const std::string expectPlain = Orv::OS::FindLooseFile(cwd, name);
-        EXPECT_EQ(plain, expectPlain) << name;
-        const std::string localized = Orv::OS::LocalizeLooseFileName(Orv::TPathTemplate(name));
-        EXPECT_EQ(chosen, expectPlain.empty() ? "" : Orv::OS::FindLooseFile(cwd, localized)) << name;
+    const char* names[] = {"data/ui/logo.png", "DATA/UI/LOGO.PNG", "data/ui/alone.png", "data\\ui\\bare",
+                           "./data/ui/bare", "top.txt", "data/ui/missing.png", "data/none/logo.png",
+                           "data/../data/ui/logo.png", "data/ui/logo.png/x", "data/ui", "data/pics/a,b.png",
+                           "data/pics/c.png", "DATA/PICS/D.E.PNG", "data/pics/f.png", "data/pics/.png",
+                           "data/plain/g.png"};
+    // Twice: the second round takes the walks the first one remembered.
+    for (int round = 0; round < 2; ++round) {
+        for (const char* name : names) {
+            std::string plain, chosen;
+            ASSERT_TRUE(Orv::OS::FindLooseFileAndVariant(cwd, name, plain, chosen)) << name;
+            const std::string expectPlain = Orv::OS::FindLooseFile(cwd, name);
+            EXPECT_EQ(plain, expectPlain) << name;
+            const std::string localized = Orv::OS::LocalizeLooseFileName(Orv::TPathTemplate(name));
+            EXPECT_EQ(chosen, expectPlain.empty() ? "" : Orv::OS::FindLooseFile(cwd, localized)) << name;
+        }
     }
+    // A few by name, so that both sides above cannot be wrong together.
+    struct TCase {
+        const char* name;
+        const char* chosen;
+    } cases[] = {
+        {"data/ui/logo.png", "data/ui/Logo,STD,-.png"},
+        {"data/pics/a,b.png", "data/pics/A,B,std,-.png"},
+        {"data/pics/c.png", "data/pics/c.png"},
+        {"data/pics/d.e.png", "data/pics/D.E,-,EN.png"},
+        {"data/pics/f.png", "data/pics/f.png"},
+        {"data/pics/.png", "data/pics/,-,EN.png"},
+        {"top.txt", "top,-,EN.txt"},
+    };
+    for (const TCase& c : cases) {
+        std::string plain, chosen;
+        ASSERT_TRUE(Orv::OS::FindLooseFileAndVariant(cwd, c.name, plain, chosen)) << c.name;
+        EXPECT_EQ(chosen, cwd + "/" + c.chosen) << c.name;
+    }
+    // A variant made after a remembered walk to its folder is taken.
     std::string plain, chosen;
+    Make("data/plain/G,std,-.png");
+    ASSERT_TRUE(Orv::OS::FindLooseFileAndVariant(cwd, "data/plain/g.png", plain, chosen));
+    EXPECT_EQ(chosen, cwd + "/data/plain/G,std,-.png");
     for (const char* uncovered : {"/etc/passwd", "c:data/ui/logo.png", "data/ui/", ""})
         EXPECT_FALSE(Orv::OS::FindLooseFileAndVariant(cwd, uncovered, plain, chosen)) << uncovered;
 }

@@ -75,6 +75,30 @@ TEST_F(GeneratedTest, EmptyAttributeCountsAsFound) {
               Orv::GuidT<Orv::GUID_SCENE>(1, 2, 3, 4));
 }
 
+// An identifier reads the same from an attribute, from an Attr child and
+// from its text alone.
+TEST_F(GeneratedTest, GuidsReadAsTheirText) {
+    typedef Orv::GuidT<Orv::GUID_WIDGET> TId;
+    pugi::xml_node e = Parse(
+        "<E a='0123abcd-4567-ef01-89ab-23456789cdef' b=' 1-2-3-4-5 more' c='1-2-3-4' d='{1-2-3-4-5}'>"
+        "<Attr id='x'>\n  00000001-0002-0003-0004-000000000005\n</Attr>"
+        "<Attr id='y'><z/></Attr>"
+        "</E>");
+    const TId def(7, 7, 7, 7);
+    EXPECT_EQ(ReadGuid(e, "a", def), TId(0x0123abcd, 0x4567ef01, 0x89ab2345, 0x6789cdef));
+    EXPECT_EQ(ReadGuid(e, "b", def), TId(1, 0x20003, 0x40000, 5));
+    EXPECT_TRUE(ReadGuid(e, "c", def).IsNull());
+    EXPECT_EQ(ReadGuid(e, "d", def), TId(0, 0x20003, 0x40000, 5));
+    EXPECT_EQ(ReadGuid(e, "x", def), TId(1, 0x20003, 0x40000, 5));
+    EXPECT_TRUE(ReadGuid(e, "y", def).IsNull());  // an Attr child without text
+    EXPECT_EQ(ReadGuid(e, "z", def), def);
+    for (const char* name : {"a", "b", "c", "d", "x", "y"}) {
+        std::string text;
+        ASSERT_TRUE(TryGetValue(e, name, text)) << name;
+        EXPECT_EQ(ReadGuid(e, name, def), Orv::StringToGuid<Orv::GUID_WIDGET>(text)) << name;
+    }
+}
+
 TEST(GeneratedConversions, Bool) {
     for (const char* t : {"True", "true", "on", "yes", "y", "1"})
         EXPECT_TRUE(ParseBool(t)) << t;
@@ -171,6 +195,15 @@ TEST(GeneratedConversions, Colour) {
     EXPECT_EQ(Orv::ParseColor("300;-1;3;4"), Orv::TColor_t(44, 255, 3, 4)); // low 8 bits
     EXPECT_EQ(Orv::ParseColor("  "), Orv::TColor_t());
     EXPECT_EQ(Orv::ParseColor("10\xE2\x80\x96" "20;30;40 99"), Orv::TColor_t(10, 20, 30, 40));
+    // The same as a stream read of the text, white space of every kind included.
+    for (const char* text : {"255;128;0;64", " \t\n1;2;3;4\r\n", "\v5;6\f7;8", "9\xE2\x80\x96" "10", "", "\r\n",
+                             "1;2;3;4;5", ";;;", "a;b;c;d"}) {
+        Orv::TColor_t streamed;
+        std::istringstream is(text);
+        is >> streamed;
+        EXPECT_EQ(Orv::ParseColor(text), streamed) << text;
+    }
+    EXPECT_EQ(Orv::ParseColor(" \t\n1;2;3;4\r\n"), Orv::TColor_t(1, 2, 3, 4));
     EXPECT_EQ(Orv::ColorToString(Orv::TColor_t(1, 22, 255, 0)), "1;22;255;0");
     std::ostringstream os;
     os << Orv::TColor_t(9, 8, 7, 6);

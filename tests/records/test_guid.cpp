@@ -89,6 +89,34 @@ TEST(Guid, StreamFailsOnlyWithoutToken) {
     EXPECT_EQ(rest, "more");
 }
 
+// The text form is read as a stream read of one token would read it: white
+// space of every kind before and after, a second token ignored.
+TEST(Guid, StringToGuidReadsWhatAStreamReads) {
+    const std::string texts[] = {
+        "0123abcd-4567-ef01-89ab-23456789cdef",
+        "\t\n\v\f\r 1-2-3-4-5\r\n",
+        "1-2-3-4-5\v6-7-8-9-a",
+        "1-2-3-4\t-5",
+        std::string("1-2-3-4-5\0-6", 11),
+        std::string("\0001-2-3-4-5", 10),
+        "{0123abcd-4567-ef01-89ab-23456789cdef}",
+        "1-2-3-4-5-",
+        "-1-2-3-4",
+        "----",
+        "-----",
+        " \n ",
+        "",
+    };
+    for (const std::string& text : texts) {
+        TSceneGuid streamed(9, 9, 9, 9);
+        std::istringstream is(text);
+        is >> streamed;
+        SCOPED_TRACE(text);
+        EXPECT_EQ(StringToGuid<GUID_SCENE>(text), streamed);
+    }
+    EXPECT_EQ(StringToGuid<GUID_SCENE>("\t\n\v\f\r 1-2-3-4-5\r\n"), TSceneGuid(1, 0x20003, 0x40000, 5));
+}
+
 TEST(Guid, RoundTripAndFromString) {
     TSceneGuid g(0xdeadbeef, 0x00010002, 0xffff0000, 0x7);
     EXPECT_EQ(StringToGuid<GUID_SCENE>(GuidToString(g)), g);
