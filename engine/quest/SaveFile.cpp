@@ -334,10 +334,14 @@ namespace {
 // stored form.
 Internal::TStoredDigest StreamArchive(CSavedGame& game, const CArchiveWriter::TSink& sink) {
     Internal::SHA1 sha;
-    CArchiveWriter ar(kClassCount, [&](const char* bytes, size_t size) {
-        sha.Input(bytes, size);
-        sink(bytes, size);
-    });
+    // The archive follows the digest in the file.
+    CArchiveWriter ar(
+        kClassCount,
+        [&](const char* bytes, size_t size) {
+            sha.Input(bytes, size);
+            sink(bytes, size);
+        },
+        Internal::TStoredDigest().size());
     ar.Header();
     ar.Number(kFormatVersion);
     ar.Pointer(kSavedGame);

@@ -1,5 +1,6 @@
 #include "quest/TextArchive.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -27,64 +28,59 @@ bool CArchiveClassBook::Introduce(size_t cls) {
 
 // --- writer ------------------------------------------------------------------
 
-CArchiveWriter::CArchiveWriter(size_t classes, TSink sink)
-    : m_sink(std::move(sink)), m_buffer(kChunk), m_book(classes) {}
+const char CArchiveWriter::kDigitPairs[201] =
+    "0001020304050607080910111213141516171819"
+    "2021222324252627282930313233343536373839"
+    "4041424344454647484950515253545556575859"
+    "6061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+CArchiveWriter::CArchiveWriter(size_t classes, TSink sink, size_t start)
+    : m_sink(std::move(sink)), m_buffer(new char[kChunk + kStep]), m_out(m_buffer.get()),
+      m_pieceEnd(m_out + (kChunk - start % kChunk)), m_handed(start), m_book(classes) {}
+
+void CArchiveWriter::Hand(size_t n) {
+    char* const buffer = m_buffer.get();
+    m_sink(buffer, n);
+    m_handed += n;
+    const size_t rest = static_cast<size_t>(m_out - buffer) - n;
+    std::memmove(buffer, buffer + n, rest);
+    m_out = buffer + rest;
+    m_pieceEnd = buffer + (kChunk - m_handed % kChunk);
+}
 
 void CArchiveWriter::Flush() {
-    if (m_used > 0) {
-        m_sink(m_buffer.data(), m_used);
-        m_used = 0;
-    }
-}
-
-char* CArchiveWriter::Room(size_t n) {
-    if (m_used + n > m_buffer.size())
-        Flush();
-    return m_buffer.data() + m_used;
-}
-
-void CArchiveWriter::Token(char separator, uint64_t magnitude, bool negative) {
-    // Separator, sign and twenty digits at most.
-    char* const start = Room(22);
-    char* out = start;
-    if (m_started)
-        *out++ = separator;
-    m_started = true;
-    char digits[20];
-    char* d = digits + sizeof(digits);
-    do {
-        *--d = static_cast<char>('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
-    if (negative)
-        *out++ = '-';
-    const size_t count = static_cast<size_t>(digits + sizeof(digits) - d);
-    std::memcpy(out, d, count);
-    m_used += static_cast<size_t>(out - start) + count;
+    if (m_out != m_buffer.get())
+        Hand(static_cast<size_t>(m_out - m_buffer.get()));
 }
 
 void CArchiveWriter::Header() {
-    Text(kArchiveName);
+    // The archive's name: a text as any other, but with no separator in
+    // front, being the first token.
+    const size_t length = sizeof(kArchiveName) - 1;
+    static_assert(sizeof(kArchiveName) - 1 <= kShortText, "one step");
+    char* out = Digits(Room(), length);
+    *out++ = ' ';
+    std::memcpy(out, kArchiveName, length);
+    m_out = out + length;
     Number(kLibraryVersion);
 }
 
-void CArchiveWriter::Number(int64_t v) {
-    Token(' ', v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v), v < 0);
-}
-
-void CArchiveWriter::Unsigned(uint64_t v) { Token(' ', v, false); }
-
-void CArchiveWriter::Text(const std::string& text) {
+void CArchiveWriter::LongText(const std::string& text) {
     Unsigned(text.size());
-    *Room(1) = ' ';
-    ++m_used;
-    if (text.size() > kChunk) {
-        Flush();
-        m_sink(text.data(), text.size());
-        return;
+    *Room() = ' ';
+    ++m_out;
+    // Piece by piece: the buffer takes at most what is left of this one.
+    const char* p = text.data();
+    size_t left = text.size();
+    while (left > 0) {
+        Room();
+        const size_t n = std::min(left, static_cast<size_t>(m_pieceEnd - m_out));
+        std::memcpy(m_out, p, n);
+        m_out += n;
+        p += n;
+        left -= n;
     }
-    std::memcpy(Room(text.size()), text.data(), text.size());
-    m_used += text.size();
 }
 
 void CArchiveWriter::FirstValue(size_t cls) {
@@ -101,7 +97,7 @@ void CArchiveWriter::Pointer(size_t cls) {
         Number(1);  // tracked
         Number(0);  // class version
     }
-    Token('\n', static_cast<uint64_t>(m_book.NextObject()), false);
+    Token('\n', static_cast<uint64_t>(m_book.NextObject()));
 }
 
 // --- reader ------------------------------------------------------------------

@@ -18,7 +18,9 @@
 // XArchiveError with a short text.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -55,19 +57,43 @@ class CArchiveWriter {
 public:
     static constexpr bool kReading = false;
     static constexpr int32_t kLibraryVersion = 6;
-    // The bytes handed to the sink at a time (a longer text goes alone).
+    // The bytes handed to the sink at a time.
     static constexpr size_t kChunk = 64 * 1024;
     typedef std::function<void(const char* bytes, size_t size)> TSink;
 
-    // The bytes go to sink in pieces of at most kChunk (or one longer text),
-    // the last piece at Flush().
-    CArchiveWriter(size_t classes, TSink sink);
+    // The bytes go to sink in pieces, the last one at Flush(). The archive
+    // begins start bytes into its file, and every piece but the last ends
+    // at a multiple of kChunk bytes into the file: a file system takes
+    // writes of whole, aligned blocks at a good deal less cost.
+    CArchiveWriter(size_t classes, TSink sink, size_t start = 0);
 
+    // The archive's first tokens: nothing is written before them.
     void Header();
-    void Number(int64_t v);
-    void Unsigned(uint64_t v);
-    void Bool(bool v) { Number(v ? 1 : 0); }
-    void Text(const std::string& text);
+    void Number(int64_t v) {
+        if (v < 0) {
+            char* out = Room();
+            *out++ = ' ';
+            *out++ = '-';
+            m_out = Digits(out, 0 - static_cast<uint64_t>(v));
+        } else {
+            Unsigned(static_cast<uint64_t>(v));
+        }
+    }
+    void Unsigned(uint64_t v) { Token(' ', v); }
+    void Bool(bool v) { Unsigned(v ? 1 : 0); }
+    void Text(const std::string& text) {
+        const size_t size = text.size();
+        if (size > kShortText) {
+            LongText(text);
+            return;
+        }
+        char* out = Room();
+        *out++ = ' ';
+        out = Digits(out, size);
+        *out++ = ' ';
+        std::memcpy(out, text.data(), size);
+        m_out = out + size;
+    }
     // A class value: class information when it is the class's first.
     void Value(size_t cls) {
         if (!m_book.Introduced(cls))
@@ -77,22 +103,87 @@ public:
     // information the first time), line feed, object number.
     void Pointer(size_t cls);
     void Count(size_t n) { Unsigned(n); }
-    void ItemVersion() { Number(0); }
+    void ItemVersion() { Unsigned(0); }
 
     // Hands what has collected to the sink.
     void Flush();
 
 private:
+    // What one step of writing may put in the buffer at most: a number
+    // (separator, sign, twenty digits), or a short text with its length.
+    static constexpr size_t kLongestToken = 22;
+    static constexpr size_t kShortText = 200;
+    static constexpr size_t kStep = kLongestToken + 1 + kShortText;
+    // "00" to "99", one after the other.
+    static const char kDigitPairs[201];
+
     void FirstValue(size_t cls);
-    // The separator before a token (none before the first) and the token's digits.
-    void Token(char separator, uint64_t magnitude, bool negative);
-    // Room for n more bytes in the buffer (n at most kChunk).
-    char* Room(size_t n);
+    void LongText(const std::string& text);
+    // The separator and the token's digits.
+    void Token(char separator, uint64_t v) {
+        char* out = Room();
+        *out++ = separator;
+        m_out = Digits(out, v);
+    }
+    // The decimal digits of v at out; returns the end of them. Numbers
+    // that fit in 32 bits (nearly all) take 32-bit arithmetic: its
+    // divisions by a constant are cheaper.
+    static char* Digits(char* out, uint64_t v) {
+        return v <= 0xFFFFFFFFu ? DigitsOf(out, static_cast<uint32_t>(v)) : DigitsOf(out, v);
+    }
+    // Written in place from the last digit back, two at a time.
+    template <class U>
+    static char* DigitsOf(char* out, U v) {
+        if (v < 10) {
+            *out = static_cast<char>('0' + v);
+            return out + 1;
+        }
+        char* const end = out + DigitCount(v);
+        char* p = end;
+        while (v >= 100) {
+            p -= 2;
+            std::memcpy(p, kDigitPairs + 2 * (v % 100), 2);
+            v /= 100;
+        }
+        if (v >= 10)
+            std::memcpy(p - 2, kDigitPairs + 2 * v, 2);
+        else
+            p[-1] = static_cast<char>('0' + v);
+        return end;
+    }
+    template <class U>
+    static unsigned DigitCount(U v) {
+        unsigned n = 1;
+        for (;;) {
+            if (v < 10)
+                return n;
+            if (v < 100)
+                return n + 1;
+            if (v < 1000)
+                return n + 2;
+            if (v < 10000)
+                return n + 3;
+            v /= 10000;
+            n += 4;
+        }
+    }
+    // Room for one step at m_out. The buffer holds a step more than a
+    // piece: a step begun before the piece's end may run past it, and what
+    // ran past begins the next piece.
+    char* Room() {
+        if (m_out >= m_pieceEnd)
+            Hand(static_cast<size_t>(m_pieceEnd - m_buffer.get()));
+        return m_out;
+    }
+    // Hands the buffer's first n bytes to the sink and moves the rest to its front.
+    void Hand(size_t n);
 
     TSink m_sink;
-    std::vector<char> m_buffer;
-    size_t m_used = 0;
-    bool m_started = false;
+    std::unique_ptr<char[]> m_buffer;  // kChunk + kStep bytes
+    char* m_out;
+    char* m_pieceEnd;
+    // The file's bytes before the buffer's first.
+    uint64_t m_handed;
     CArchiveClassBook m_book;
 };
 
