@@ -224,6 +224,7 @@ void CApplication::CreateDevice(int32_t wideWidth, int32_t wideHeight, int32_t n
     Particles::SetAdaptiveStep(0.01f, 0.1f);
     m_fadeQuad.SetSize(std::max(m_geometry.deviceWidth, m_geometry.logicalWidth),
                        std::max(m_geometry.deviceHeight, m_geometry.logicalHeight));
+    m_fadeQuad.SetBilinearFilter(m_geometry.scaled);
 }
 
 void CApplication::ShutdownDevice() {

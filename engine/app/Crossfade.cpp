@@ -96,20 +96,23 @@ void CStateHolder::RunFrame() {
 
 namespace {
 
-// The texture name of the fade's white texel; no resource path looks like it.
-const char kWhiteTexel[] = "<fade: one white texel>";
+// The fade's texture: one row of white texels whose alpha runs from 0 to
+// 255, so that texel i holds alpha i. No resource path looks like its name.
+const char kAlphaRamp[] = "<fade: white, alpha 0 to 255>";
+constexpr uint32_t kRampTexels = 256;
 
-// One opaque white texel in the driver, made the first time it is asked for
-// (and again should the driver have let its textures go).
-irr::video::ITexture* WhiteTexel(irr::video::IVideoDriver* driver) {
-    if (irr::video::ITexture* t = driver->findTexture(kWhiteTexel))
+// Made the first time it is asked for (and again should the driver have let
+// its textures go).
+irr::video::ITexture* AlphaRamp(irr::video::IVideoDriver* driver) {
+    if (irr::video::ITexture* t = driver->findTexture(kAlphaRamp))
         return t;
     irr::video::IImage* image =
-        driver->createImage(irr::video::ECF_A8R8G8B8, irr::core::dimension2d<irr::u32>(1, 1));
+        driver->createImage(irr::video::ECF_A8R8G8B8, irr::core::dimension2d<irr::u32>(kRampTexels, 1));
     if (!image)
         return nullptr;
-    image->setPixel(0, 0, irr::video::SColor(255, 255, 255, 255));
-    irr::video::ITexture* t = driver->addTexture(kWhiteTexel, image);
+    for (uint32_t i = 0; i < kRampTexels; ++i)
+        image->setPixel(i, 0, irr::video::SColor(i, 255, 255, 255));
+    irr::video::ITexture* t = driver->addTexture(kAlphaRamp, image);
     image->drop();
     return t;
 }
@@ -117,10 +120,9 @@ irr::video::ITexture* WhiteTexel(irr::video::IVideoDriver* driver) {
 } // namespace
 
 CCrossfadeQuad::CCrossfadeQuad() {
-    // Normal and texture coordinates as a sprite's quad has them; every
-    // corner samples the middle of the white texel.
+    // Normal and second texture coordinates as a sprite's quad has them.
     for (auto& v : m_vertices)
-        v = irr::video::S3DVertex2TCoords(0.f, 0.f, 0.f, 0.f, 0.f, -1.f, irr::video::SColor(0), 0.5f, 0.5f, 0.f, 0.f);
+        v = irr::video::S3DVertex2TCoords(0.f, 0.f, 0.f, 0.f, 0.f, -1.f, irr::video::SColor(0), 0.f, 0.5f, 0.f, 0.f);
     CSpriteBase::InitMaterial2D(m_material);
     for (irr::u32 i = 0; i < irr::video::MATERIAL_MAX_TEXTURES; ++i)
         m_material.setTexture(i, nullptr);
@@ -134,19 +136,35 @@ void CCrossfadeQuad::SetSize(int32_t width, int32_t height) {
     m_vertices[3].Pos.set(0.f, h, 500.f);
 }
 
-void CCrossfadeQuad::SetColor(uint32_t argb) {
-    for (auto& v : m_vertices)
-        v.Color = irr::video::SColor(argb);
-}
+void CCrossfadeQuad::SetColor(uint32_t argb) { m_color = argb; }
+
+void CCrossfadeQuad::SetBilinearFilter(bool on) { m_material.TextureLayer[0].BilinearFilter = on; }
 
 void CCrossfadeQuad::Draw(irr::video::IVideoDriver* driver) {
     if (!driver)
         return;
-    // The black of the fade modulates a white texel in the sprites' material:
-    // the same pixels as an untextured quad, but the software rasteriser
-    // draws it with the shaders it built for the sprites instead of
-    // compiling a set of its own for this one quad.
-    m_material.setTexture(0, WhiteTexel(driver));
+    // The fade is drawn in the material of the widgets' pictures, so that the
+    // software rasteriser draws it with the shaders it built for them
+    // instead of compiling a set of its own for this one quad. Every corner
+    // samples the middle of one texel of the ramp (filtered or not, that
+    // texel's value exactly), and the colour comes from the vertices: the
+    // same pixels as an untextured quad of the fade's colour.
+    //  - An opaque widget's material takes its alpha from the texture and
+    //    leaves out what is not above 2/255: the fade's alpha is the ramp
+    //    texel of that alpha.
+    //  - Below that (the very ends of a fade) the translucent widgets'
+    //    material multiplies the vertices' alpha by the opaque end of the
+    //    ramp.
+    const uint32_t alpha = m_color >> 24;
+    const bool tested = alpha > 2;
+    ApplyBlending(m_material, tested ? BLEND_ALPHA_TEST : NORMAL);
+    m_material.setTexture(0, AlphaRamp(driver));
+    const float u = (float(tested ? alpha : kRampTexels - 1) + 0.5f) / float(kRampTexels);
+    const irr::video::SColor colour(tested ? m_color | 0xFF000000u : m_color);
+    for (auto& v : m_vertices) {
+        v.TCoords.set(u, 0.5f);
+        v.Color = colour;
+    }
     driver->setMaterial(m_material);
     driver->drawVertexPrimitiveList(m_vertices, 4, m_indices, 2, irr::video::EVT_2TCOORDS,
                                     irr::scene::EPT_TRIANGLES, irr::video::EIT_16BIT);

@@ -114,15 +114,20 @@ public:
     virtual ~CCrossfadeQuad() = default;
     virtual void SetSize(int32_t width, int32_t height);
     virtual void SetColor(uint32_t argb);
+    // Whether the quad's texture is read filtered, as the widgets' pictures
+    // mostly are (the pixels are the same either way).
+    void SetBilinearFilter(bool on);
     // Nothing without a driver.
     virtual void Draw(irr::video::IVideoDriver* driver);
 
     const irr::video::S3DVertex2TCoords* GetVertices() const { return m_vertices; }
+    uint32_t GetColor() const { return m_color; }
 
 private:
     irr::video::S3DVertex2TCoords m_vertices[4];
     uint16_t m_indices[6] = {0, 1, 2, 0, 2, 3};
     irr::video::SMaterial m_material;
+    uint32_t m_color = 0;
 };
 
 } // namespace Orv

@@ -58,39 +58,53 @@ protected:
     irr::video::ITexture* picture = nullptr;
 };
 
-TEST_F(CrossfadeDraw, TheFadeDarkensThePictureAsAnUntexturedBlackQuadOfItsAlphaDoes) {
-    for (const uint32_t alpha : {0u, 1u, 64u, 128u, 200u, 254u, 255u}) {
-        SCOPED_TRACE(alpha);
-        Orv::CCrossfadeQuad fade;
-        fade.SetSize(int32_t(kSize), int32_t(kSize));
-        fade.SetColor(alpha << 24);
-        const OrvTest::TFrame got = Frame([&](irr::video::IVideoDriver* d) { fade.Draw(d); });
-        // The quad as the fade drew it before: no texture at all.
-        const OrvTest::TFrame want = Frame([&](irr::video::IVideoDriver* d) {
-            irr::video::SMaterial m;
-            Orv::CSpriteBase::InitMaterial2D(m);
-            d->setMaterial(m);
-            irr::video::S3DVertex2TCoords v[4];
-            for (int i = 0; i < 4; ++i)
-                v[i] = fade.GetVertices()[i];
-            const irr::u16 indices[6] = {0, 1, 2, 0, 2, 3};
-            d->drawVertexPrimitiveList(v, 4, indices, 2, irr::video::EVT_2TCOORDS, irr::scene::EPT_TRIANGLES,
-                                       irr::video::EIT_16BIT);
-        });
-        ASSERT_EQ(want.rgba.size(), got.rgba.size());
-        size_t differing = 0;
-        for (size_t i = 0; i < got.rgba.size(); i += 4)
-            differing += got.rgba[i] != want.rgba[i] || got.rgba[i + 1] != want.rgba[i + 1] ||
-                         got.rgba[i + 2] != want.rgba[i + 2];
-        EXPECT_EQ(0u, differing) << "of " << kSize * kSize << " pixels";
-        // And the fade did darken (or, at 0, leave) the picture.
-        const SColor corner = got.Pixel(8, 8);
-        const int red = (8 * 4) * int(255 - alpha) / 255;
-        EXPECT_TRUE(OrvTest::Near(corner, SColor(255, red, corner.getGreen(), corner.getBlue()), 2));
-    }
+TEST_F(CrossfadeDraw, TheFadeDarkensThePictureAsAnUntexturedQuadOfItsColourDoes) {
+    // Both ends of a fade, its middle, and a colour other than black, read
+    // filtered and not.
+    const uint32_t colours[] = {0x00000000u, 0x01000000u, 0x02000000u, 0x03000000u, 0x40000000u,
+                                0x80000000u, 0xC8000000u, 0xFE000000u, 0xFF000000u, 0x80FF8020u};
+    for (const bool filtered : {true, false})
+        for (const uint32_t argb : colours) {
+            SCOPED_TRACE(testing::Message() << std::hex << argb << (filtered ? " filtered" : " unfiltered"));
+            Orv::CCrossfadeQuad fade;
+            fade.SetSize(int32_t(kSize), int32_t(kSize));
+            fade.SetBilinearFilter(filtered);
+            fade.SetColor(argb);
+            const OrvTest::TFrame got = Frame([&](irr::video::IVideoDriver* d) { fade.Draw(d); });
+            // The quad as the fade drew it before: no texture at all, the
+            // colour in its vertices.
+            const OrvTest::TFrame want = Frame([&](irr::video::IVideoDriver* d) {
+                irr::video::SMaterial m;
+                Orv::CSpriteBase::InitMaterial2D(m);
+                d->setMaterial(m);
+                irr::video::S3DVertex2TCoords v[4];
+                for (int i = 0; i < 4; ++i) {
+                    v[i] = fade.GetVertices()[i];
+                    v[i].Color = SColor(argb);
+                }
+                const irr::u16 indices[6] = {0, 1, 2, 0, 2, 3};
+                d->drawVertexPrimitiveList(v, 4, indices, 2, irr::video::EVT_2TCOORDS, irr::scene::EPT_TRIANGLES,
+                                           irr::video::EIT_16BIT);
+            });
+            ASSERT_EQ(want.rgba.size(), got.rgba.size());
+            size_t differing = 0;
+            for (size_t i = 0; i < got.rgba.size(); i += 4)
+                differing += got.rgba[i] != want.rgba[i] || got.rgba[i + 1] != want.rgba[i + 1] ||
+                             got.rgba[i + 2] != want.rgba[i + 2];
+            EXPECT_EQ(0u, differing) << "of " << kSize * kSize << " pixels";
+        }
 }
 
-TEST_F(CrossfadeDraw, TheWhiteTexelIsMadeAgainWhenTheDriverLetItsTexturesGo) {
+TEST_F(CrossfadeDraw, AFadeOfHalfItsWayDarkensThePictureByHalf) {
+    Orv::CCrossfadeQuad fade;
+    fade.SetSize(int32_t(kSize), int32_t(kSize));
+    fade.SetColor(0x80000000u);
+    const OrvTest::TFrame f = Frame([&](irr::video::IVideoDriver* d) { fade.Draw(d); });
+    // The picture's texel (8, 8) is rgb(32, 32, 64), opaque.
+    EXPECT_TRUE(OrvTest::Near(f.Pixel(8, 8), SColor(255, 16, 16, 32), 1));
+}
+
+TEST_F(CrossfadeDraw, TheRampIsMadeAgainWhenTheDriverLetItsTexturesGo) {
     Orv::CCrossfadeQuad fade;
     fade.SetSize(int32_t(kSize), int32_t(kSize));
     fade.SetColor(255u << 24);
