@@ -184,6 +184,20 @@ inline std::string WriteSceneFiles(const OrvTest::CTempDir& root, irr::video::IV
     return "BENCH/" + spec.name;
 }
 
+// Draws one frame first (the rasteriser's shaders are made before timing),
+// then times whole frames of that drawing over a clear of the given colour.
+template <class Draw>
+void TimeFrames(benchmark::State& state, irr::video::IVideoDriver* d, irr::video::SColor clear, const Draw& draw) {
+    auto frame = [&] {
+        OrvTest::Begin2DFrame(d, clear);
+        draw();
+        d->endScene();
+    };
+    frame();
+    for (auto _ : state)
+        frame();
+}
+
 // Both frames of one check, byte for byte.
 inline bool SamePixels(const OrvTest::TFrame& a, const OrvTest::TFrame& b) {
     return a.width == b.width && a.height == b.height && a.rgba == b.rgba;

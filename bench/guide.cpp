@@ -31,6 +31,8 @@ using Orv::stratguide::CStrategyGuide;
 constexpr unsigned kWidth = 1366, kHeight = 768;
 constexpr int kChapters = 40, kPages = 10;
 constexpr float kTextX = 100.f, kTextY = 80.f, kTextWidth = 560.f;
+// The colour every page frame is cleared to.
+const irr::video::SColor kPaper(255, 255, 255, 255);
 const char* const kGuide = "data/locations/MISC/STRATEGYGUIDE/guide.xml";
 
 // A scene that holds widgets and nothing else.
@@ -197,11 +199,7 @@ void BM_GuideDrawPage(benchmark::State& state) {
     irr::video::IVideoDriver* d = OrvBench::World("orv-bench-guide", kWidth, kHeight)->Driver();
     g->guide->Draw(1);  // loads the book and lays the widgets out
     g->guide->OpenChapter(3);
-    for (auto _ : state) {
-        OrvTest::Begin2DFrame(d, irr::video::SColor(255, 255, 255, 255));
-        g->guide->Draw(1);
-        d->endScene();
-    }
+    OrvBench::TimeFrames(state, d, kPaper, [&] { g->guide->Draw(1); });
 }
 
 // Both paths print the same text area (the widget adds only its page
@@ -209,7 +207,7 @@ void BM_GuideDrawPage(benchmark::State& state) {
 void CheckSamePage(benchmark::State& state, irr::video::IVideoDriver* d, TGuideWorld& g,
                    const std::function<void()>& other, const char* differs) {
     auto textArea = [&](const std::function<void()>& draw) {
-        OrvTest::Begin2DFrame(d, irr::video::SColor(255, 255, 255, 255));
+        OrvTest::Begin2DFrame(d, kPaper);
         draw();
         const OrvTest::TFrame f = OrvTest::ReadBackBuffer(d);
         d->endScene();
@@ -248,15 +246,7 @@ void BM_GuideDrawPageLibrary(benchmark::State& state) {
         for (size_t i = 0; i < printers.size(); ++i)
             y += printers[i].Print(kTextX, y, colours[i]) + 10.f;
     };
-    // One untimed frame first, as the widget's path has.
-    OrvTest::Begin2DFrame(d, irr::video::SColor(255, 255, 255, 255));
-    drawLibrary();
-    d->endScene();
-    for (auto _ : state) {
-        OrvTest::Begin2DFrame(d, irr::video::SColor(255, 255, 255, 255));
-        drawLibrary();
-        d->endScene();
-    }
+    OrvBench::TimeFrames(state, d, kPaper, drawLibrary);
     CheckSamePage(state, d, *g, drawLibrary, "the widget and the printers drew different pages");
 }
 
@@ -278,14 +268,7 @@ void BM_GuideDrawPageRaw(benchmark::State& state) {
         y += printer.GetTextHeight() + 10.f;
     }
     auto drawRaw = [&] { raw.Draw(d); };
-    OrvTest::Begin2DFrame(d, irr::video::SColor(255, 255, 255, 255));
-    drawRaw();
-    d->endScene();
-    for (auto _ : state) {
-        OrvTest::Begin2DFrame(d, irr::video::SColor(255, 255, 255, 255));
-        drawRaw();
-        d->endScene();
-    }
+    OrvBench::TimeFrames(state, d, kPaper, drawRaw);
     state.counters["glyphs"] = double(raw.GetGlyphCount());
     state.counters["pages"] = double(raw.GetPageCount());
     CheckSamePage(state, d, *g, drawRaw, "the widget and the raw batch drew different pages");

@@ -190,18 +190,6 @@ OrvTest::TFrame Frame(irr::video::IVideoDriver* d, const std::function<void()>& 
     return f;
 }
 
-// Draws one frame first (the rasteriser's shaders are made before timing),
-// then times whole frames of that drawing.
-template <class Draw>
-void TimeFrames(benchmark::State& state, irr::video::IVideoDriver* d, const Draw& draw) {
-    Frame(d, draw);
-    for (auto _ : state) {
-        OrvTest::Begin2DFrame(d, kClear);
-        draw();
-        d->endScene();
-    }
-}
-
 // The text widget's layout: its text at whole pixels, centred and wrapped to
 // its box plus the two pixels the shadow may take.
 void LayOutHint(Orv::CWordWrapTextPrinter& printer, float& x0, float& y0) {
@@ -231,7 +219,7 @@ void BM_TextWidgetDraw(benchmark::State& state) {
         return;
     }
     irr::video::IVideoDriver* d = TheWorld()->Driver();
-    TimeFrames(state, d, [&] { t->text->Draw(1); });
+    OrvBench::TimeFrames(state, d, kClear, [&] { t->text->Draw(1); });
 }
 
 void BM_TextWidgetPrinter(benchmark::State& state) {
@@ -246,7 +234,7 @@ void BM_TextWidgetPrinter(benchmark::State& state) {
     LayOutHint(printer, x0, y0);
     const uint32_t colour = 0xFF342414u, shadow = 0xFF000000u;
     auto draw = [&] { printer.DrawShadowed(x0, y0, 1.25f, colour, shadow); };
-    TimeFrames(state, d, draw);
+    OrvBench::TimeFrames(state, d, kClear, draw);
     if (!SameText(d, [&] { t->text->Draw(1); }, draw))
         state.SkipWithError("the widget and the printer drew different pixels");
 }
@@ -266,7 +254,7 @@ void BM_TextWidgetRaw(benchmark::State& state) {
     raw.Add(d, "serif_28_euro", printer, x0 + 1.25f, y0 + 1.25f, 0xFF000000u);
     raw.Add(d, "serif_28_euro", printer, x0, y0, 0xFF342414u);
     auto draw = [&] { raw.Draw(d); };
-    TimeFrames(state, d, draw);
+    OrvBench::TimeFrames(state, d, kClear, draw);
     state.counters["glyphs"] = double(raw.GetGlyphCount());
     state.counters["pages"] = double(raw.GetPageCount());
     if (!SameText(d, [&] { t->text->Draw(1); }, draw))
@@ -282,7 +270,7 @@ void BM_TaskPanelDraw(benchmark::State& state) {
         return;
     }
     irr::video::IVideoDriver* d = TheWorld()->Driver();
-    TimeFrames(state, d, [&] { t->panel->Draw(1); });
+    OrvBench::TimeFrames(state, d, kClear, [&] { t->panel->Draw(1); });
 }
 
 void BM_TaskPanelPrinter(benchmark::State& state) {
@@ -309,7 +297,7 @@ void BM_TaskPanelPrinter(benchmark::State& state) {
             y += printer.GetTextHeight();
         }
     };
-    TimeFrames(state, d, draw);
+    OrvBench::TimeFrames(state, d, kClear, draw);
     if (tasks.size() != size_t(kTaskCount))
         state.SkipWithError("the saved game lost tasks");
     else if (!SameText(d, [&] { t->panel->Draw(1); }, draw))
@@ -339,7 +327,7 @@ void BM_TaskPanelRaw(benchmark::State& state) {
         y += printer.GetTextHeight();
     }
     auto draw = [&] { raw.Draw(d); };
-    TimeFrames(state, d, draw);
+    OrvBench::TimeFrames(state, d, kClear, draw);
     state.counters["glyphs"] = double(raw.GetGlyphCount());
     state.counters["pages"] = double(raw.GetPageCount());
     if (tasks.size() != size_t(kTaskCount))
