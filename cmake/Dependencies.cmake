@@ -1,6 +1,7 @@
 # Every dependency comes from Debian's packages (tools/setup-debian.sh).
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
+find_package(OpenGL REQUIRED)
 find_package(Boost 1.74 REQUIRED COMPONENTS filesystem system python311)
 find_package(GTest REQUIRED)
 

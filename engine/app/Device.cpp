@@ -6,6 +6,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <GL/gl.h>
+
 namespace Orv {
 
 uint32_t CMultiClick::Count(int32_t x, int32_t y, uint32_t kind, uint32_t nowMs) {
@@ -74,6 +76,23 @@ void InternDeleteWindowAtom() {
     XInternAtom(dpy, "WM_DELETE_WINDOW", False);
     XCloseDisplay(dpy);
 }
+
+// Mesa treats the client vertex arrays of a context as static until they have
+// been respecified a few times, and fetches them in one layout while static
+// and in another from then on; its software rasteriser builds a vertex
+// program for each layout. Every sprite draw respecifies the arrays, so the
+// switch came after the first frame's fourth draw and cost that frame a
+// second compilation. Respecifying them around draws of no vertices (which
+// draw nothing on any GL) makes the switch before anything is drawn.
+void SettleClientArrays() {
+    static const GLfloat nowhere[3] = {0.f, 0.f, 0.f};
+    for (int i = 0; i < 6; ++i) {
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glVertexPointer(3, GL_FLOAT, 0, nowhere);
+        glDrawArrays(GL_TRIANGLES, 0, 0);
+        glDisableClientState(GL_VERTEX_ARRAY);
+    }
+}
 } // namespace
 
 CDevice* CDevice::Create(irr::SIrrlichtCreationParameters params, irr::IEventReceiver* receiver) {
@@ -106,6 +125,7 @@ CDevice* CDevice::Create(irr::SIrrlichtCreationParameters params, irr::IEventRec
         if (params.DriverType == irr::video::EDT_OPENGL) {
             self->m_display = data.OpenGLLinux.X11Display;
             self->m_window = data.OpenGLLinux.X11Window;
+            SettleClientArrays();
         }
     }
     self->TakeWindowFocus();
