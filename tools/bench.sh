@@ -190,10 +190,25 @@ def breakdown(pid):
 
 
 def cpu_seconds(pid):
-    """User and system time of the whole process so far (all its threads)."""
+    """CPU time of the whole process so far (all its threads). The process's
+    own figure comes in clock ticks (10 ms, a tenth of a start-up); the
+    threads' run time comes in nanoseconds but leaves out threads that have
+    ended, which only the process's figure still counts: the larger of the
+    two."""
     with open("/proc/%d/stat" % pid) as f:
         fields = f.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+    ticks = (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+    ns = 0
+    try:
+        for task in os.listdir("/proc/%d/task" % pid):
+            try:
+                with open("/proc/%d/task/%s/schedstat" % (pid, task)) as f:
+                    ns += int(f.read().split()[0])
+            except (OSError, ValueError, IndexError):
+                pass
+    except OSError:
+        pass
+    return max(ticks, ns / 1e9)
 
 
 def wait(cond, p, bound=120):
@@ -327,6 +342,13 @@ print("window of the game's size (%s), median of %d interleaved rounds, each on 
 if m_cpu and m_peak:
     print("for reference: the floor program without the picture starts in %.0f ms CPU (%.0f ms wall) and peaks at "
           "%.0f MiB" % (m_cpu * 1000, m_wall * 1000, m_peak / 2**20))
+g_warm_cpu, t_warm_cpu = med([x[1] for x in game_warm]), med([x[1] for x in textured_warm])
+if g_cpu and t_cpu and g_warm_cpu and t_warm_cpu:
+    # What the rasteriser's shader compiler adds to each first start: the
+    # game's first frame needs more kinds of drawing than one picture does.
+    print("for reference: the first start's shader compilation (fresh minus shaders compiled before, CPU): "
+          "the game %.0f ms, the floor %.0f ms; the rest of the start-up: the game %.0f ms, the floor %.0f ms" %
+          ((g_cpu - g_warm_cpu) * 1000, (t_cpu - t_warm_cpu) * 1000, g_warm_cpu * 1000, t_warm_cpu * 1000))
 if cpu_pairs and wall_pairs:
     print("for reference: start-up ratios of the rounds, CPU %s; wall %s; shaders compiled before, CPU %s" %
           (" ".join("%.2f" % r for r in cpu_pairs), " ".join("%.2f" % r for r in wall_pairs),
