@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "platform/IApplication.h"
@@ -22,8 +24,10 @@ std::map<std::string, boost::shared_ptr<CBitmapFont>>& FontTable() {
 }
 
 // Splits on one separator; runs of it count as one, empty pieces vanish.
-std::vector<std::string> SplitCompress(const std::string& text, char sep) {
-    std::vector<std::string> out;
+// Views into the font definition: a dozen fonts of a few hundred glyphs each
+// are read at start-up, and copying every token was most of that.
+std::vector<std::string_view> SplitCompress(std::string_view text, char sep) {
+    std::vector<std::string_view> out;
     size_t i = 0;
     while (i < text.size()) {
         while (i < text.size() && text[i] == sep)
@@ -31,7 +35,7 @@ std::vector<std::string> SplitCompress(const std::string& text, char sep) {
         if (i >= text.size())
             break;
         size_t j = text.find(sep, i);
-        if (j == std::string::npos)
+        if (j == std::string_view::npos)
             j = text.size();
         out.push_back(text.substr(i, j - i));
         i = j;
@@ -42,26 +46,33 @@ std::vector<std::string> SplitCompress(const std::string& text, char sep) {
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
 
 // The value of key=... among the tokens after the first; empty when absent.
-std::string Lookup(const std::vector<std::string>& tokens, const std::string& key) {
-    const std::string prefix = key + "=";
+std::string_view Lookup(const std::vector<std::string_view>& tokens, std::string_view key) {
     for (size_t i = 1; i < tokens.size(); ++i) {
-        if (tokens[i].compare(0, prefix.size(), prefix) != 0)
+        const std::string_view t = tokens[i];
+        if (t.size() <= key.size() || t.compare(0, key.size(), key) != 0 || t[key.size()] != '=')
             continue;
-        std::string v = tokens[i].substr(prefix.size());
-        size_t b = 0, e = v.size();
-        while (b < e && IsSpace(v[b]))
-            ++b;
-        while (e > b && IsSpace(v[e - 1]))
-            --e;
-        v = v.substr(b, e - b);
+        std::string_view v = t.substr(key.size() + 1);
+        while (!v.empty() && IsSpace(v.front()))
+            v.remove_prefix(1);
+        while (!v.empty() && IsSpace(v.back()))
+            v.remove_suffix(1);
         if (v.size() >= 2 && v.front() == '"' && v.back() == '"')
             v = v.substr(1, v.size() - 2);
         return v;
     }
-    return std::string();
+    return std::string_view();
 }
 
-int32_t ToInt(const std::string& v) { return static_cast<int32_t>(std::strtol(v.c_str(), nullptr, 10)); }
+// strtol's reading of the value (leading digits, sign, saturation), on a
+// terminated copy so that it stops at the value's end.
+int32_t ToInt(std::string_view v) {
+    char digits[32];
+    if (v.size() >= sizeof(digits))
+        return static_cast<int32_t>(std::strtol(std::string(v).c_str(), nullptr, 10));
+    std::memcpy(digits, v.data(), v.size());
+    digits[v.size()] = '\0';
+    return static_cast<int32_t>(std::strtol(digits, nullptr, 10));
+}
 
 // The glyphs waiting to be drawn: one run, all of one font's page with one
 // filtering, four vertices a glyph. Process-wide, so that text of several
@@ -174,17 +185,17 @@ void CBitmapFont::Load(const TPathTemplate& path) {
 }
 
 void CBitmapFont::ParseFontDef(const std::string& text) {
-    for (const std::string& line : SplitCompress(text, '\n')) {
-        const std::vector<std::string> tokens = SplitCompress(line, ' ');
+    for (const std::string_view line : SplitCompress(text, '\n')) {
+        const std::vector<std::string_view> tokens = SplitCompress(line, ' ');
         // A line starting with a space has an empty first token: no effect.
         if (tokens.empty() || line[0] == ' ')
             continue;
-        const std::string& kind = tokens[0];
+        const std::string_view kind = tokens[0];
         if (kind == "info") {
             m_size = ToInt(Lookup(tokens, "size"));
         } else if (kind == "page") {
-            const std::string id = Lookup(tokens, "id");
-            std::string file = Lookup(tokens, "file");
+            const std::string_view id = Lookup(tokens, "id");
+            std::string file(Lookup(tokens, "file"));
             if (!EndsWith(file, ".png"))
                 throw XFontLoadingError("Font texture must be in PNG format");
             file.resize(file.size() - 4);
@@ -197,7 +208,7 @@ void CBitmapFont::ParseFontDef(const std::string& text) {
                     throw XFontLoadingError("Font page not loaded: " + page.GetString());
             }
         } else if (kind == "char") {
-            const std::string id = Lookup(tokens, "id"), x = Lookup(tokens, "x"), y = Lookup(tokens, "y");
+            const std::string_view id = Lookup(tokens, "id"), x = Lookup(tokens, "x"), y = Lookup(tokens, "y");
             if (id.empty() || x.empty() || y.empty())
                 continue;
             TGlyph g;
@@ -211,8 +222,8 @@ void CBitmapFont::ParseFontDef(const std::string& text) {
             g.page = ToInt(Lookup(tokens, "page"));
             m_glyphs[ToInt(id)] = g;
         } else if (kind == "kerning") {
-            const std::string a = Lookup(tokens, "first"), b = Lookup(tokens, "second"),
-                              amount = Lookup(tokens, "amount");
+            const std::string_view a = Lookup(tokens, "first"), b = Lookup(tokens, "second"),
+                                   amount = Lookup(tokens, "amount");
             if (!a.empty() && !b.empty() && !amount.empty())
                 AddKerning(ToInt(a), ToInt(b), ToInt(amount));
         }

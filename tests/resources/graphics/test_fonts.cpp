@@ -51,6 +51,17 @@ TEST(FontParse, GlyphsKerningAndSize) {
     EXPECT_EQ(amount, -3);
     EXPECT_FALSE(font.GetKerning(65, 67, amount));
     EXPECT_THROW(font.ParseFontDef("page id=0 file=\"font_0.tga\"\n"), Orv::XFontLoadingError);
+
+    // A value ends where its token does: an empty one is 0 even when the next
+    // line starts with digits; quoted and long (zero-padded) numbers read whole.
+    CBitmapFont more("$u");
+    more.ParseFontDef("char id=70 x=1 y=2 width=\n5 height=6\n"
+                      "char id=71 x=\"7\" y=3 xadvance=0000000000000000000000000000000000004 xoffset=-2\n");
+    ASSERT_EQ(more.GetGlyphs().size(), 2u);
+    EXPECT_EQ(more.GetGlyphs().at(70).width, 0);
+    EXPECT_EQ(more.GetGlyphs().at(70).height, 0);
+    const CBitmapFont::TGlyph& h = more.GetGlyphs().at(71);
+    EXPECT_EQ(std::vector<int>({h.x, h.y, h.xadvance, h.xoffset}), std::vector<int>({7, 3, 4, -2}));
 }
 
 TEST(FontMeasure, AdvancesAndKerning) {
