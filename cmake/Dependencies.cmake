@@ -1,6 +1,8 @@
 # Every dependency comes from Debian's packages (tools/setup-debian.sh).
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
+# libGL itself, which Irrlicht links too, rather than GLVND's split libraries.
+set(OpenGL_GL_PREFERENCE LEGACY)
 find_package(OpenGL REQUIRED)
 find_package(Boost 1.74 REQUIRED COMPONENTS filesystem system python311)
 find_package(GTest REQUIRED)
