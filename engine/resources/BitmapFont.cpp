@@ -66,6 +66,8 @@ std::string_view Lookup(const std::vector<std::string_view>& tokens, std::string
 // strtol's reading of the value (leading digits, sign, saturation), on a
 // terminated copy so that it stops at the value's end.
 int32_t ToInt(std::string_view v) {
+    if (v.empty())
+        return 0;
     char digits[32];
     if (v.size() >= sizeof(digits))
         return static_cast<int32_t>(std::strtol(std::string(v).c_str(), nullptr, 10));
