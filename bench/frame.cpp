@@ -183,7 +183,12 @@ BENCHMARK(BM_FrameEngine)
 BENCHMARK(BM_FrameLibrary)
     ->Arg(50)->Arg(300)->Arg(1000)->Arg(5000)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FramePair)
-    ->Arg(50)->Arg(300)->Arg(1000)->Arg(5000)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMicrosecond);
+    ->Arg(50)->Arg(300)->Arg(1000)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMicrosecond);
+// A pair of 5000 takes a tenth of a second: the default half second would
+// leave a repetition's ratio to eight iterations and swing it by a few
+// hundredths.
+BENCHMARK(BM_FramePair)
+    ->Arg(5000)->MinTime(2.0)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
