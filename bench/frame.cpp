@@ -3,9 +3,18 @@
 // places, in the same window. Both paths must give the same pixels.
 // Besides wall time each reports the CPU time of the whole process (the
 // software rasteriser's threads included), which a busy machine disturbs far
-// less than wall time: tools/bench.sh compares that.
+// less than wall time.
+// Even that CPU time drifts by a tenth or more as the machine's state changes
+// (caches, other processes on the cores the rasteriser's threads share), so
+// two benchmarks run at different moments can differ by more than the engine
+// costs. BM_FramePair draws both frames in every iteration, one right after
+// the other, and reports the CPU time of each and their ratio: that ratio is
+// what tools/bench.sh compares; BM_FrameEngine and BM_FrameLibrary give each
+// side's time alone.
 //
 //   xvfb-run -a -s "-screen 0 1600x900x24" bench_frame [--benchmark_filter=...]
+#include <time.h>
+
 #include <map>
 #include <memory>
 #include <vector>
@@ -126,10 +135,60 @@ void BM_FrameLibrary(benchmark::State& state) {
     state.counters["widgets"] = double(state.range(0));
 }
 
+// CPU seconds of the whole process so far, the rasteriser's threads included.
+double ProcessCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// Both frames in every iteration, each timed alone. The clock is read after
+// a frame's endScene returned: the rasteriser has finished the frame's
+// pixels by then, so its threads' work falls into the frame that made it.
+// The side that goes first swaps every iteration, so neither always draws
+// with the caches the other one warmed.
+void BM_FramePair(benchmark::State& state) {
+    TFrameScene* s = Checked(state);
+    if (!s)
+        return;
+    double engine = 0, library = 0;
+    bool engineFirst = true;
+    for (auto _ : state) {
+        const double start = ProcessCpuSeconds();
+        if (engineFirst)
+            EngineFrame(*s, nullptr);
+        else
+            LibraryFrame(*s, nullptr);
+        const double between = ProcessCpuSeconds();
+        if (engineFirst)
+            LibraryFrame(*s, nullptr);
+        else
+            EngineFrame(*s, nullptr);
+        const double end = ProcessCpuSeconds();
+        engine += engineFirst ? between - start : end - between;
+        library += engineFirst ? end - between : between - start;
+        engineFirst = !engineFirst;
+    }
+    // Per frame, in microseconds; the ratio is of this repetition's totals,
+    // so the repetitions' median is the median of paired ratios.
+    state.counters["engine_us"] = benchmark::Counter(engine * 1e6, benchmark::Counter::kAvgIterations);
+    state.counters["library_us"] = benchmark::Counter(library * 1e6, benchmark::Counter::kAvgIterations);
+    if (library > 0)
+        state.counters["ratio"] = engine / library;
+    state.counters["widgets"] = double(state.range(0));
+}
+
 BENCHMARK(BM_FrameEngine)
     ->Arg(50)->Arg(300)->Arg(1000)->Arg(5000)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameLibrary)
     ->Arg(50)->Arg(300)->Arg(1000)->Arg(5000)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FramePair)
+    ->Arg(50)->Arg(300)->Arg(1000)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMicrosecond);
+// A pair of 5000 takes a tenth of a second: the default half second would
+// leave a repetition's ratio to eight iterations and swing it by a few
+// hundredths.
+BENCHMARK(BM_FramePair)
+    ->Arg(5000)->MinTime(2.0)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

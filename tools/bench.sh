@@ -4,7 +4,9 @@
 #   - bench_archive, bench_frame, bench_scene_load, bench_save, bench_particles, bench_guide,
 #     bench_text_widgets, bench_video, bench_script_calls
 #     (Google Benchmark, bench/; each checks once that both sides give the
-#     same bytes or pixels, and reports an error in place of a figure when not);
+#     same bytes or pixels, and reports an error in place of a figure when not;
+#     the frame rows are paired: both sides drawn in turn in every iteration,
+#     the median of the repetitions' ratios);
 #   - start-up to the first drawn frame and peak memory in the first game
 #     scene of the real game on the sample data, every round on a fresh
 #     per-user folder, against bench_minimal_start --textured (an Irrlicht
@@ -70,7 +72,10 @@ rows = []
 
 
 def row(figure, engine, raw, target):
-    ratio = engine / raw if raw else float("nan")
+    ratio_row(figure, engine / raw if raw else float("nan"), target)
+
+
+def ratio_row(figure, ratio, target):
     if ratio != ratio:
         rows.append((figure, ratio, target, "FAILED: no figure (see the benchmark's error above)"))
         return
@@ -88,10 +93,14 @@ def run(m, name):
 
 
 # CPU time of the whole process (rasteriser threads included): on a busy
-# machine the wall time of a frame is mostly waiting for a core.
+# machine the wall time of a frame is mostly waiting for a core. Paired:
+# every iteration draws the engine's frame and the library's back to back,
+# so both see the same state of the machine, and the figure is the median of
+# the repetitions' ratios (two sides timed minutes apart drift by more than
+# the engine costs).
 for n in (50, 300, 1000, 5000):
-    row("frame: %d widgets (process CPU time)" % n, run(f, "BM_FrameEngine/%d" % n)["cpu_time"],
-        run(f, "BM_FrameLibrary/%d" % n)["cpu_time"], 1.10)
+    ratio_row("frame: %d widgets (process CPU time)" % n,
+              run(f, "BM_FramePair/%d" % n).get("ratio", float("nan")), 1.10)
 s = medians("scene_load")
 for n in (50, 200, 1000):
     row("scene load: %d widgets (process CPU time)" % n, run(s, "BM_SceneLoadEngine/%d" % n)["cpu_time"],
