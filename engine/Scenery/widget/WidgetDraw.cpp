@@ -77,8 +77,10 @@ void CWidget::Draw(uint64_t now) {
 
     UpdateTransform();
     const float* mouse = g_Application ? g_Application->GetMousePosition() : nullptr;
-    const bool hovered = mouse && InScreenArea(mouse[0], mouse[1], false);
     const bool clickable = GetClickable();
+    // Only a clickable widget reacts to the pointer (rollover picture, cursor,
+    // hover): the others skip the hit test, most of a scene's widgets.
+    const bool hovered = clickable && mouse && InScreenArea(mouse[0], mouse[1], false);
     const bool visible = GetVisible();
     const uint8_t alpha = GetAlpha();
 
