@@ -45,7 +45,7 @@ import json, os, re, shutil, statistics, subprocess, sys, time
 root, build, out = sys.argv[1:4]
 # Start-up swings with the machine's load, so more rounds, each game run
 # beside the floor programs' runs, and the median of the rounds' ratios.
-runs = 9
+runs = 15
 # A benchmark that failed its own check (or did not run) has no figure.
 NO_FIGURE = {"real_time": float("nan"), "cpu_time": float("nan")}
 
