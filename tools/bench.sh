@@ -165,6 +165,7 @@ hall_line = re.compile(r"Change scene misc/2logo -(?:>|&gt;) kestra/hall(?! requ
 def fresh(keep_shaders=False):
     """Everything a start leaves behind goes (HOME is the work folder), but
     the rasteriser's shader cache when kept."""
+    log_seen["size"] = -1
     for name in os.listdir(work):
         if name != "run" and not (keep_shaders and name == "cache"):
             shutil.rmtree(os.path.join(work, name), ignore_errors=True)
@@ -220,14 +221,14 @@ def cpu_seconds(pid):
     return max(ticks, ns / 1e9)
 
 
-def wait(cond, p, bound=120):
+def wait(cond, p, bound=120, pause=0.002):
     start = time.monotonic()
     while time.monotonic() - start < bound:
         if cond(p):
             return True
         if p.poll() is not None:
             return False
-        time.sleep(0.002)
+        time.sleep(pause)
     return False
 
 
@@ -240,7 +241,11 @@ def measure(argv, cwd, title, first_seen, reached=None, settle=2.0, keep_shaders
     p = subprocess.Popen(argv, cwd=cwd, env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
     elapsed = cpu = peak = None
     groups = {}
-    if wait(first_seen, p):
+    # The floor's line comes down a pipe the moment it is written; the game's
+    # is in its log file, looked at every fifth of a millisecond: right after
+    # its first frame the game is drawing the next one on every core, and a
+    # later look would count some of that.
+    if wait(first_seen, p, pause=0.0002):
         elapsed = time.monotonic() - start
         try:
             cpu = cpu_seconds(p.pid)
@@ -269,7 +274,18 @@ def read_log():
         return ""
 
 
+log_seen = {"size": -1}  # of this round's log, when last read
+
+
 def game_first(p):
+    # Read the log again only when it has grown.
+    try:
+        size = os.stat(applog).st_size
+    except OSError:
+        return False
+    if size == log_seen["size"]:
+        return False
+    log_seen["size"] = size
     return "First frame drawn" in read_log()
 
 
