@@ -131,6 +131,12 @@ def play(a, d, game):
     def hall_back(times):
         return lambda: changes(a.log, "misc/strategyguide", "kestra/hall") >= times
 
+    def taken_since(handled):
+        """A press taken (handled or not) since the count of handled ones was
+        `handled`."""
+        unhandled = log_count(a.log, NOT_PROCESSED)
+        return lambda: log_count(a.log, PROCESSED) > handled or log_count(a.log, NOT_PROCESSED) > unhandled
+
     def settled(box):
         """The region once two looks in a row (one poll apart) agree: a
         redraw is over."""
@@ -244,7 +250,9 @@ def play(a, d, game):
     # misclick follows it.
     unhandled = log_count(a.log, NOT_PROCESSED)
     handled = log_count(a.log, PROCESSED)
-    if not click_until([BTG_ROLL], hall_back(1), a.timeout):
+    # Sent again only while no press was taken at all: a second click after a
+    # slow scene change would land in the hall as a misclick of its own.
+    if not click_until([BTG_ROLL], taken_since(handled), a.timeout) or not wait_for(hall_back(1), a.timeout):
         return fail(8, "btg_roll did not return to the hall")
     if log_count(a.log, NOT_PROCESSED) != unhandled or log_count(a.log, PROCESSED) <= handled:
         return fail(8, "btg_roll's press was not taken as handled")
@@ -311,7 +319,8 @@ def play(a, d, game):
         return fail(12, "the reference did not start xdg-open")
 
     unhandled = log_count(a.log, NOT_PROCESSED)
-    if not click_until([BTG_ROLL], hall_back(2), a.timeout):
+    handled = log_count(a.log, PROCESSED)
+    if not click_until([BTG_ROLL], taken_since(handled), a.timeout) or not wait_for(hall_back(2), a.timeout):
         return fail(13, "btg_roll did not return to the hall")
     if log_count(a.log, NOT_PROCESSED) != unhandled:
         return fail(13, "btg_roll's press was taken as a misclick")
