@@ -13,13 +13,12 @@
 // side's time alone.
 //
 //   xvfb-run -a -s "-screen 0 1600x900x24" bench_frame [--benchmark_filter=...]
-#include <time.h>
-
 #include <map>
 #include <memory>
 #include <vector>
 
 #include "BenchSupport.h"
+#include "Paired.h"
 #include "Scenery/scene/BaseScene.h"
 #include "resources/Sprite.h"
 
@@ -135,46 +134,15 @@ void BM_FrameLibrary(benchmark::State& state) {
     state.counters["widgets"] = double(state.range(0));
 }
 
-// CPU seconds of the whole process so far, the rasteriser's threads included.
-double ProcessCpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-
-// Both frames in every iteration, each timed alone. The clock is read after
-// a frame's endScene returned: the rasteriser has finished the frame's
-// pixels by then, so its threads' work falls into the frame that made it.
-// The side that goes first swaps every iteration, so neither always draws
-// with the caches the other one warmed.
+// Both frames in every iteration, each timed alone (see Paired.h). The clock
+// is read after a frame's endScene returned: the rasteriser has finished the
+// frame's pixels by then, so its threads' work falls into the frame that
+// made it.
 void BM_FramePair(benchmark::State& state) {
     TFrameScene* s = Checked(state);
     if (!s)
         return;
-    double engine = 0, library = 0;
-    bool engineFirst = true;
-    for (auto _ : state) {
-        const double start = ProcessCpuSeconds();
-        if (engineFirst)
-            EngineFrame(*s, nullptr);
-        else
-            LibraryFrame(*s, nullptr);
-        const double between = ProcessCpuSeconds();
-        if (engineFirst)
-            LibraryFrame(*s, nullptr);
-        else
-            EngineFrame(*s, nullptr);
-        const double end = ProcessCpuSeconds();
-        engine += engineFirst ? between - start : end - between;
-        library += engineFirst ? end - between : between - start;
-        engineFirst = !engineFirst;
-    }
-    // Per frame, in microseconds; the ratio is of this repetition's totals,
-    // so the repetitions' median is the median of paired ratios.
-    state.counters["engine_us"] = benchmark::Counter(engine * 1e6, benchmark::Counter::kAvgIterations);
-    state.counters["library_us"] = benchmark::Counter(library * 1e6, benchmark::Counter::kAvgIterations);
-    if (library > 0)
-        state.counters["ratio"] = engine / library;
+    OrvBench::TimePaired(state, [s] { EngineFrame(*s, nullptr); }, [s] { LibraryFrame(*s, nullptr); });
     state.counters["widgets"] = double(state.range(0));
 }
 

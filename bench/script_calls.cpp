@@ -12,6 +12,7 @@
 #include <benchmark/benchmark.h>
 #include <boost/python.hpp>
 
+#include "Paired.h"
 #include "platform/Log.h"
 #include "bindings/ScriptModules.h"
 #include "support/TempFolder.h"
@@ -106,10 +107,48 @@ void BM_BareSetX(benchmark::State& state) { Run(state, "set_x(bare_widget, 10000
 void BM_IsQuestCompleted(benchmark::State& state) { Run(state, "quest(orv.IsQuestCompleted, 1000000)"); }
 void BM_BareIsQuestCompleted(benchmark::State& state) { Run(state, "quest(bare.IsQuestCompleted, 1000000)"); }
 
+// The module's loop and the bare one in turn (see Paired.h): what the table
+// compares.
+void RunPaired(benchmark::State& state, const char* engineStatement, const char* bareStatement) {
+    if (!SameResults()) {
+        state.SkipWithError("the module's calls and the bare ones give different results");
+        return;
+    }
+    PyObject* globals = PyModule_GetDict(PyImport_AddModule("__main__"));
+    PyObject* engineCode = Py_CompileString(engineStatement, "bench", Py_file_input);
+    PyObject* bareCode = Py_CompileString(bareStatement, "bench", Py_file_input);
+    bool failed = !engineCode || !bareCode;
+    auto eval = [&](PyObject* code) {
+        if (failed)
+            return;
+        PyObject* r = PyEval_EvalCode(code, globals, globals);
+        if (!r) {
+            PyErr_Print();
+            failed = true;
+            return;
+        }
+        Py_DECREF(r);
+    };
+    OrvBench::TimePaired(state, [&] { eval(engineCode); }, [&] { eval(bareCode); });
+    if (failed)
+        state.SkipWithError("the script failed");
+    Py_XDECREF(engineCode);
+    Py_XDECREF(bareCode);
+}
+
+void BM_SetXPair(benchmark::State& state) {
+    RunPaired(state, "set_x(engine_widget, 1000000)", "set_x(bare_widget, 1000000)");
+}
+void BM_IsQuestCompletedPair(benchmark::State& state) {
+    RunPaired(state, "quest(orv.IsQuestCompleted, 1000000)", "quest(bare.IsQuestCompleted, 1000000)");
+}
+
 BENCHMARK(BM_WidgetSetX)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareSetX)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IsQuestCompleted)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareIsQuestCompleted)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SetXPair)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IsQuestCompletedPair)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -5,8 +5,8 @@
 #     bench_text_widgets, bench_video, bench_script_calls
 #     (Google Benchmark, bench/; each checks once that both sides give the
 #     same bytes or pixels, and reports an error in place of a figure when not;
-#     the frame rows are paired: both sides drawn in turn in every iteration,
-#     the median of the repetitions' ratios);
+#     the frame and script-call rows are paired: both sides run in turn in
+#     every iteration, the median of the repetitions' ratios);
 #   - start-up to the first drawn frame and peak memory in the first game
 #     scene of the real game on the sample data, every round on a fresh
 #     per-user folder, against bench_minimal_start --textured (an Irrlicht
@@ -31,7 +31,8 @@ for name in archive frame scene_load save particles guide text_widgets video scr
     echo "running bench_$name ..." >&2
     # The frame and text figures are small differences between two short runs: more of them.
     reps=5
-    [ "$name" = frame ] || [ "$name" = text_widgets ] || [ "$name" = particles ] || [ "$name" = scene_load ] &&
+    [ "$name" = frame ] || [ "$name" = text_widgets ] || [ "$name" = particles ] || [ "$name" = scene_load ] ||
+        [ "$name" = script_calls ] &&
         reps=11
     ORV_SOURCE_DIR="$root" "$build/bench/bench_$name" --benchmark_repetitions=$reps \
         --benchmark_enable_random_interleaving=true \
@@ -137,9 +138,10 @@ o = medians("video")
 row("video: play the clip (decode and copy)", o["BM_PlayerDecodeAndCopy"]["real_time"],
     o["BM_RawDecodeAndConvert"]["real_time"], 1.2)
 c = medians("script_calls")
-row("script call: CWidget.SetX", c["BM_WidgetSetX"]["real_time"], c["BM_BareSetX"]["real_time"], 1.5)
-row("script call: orv.IsQuestCompleted", c["BM_IsQuestCompleted"]["real_time"],
-    c["BM_BareIsQuestCompleted"]["real_time"], 1.5)
+# Paired as the frame rows: a million calls through the module, then the
+# same through a bare binding, in turn.
+ratio_row("script call: CWidget.SetX", run(c, "BM_SetXPair").get("ratio", float("nan")), 1.5)
+ratio_row("script call: orv.IsQuestCompleted", run(c, "BM_IsQuestCompletedPair").get("ratio", float("nan")), 1.5)
 
 # --- start-up and memory on the real binary ---------------------------------
 # Every round starts the way a player's first start does: an empty per-user
