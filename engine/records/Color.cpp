@@ -2,16 +2,12 @@
 
 #include <string>
 
+#include "records/FirstWord.h"
 #include "records/Generated.h"
 
 namespace Orv {
 
 namespace {
-
-// The white space of the classic locale, which a stream read stops at.
-bool IsSpace(char ch) {
-    return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\v' || ch == '\f' || ch == '\r';
-}
 
 void ParseToken(const std::string& token, TColor_t& color) {
     std::string clean;
@@ -52,14 +48,9 @@ std::ostream& operator<<(std::ostream& os, const TColor_t& color) {
 TColor_t ParseColor(const std::string& text) {
     // Every widget has a colour: the token is found here rather than by a stream.
     TColor_t c;
-    size_t begin = 0;
-    while (begin < text.size() && IsSpace(text[begin]))
-        ++begin;
-    size_t end = begin;
-    while (end < text.size() && !IsSpace(text[end]))
-        ++end;
-    if (end > begin)
-        ParseToken(text.substr(begin, end - begin), c);
+    const std::string_view word = FirstWord(text);
+    if (!word.empty())
+        ParseToken(std::string(word), c);
     return c;
 }
 

@@ -1,4 +1,5 @@
 #include "records/Generated.h"
+#include "records/FirstWord.h"
 
 #include <cctype>
 #include <charconv>
@@ -172,13 +173,7 @@ uint64_t ParseInt64(const std::string& text) {
 std::string Int64ToString(uint64_t value) { return std::to_string(value); }
 
 TVec2 ParseVec2(const std::string& text) {
-    size_t i = 0;
-    while (i < text.size() && IsBlank(text[i]))
-        ++i;
-    size_t e = i;
-    while (e < text.size() && !IsBlank(text[e]))
-        ++e;
-    const std::string token = text.substr(i, e - i);
+    const std::string token(Orv::FirstWord(text));
     if (token.empty())
         return TVec2(0.f, 0.f);
     const size_t semi = token.find(';');

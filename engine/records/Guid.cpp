@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "records/FirstWord.h"
+
 namespace Orv {
 namespace GuidDetail {
 
@@ -48,11 +50,6 @@ uint64_t ReadGroup(const char* s, size_t n, unsigned bits) {
     return overflow ? 0 : v;
 }
 
-// The white space of the classic locale, which a stream read stops at.
-bool IsSpace(char ch) {
-    return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\v' || ch == '\f' || ch == '\r';
-}
-
 void ParseToken(const char* token, size_t length, uint32_t& a, uint32_t& b, uint32_t& c, uint32_t& d) {
     a = b = c = d = 0;
     // Parsed where it stands: a scene's widgets and textures each hold a few.
@@ -87,13 +84,8 @@ void Parse(const std::string& token, uint32_t& a, uint32_t& b, uint32_t& c, uint
 }
 
 void ParseFirstToken(const char* text, size_t length, uint32_t& a, uint32_t& b, uint32_t& c, uint32_t& d) {
-    size_t begin = 0;
-    while (begin < length && IsSpace(text[begin]))
-        ++begin;
-    size_t end = begin;
-    while (end < length && !IsSpace(text[end]))
-        ++end;
-    ParseToken(text + begin, end - begin, a, b, c, d);
+    const std::string_view word = FirstWord(std::string_view(text, length));
+    ParseToken(word.data(), word.size(), a, b, c, d);
 }
 
 } // namespace GuidDetail
