@@ -302,10 +302,14 @@ def minimal_first(p):
 
 # The floor programs open a window of the game's size (its log says it).
 size = "1366x768"
-# Each program also starts once more with the shaders its first start
-# compiled (a fresh folder otherwise): the start-up without the rasteriser's
-# shader compiler, whose cost grows with the kinds of drawing a first frame
-# holds (blend modes, filters, texture formats), not with our code.
+# Each program also starts with the shaders its earlier starts compiled (a
+# fresh folder otherwise): the start-up without the rasteriser's shader
+# compiler, whose cost grows with the kinds of drawing a first frame holds
+# (blend modes, filters, texture formats), not with our code. The start right
+# after a first start still compiles, and adds to the cache, some of its
+# first frame's programs (the game's about 25 ms of CPU, the floor's a few):
+# only the start after that finds them all. So one unmeasured start with the
+# kept shaders comes first on each side, and the measured start is the third.
 game, minimal, textured, game_warm, textured_warm = [], [], [], [], []
 for i in range(runs):
     quillmoor = [os.path.join(build, "game", "quillmoor")]
@@ -313,10 +317,12 @@ for i in range(runs):
     m = re.search(r"viewport size: (\d+); (\d+)", read_log())
     if m:
         size = "%sx%s" % m.groups()
+    measure(quillmoor, run, "Quillmoor", game_first, settle=0, keep_shaders=True)
     game_warm.append(measure(quillmoor, run, "Quillmoor", game_first, settle=0, keep_shaders=True))
     floor = [os.path.join(build, "bench", "bench_minimal_start"), "--size", size]
     minimal.append(measure(floor, work, "Minimal", minimal_first))
     textured.append(measure(floor + ["--textured"], work, "Minimal", minimal_first))
+    measure(floor + ["--textured"], work, "Minimal", minimal_first, settle=0, keep_shaders=True)
     textured_warm.append(measure(floor + ["--textured"], work, "Minimal", minimal_first, settle=0,
                                  keep_shaders=True))
 
