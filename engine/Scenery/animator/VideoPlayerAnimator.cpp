@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include <dlfcn.h>
 #include <ogg/ogg.h>
 #include <theora/theoradec.h>
 
@@ -44,6 +45,54 @@ uint32_t LargestFrameSide() {
             side = std::min(side, max.Height);
     }
     return side;
+}
+
+// The Theora decoder's functions. The library is loaded the first time a
+// clip opens, not when the program starts: it brings a dozen libraries of
+// its own (cairo and what cairo needs) that every start would otherwise map
+// and relocate, and that every library loaded later (the GL driver) would
+// search through. It stays loaded to the end of the process.
+#define ORV_THEORA_FUNCTIONS(X)                                                                                     \
+    X(th_info_init) X(th_info_clear) X(th_comment_init) X(th_comment_clear) X(th_decode_headerin) X(th_decode_alloc) \
+        X(th_decode_free) X(th_setup_free) X(th_decode_packetin) X(th_decode_ycbcr_out) X(th_granule_time)
+
+struct TTheora {
+#define ORV_THEORA_POINTER(name) decltype(&::name) name = nullptr;
+    ORV_THEORA_FUNCTIONS(ORV_THEORA_POINTER)
+#undef ORV_THEORA_POINTER
+};
+
+// The decoder library of libtheora 1.x (its ABI has been 1 since 2008).
+const char* const kTheoraLibrary = "libtheoradec.so.1";
+
+const TTheora* LoadTheora() {
+    void* library = dlopen(kTheoraLibrary, RTLD_NOW | RTLD_LOCAL);
+    if (!library) {
+        const char* why = dlerror();
+        GetAppLog().BeginError() << "VideoPlayer: cannot load " << kTheoraLibrary << ": " << (why ? why : "unknown error");
+        return nullptr;
+    }
+    static TTheora theora;
+    bool complete = true;
+#define ORV_THEORA_LOOKUP(name)                                                                                      \
+    theora.name = reinterpret_cast<decltype(theora.name)>(dlsym(library, #name));                                   \
+    if (!theora.name) {                                                                                              \
+        GetAppLog().BeginError() << "VideoPlayer: " << kTheoraLibrary << " has no " << #name;                         \
+        complete = false;                                                                                            \
+    }
+    ORV_THEORA_FUNCTIONS(ORV_THEORA_LOOKUP)
+#undef ORV_THEORA_LOOKUP
+    if (!complete) {
+        dlclose(library);
+        return nullptr;
+    }
+    return &theora;
+}
+
+// The loaded decoder; null (logged once) when it cannot be loaded.
+const TTheora* Theora() {
+    static const TTheora* const theora = LoadTheora();
+    return theora;
 }
 
 } // namespace
@@ -91,6 +140,7 @@ void ConvertYuvToBgra(const TYuvPlane& y, const TYuvPlane& u, const TYuvPlane& v
 
 // The demultiplexer and decoder of one clip, over the whole file in memory.
 struct CVideoPlayerAnimator::TCodec {
+    const TTheora& th;
     TResourceBuffer file;
     int32_t fileSize = 0;
     ogg_sync_state sync;
@@ -102,20 +152,20 @@ struct CVideoPlayerAnimator::TCodec {
     th_dec_ctx* decoder = nullptr;
     int headers = 0;
 
-    TCodec() {
+    explicit TCodec(const TTheora& theora) : th(theora) {
         ogg_sync_init(&sync);
-        th_info_init(&info);
-        th_comment_init(&comment);
+        th.th_info_init(&info);
+        th.th_comment_init(&comment);
     }
     ~TCodec() {
         if (decoder)
-            th_decode_free(decoder);
+            th.th_decode_free(decoder);
         if (setup)
-            th_setup_free(setup);
+            th.th_setup_free(setup);
         if (haveStream)
             ogg_stream_clear(&stream);
-        th_comment_clear(&comment);
-        th_info_clear(&info);
+        th.th_comment_clear(&comment);
+        th.th_info_clear(&info);
         ogg_sync_clear(&sync);
     }
     TCodec(const TCodec&) = delete;
@@ -155,7 +205,7 @@ struct CVideoPlayerAnimator::TCodec {
             ogg_stream_pagein(&test, &page);
             const int got = ogg_stream_packetout(&test, &packet);
             UpdateSound();
-            if (!haveStream && got > 0 && th_decode_headerin(&info, &comment, &setup, &packet) > 0) {
+            if (!haveStream && got > 0 && th.th_decode_headerin(&info, &comment, &setup, &packet) > 0) {
                 stream = test;  // the stream state owns heap buffers: moved, not copied
                 haveStream = true;
                 headers = 1;
@@ -176,7 +226,7 @@ struct CVideoPlayerAnimator::TCodec {
             }
             if (r < 0)
                 throw XVideoError(kCorrupt1);
-            if (th_decode_headerin(&info, &comment, &setup, &packet) <= 0)
+            if (th.th_decode_headerin(&info, &comment, &setup, &packet) <= 0)
                 throw XVideoError(kCorrupt2);
             ++headers;
             UpdateSound();
@@ -211,7 +261,11 @@ void CVideoPlayerAnimator::FailOpen(const std::string& reason) {
 
 void CVideoPlayerAnimator::SetWidget(IWidget* widget) {
     CAnimatorBase::SetWidget(widget);
-    m_codec.reset(new TCodec());
+    m_codec.reset();
+    const TTheora* theora = Theora();
+    if (!theora)
+        return FailOpen("no Theora decoder to play");
+    m_codec.reset(new TCodec(*theora));
     TCodec& c = *m_codec;
     if (IResourcePack* pack = GetApplicationPack())
         pack->GetResource(m_path, c.file, c.fileSize);
@@ -233,7 +287,7 @@ void CVideoPlayerAnimator::SetWidget(IWidget* widget) {
                                      << unsigned(ti.fps_denominator) << " not playable";
             throw XVideoError(kCorrupt2);
         }
-        c.decoder = th_decode_alloc(&c.info, c.setup);
+        c.decoder = c.th.th_decode_alloc(&c.info, c.setup);
         if (!c.decoder)
             throw XVideoError(kCorrupt2);
     } catch (const XVideoError& e) {
@@ -241,7 +295,7 @@ void CVideoPlayerAnimator::SetWidget(IWidget* widget) {
         m_codec.reset();
         throw;
     }
-    th_setup_free(c.setup);
+    c.th.th_setup_free(c.setup);
     c.setup = nullptr;
     c.TakeRemainingPages();
 
@@ -295,7 +349,7 @@ void CVideoPlayerAnimator::DecodeNextFrame() {
         return EndPlayback();
 
     ogg_int64_t granule = -1;
-    const int result = th_decode_packetin(m_codec->decoder, &packet, &granule);
+    const int result = m_codec->th.th_decode_packetin(m_codec->decoder, &packet, &granule);
     ++m_decodedFrames;
     if (result < 0 && result != TH_DUPFRAME) {
         GetAppLog().BeginError() << "VideoPlayer: the decoder refused a packet (" << m_path.GetString() << ", frame "
@@ -303,7 +357,7 @@ void CVideoPlayerAnimator::DecodeNextFrame() {
         return EndPlayback();
     }
     m_lastGranule = granule;
-    m_lastTime = th_granule_time(m_codec->decoder, granule);
+    m_lastTime = m_codec->th.th_granule_time(m_codec->decoder, granule);
     m_framePending = true;
     CopyFrame();
 }
@@ -312,7 +366,7 @@ void CVideoPlayerAnimator::CopyFrame() {
     if (!HasVideo())
         return;
     th_ycbcr_buffer yuv;
-    if (th_decode_ycbcr_out(m_codec->decoder, yuv) != 0) {
+    if (m_codec->th.th_decode_ycbcr_out(m_codec->decoder, yuv) != 0) {
         GetAppLog().BeginError() << "VideoPlayer.CopyFrame: Decode YUV error (" << m_path.GetString() << ", frame "
                                  << m_decodedFrames << ")";
         m_framePending = false;
