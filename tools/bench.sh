@@ -310,7 +310,7 @@ size = "1366x768"
 # first frame's programs (the game's about 25 ms of CPU, the floor's a few):
 # only the start after that finds them all. So one unmeasured start with the
 # kept shaders comes first on each side, and the measured start is the third.
-game, minimal, textured, game_warm, textured_warm = [], [], [], [], []
+game, minimal, textured, game_warm, textured_warm, pointer = [], [], [], [], [], []
 for i in range(runs):
     quillmoor = [os.path.join(build, "game", "quillmoor")]
     game.append(measure(quillmoor, run, "Quillmoor", game_first, game_in_hall))
@@ -322,6 +322,7 @@ for i in range(runs):
     floor = [os.path.join(build, "bench", "bench_minimal_start"), "--size", size]
     minimal.append(measure(floor, work, "Minimal", minimal_first))
     textured.append(measure(floor + ["--textured"], work, "Minimal", minimal_first))
+    pointer.append(measure(floor + ["--textured", "--pointer"], work, "Minimal", minimal_first, settle=0))
     measure(floor + ["--textured"], work, "Minimal", minimal_first, settle=0, keep_shaders=True)
     textured_warm.append(measure(floor + ["--textured"], work, "Minimal", minimal_first, settle=0,
                                  keep_shaders=True))
@@ -382,6 +383,14 @@ if g_cpu and t_cpu and g_warm_cpu and t_warm_cpu:
     print("for reference: the first start's shader compilation (fresh minus shaders compiled before, CPU): "
           "the game %.0f ms, the floor %.0f ms; the rest of the start-up: the game %.0f ms, the floor %.0f ms" %
           ((g_cpu - g_warm_cpu) * 1000, (t_cpu - t_warm_cpu) * 1000, g_warm_cpu * 1000, t_warm_cpu * 1000))
+p_cpu = med([x[1] for x in pointer])
+pointer_pairs = ratios(game, pointer, 1)
+if g_cpu and p_cpu and pointer_pairs:
+    # The game's first frame also draws its pointer, a 32 x 32 picture: the
+    # rasteriser compiles programs of their own for a texture whose sides are
+    # powers of two.
+    print("for reference: against the floor that also draws a 32 x 32 pointer picture, fresh user folder, CPU: "
+          "the game %.0f ms, that floor %.0f ms, %.2fx" % (g_cpu * 1000, p_cpu * 1000, statistics.median(pointer_pairs)))
 if cpu_pairs and wall_pairs:
     print("for reference: start-up ratios of the rounds, CPU %s; wall %s; shaders compiled before, CPU %s" %
           (" ".join("%.2f" % r for r in cpu_pairs), " ".join("%.2f" % r for r in wall_pairs),
