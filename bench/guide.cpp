@@ -18,6 +18,7 @@
 #include <pugixml.hpp>
 
 #include "BenchSupport.h"
+#include "Paired.h"
 #include "RawText.h"
 #include "Scenery/widget/StrategyGuide.h"
 #include "Scenery/widget/StrategyGuideWidget.h"
@@ -129,63 +130,88 @@ TGuideWorld* Guide() {
 
 // --- loading --------------------------------------------------------------------
 
+// The engine's side: the book loaded and laid out; its paragraphs.
+size_t LoadWithEngine() {
+    CStrategyGuide book;
+    book.Load(kTextWidth);
+    size_t paragraphs = 0;
+    for (const auto& c : book.GetChapters())
+        for (const auto& p : c->pages)
+            paragraphs += p->paragraphs.size();
+    benchmark::DoNotOptimize(paragraphs);
+    return paragraphs;
+}
+
+// The raw side: the file parsed with pugixml and every paragraph flowed into
+// a word-wrapping printer of the same font and width; its paragraphs.
+size_t LoadWithLibrary(CBenchWorld* w) {
+    std::ifstream in(w->Folder() / kGuide, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    pugi::xml_document doc;
+    doc.load_buffer_inplace(&text[0], text.size());
+    std::vector<Orv::CWordWrapTextPrinter> printers;
+    printers.reserve(size_t(kChapters * kPages * 4));
+    for (pugi::xml_node c : doc.child("strategyguide").children("chapter"))
+        for (pugi::xml_node p : c.children("page"))
+            for (pugi::xml_node para : p.children("p")) {
+                // The line breaks of the file become spaces, its indentation goes.
+                std::string flowing;
+                for (const char* t = para.first_child().value(); *t; ++t) {
+                    if (*t != '\n') {
+                        flowing += *t;
+                        continue;
+                    }
+                    flowing += ' ';
+                    while (t[1] == ' ')
+                        ++t;
+                }
+                printers.emplace_back("script");
+                printers.back().SetMaxWidth(kTextWidth);
+                printers.back().SetText(flowing);
+            }
+    benchmark::DoNotOptimize(printers.data());
+    return printers.size();
+}
+
+const size_t kParagraphs = size_t(kChapters * kPages * 4);
+
 void BM_GuideLoad(benchmark::State& state) {
     if (!Guide()) {
         state.SkipWithError("no OpenGL window");
         return;
     }
     size_t paragraphs = 0;
-    for (auto _ : state) {
-        CStrategyGuide book;
-        book.Load(kTextWidth);
-        paragraphs = 0;
-        for (const auto& c : book.GetChapters())
-            for (const auto& p : c->pages)
-                paragraphs += p->paragraphs.size();
-        benchmark::DoNotOptimize(paragraphs);
-    }
-    if (paragraphs != size_t(kChapters * kPages * 4))
+    for (auto _ : state)
+        paragraphs = LoadWithEngine();
+    if (paragraphs != kParagraphs)
         state.SkipWithError("the book lost paragraphs");
 }
 
 void BM_GuideLoadLibrary(benchmark::State& state) {
-    TGuideWorld* g = Guide();
-    if (!g) {
+    if (!Guide()) {
         state.SkipWithError("no OpenGL window");
         return;
     }
     CBenchWorld* w = OrvBench::World("orv-bench-guide", kWidth, kHeight);
     size_t paragraphs = 0;
-    for (auto _ : state) {
-        std::ifstream in(w->Folder() / kGuide, std::ios::binary);
-        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        pugi::xml_document doc;
-        doc.load_buffer_inplace(&text[0], text.size());
-        std::vector<Orv::CWordWrapTextPrinter> printers;
-        printers.reserve(size_t(kChapters * kPages * 4));
-        for (pugi::xml_node c : doc.child("strategyguide").children("chapter"))
-            for (pugi::xml_node p : c.children("page"))
-                for (pugi::xml_node para : p.children("p")) {
-                    // The line breaks of the file become spaces, its indentation goes.
-                    std::string flowing;
-                    for (const char* t = para.first_child().value(); *t; ++t) {
-                        if (*t != '\n') {
-                            flowing += *t;
-                            continue;
-                        }
-                        flowing += ' ';
-                        while (t[1] == ' ')
-                            ++t;
-                    }
-                    printers.emplace_back("script");
-                    printers.back().SetMaxWidth(kTextWidth);
-                    printers.back().SetText(flowing);
-                }
-        paragraphs = printers.size();
-        benchmark::DoNotOptimize(printers.data());
-    }
-    if (paragraphs != size_t(kChapters * kPages * 4))
+    for (auto _ : state)
+        paragraphs = LoadWithLibrary(w);
+    if (paragraphs != kParagraphs)
         state.SkipWithError("the parse lost paragraphs");
+}
+
+// Both sides in turn (bench/Paired.h): the row tools/bench.sh prints.
+void BM_GuideLoadPair(benchmark::State& state) {
+    if (!Guide()) {
+        state.SkipWithError("no OpenGL window");
+        return;
+    }
+    CBenchWorld* w = OrvBench::World("orv-bench-guide", kWidth, kHeight);
+    size_t engine = 0, raw = 0;
+    OrvBench::TimePaired(
+        state, [&] { engine = LoadWithEngine(); }, [&] { raw = LoadWithLibrary(w); });
+    if (engine != kParagraphs || raw != kParagraphs)
+        state.SkipWithError("a side lost paragraphs");
 }
 
 // --- drawing a page -------------------------------------------------------------
@@ -276,6 +302,7 @@ void BM_GuideDrawPageRaw(benchmark::State& state) {
 
 BENCHMARK(BM_GuideLoad)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GuideLoadLibrary)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GuideLoadPair)->MinTime(2.0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GuideDrawPage)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GuideDrawPageLibrary)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GuideDrawPageRaw)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMicrosecond);

@@ -5,7 +5,7 @@
 #     bench_text_widgets, bench_video, bench_script_calls
 #     (Google Benchmark, bench/; each checks once that both sides give the
 #     same bytes or pixels, and reports an error in place of a figure when not;
-#     the frame and script-call rows are paired: both sides run in turn in
+#     the frame, script-call and guide-load rows are paired: both sides run in turn in
 #     every iteration, the median of the repetitions' ratios);
 #   - start-up to the first drawn frame and peak memory in the first game
 #     scene of the real game on the sample data, every round on a fresh
@@ -32,7 +32,7 @@ for name in archive frame scene_load save particles guide text_widgets video scr
     # The frame and text figures are small differences between two short runs: more of them.
     reps=5
     [ "$name" = frame ] || [ "$name" = text_widgets ] || [ "$name" = particles ] || [ "$name" = scene_load ] ||
-        [ "$name" = script_calls ] &&
+        [ "$name" = script_calls ] || [ "$name" = guide ] &&
         reps=11
     ORV_SOURCE_DIR="$root" "$build/bench/bench_$name" --benchmark_repetitions=$reps \
         --benchmark_enable_random_interleaving=true \
@@ -110,7 +110,8 @@ v = medians("save")
 row("save file: write a large game", v["BM_WriteSnapshot"]["real_time"], v["BM_RawHashAndWrite"]["real_time"], 1.5)
 row("save file: read a large game", v["BM_LoadSnapshot"]["real_time"], v["BM_RawReadAndHash"]["real_time"], 3.5)
 g = medians("guide")
-row("guide: load 40 chapters of 10 pages", g["BM_GuideLoad"]["real_time"], g["BM_GuideLoadLibrary"]["real_time"], 1.2)
+# Paired as the frame rows.
+ratio_row("guide: load 40 chapters of 10 pages (process CPU time)", run(g, "BM_GuideLoadPair").get("ratio", float("nan")), 1.2)
 row("guide: draw a page (process CPU time)", run(g, "BM_GuideDrawPage")["cpu_time"],
     run(g, "BM_GuideDrawPageLibrary")["cpu_time"], 1.1)
 # Text against plain Irrlicht drawing the same glyph quads of the same font
