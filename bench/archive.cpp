@@ -19,6 +19,7 @@
 #include <benchmark/benchmark.h>
 #include <lzma.h>
 
+#include "Paired.h"
 #include "platform/Log.h"
 #include "resources/ResourceArchive.h"
 #include "support/Process.h"
@@ -157,6 +158,27 @@ bool SameBytes() {
 }
 
 // Every entry through the archive pack.
+void ReadThroughPack(CResourcePack& pack, const TArchive& a) {
+    for (const std::string& name : a.names) {
+        Orv::TResourceBuffer buffer;
+        int32_t size = 0;
+        pack.GetResource(name, buffer, size);
+        benchmark::DoNotOptimize(buffer.get());
+    }
+}
+
+// The same bytes: one seek and read per entry, compressed ones decoded by
+// liblzma's LZMA-alone decoder into a fresh buffer. False when one failed.
+bool ReadDirect(std::ifstream& in, const TArchive& a, std::vector<uint8_t>& stored) {
+    bool decoded = true;
+    for (const auto& e : a.entries) {
+        std::unique_ptr<uint8_t[]> out(new uint8_t[e.size + 1]);
+        decoded = RawEntry(in, e, stored, out.get()) && decoded;
+        benchmark::DoNotOptimize(out.get());
+    }
+    return decoded;
+}
+
 void BM_ArchiveReadAll(benchmark::State& state) {
     const TArchive& a = Archive();
     if (!SameBytes()) {
@@ -164,20 +186,12 @@ void BM_ArchiveReadAll(benchmark::State& state) {
         return;
     }
     CResourcePack pack(a.path);
-    for (auto _ : state) {
-        for (const std::string& name : a.names) {
-            Orv::TResourceBuffer buffer;
-            int32_t size = 0;
-            pack.GetResource(name, buffer, size);
-            benchmark::DoNotOptimize(buffer.get());
-        }
-    }
+    for (auto _ : state)
+        ReadThroughPack(pack, a);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * a.bytes));
     state.counters["files"] = static_cast<double>(a.names.size());
 }
 
-// The same bytes: one seek and read per entry, compressed ones decoded by
-// liblzma's LZMA-alone decoder into a fresh buffer.
 void BM_LzmaDirectReadAll(benchmark::State& state) {
     const TArchive& a = Archive();
     if (!SameBytes()) {
@@ -186,15 +200,29 @@ void BM_LzmaDirectReadAll(benchmark::State& state) {
     }
     std::ifstream in(a.path, std::ios::binary);
     std::vector<uint8_t> stored;
-    for (auto _ : state) {
-        for (const auto& e : a.entries) {
-            std::unique_ptr<uint8_t[]> out(new uint8_t[e.size + 1]);
-            if (!RawEntry(in, e, stored, out.get()))
-                state.SkipWithError("decoder");
-            benchmark::DoNotOptimize(out.get());
-        }
-    }
+    bool decoded = true;
+    for (auto _ : state)
+        decoded = ReadDirect(in, a, stored) && decoded;
+    if (!decoded)
+        state.SkipWithError("decoder");
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * a.bytes));
+}
+
+// Both reads in turn (Paired.h): the row tools/bench.sh prints.
+void BM_ArchiveReadPair(benchmark::State& state) {
+    const TArchive& a = Archive();
+    if (!SameBytes()) {
+        state.SkipWithError("the pack's bytes and liblzma's differ from the files packed");
+        return;
+    }
+    CResourcePack pack(a.path);
+    std::ifstream in(a.path, std::ios::binary);
+    std::vector<uint8_t> stored;
+    bool decoded = true;
+    OrvBench::TimePaired(
+        state, [&] { ReadThroughPack(pack, a); }, [&] { decoded = ReadDirect(in, a, stored) && decoded; });
+    if (!decoded)
+        state.SkipWithError("decoder");
 }
 
 void BM_OpenIndex(benchmark::State& state) {
@@ -208,6 +236,7 @@ void BM_OpenIndex(benchmark::State& state) {
 
 BENCHMARK(BM_ArchiveReadAll)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LzmaDirectReadAll)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ArchiveReadPair)->MinTime(2.0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenIndex)->Unit(benchmark::kMicrosecond);
 
 } // namespace

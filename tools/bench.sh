@@ -5,7 +5,7 @@
 #     bench_text_widgets, bench_video, bench_script_calls
 #     (Google Benchmark, bench/; each checks once that both sides give the
 #     same bytes or pixels, and reports an error in place of a figure when not;
-#     the frame, script-call and guide-load rows are paired: both sides run in turn in
+#     the archive, frame, script-call and guide-load rows are paired: both sides run in turn in
 #     every iteration, the median of the repetitions' ratios);
 #   - start-up to the first drawn frame and peak memory in the first game
 #     scene of the real game on the sample data, every round on a fresh
@@ -32,7 +32,7 @@ for name in archive frame scene_load save particles guide text_widgets video scr
     # The frame and text figures are small differences between two short runs: more of them.
     reps=5
     [ "$name" = frame ] || [ "$name" = text_widgets ] || [ "$name" = particles ] || [ "$name" = scene_load ] ||
-        [ "$name" = script_calls ] || [ "$name" = guide ] &&
+        [ "$name" = script_calls ] || [ "$name" = guide ] || [ "$name" = archive ] &&
         reps=11
     ORV_SOURCE_DIR="$root" "$build/bench/bench_$name" --benchmark_repetitions=$reps \
         --benchmark_enable_random_interleaving=true \
@@ -84,7 +84,8 @@ def ratio_row(figure, ratio, target):
 
 
 a = medians("archive")
-row("archive: read every entry", a["BM_ArchiveReadAll"]["real_time"], a["BM_LzmaDirectReadAll"]["real_time"], 1.10)
+# Paired as the frame rows.
+ratio_row("archive: read every entry (process CPU time)", run(a, "BM_ArchiveReadPair").get("ratio", float("nan")), 1.10)
 f = medians("frame")
 
 
