@@ -157,6 +157,15 @@ bool SameBytes() {
     return same;
 }
 
+// False, with the benchmark skipped, when the two reads do not give the
+// bytes packed.
+bool CheckedBytes(benchmark::State& state) {
+    if (SameBytes())
+        return true;
+    state.SkipWithError("the pack's bytes and liblzma's differ from the files packed");
+    return false;
+}
+
 // Every entry through the archive pack.
 void ReadThroughPack(CResourcePack& pack, const TArchive& a) {
     for (const std::string& name : a.names) {
@@ -180,11 +189,9 @@ bool ReadDirect(std::ifstream& in, const TArchive& a, std::vector<uint8_t>& stor
 }
 
 void BM_ArchiveReadAll(benchmark::State& state) {
-    const TArchive& a = Archive();
-    if (!SameBytes()) {
-        state.SkipWithError("the pack's bytes and liblzma's differ from the files packed");
+    if (!CheckedBytes(state))
         return;
-    }
+    const TArchive& a = Archive();
     CResourcePack pack(a.path);
     for (auto _ : state)
         ReadThroughPack(pack, a);
@@ -193,11 +200,9 @@ void BM_ArchiveReadAll(benchmark::State& state) {
 }
 
 void BM_LzmaDirectReadAll(benchmark::State& state) {
-    const TArchive& a = Archive();
-    if (!SameBytes()) {
-        state.SkipWithError("the pack's bytes and liblzma's differ from the files packed");
+    if (!CheckedBytes(state))
         return;
-    }
+    const TArchive& a = Archive();
     std::ifstream in(a.path, std::ios::binary);
     std::vector<uint8_t> stored;
     bool decoded = true;
@@ -210,11 +215,9 @@ void BM_LzmaDirectReadAll(benchmark::State& state) {
 
 // Both reads in turn (Paired.h): the row tools/bench.sh prints.
 void BM_ArchiveReadPair(benchmark::State& state) {
-    const TArchive& a = Archive();
-    if (!SameBytes()) {
-        state.SkipWithError("the pack's bytes and liblzma's differ from the files packed");
+    if (!CheckedBytes(state))
         return;
-    }
+    const TArchive& a = Archive();
     CResourcePack pack(a.path);
     std::ifstream in(a.path, std::ios::binary);
     std::vector<uint8_t> stored;

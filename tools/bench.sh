@@ -83,15 +83,15 @@ def ratio_row(figure, ratio, target):
     rows.append((figure, ratio, target, "ok" if ratio <= target else "OVER"))
 
 
+def run(m, name):
+    # Google Benchmark adds the time kinds to the name ("/process_time/real_time").
+    return next((b for k, b in m.items() if k == name or k.startswith(name + "/")), NO_FIGURE)
+
+
 a = medians("archive")
 # Paired as the frame rows.
 ratio_row("archive: read every entry (process CPU time)", run(a, "BM_ArchiveReadPair").get("ratio", float("nan")), 1.10)
 f = medians("frame")
-
-
-def run(m, name):
-    # Google Benchmark adds the time kinds to the name ("/process_time/real_time").
-    return next((b for k, b in m.items() if k == name or k.startswith(name + "/")), NO_FIGURE)
 
 
 # CPU time of the whole process (rasteriser threads included): on a busy
