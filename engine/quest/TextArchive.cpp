@@ -4,13 +4,13 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/Text.h"
+
 namespace Orv {
 namespace Internal {
 
 namespace {
 const char kArchiveName[] = "serialization::archive";
-
-bool IsSpace(char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
 } // namespace
 
 int32_t CArchiveClassBook::Meet(size_t cls) {
@@ -103,7 +103,7 @@ void CArchiveWriter::Pointer(size_t cls) {
 // --- reader ------------------------------------------------------------------
 
 void CArchiveReader::SkipSpace() {
-    while (m_p < m_end && IsSpace(*m_p))
+    while (m_p < m_end && IsClassicSpace(*m_p))
         ++m_p;
 }
 
@@ -111,7 +111,7 @@ int64_t CArchiveReader::SlowNumber() {
     // The writer's tokens are one space apart: that case needs no loop.
     if (m_p < m_end && *m_p == ' ')
         ++m_p;
-    if (m_p < m_end && IsSpace(*m_p))
+    if (m_p < m_end && IsClassicSpace(*m_p))
         SkipSpace();
     if (m_p == m_end)
         throw XArchiveError("unexpected end of file");
@@ -130,7 +130,7 @@ int64_t CArchiveReader::SlowNumber() {
     }
     if (m_p == digits + 19 && m_p < m_end && static_cast<unsigned>(*m_p - '0') < 10u)
         throw XArchiveError("number out of range");
-    if (m_p == digits || (m_p < m_end && !IsSpace(*m_p)))
+    if (m_p == digits || (m_p < m_end && !IsClassicSpace(*m_p)))
         throw XArchiveError("malformed number");
     const uint64_t limit = static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
     if (v > limit + (negative ? 1 : 0))

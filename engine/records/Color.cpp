@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "records/FirstWord.h"
+#include "platform/Text.h"
 #include "records/Generated.h"
 
 namespace Orv {

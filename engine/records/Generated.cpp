@@ -1,5 +1,5 @@
 #include "records/Generated.h"
-#include "records/FirstWord.h"
+#include "platform/Text.h"
 
 #include <cctype>
 #include <charconv>

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "records/FirstWord.h"
+#include "platform/Text.h"
 
 namespace Orv {
 namespace GuidDetail {

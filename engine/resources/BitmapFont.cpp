@@ -43,8 +43,6 @@ std::vector<std::string_view> SplitCompress(std::string_view text, char sep) {
     return out;
 }
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
-
 // The value of key=... among the tokens after the first; empty when absent.
 std::string_view Lookup(const std::vector<std::string_view>& tokens, std::string_view key) {
     for (size_t i = 1; i < tokens.size(); ++i) {
@@ -52,9 +50,9 @@ std::string_view Lookup(const std::vector<std::string_view>& tokens, std::string
         if (t.size() <= key.size() || t.compare(0, key.size(), key) != 0 || t[key.size()] != '=')
             continue;
         std::string_view v = t.substr(key.size() + 1);
-        while (!v.empty() && IsSpace(v.front()))
+        while (!v.empty() && IsClassicSpace(v.front()))
             v.remove_prefix(1);
-        while (!v.empty() && IsSpace(v.back()))
+        while (!v.empty() && IsClassicSpace(v.back()))
             v.remove_suffix(1);
         if (v.size() >= 2 && v.front() == '"' && v.back() == '"')
             v = v.substr(1, v.size() - 2);
@@ -91,7 +89,6 @@ TGlyphRun& PendingGlyphs() {
     static TGlyphRun run;
     return run;
 }
-
 
 } // namespace
 

@@ -22,8 +22,6 @@ const TTagColor kTags[] = {
     {"[[cho:", 0xFFFF3300u, 0xFF330000u},
 };
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
-
 } // namespace
 
 std::vector<std::string> SplitLines(const std::string& text) {
@@ -48,9 +46,9 @@ std::vector<std::string> SplitLines(const std::string& text) {
 
 std::vector<std::string> SplitWords(const std::string& line) {
     size_t b = 0, e = line.size();
-    while (b < e && IsBlank(line[b]))
+    while (b < e && IsClassicSpace(line[b]))
         ++b;
-    while (e > b && IsBlank(line[e - 1]))
+    while (e > b && IsClassicSpace(line[e - 1]))
         --e;
     std::vector<std::string> words;
     std::string current;

@@ -3,6 +3,7 @@
 #include <boost/python.hpp>
 
 #include "platform/Log.h"
+#include "platform/Text.h"
 
 namespace bp = boost::python;
 
@@ -10,11 +11,6 @@ namespace Orv {
 namespace Scripting {
 
 namespace {
-
-bool IsBlank(char c) {
-    // ASCII white space, as the "C" locale classifies it.
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
 
 // On the heap, so the handle never outlives the interpreter.
 bp::object* g_loggerClass = nullptr;
@@ -76,7 +72,7 @@ void CPyAppLogger::write(const std::string& text) {
     // line, inner line feeds and all: a traceback printed in one write stays
     // one entry.
     size_t end = m_buffer.size();
-    while (end > 0 && IsBlank(m_buffer[end - 1]))
+    while (end > 0 && IsClassicSpace(m_buffer[end - 1]))
         --end;
     m_buffer.resize(end);
     GetAppLog().SetColor(kColor) << m_buffer;

@@ -4,13 +4,12 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/Text.h"
 #include "records/Generated.h"
 
 namespace Pfx {
 
 namespace {
-
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 
 // Non-empty pieces of text between separators.
 std::vector<std::string> Pieces(const std::string& text, char separator) {
@@ -217,7 +216,7 @@ int32_t ReadIntText(const std::string& text) { return Generated::StringToInt(tex
 
 float ReadFloatText(const std::string& text) {
     size_t i = 0;
-    while (i < text.size() && IsBlank(text[i]))
+    while (i < text.size() && Orv::IsClassicSpace(text[i]))
         ++i;
     if (i < text.size() && text[i] == '+' && i + 1 < text.size() && text[i + 1] != '-')
         ++i;
