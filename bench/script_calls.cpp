@@ -81,22 +81,32 @@ bool SameResults() {
     return same;
 }
 
+// One run of compiled code (null when it did not compile) in __main__;
+// false, with the error printed, when it failed.
+bool Evaluate(PyObject* code, PyObject* globals) {
+    PyObject* r = code ? PyEval_EvalCode(code, globals, globals) : nullptr;
+    if (!r) {
+        PyErr_Print();
+        return false;
+    }
+    Py_DECREF(r);
+    return true;
+}
+
+PyObject* MainGlobals() { return PyModule_GetDict(PyImport_AddModule("__main__")); }
+
 void Run(benchmark::State& state, const char* statement) {
     if (!SameResults()) {
         state.SkipWithError("the module's calls and the bare ones give different results");
         return;
     }
-    PyObject* main = PyImport_AddModule("__main__");
-    PyObject* globals = PyModule_GetDict(main);
+    PyObject* globals = MainGlobals();
     PyObject* code = Py_CompileString(statement, "bench", Py_file_input);
     for (auto _ : state) {
-        PyObject* r = PyEval_EvalCode(code, globals, globals);
-        if (!r) {
-            PyErr_Print();
+        if (!Evaluate(code, globals)) {
             state.SkipWithError("the script failed");
             break;
         }
-        Py_DECREF(r);
     }
     Py_XDECREF(code);
     state.SetItemsProcessed(state.iterations() * kCalls);
@@ -114,21 +124,12 @@ void RunPaired(benchmark::State& state, const char* engineStatement, const char*
         state.SkipWithError("the module's calls and the bare ones give different results");
         return;
     }
-    PyObject* globals = PyModule_GetDict(PyImport_AddModule("__main__"));
+    PyObject* globals = MainGlobals();
     PyObject* engineCode = Py_CompileString(engineStatement, "bench", Py_file_input);
     PyObject* bareCode = Py_CompileString(bareStatement, "bench", Py_file_input);
-    bool failed = !engineCode || !bareCode;
-    auto eval = [&](PyObject* code) {
-        if (failed)
-            return;
-        PyObject* r = PyEval_EvalCode(code, globals, globals);
-        if (!r) {
-            PyErr_Print();
-            failed = true;
-            return;
-        }
-        Py_DECREF(r);
-    };
+    // After a failure neither side runs again.
+    bool failed = false;
+    auto eval = [&](PyObject* code) { failed = failed || !Evaluate(code, globals); };
     OrvBench::TimePaired(state, [&] { eval(engineCode); }, [&] { eval(bareCode); });
     if (failed)
         state.SkipWithError("the script failed");

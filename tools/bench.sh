@@ -88,9 +88,14 @@ def run(m, name):
     return next((b for k, b in m.items() if k == name or k.startswith(name + "/")), NO_FIGURE)
 
 
+def paired_row(figure, m, name, target):
+    # A paired benchmark (bench/Paired.h) gives its median ratio as a counter.
+    ratio_row(figure, run(m, name).get("ratio", float("nan")), target)
+
+
 a = medians("archive")
 # Paired as the frame rows.
-ratio_row("archive: read every entry (process CPU time)", run(a, "BM_ArchiveReadPair").get("ratio", float("nan")), 1.10)
+paired_row("archive: read every entry (process CPU time)", a, "BM_ArchiveReadPair", 1.10)
 f = medians("frame")
 
 
@@ -101,8 +106,7 @@ f = medians("frame")
 # the repetitions' ratios (two sides timed minutes apart drift by more than
 # the engine costs).
 for n in (50, 300, 1000, 5000):
-    ratio_row("frame: %d widgets (process CPU time)" % n,
-              run(f, "BM_FramePair/%d" % n).get("ratio", float("nan")), 1.10)
+    paired_row("frame: %d widgets (process CPU time)" % n, f, "BM_FramePair/%d" % n, 1.10)
 s = medians("scene_load")
 for n in (50, 200, 1000):
     row("scene load: %d widgets (process CPU time)" % n, run(s, "BM_SceneLoadEngine/%d" % n)["cpu_time"],
@@ -112,7 +116,7 @@ row("save file: write a large game", v["BM_WriteSnapshot"]["real_time"], v["BM_R
 row("save file: read a large game", v["BM_LoadSnapshot"]["real_time"], v["BM_RawReadAndHash"]["real_time"], 3.5)
 g = medians("guide")
 # Paired as the frame rows.
-ratio_row("guide: load 40 chapters of 10 pages (process CPU time)", run(g, "BM_GuideLoadPair").get("ratio", float("nan")), 1.2)
+paired_row("guide: load 40 chapters of 10 pages (process CPU time)", g, "BM_GuideLoadPair", 1.2)
 row("guide: draw a page (process CPU time)", run(g, "BM_GuideDrawPage")["cpu_time"],
     run(g, "BM_GuideDrawPageLibrary")["cpu_time"], 1.1)
 # Text against plain Irrlicht drawing the same glyph quads of the same font
@@ -142,8 +146,8 @@ row("video: play the clip (decode and copy)", o["BM_PlayerDecodeAndCopy"]["real_
 c = medians("script_calls")
 # Paired as the frame rows: a million calls through the module, then the
 # same through a bare binding, in turn.
-ratio_row("script call: CWidget.SetX", run(c, "BM_SetXPair").get("ratio", float("nan")), 1.5)
-ratio_row("script call: orv.IsQuestCompleted", run(c, "BM_IsQuestCompletedPair").get("ratio", float("nan")), 1.5)
+paired_row("script call: CWidget.SetX", c, "BM_SetXPair", 1.5)
+paired_row("script call: orv.IsQuestCompleted", c, "BM_IsQuestCompletedPair", 1.5)
 
 # --- start-up and memory on the real binary ---------------------------------
 # Every round starts the way a player's first start does: an empty per-user
