@@ -1,7 +1,6 @@
 #include "records/Generated.h"
 #include "platform/Text.h"
 
-#include <cctype>
 #include <charconv>
 #include <clocale>
 #include <cstdlib>
@@ -13,8 +12,6 @@
 namespace Generated {
 
 namespace {
-
-bool IsBlank(char ch) { return std::isspace(static_cast<unsigned char>(ch)) != 0; }
 
 // A "C" locale of our own, so that number parsing ignores the process locale.
 locale_t CLocale() {
@@ -86,7 +83,7 @@ std::string BoolToString(bool value) { return value ? "True" : "False"; }
 
 int32_t StringToInt(const std::string& text) {
     size_t i = 0;
-    while (i < text.size() && IsBlank(text[i]))
+    while (i < text.size() && Orv::IsClassicSpace(text[i]))
         ++i;
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
@@ -114,7 +111,7 @@ float StringToFloat(const std::string& text) {
     // exponent with at least one digit. Hexadecimal numbers, "inf" and "nan"
     // read as the decimal number they start with (or 0).
     size_t i = 0;
-    while (i < text.size() && IsBlank(text[i]))
+    while (i < text.size() && Orv::IsClassicSpace(text[i]))
         ++i;
     const size_t start = i;
     auto isDigit = [&text](size_t k) { return k < text.size() && text[k] >= '0' && text[k] <= '9'; };
@@ -156,7 +153,7 @@ std::string FloatToString(float value) {
 
 uint64_t ParseInt64(const std::string& text) {
     size_t i = 0;
-    while (i < text.size() && IsBlank(text[i]))
+    while (i < text.size() && Orv::IsClassicSpace(text[i]))
         ++i;
     uint64_t v = 0;
     bool overflow = false;
