@@ -157,10 +157,10 @@ paired_row("script call: orv.IsQuestCompleted", c, "BM_IsQuestCompletedPair", 1.
 # itself), and its peak memory is taken there, settled; the floor programs'
 # peaks are taken after the same settling time from their first frame.
 work = os.path.join(out, "game")
-run = os.path.join(work, "run")
-os.makedirs(run)
-shutil.copytree(os.path.join(root, "data"), os.path.join(run, "data"))
-shutil.copytree(os.path.join(root, "scripts"), os.path.join(run, "scripts"))
+game_dir = os.path.join(work, "run")
+os.makedirs(game_dir)
+shutil.copytree(os.path.join(root, "data"), os.path.join(game_dir, "data"))
+shutil.copytree(os.path.join(root, "scripts"), os.path.join(game_dir, "scripts"))
 env = dict(os.environ, HOME=work, XDG_DATA_HOME=os.path.join(work, "share"),
            XDG_CONFIG_HOME=os.path.join(work, "config"), XDG_CACHE_HOME=os.path.join(work, "cache"))
 applog = os.path.join(work, "share", "Brackwater", "QuillmoorGame", "AppLog.html")
@@ -177,7 +177,7 @@ def fresh(keep_shaders=False):
     for name in os.listdir(work):
         if name != "run" and not (keep_shaders and name == "cache"):
             shutil.rmtree(os.path.join(work, name), ignore_errors=True)
-    for folder, dirs, _ in os.walk(run):
+    for folder, dirs, _ in os.walk(game_dir):
         if "__pycache__" in dirs:
             shutil.rmtree(os.path.join(folder, "__pycache__"), ignore_errors=True)
 
@@ -319,12 +319,12 @@ size = "1366x768"
 game, minimal, textured, game_warm, textured_warm, pointer = [], [], [], [], [], []
 for i in range(runs):
     quillmoor = [os.path.join(build, "game", "quillmoor")]
-    game.append(measure(quillmoor, run, "Quillmoor", game_first, game_in_hall))
+    game.append(measure(quillmoor, game_dir, "Quillmoor", game_first, game_in_hall))
     m = re.search(r"viewport size: (\d+); (\d+)", read_log())
     if m:
         size = "%sx%s" % m.groups()
-    measure(quillmoor, run, "Quillmoor", game_first, settle=0, keep_shaders=True)
-    game_warm.append(measure(quillmoor, run, "Quillmoor", game_first, settle=0, keep_shaders=True))
+    measure(quillmoor, game_dir, "Quillmoor", game_first, settle=0, keep_shaders=True)
+    game_warm.append(measure(quillmoor, game_dir, "Quillmoor", game_first, settle=0, keep_shaders=True))
     floor = [os.path.join(build, "bench", "bench_minimal_start"), "--size", size]
     minimal.append(measure(floor, work, "Minimal", minimal_first))
     textured.append(measure(floor + ["--textured"], work, "Minimal", minimal_first))
