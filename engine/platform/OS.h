@@ -162,8 +162,16 @@ bool WaitForPreviousInstance();
 bool RestartProcess();
 void ReleaseRestartMutex();
 
-// A name from a player or a script that becomes part of a path: no separators,
-// no "..", no control characters. Refusals are logged by the caller.
+// The longest name IsSafeFileName accepts. Such a name becomes a file of the
+// per-user or documents folder with an extension of at most five bytes
+// (".prog") and is written through the temporary "<file>.XXXXXX" beside it:
+// both must fit the file system's 255-byte limit on a name, or every save
+// of that name fails.
+constexpr size_t kMaxSafeFileName = 255 - 5 - 7;
+
+// A name from a player or a script that becomes part of a path: not empty,
+// no separators, no "..", no control characters, at most kMaxSafeFileName
+// bytes. Refusals are logged by the caller.
 bool IsSafeFileName(const std::string& name);
 
 } // namespace OS

@@ -565,7 +565,7 @@ bool CAtomicFile::Commit() {
 }
 
 bool IsSafeFileName(const std::string& name) {
-    if (name.empty() || name.find("..") != std::string::npos)
+    if (name.empty() || name.size() > kMaxSafeFileName || name.find("..") != std::string::npos)
         return false;
     for (char c : name) {
         const unsigned char u = static_cast<unsigned char>(c);

@@ -9,6 +9,7 @@
 
 #include "AppTestSupport.h"
 #include "platform/Log.h"
+#include "platform/OS.h"
 #include "quest/SavedGame.h"
 #include "support/LogCapture.h"
 
@@ -147,6 +148,30 @@ TEST_F(Players, NamesThatLeaveTheFolderAreRefusedAndTouchNothing) {
     EXPECT_FALSE(app.CheckpointExists(""));
     EXPECT_EQ(app.GetConfig().last_player, "Ann");
     EXPECT_EQ(ReadWholeFile(home.path + "/share/Brackwater/outside"), "x");
+}
+
+// A name too long for its save file's temporary file would play a game
+// that is never written: it is refused when it is given, and the longest
+// name accepted is saved.
+TEST_F(Players, NamesTooLongForTheSaveFileAreRefusedWhenGiven) {
+    const std::string longest(Orv::OS::kMaxSafeFileName, 'n');
+    app.ChangePlayer(longest, EDifficulty::NORMAL);
+    ASSERT_EQ(Game().GetPlayer(), longest);
+    Tick();
+    Game().Save();
+    EXPECT_TRUE(fs::exists(File(longest + ".prog")));
+    Orv::CSavedGame* kept = app.GetSavedGame();
+    for (const size_t length : {Orv::OS::kMaxSafeFileName + 1, size_t(250)}) {
+        const std::string name(length, 'n');
+        app.ChangePlayer(name, EDifficulty::NORMAL);
+        EXPECT_EQ(app.GetSavedGame(), kept) << length;
+        const auto errors = OrvTest::LogTexts(OrvTest::ReadLogEntries(File("AppLog.html")), true);
+        ASSERT_FALSE(errors.empty());
+        EXPECT_EQ(errors.back(), "Player name refused: " + name);
+    }
+    EXPECT_EQ(app.GetConfig().last_player, longest);
+    const auto errors = OrvTest::LogTexts(OrvTest::ReadLogEntries(File("AppLog.html")), true);
+    EXPECT_EQ(OrvTest::CountHolding(errors, "Game not saved"), 0u);
 }
 
 } // namespace

@@ -614,6 +614,25 @@ TEST(SafeFileName, RefusesSeparatorsParentsAndControlCharacters) {
         EXPECT_FALSE(Orv::OS::IsSafeFileName(bad)) << bad;
 }
 
+// The longest name accepted is still written as "<name>.prog" through its
+// temporary file on a real file system; one byte more is refused before
+// any file is tried.
+TEST_F(FileServicesTest, SafeFileNamesLeaveRoomForTheExtensionAndTheTemporaryFile) {
+    const std::string longest(Orv::OS::kMaxSafeFileName, 'n');
+    ASSERT_TRUE(Orv::OS::IsSafeFileName(longest));
+    std::string error;
+    EXPECT_TRUE(Orv::OS::WriteFileAtomic(m_dir / (longest + ".prog"), "saved", error)) << error;
+    EXPECT_EQ(ReadWholeFile(m_dir / (longest + ".prog")), "saved");
+    for (size_t length : {Orv::OS::kMaxSafeFileName + 1, size_t(250), size_t(255), size_t(300)})
+        EXPECT_FALSE(Orv::OS::IsSafeFileName(std::string(length, 'n'))) << length;
+    // Bytes are counted, not characters: 122 two-byte letters are 244 bytes.
+    std::string wide;
+    for (int i = 0; i < 122; ++i)
+        wide += "\xC3\xA9";
+    EXPECT_FALSE(Orv::OS::IsSafeFileName(wide));
+    EXPECT_TRUE(Orv::OS::IsSafeFileName(wide.substr(2)));
+}
+
 TEST_F(FileServicesTest, ShellOpenOnlyLogsForAScreensaverOrAProgram) {
     for (const char* name : {"saver.SCR", "./saver.scr", "my.saver.scr", "saver", "readme.txt"})
         Orv::OS::ShellOpen(name);
