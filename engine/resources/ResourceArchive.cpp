@@ -229,6 +229,11 @@ std::string CResourcePack::CheckEntry(const TFileEntry& e, uint64_t archiveLengt
         return "stored size below the LZMA header";
     if (static_cast<uint64_t>(e.offset) + stored > archiveLength)
         return "data past the end of the archive";
+    // Checked before the whole size is allocated: a few stored bytes must
+    // not claim gigabytes.
+    if (e.compressed && e.size > LZMA_ALWAYS_TRIED &&
+        e.size > (static_cast<uint64_t>(e.storedSize) - LZMA_HEADER_SIZE) * LZMA_MAX_RATIO)
+        return "size beyond what its stored bytes can decode to";
     return std::string();
 }
 

@@ -27,6 +27,16 @@ public:
     static constexpr int MAX_FOLDER_LEVEL = 10;
     // Bytes in front of the LZMA stream of a compressed entry.
     static constexpr uint32_t LZMA_HEADER_SIZE = 13;
+    // The most bytes one byte of LZMA stream can decode to. The cheapest
+    // output is a repeated match of the longest length (273 bytes): 14
+    // binary decisions, none of which costs less than -log2(2017/2048), about
+    // 0.022 bits, at the coder's most certain probability; so a stream byte
+    // holds at most about 7100 bytes of output. A compressed entry that
+    // declares more than its stream can hold, and more than
+    // LZMA_ALWAYS_TRIED, is broken; a smaller one goes to the decoder, which
+    // tells what is wrong with a cut or damaged stream.
+    static constexpr uint64_t LZMA_MAX_RATIO = 7168;
+    static constexpr uint64_t LZMA_ALWAYS_TRIED = 64 * 1024;
 
     struct TFileEntry {
         std::string name;
@@ -69,8 +79,9 @@ public:
     // error names the fault.
     static bool ReadIndex(const unsigned char* data, size_t length, TFolder& root, std::string& error);
 
-    // Checks an entry against the archive's length; empty when it is sound,
-    // otherwise the fault.
+    // Checks an entry against the archive's length and, when compressed, its
+    // size against what its stored stream can decode to; empty when it is
+    // sound, otherwise the fault. Nothing is allocated for a broken entry.
     static std::string CheckEntry(const TFileEntry& entry, uint64_t archiveLength);
 
     // Decodes a raw LZMA1 stream with the 5 property bytes of the LZMA-alone

@@ -212,6 +212,60 @@ TEST_F(ArchiveTest, LocalisedCandidatesInOrderWithLogLines) {
     EXPECT_EQ(pack->LocalizeResourceName("data/ui/zz.png"), "data/ui/zz.png");
 }
 
+// An entry's declared size is held to what its stored stream can decode
+// to. The tool's archive of 2 MiB of zero bytes (near LZMA's best ratio)
+// reads back whole, and so does the entry claiming all its stream could
+// hold; one byte more, or the 2^31 - 2 bytes a record can claim, is refused
+// before the size is allocated (an 80 KB archive could otherwise cost
+// gigabytes).
+TEST_F(ArchiveTest, ADeclaredSizeBeyondWhatTheStreamCanHoldIsRefused) {
+    const std::string zeros(2u << 20, '\0');
+    Put("zeros.bin", zeros);
+    const fs::path out = m_dir / "data" / "resources.bin";
+    ASSERT_EQ(RunPackTool(m_dir / "src", out), 0);
+    const std::string packed = ReadWholeFile(out);
+    // The record: name, then offset, stored size and size.
+    const uint32_t indexPos = static_cast<uint8_t>(packed[0]) | static_cast<uint8_t>(packed[1]) << 8 |
+                              static_cast<uint8_t>(packed[2]) << 16 | static_cast<uint32_t>(static_cast<uint8_t>(packed[3])) << 24;
+    const size_t record = packed.find("\x09zeros.bin", indexPos);
+    ASSERT_NE(record, std::string::npos);
+    uint32_t stored = 0;
+    std::memcpy(&stored, packed.data() + record + 14, 4);  // little-endian, as this machine
+    ASSERT_GT(stored, CResourcePack::LZMA_HEADER_SIZE);
+    const uint64_t most = (stored - CResourcePack::LZMA_HEADER_SIZE) * CResourcePack::LZMA_MAX_RATIO;
+    ASSERT_GT(most, zeros.size());
+    ASSERT_LT(most, uint64_t(0x7FFFFFFE));
+
+    const struct {
+        uint64_t declared;
+        bool read;
+    } cases[] = {{zeros.size(), true}, {most, true}, {most + 1, false}, {0x7FFFFFFE, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.declared);
+        std::string bytes = packed;
+        const uint32_t size = static_cast<uint32_t>(c.declared);
+        std::memcpy(&bytes[record + 18], &size, 4);
+        WriteWholeFile(out, bytes);
+        ClearLog();
+        CResourcePack pack(out.string());
+        ASSERT_TRUE(pack.IsOpen());
+        Orv::TResourceBuffer buf;
+        int32_t got = -1;
+        pack.GetResource("data/zeros.bin", buf, got);
+        if (c.read) {
+            ASSERT_TRUE(buf);
+            EXPECT_EQ(got, static_cast<int32_t>(zeros.size()));
+            EXPECT_EQ(std::string(buf.get(), zeros.size()), zeros);
+            EXPECT_TRUE(Errors().empty());
+        } else {
+            EXPECT_FALSE(buf);
+            EXPECT_EQ(got, 0);
+            EXPECT_EQ(Errors(), std::vector<std::string>{"ResPack::GetResource: Broken entry (size beyond what its "
+                                                         "stored bytes can decode to) - data/zeros.bin"});
+        }
+    }
+}
+
 TEST_F(ArchiveTest, ToolRefusesNamesDifferingOnlyInCase) {
     Put("A.txt", "1");
     Put("a.txt", "2");
