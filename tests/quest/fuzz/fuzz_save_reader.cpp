@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "platform/Log.h"
@@ -29,7 +30,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if ((data[0] & 1) == 0) {
         r = Orv::ReadSnapshotArchive(archive, length);
     } else {
-        static const std::string path = "/tmp/fuzz_save_reader." + std::to_string(getpid()) + ".prog";
+        static const std::string path = [] {
+            const char* tmp = std::getenv("TMPDIR");
+            return std::string(tmp && *tmp ? tmp : "/tmp") + "/fuzz_save_reader." + std::to_string(getpid()) +
+                   ".prog";
+        }();
         const auto digest = Orv::Internal::StoredDigest(Orv::Internal::Sha1Digest(archive, length));
         if (FILE* f = std::fopen(path.c_str(), "wb")) {
             std::fwrite(digest.data(), 1, digest.size(), f);
