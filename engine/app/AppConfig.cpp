@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cmath>
 #include <cstdio>
 #include <sstream>
 
@@ -58,6 +59,30 @@ CAppConfig::~CAppConfig() {
         Save();
 }
 
+namespace {
+
+// A settings file is a few hundred bytes; one far larger is no settings file.
+constexpr size_t kMaxSettingsBytes = 64 * 1024;
+
+// A volume outside 0 to 1 (or no number at all) would reach the sound
+// device as it is and be written back as read ("inf").
+void KeepVolumeInRange(const std::string& path, const char* name, float& value, float fallback) {
+    float kept = value;
+    if (std::isnan(value))
+        kept = fallback;
+    else if (value < 0.f)
+        kept = 0.f;
+    else if (value > 1.f)
+        kept = 1.f;
+    if (kept == value)
+        return;
+    GetAppLog().BeginError() << "Settings file " << path << ": " << name << " " << value
+                             << " is outside 0 to 1; " << kept << " is taken";
+    value = kept;
+}
+
+} // namespace
+
 bool CAppConfig::Load() {
     struct stat st;
     bool exists = !m_path.empty() && ::stat(m_path.c_str(), &st) == 0;
@@ -69,11 +94,16 @@ bool CAppConfig::Load() {
     }
 
     pugi::xml_document doc;
-    pugi::xml_parse_result parsed;
     bool ok = false;
     if (exists) {
-        parsed = doc.load_file(m_path.c_str(), pugi::parse_default);
-        ok = static_cast<bool>(parsed);
+        std::string bytes;
+        bool whole = true;
+        if (OS::ReadFileStart(m_path, kMaxSettingsBytes, bytes, whole) && !whole) {
+            GetAppLog().BeginError() << "Settings file " << m_path << " is larger than " << kMaxSettingsBytes
+                                     << " bytes; it is not read";
+        } else if (whole) {
+            ok = static_cast<bool>(doc.load_buffer(bytes.data(), bytes.size(), pugi::parse_default));
+        }
     }
     pugi::xml_node root = ok ? doc.child("Config") : pugi::xml_node();
     Read(root);
@@ -85,6 +115,17 @@ bool CAppConfig::Load() {
     if (conf_version != kConfVersion) {
         GetAppLog() << "CONFIG RESET TO DEFAULT - different savegame version supported";
         static_cast<Generated::MGameConfig&>(*this) = Generated::MGameConfig();
+        return false;
+    }
+    KeepVolumeInRange(m_path, "music_vol", music_vol, 0.4f);
+    KeepVolumeInRange(m_path, "fx_vol", fx_vol, 0.4f);
+    KeepVolumeInRange(m_path, "env_vol", env_vol, 0.6f);
+    // A player whose name no save file can carry would play a game that is
+    // never written: no player at all lets the game make its default one.
+    if (!last_player.empty() && !OS::IsSafeFileName(last_player)) {
+        GetAppLog().BeginError() << "Settings file " << m_path << ": player name refused: " << last_player
+                                 << "; the game starts without a player";
+        last_player.clear();
     }
     return false;
 }

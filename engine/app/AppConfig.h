@@ -58,9 +58,12 @@ public:
     void SetFilePath(const std::string& path) { m_path = path; }
     const std::string& GetFilePath() const { return m_path; }
 
-    // Reads the file. A file that exists but does not parse gives the
-    // defaults and returns true (the caller sets its config-error flag); a
-    // missing file or another conf_version gives the defaults and a log line.
+    // Reads the file. A file that exists but does not parse (or is far
+    // larger than any settings file, with a log line) gives the defaults and
+    // returns true (the caller sets its config-error flag); a missing file or
+    // another conf_version gives the defaults and a log line. Of a file kept,
+    // a volume outside 0 to 1 is brought into it and a last player whose
+    // name cannot name a save file is dropped, each with a log line.
     bool Load();
     // Sets conf_version to 10 and writes the file through a temporary file in
     // the same folder (flushed, then renamed over the old one). A failure is

@@ -78,7 +78,16 @@ std::pair<int, int> OPT_GetWideScreenMargin() {
 bool OPT_GetWindowScreenMode() { return App(__func__).GetGeometry().portrait; }
 
 std::string GetConfigPlayer() { return Cfg(__func__).last_player; }
-void ChangeConfigPlayer(const std::string& name) { Cfg(__func__).last_player = name; }
+void ChangeConfigPlayer(const std::string& name) {
+    CAppConfig& config = Cfg(__func__);
+    // Refused as ChangePlayer refuses it: a name no save file can carry
+    // would make the next start play a game that is never written.
+    if (!name.empty() && !OS::IsSafeFileName(name)) {
+        GetAppLog().BeginError() << "Player name refused: " << name;
+        return;
+    }
+    config.last_player = name;
+}
 bool GetConfigLoadErrorFlag() { return App(__func__).GetConfigErrorFlag(); }
 void ResetConfigLoadErrorFlag() { App(__func__).ResetConfigErrorFlag(); }
 

@@ -26,6 +26,8 @@ std::pair<int, int> OPT_GetWideScreenMargin();
 bool OPT_GetWindowScreenMode();
 
 std::string GetConfigPlayer();
+// Sets "last_player" (no save); a name that is not empty and fails
+// OS::IsSafeFileName is refused with a log line.
 void ChangeConfigPlayer(const std::string& name);
 bool GetConfigLoadErrorFlag();
 void ResetConfigLoadErrorFlag();

@@ -153,7 +153,7 @@ void RegisterPlayerRows() {
     bp::def("GetPlayerLoadErrorFlag", &GetPlayerLoadErrorFlag, "Whether the player's save was unreadable.");
     bp::def("ResetPlayerLoadErrorFlag", &ResetPlayerLoadErrorFlag, "Clears the player load-error flag.");
     bp::def("ChangeConfigPlayer", &ChangeConfigPlayerRow, bp::arg("name"),
-            "Sets the settings' \"last_player\".");
+            "Sets the settings' \"last_player\"; a name that cannot name a save file is refused (logged).");
     bp::def("GetConfigPlayer", &GetConfigPlayerRow, "The settings' \"last_player\".");
     bp::def("EnumSaveGames", &EnumSaveGames, "The names of the players that have a save file.");
     bp::def("PlayerClickHint", &PlayerClickHint,

@@ -75,6 +75,12 @@ void SetProductNames(const std::string& company, const std::string& product);
 std::string GetCurrentFolder();
 // Loads a whole file; buffer gets size + 16 bytes. Missing/unreadable/folder: error line, empty.
 bool LoadFile(const std::string& path, std::unique_ptr<char[]>& buffer, int32_t& size);
+// The first bytes of a small file whose size the game does not control (the
+// settings, a file naming a web address): at most limit bytes of it go into
+// bytes, and whole tells whether that was all of it. Opened without blocking;
+// false (bytes empty) for a missing file, anything but a regular file, or a
+// failed read.
+bool ReadFileStart(const std::string& path, size_t limit, std::string& bytes, bool& whole);
 // Mind the names: ListFiles lists sub-FOLDERS, ListFolders lists FILES (scripts rely on them).
 bool ListFiles(const std::string& folder, std::set<std::string>& names);
 bool ListFolders(const std::string& folder, std::set<std::string>& names);

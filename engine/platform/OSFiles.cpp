@@ -463,6 +463,39 @@ std::string LocalizeLooseFileName(const TPathTemplate& name) {
     return text;
 }
 
+bool ReadFileStart(const std::string& path, size_t limit, std::string& bytes, bool& whole) {
+    bytes.clear();
+    whole = true;
+    const int fd = path.empty() ? -1 : open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    struct stat st{};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return false;
+    }
+    // One byte past the limit tells whether more follows.
+    bytes.resize(limit + 1);
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t r = read(fd, &bytes[done], bytes.size() - done);
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r < 0) {
+            close(fd);
+            bytes.clear();
+            return false;
+        }
+        if (r == 0)
+            break;
+        done += static_cast<size_t>(r);
+    }
+    close(fd);
+    whole = done <= limit;
+    bytes.resize(std::min(done, limit));
+    return true;
+}
+
 bool WriteFileAtomic(const std::string& path, const std::string& bytes, std::string& error) {
     CAtomicFile file;
     if (file.Open(path) && file.Append(bytes.data(), bytes.size()) && file.Commit())

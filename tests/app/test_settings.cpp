@@ -155,6 +155,93 @@ TEST_F(Settings, ASettingsFileThatIsNotARegularFileCountsAsMissing) {
     }
 }
 
+// Volumes outside 0 to 1 would reach the sound device as they are and be
+// written back as read ("inf"): each is brought to the nearer end, with a
+// line naming the file; a volume inside is kept.
+TEST_F(Settings, VolumesOutsideZeroToOneAreBroughtIntoRange) {
+    WriteWholeFile(File(), "<Config conf_version=\"10\" music_vol=\"1e39\" fx_vol=\"-5\" env_vol=\"0.25\"/>");
+    Orv::DestroyLogFiles();
+    OrvTest::CStdoutLogCapture log;
+    CAppConfig c;
+    c.SetFilePath(File());
+    EXPECT_FALSE(c.Load());
+    EXPECT_FLOAT_EQ(c.music_vol, 1.f);
+    EXPECT_FLOAT_EQ(c.fx_vol, 0.f);
+    EXPECT_FLOAT_EQ(c.env_vol, 0.25f);
+    ASSERT_TRUE(c.Save());
+    c.SetFilePath("");
+    const std::string text = log.Text();
+    EXPECT_NE(text.find("[ERR!] Settings file " + File() + ": music_vol inf is outside 0 to 1; 1 is taken"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("[ERR!] Settings file " + File() + ": fx_vol -5 is outside 0 to 1; 0 is taken"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("env_vol"), std::string::npos) << text;
+    const std::string ini = ReadWholeFile(File());
+    EXPECT_NE(ini.find("music_vol=\"1\""), std::string::npos) << ini;
+    EXPECT_NE(ini.find("fx_vol=\"0\""), std::string::npos) << ini;
+    EXPECT_EQ(ini.find("inf"), std::string::npos) << ini;
+}
+
+// A settings file is a few hundred bytes: one of 64 KiB is still read, a
+// larger one is not read at all and counts as unreadable (defaults and the
+// error flag), with a line naming the file.
+TEST_F(Settings, AnOversizedFileIsNotReadAndCountsAsUnreadable) {
+    const std::string head = "<Config conf_version=\"10\" fullscreen=\"False\"/><!--";
+    const std::string tail = "-->";
+    for (const size_t size : {size_t(64 * 1024), size_t(64 * 1024 + 1), size_t(8 << 20)}) {
+        SCOPED_TRACE(size);
+        WriteWholeFile(File(), head + std::string(size - head.size() - tail.size(), ' ') + tail);
+        ASSERT_EQ(fs::file_size(File()), size);
+        Orv::DestroyLogFiles();
+        OrvTest::CStdoutLogCapture log;
+        CAppConfig c;
+        c.SetFilePath(File());
+        const bool broken = c.Load();
+        c.SetFilePath("");
+        const std::string line = "[ERR!] Settings file " + File() + " is larger than 65536 bytes; it is not read";
+        if (size <= 64 * 1024) {
+            EXPECT_FALSE(broken);
+            EXPECT_FALSE(c.fullscreen);
+            EXPECT_EQ(log.Text().find(line), std::string::npos) << log.Text();
+        } else {
+            EXPECT_TRUE(broken);
+            ExpectDefaults(c);
+            EXPECT_NE(log.Text().find(line), std::string::npos) << log.Text();
+        }
+    }
+}
+
+// A last player whose name no save file can carry would play a game that
+// is never written; it is dropped, so that the game makes its default
+// player, with a line naming the file. The longest name a save can carry
+// is kept.
+TEST_F(Settings, ALastPlayerNoSaveFileCanCarryIsDropped) {
+    const std::string longest(Orv::OS::kMaxSafeFileName, 'n');
+    const std::string tooLong(Orv::OS::kMaxSafeFileName + 1, 'n');
+    for (const std::string& name : {std::string("../outside"), std::string("a/b"), std::string("back\\slash"),
+                                    std::string(".."), tooLong, std::string(250, 'w'), longest}) {
+        SCOPED_TRACE(name);
+        WriteWholeFile(File(), "<Config conf_version=\"10\" last_player=\"" + name + "\"/>");
+        Orv::DestroyLogFiles();
+        OrvTest::CStdoutLogCapture log;
+        CAppConfig c;
+        c.SetFilePath(File());
+        EXPECT_FALSE(c.Load());
+        c.SetFilePath("");
+        const std::string line = "[ERR!] Settings file " + File() + ": player name refused: " + name +
+                                 "; the game starts without a player";
+        if (name == longest) {
+            EXPECT_EQ(c.last_player, longest);
+            EXPECT_EQ(log.Text().find("refused"), std::string::npos) << log.Text();
+        } else {
+            EXPECT_EQ(c.last_player, "");
+            EXPECT_NE(log.Text().find(line), std::string::npos) << log.Text();
+        }
+    }
+}
+
 // A per-user folder without write rights: the logs and the report of the
 // failed save go to standard output. Root may write anywhere, so the body
 // runs in a child that has given its rights up.
@@ -259,9 +346,25 @@ TEST_F(Settings, ApplicationLoadsFromThePerUserFolderAndFlagsBrokenFiles) {
 }
 
 TEST_F(Settings, ScriptFunctionsReadAndChangeTheSettings) {
+    // The application opens its logs in this test's folder, not in one an
+    // earlier test left open.
+    struct TFreshLogs {
+        TFreshLogs() { Orv::DestroyLogFiles(); }
+        ~TFreshLogs() { Orv::DestroyLogFiles(); }
+    } logs;
     apptest::TestApp app;
     Orv::ChangeConfigPlayer("Dee");
     EXPECT_EQ(Orv::GetConfigPlayer(), "Dee");
+    // A name no save file can carry is refused, as the player change refuses it.
+    for (const std::string& name : {std::string("../Dee"), std::string("a/b"), std::string(".."),
+                                    std::string(Orv::OS::kMaxSafeFileName + 1, 'n')}) {
+        Orv::ChangeConfigPlayer(name);
+        EXPECT_EQ(Orv::GetConfigPlayer(), "Dee") << name;
+        EXPECT_NE(home.AppLogText().find("Player name refused: " + name), std::string::npos) << name;
+    }
+    Orv::ChangeConfigPlayer("");
+    EXPECT_EQ(Orv::GetConfigPlayer(), "");
+    Orv::ChangeConfigPlayer("Dee");
     Orv::OPT_SetMusicVolume(0.2f);
     Orv::OPT_SetEffectsVolume(0.3f);
     Orv::OPT_SetEnvironmentVolume(0.1f);

@@ -600,6 +600,27 @@ TEST_F(GameProcess, AnUnknownSavedLocationStartsAtTheFirstScene) {
     EXPECT_FALSE(fs::exists(UserFolder() / "Player.prog.Ab12Cd"));
 }
 
+// A settings file naming a last player whose save file could never be
+// written (a name too long for the file and its temporary file): the name
+// is dropped at start, so the logo makes the default player "Player", and
+// the game is saved for him as it goes on and as it quits.
+TEST_F(GameProcess, ASettingsPlayerNoSaveCanCarryGivesWayToTheDefaultPlayer) {
+    if (!CopySampleGame())
+        GTEST_SKIP() << "no sample game in data/locations";
+    fs::create_directories(UserFolder());
+    const std::string name(250, 'n');
+    std::ofstream(UserFolder() / "QuillmoorGame.ini") << "<Config conf_version=\"10\" last_player=\"" << name << "\"/>";
+    TResult r = RunClosed(root / "run", {"MISC_2LOGO: leaving for", "Game saved for player Player"});
+    EXPECT_TRUE(r.exited);
+    EXPECT_EQ(r.code, 0);
+    const std::string appLog = ReadWholeFile(UserFolder() / "AppLog.html");
+    EXPECT_NE(appLog.find("player name refused: " + name + "; the game starts without a player"), std::string::npos);
+    EXPECT_EQ(appLog.find("Game not saved"), std::string::npos);
+    EXPECT_TRUE(fs::exists(UserFolder() / "Player.prog"));
+    const std::string ini = ReadWholeFile(UserFolder() / "QuillmoorGame.ini");
+    EXPECT_NE(ini.find("last_player=\"Player\""), std::string::npos) << ini;
+}
+
 // A hall that saves in a loop, killed with SIGKILL at seeded random moments
 // round after round: the save file always verifies, and the next start reads
 // it (never "corrupted", never a new game) and goes on from its counter.
