@@ -152,7 +152,11 @@ constexpr uint32_t kMaxPictureSide = 4096;
 // limit) is refused before its pixels are decoded.
 void SetWallpaper(const TPathTemplate& j, const std::string& picture);
 void ShellOpen(const std::string& file);
-// Opens the http(s) address written in a file through xdg-open (argument vector, no shell).
+// The most of a web-address file OpenUrl reads; an address is a few KB at most.
+constexpr size_t kMaxUrlFileBytes = 16 * 1024;
+// Opens the http(s) address written in a file through xdg-open (argument
+// vector, no shell). Only the file's first kMaxUrlFileBytes are read: a
+// first word that is not over by then opens nothing (with a log line).
 void OpenUrl(const std::string& fileWithAddress);
 // OpenUrl on the file of that name below the folder base (looked up
 // case-insensitively). An empty or absolute name, a ".." part or a control

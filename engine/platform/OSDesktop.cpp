@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
 #include <sys/wait.h>
 
 #include <irrlicht.h>
@@ -12,6 +11,7 @@
 #include "platform/IApplication.h"
 #include "platform/Log.h"
 #include "platform/OSInternal.h"
+#include "platform/Text.h"
 
 namespace Orv {
 namespace OS {
@@ -150,14 +150,21 @@ bool WritePicture(const std::string& picture, const std::string& target) {
 
 void OpenUrl(const std::string& fileWithAddress) {
     ReapEndedPrograms();
-    std::string word;
-    {
-        std::ifstream in(fileWithAddress, std::ios::binary);
-        in.imbue(std::locale::classic());
-        if (in)
-            in >> word;
+    // Only the start of the file is read: an address is a few KB at most,
+    // while the file may be any size.
+    std::string head;
+    bool whole = true;
+    if (!ReadFileStart(fileWithAddress, kMaxUrlFileBytes, head, whole))
+        head.clear();
+    const std::string_view first = FirstWord(head);
+    // A word that runs into the cut (or no word before it) may go on far
+    // beyond: no address is taken from such a file.
+    if (!whole && first.data() + first.size() == head.data() + head.size()) {
+        GetAppLog().BeginError() << "OpenUrl: no address within the first " << kMaxUrlFileBytes << " bytes of "
+                                 << fileWithAddress << "; nothing opened";
+        return;
     }
-    word = Trim(word);
+    const std::string word = Trim(std::string(first));
     const bool web = word.compare(0, 7, "http://") == 0 || word.compare(0, 8, "https://") == 0;
     if (!web)
         return;

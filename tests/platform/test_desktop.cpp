@@ -2,6 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
+#include <functional>
+
 #include "support/FakeApplication.h"
 #include "PlatformTestSupport.h"
 #include "platform/Log.h"
@@ -102,6 +105,56 @@ TEST_F(DesktopTest, OpenUrlRefusesControlCharacters) {
     EXPECT_TRUE(OpenUrlFile(std::string("https://example.com/\x01\x1b[31m")).empty());
     EXPECT_NE(AppLog().find("OpenUrl: refused an address with control characters in " + (m_dir / "url.txt")),
               std::string::npos);
+}
+
+// Only the start of an address file is read, whatever its size: a first
+// word that is not over within it (a gigabyte of zero bytes held sparse on
+// disk, an address that runs on for a megabyte, blanks past the limit)
+// opens nothing and says so; an address that ends within it opens, however
+// much follows, and so does one that fills the limit exactly.
+TEST_F(DesktopTest, OpenUrlReadsOnlyTheStartOfTheFile) {
+    const size_t limit = Orv::OS::kMaxUrlFileBytes;
+    const std::string filling = "https://example.com/" + std::string(limit - 20, 'a');
+    struct TCase {
+        const char* label;
+        std::function<void(const std::string&)> make;
+        std::string opened;  // empty: nothing opened, the line logged
+    };
+    const TCase cases[] = {
+        {"a gigabyte of zero bytes",
+         [](const std::string& p) {
+             WriteWholeFile(p, "");
+             std::filesystem::resize_file(p, std::uintmax_t(1) << 30);
+         },
+         ""},
+        {"an address running on", [](const std::string& p) { WriteWholeFile(p, "https://" + std::string(1 << 20, 'a')); }, ""},
+        {"blanks past the limit",
+         [&](const std::string& p) { WriteWholeFile(p, std::string(limit, '\n') + "https://example.com/"); }, ""},
+        {"an address, then more",
+         [](const std::string& p) { WriteWholeFile(p, "https://example.com/x\n" + std::string(1 << 20, 'z')); },
+         "https://example.com/x"},
+        {"an address filling the limit", [&](const std::string& p) { WriteWholeFile(p, filling); }, filling},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::filesystem::remove(m_dir / "record");
+        const std::string file = m_dir / "url.txt";
+        c.make(file);
+        Orv::OS::OpenUrl(file);
+        const auto calls = Calls();
+        const std::string line = "OpenUrl: no address within the first " + std::to_string(limit) + " bytes of " +
+                                 file + "; nothing opened";
+        if (c.opened.empty()) {
+            EXPECT_TRUE(calls.empty());
+            EXPECT_NE(AppLog().find(line), std::string::npos);
+        } else {
+            ASSERT_EQ(calls.size(), 1u);
+            EXPECT_EQ(calls[0], std::vector<std::string>{c.opened});
+        }
+        std::filesystem::remove(file);
+        Orv::DestroyLogFiles();
+        Orv::CreateLogFiles(m_dir.Path(), "AppLog.html", "QuestLog.html");
+    }
 }
 
 // A resource pack over a folder (names as given, no variants).
