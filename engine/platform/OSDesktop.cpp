@@ -108,8 +108,10 @@ bool ReadJpegSize(const std::string& jpeg, uint32_t& width, uint32_t& height) {
     return false;
 }
 
-// Writes the JPEG picture to target through the video driver.
-bool WritePicture(const std::string& picture, const std::string& target) {
+// Writes the JPEG picture to target through the video driver; false with
+// the reason in why.
+bool WritePicture(const std::string& picture, const std::string& target, std::string& why) {
+    why = "no video driver";
     if (!g_Application)
         return false;
     irr::IrrlichtDevice* device = g_Application->GetDevice();
@@ -118,6 +120,7 @@ bool WritePicture(const std::string& picture, const std::string& target) {
         return false;
     // Only a JPEG stream goes to the loaders; Irrlicht's format probes also
     // read before the start of memory files shorter than a TGA footer.
+    why = "not a JPEG picture";
     const unsigned char* bytes = reinterpret_cast<const unsigned char*>(picture.data());
     if (picture.size() < 64 || bytes[0] != 0xFF || bytes[1] != 0xD8 || bytes[2] != 0xFF)
         return false;
@@ -130,8 +133,15 @@ bool WritePicture(const std::string& picture, const std::string& target) {
         side = std::min(side, most.Width);
     if (most.Height > 0)
         side = std::min(side, most.Height);
-    if (!ReadJpegSize(picture, width, height) || width == 0 || height == 0 || width > side || height > side)
+    why = "no picture size in its header";
+    if (!ReadJpegSize(picture, width, height))
         return false;
+    if (width == 0 || height == 0 || width > side || height > side) {
+        why = "its size " + std::to_string(width) + " x " + std::to_string(height) + " is not within 1 to " +
+              std::to_string(side) + " pixels a side";
+        return false;
+    }
+    why = "the picture does not decode";
     // The picture is a JPEG stream; the name tells the loaders so.
     irr::io::IReadFile* file = device->getFileSystem()->createMemoryReadFile(
         const_cast<char*>(picture.data()), static_cast<irr::s32>(picture.size()), "wallpaper.jpg", false);
@@ -143,6 +153,7 @@ bool WritePicture(const std::string& picture, const std::string& target) {
         return false;
     const bool written = driver->writeImageToFile(image, irr::io::path(target.c_str()));
     image->drop();
+    why = "the bitmap could not be written";
     return written;
 }
 
@@ -244,9 +255,10 @@ void SetWallpaper(const TPathTemplate& j, const std::string& picture) {
         GetAppLog().BeginError() << "Set wallpaper. No user folder: " << e.what();
         return;
     }
-    if (!WritePicture(picture, target)) {
-        GetAppLog().BeginError() << "Set wallpaper. Can't write " << target << " from "
-                                 << j.GetString();
+    std::string why;
+    if (!WritePicture(picture, target, why)) {
+        GetAppLog().BeginError() << "Set wallpaper. Can't write " << target << " from " << j.GetString() << ": "
+                                 << why;
         return;
     }
     const std::string uri = FileUri(target);

@@ -279,9 +279,13 @@ TEST_F(WallpaperTest, APictureLargerThanTheLimitIsRefusedBeforeItIsDecoded) {
         EXPECT_EQ(std::filesystem::exists(Target()), c.written) << c.name;
         EXPECT_EQ(Calls().empty(), !c.written) << c.name;
         if (!c.written) {
-            EXPECT_NE(AppLog().find("Set wallpaper. Can't write " + Target() + " from tex/" + c.name + ".j"),
+            // The line says it was the size, and which.
+            std::string claimed = c.claimed != 0 ? std::to_string(c.claimed) + "x" + std::to_string(c.claimed) : c.size;
+            claimed.replace(claimed.find('x'), 1, " x ");
+            EXPECT_NE(AppLog().find("Set wallpaper. Can't write " + Target() + " from tex/" + c.name +
+                                    ".j: its size " + claimed + " is not within 1 to " + side + " pixels a side"),
                       std::string::npos)
-                << c.name;
+                << c.name << "\n" << AppLog();
         }
     }
 }
