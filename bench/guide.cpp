@@ -216,21 +216,10 @@ void BM_GuideLoadPair(benchmark::State& state) {
 
 // --- drawing a page -------------------------------------------------------------
 
-void BM_GuideDrawPage(benchmark::State& state) {
-    TGuideWorld* g = Guide();
-    if (!g) {
-        state.SkipWithError("no OpenGL window");
-        return;
-    }
-    irr::video::IVideoDriver* d = OrvBench::World("orv-bench-guide", kWidth, kHeight)->Driver();
-    g->guide->Draw(1);  // loads the book and lays the widgets out
-    g->guide->OpenChapter(3);
-    OrvBench::TimeFrames(state, d, kPaper, [&] { g->guide->Draw(1); });
-}
-
 // Both paths print the same text area (the widget adds only its page
 // counter below it), with text on it; otherwise the benchmark reports why.
-void CheckSamePage(benchmark::State& state, irr::video::IVideoDriver* d, TGuideWorld& g,
+// Every drawing benchmark checks this before it times anything.
+bool CheckSamePage(benchmark::State& state, irr::video::IVideoDriver* d, TGuideWorld& g,
                    const std::function<void()>& other, const char* differs) {
     auto textArea = [&](const std::function<void()>& draw) {
         OrvTest::Begin2DFrame(d, kPaper);
@@ -245,10 +234,49 @@ void CheckSamePage(benchmark::State& state, irr::video::IVideoDriver* d, TGuideW
     };
     const std::vector<uint32_t> page = textArea([&] { g.guide->Draw(1); });
     const size_t inked = size_t(std::count_if(page.begin(), page.end(), [](uint32_t c) { return c != 0xFFFFFFFFu; }));
-    if (inked < 1000)
+    if (inked < 1000) {
         state.SkipWithError("the widget drew no text");
-    else if (page != textArea(other))
+        return false;
+    }
+    if (page != textArea(other)) {
         state.SkipWithError(differs);
+        return false;
+    }
+    return true;
+}
+
+// The open page's paragraphs, laid out alike, in printers of their own.
+struct TPagePrinters {
+    std::vector<Orv::CWordWrapTextPrinter> printers;
+    TPagePrinters() {
+        for (const auto& para : Orv::stratguide::GetStrategyGuide()->GetCurrentChapter()->GetCurrentPage()->paragraphs)
+            printers.push_back(para.printer);
+    }
+    void Draw() {
+        float y = kTextY;
+        for (Orv::CWordWrapTextPrinter& printer : printers)
+            y += printer.Print(kTextX, y, 0xFF110000) + 10.f;
+    }
+};
+
+// The guide with its book loaded, laid out and open at the measured chapter.
+void OpenMeasuredPage(TGuideWorld& g) {
+    g.guide->Draw(1);
+    g.guide->OpenChapter(3);
+}
+
+void BM_GuideDrawPage(benchmark::State& state) {
+    TGuideWorld* g = Guide();
+    if (!g) {
+        state.SkipWithError("no OpenGL window");
+        return;
+    }
+    irr::video::IVideoDriver* d = OrvBench::World("orv-bench-guide", kWidth, kHeight)->Driver();
+    OpenMeasuredPage(*g);
+    TPagePrinters library;
+    if (!CheckSamePage(state, d, *g, [&] { library.Draw(); }, "the widget and the printers drew different pages"))
+        return;
+    OrvBench::TimeFrames(state, d, kPaper, [&] { g->guide->Draw(1); });
 }
 
 void BM_GuideDrawPageLibrary(benchmark::State& state) {
@@ -258,22 +286,12 @@ void BM_GuideDrawPageLibrary(benchmark::State& state) {
         return;
     }
     irr::video::IVideoDriver* d = OrvBench::World("orv-bench-guide", kWidth, kHeight)->Driver();
-    g->guide->Draw(1);
-    g->guide->OpenChapter(3);
-    // The same paragraphs, laid out alike, in printers of their own.
-    std::vector<Orv::CWordWrapTextPrinter> printers;
-    std::vector<uint32_t> colours;
-    for (const auto& para : Orv::stratguide::GetStrategyGuide()->GetCurrentChapter()->GetCurrentPage()->paragraphs) {
-        printers.push_back(para.printer);
-        colours.push_back(0xFF110000);
-    }
-    auto drawLibrary = [&] {
-        float y = kTextY;
-        for (size_t i = 0; i < printers.size(); ++i)
-            y += printers[i].Print(kTextX, y, colours[i]) + 10.f;
-    };
+    OpenMeasuredPage(*g);
+    TPagePrinters library;
+    auto drawLibrary = [&] { library.Draw(); };
+    if (!CheckSamePage(state, d, *g, drawLibrary, "the widget and the printers drew different pages"))
+        return;
     OrvBench::TimeFrames(state, d, kPaper, drawLibrary);
-    CheckSamePage(state, d, *g, drawLibrary, "the widget and the printers drew different pages");
 }
 
 void BM_GuideDrawPageRaw(benchmark::State& state) {
@@ -283,8 +301,7 @@ void BM_GuideDrawPageRaw(benchmark::State& state) {
         return;
     }
     irr::video::IVideoDriver* d = OrvBench::World("orv-bench-guide", kWidth, kHeight)->Driver();
-    g->guide->Draw(1);
-    g->guide->OpenChapter(3);
+    OpenMeasuredPage(*g);
     // The page's paragraphs as laid out by the book, one under the other.
     OrvBench::CRawText raw;
     float y = kTextY;
@@ -294,10 +311,11 @@ void BM_GuideDrawPageRaw(benchmark::State& state) {
         y += printer.GetTextHeight() + 10.f;
     }
     auto drawRaw = [&] { raw.Draw(d); };
+    if (!CheckSamePage(state, d, *g, drawRaw, "the widget and the raw batch drew different pages"))
+        return;
     OrvBench::TimeFrames(state, d, kPaper, drawRaw);
     state.counters["glyphs"] = double(raw.GetGlyphCount());
     state.counters["pages"] = double(raw.GetPageCount());
-    CheckSamePage(state, d, *g, drawRaw, "the widget and the raw batch drew different pages");
 }
 
 BENCHMARK(BM_GuideLoad)->Unit(benchmark::kMillisecond);

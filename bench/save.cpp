@@ -1,7 +1,9 @@
 // Writing and reading the save file of a large game (thousands of
 // identifiers, flags, texts and hidden objects), against nettle hashing the
-// same bytes plus the same file work: a temporary file written, flushed and
-// renamed into place; or the file read back.
+// same bytes plus the same file work done with plain file calls: a
+// temporary file written, flushed and renamed into place; or the file read
+// back. Every side first checks that it gives the game's file byte for byte
+// (the bytes written, or the bytes read and their digest).
 //
 //   bench_save [--benchmark_filter=...]
 #include <fcntl.h>
@@ -9,17 +11,18 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
 
 #include <benchmark/benchmark.h>
+#include <nettle/sha1.h>
 
 #include "platform/Log.h"
-#include "platform/OS.h"
 #include "quest/SaveFile.h"
 #include "quest/SavedGame.h"
-#include "quest/Sha1.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -60,9 +63,108 @@ TBench& Bench() {
     return bench;
 }
 
+// The whole file at path; empty when it cannot be read.
+std::string ReadAll(const std::string& path) {
+    std::string bytes;
+    if (FILE* f = std::fopen(path.c_str(), "rb")) {
+        char chunk[1 << 16];
+        size_t n;
+        while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0)
+            bytes.append(chunk, n);
+        std::fclose(f);
+    }
+    return bytes;
+}
+
+// The save file's digest of bytes 20 to the end by nettle alone: its five
+// result words, each least significant byte first.
+void RawDigest(const char* archive, size_t size, uint8_t stored[SHA1_DIGEST_SIZE]) {
+    sha1_ctx ctx;
+    sha1_init(&ctx);
+    sha1_update(&ctx, size, reinterpret_cast<const uint8_t*>(archive));
+    uint8_t digest[SHA1_DIGEST_SIZE];
+    sha1_digest(&ctx, sizeof digest, digest);
+    for (int word = 0; word < 5; ++word)
+        for (int k = 0; k < 4; ++k)
+            stored[4 * word + k] = digest[4 * word + 3 - k];
+}
+
+bool WriteAllTo(int fd, const char* bytes, size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, bytes, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        bytes += n;
+        size -= size_t(n);
+    }
+    return true;
+}
+
+// What a careful program does to replace a file: the digest, then the file
+// written beside the old one, flushed, renamed over it and the folder flushed.
+bool RawHashAndWrite(const std::string& bytes, const std::string& folder, const std::string& path) {
+    uint8_t stored[SHA1_DIGEST_SIZE];
+    RawDigest(bytes.data() + SHA1_DIGEST_SIZE, bytes.size() - SHA1_DIGEST_SIZE, stored);
+    std::string tmp = path + ".XXXXXX";
+    const int fd = ::mkostemp(&tmp[0], O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    ::fchmod(fd, 0644);
+    const bool written = WriteAllTo(fd, reinterpret_cast<const char*>(stored), sizeof stored) &&
+                         WriteAllTo(fd, bytes.data() + SHA1_DIGEST_SIZE, bytes.size() - SHA1_DIGEST_SIZE) &&
+                         ::fsync(fd) == 0;
+    if (::close(fd) != 0 || !written || ::rename(tmp.c_str(), path.c_str()) != 0) {
+        ::unlink(tmp.c_str());
+        return false;
+    }
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return true;
+}
+
+// The file work of a load: its size asked, the file read in one buffer by a
+// plain read loop, closed; then the digest of the bytes after the stored one
+// compared with it. The bytes read go to out when it is given.
+bool RawReadAndHash(const std::string& path, std::string* out) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0)
+        return false;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const size_t capacity = static_cast<size_t>(st.st_size) + 1;
+    std::unique_ptr<char[]> data(new char[capacity]);
+    size_t size = 0;
+    for (;;) {
+        const ssize_t n = ::read(fd, data.get() + size, capacity - size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        size += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    if (size < SHA1_DIGEST_SIZE)
+        return false;
+    uint8_t stored[SHA1_DIGEST_SIZE];
+    RawDigest(data.get() + SHA1_DIGEST_SIZE, size - SHA1_DIGEST_SIZE, stored);
+    if (out)
+        out->assign(data.get(), size);
+    return std::memcmp(stored, data.get(), sizeof stored) == 0;
+}
+
 void BM_WriteSnapshot(benchmark::State& state) {
     TBench& b = Bench();
     std::string error;
+    if (!Orv::WriteSnapshot(*b.game, b.path, error) || ReadAll(b.path) != b.bytes) {
+        state.SkipWithError("the written file is not the game's bytes");
+        return;
+    }
     for (auto _ : state)
         if (!Orv::WriteSnapshot(*b.game, b.path, error))
             state.SkipWithError(error.c_str());
@@ -71,14 +173,15 @@ void BM_WriteSnapshot(benchmark::State& state) {
 
 void BM_RawHashAndWrite(benchmark::State& state) {
     TBench& b = Bench();
-    std::string error;
     const std::string raw = b.dir.Path() + "/raw.prog";
-    for (auto _ : state) {
-        const auto words = Orv::Internal::Sha1Digest(b.bytes.data() + 20, b.bytes.size() - 20);
-        benchmark::DoNotOptimize(words);
-        if (!Orv::OS::WriteFileAtomic(raw, b.bytes, error))
-            state.SkipWithError(error.c_str());
+    // The same file as the engine's: the digest in front included.
+    if (!RawHashAndWrite(b.bytes, b.dir.Path(), raw) || ReadAll(raw) != b.bytes) {
+        state.SkipWithError("the raw file is not the game's bytes");
+        return;
     }
+    for (auto _ : state)
+        if (!RawHashAndWrite(b.bytes, b.dir.Path(), raw))
+            state.SkipWithError("not written");
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(b.bytes.size()));
 }
 
@@ -86,6 +189,15 @@ void BM_LoadSnapshot(benchmark::State& state) {
     TBench& b = Bench();
     std::string error;
     Orv::WriteSnapshot(*b.game, b.path, error);
+    {
+        // The game read back writes the same bytes again.
+        Orv::TSnapshotResult r = Orv::LoadSnapshot(b.path);
+        if (!r.game || Orv::BuildSnapshot(*r.game) != b.bytes) {
+            state.SkipWithError("the game read is not the game written");
+            return;
+        }
+        r.game->SetAutosave(false);
+    }
     for (auto _ : state) {
         Orv::TSnapshotResult r = Orv::LoadSnapshot(b.path);
         if (!r.game) {
@@ -101,38 +213,20 @@ void BM_LoadSnapshot(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(b.bytes.size()));
 }
 
-// The file work of a load: its size asked, the file read in one buffer by a
-// plain read loop, closed; then the digest of the bytes after the stored one.
 void BM_RawReadAndHash(benchmark::State& state) {
     TBench& b = Bench();
     std::string error;
     Orv::WriteSnapshot(*b.game, b.path, error);
-    for (auto _ : state) {
-        struct stat st;
-        if (::stat(b.path.c_str(), &st) != 0) {
-            state.SkipWithError("no file");
-            break;
-        }
-        const int fd = ::open(b.path.c_str(), O_RDONLY | O_CLOEXEC);
-        const size_t capacity = static_cast<size_t>(st.st_size) + 1;
-        std::unique_ptr<char[]> data(new char[capacity]);
-        size_t size = 0;
-        for (;;) {
-            const ssize_t n = ::read(fd, data.get() + size, capacity - size);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                break;
-            size += static_cast<size_t>(n);
-        }
-        ::close(fd);
-        if (size < 20) {
-            state.SkipWithError("short file");
-            break;
-        }
-        const auto words = Orv::Internal::Sha1Digest(data.get() + 20, size - 20);
-        benchmark::DoNotOptimize(words);
+    std::string read;
+    if (!RawReadAndHash(b.path, &read) || read != b.bytes) {
+        state.SkipWithError("the raw read is not the game's bytes, or its digest differs");
+        return;
     }
+    for (auto _ : state)
+        if (!RawReadAndHash(b.path, nullptr)) {
+            state.SkipWithError("not read");
+            break;
+        }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(b.bytes.size()));
 }
 

@@ -200,6 +200,37 @@ void LayOutHint(Orv::CWordWrapTextPrinter& printer, float& x0, float& y0) {
     printer.SetText(kHint);
 }
 
+// A word-wrap printer holding the hint, drawing it where the widget does.
+struct THintPrinter {
+    Orv::CWordWrapTextPrinter printer{"serif_28_euro"};
+    float x0 = 0.f, y0 = 0.f;
+    THintPrinter() { LayOutHint(printer, x0, y0); }
+    void Draw() { printer.DrawShadowed(x0, y0, 1.25f, 0xFF342414u, 0xFF000000u); }
+};
+
+// The tasks laid out one under the other until the panel's height is passed,
+// each in a printer of its own; with raw, the same glyphs into that batch
+// instead of on screen.
+void DrawTaskPrinters(const std::vector<std::string>& tasks, OrvBench::CRawText* raw = nullptr,
+                      irr::video::IVideoDriver* d = nullptr) {
+    const float x = 40.f + Orv::CTasklistWidget::kTextX, top = 60.f + Orv::CTasklistWidget::kTextY;
+    float y = top;
+    for (const std::string& task : tasks) {
+        if (y - top > Orv::CTasklistWidget::kVisibleHeight)
+            break;
+        Orv::CWordWrapTextPrinter printer("script");
+        printer.lineSpacing = 5.f;
+        printer.smooth = true;
+        printer.SetMaxWidth(Orv::CTasklistWidget::kVisibleHeight);
+        printer.SetText(task);
+        if (raw)
+            raw->Add(d, "script", printer, x, y, 0xFF000023u);
+        else
+            printer.Draw(x, y, 0xFF000023u);
+        y += printer.GetTextHeight();
+    }
+}
+
 // Whether the pair draws the same frame, and text on it.
 bool SameText(irr::video::IVideoDriver* d, const std::function<void()>& engine, const std::function<void()>& raw) {
     const OrvTest::TFrame e = Frame(d, engine);
@@ -210,6 +241,9 @@ bool SameText(irr::video::IVideoDriver* d, const std::function<void()>& engine, 
     return inked > 1000 && OrvBench::SamePixels(e, Frame(d, raw));
 }
 
+// Every benchmark checks its pair's pixels before it times anything; a pair
+// that differs reports why and has no figure.
+
 // --- a text widget in an unchanged box ----------------------------------------------
 
 void BM_TextWidgetDraw(benchmark::State& state) {
@@ -219,7 +253,13 @@ void BM_TextWidgetDraw(benchmark::State& state) {
         return;
     }
     irr::video::IVideoDriver* d = TheWorld()->Driver();
-    OrvBench::TimeFrames(state, d, kClear, [&] { t->text->Draw(1); });
+    THintPrinter printer;
+    auto draw = [&] { t->text->Draw(1); };
+    if (!SameText(d, draw, [&] { printer.Draw(); })) {
+        state.SkipWithError("the widget and the printer drew different pixels");
+        return;
+    }
+    OrvBench::TimeFrames(state, d, kClear, draw);
 }
 
 void BM_TextWidgetPrinter(benchmark::State& state) {
@@ -229,14 +269,13 @@ void BM_TextWidgetPrinter(benchmark::State& state) {
         return;
     }
     irr::video::IVideoDriver* d = TheWorld()->Driver();
-    Orv::CWordWrapTextPrinter printer("serif_28_euro");
-    float x0 = 0.f, y0 = 0.f;
-    LayOutHint(printer, x0, y0);
-    const uint32_t colour = 0xFF342414u, shadow = 0xFF000000u;
-    auto draw = [&] { printer.DrawShadowed(x0, y0, 1.25f, colour, shadow); };
-    OrvBench::TimeFrames(state, d, kClear, draw);
-    if (!SameText(d, [&] { t->text->Draw(1); }, draw))
+    THintPrinter printer;
+    auto draw = [&] { printer.Draw(); };
+    if (!SameText(d, [&] { t->text->Draw(1); }, draw)) {
         state.SkipWithError("the widget and the printer drew different pixels");
+        return;
+    }
+    OrvBench::TimeFrames(state, d, kClear, draw);
 }
 
 void BM_TextWidgetRaw(benchmark::State& state) {
@@ -254,14 +293,30 @@ void BM_TextWidgetRaw(benchmark::State& state) {
     raw.Add(d, "serif_28_euro", printer, x0 + 1.25f, y0 + 1.25f, 0xFF000000u);
     raw.Add(d, "serif_28_euro", printer, x0, y0, 0xFF342414u);
     auto draw = [&] { raw.Draw(d); };
+    if (!SameText(d, [&] { t->text->Draw(1); }, draw)) {
+        state.SkipWithError("the widget and the raw batch drew different pixels");
+        return;
+    }
     OrvBench::TimeFrames(state, d, kClear, draw);
     state.counters["glyphs"] = double(raw.GetGlyphCount());
     state.counters["pages"] = double(raw.GetPageCount());
-    if (!SameText(d, [&] { t->text->Draw(1); }, draw))
-        state.SkipWithError("the widget and the raw batch drew different pixels");
 }
 
 // --- the task panel -------------------------------------------------------------------
+
+// The panel holds every task of the saved game and draws what the printers do.
+bool PanelDrawsThePrinters(benchmark::State& state, TTextWorld& t, irr::video::IVideoDriver* d,
+                           const std::function<void()>& other, const char* differs) {
+    if (t.game->GetQuestEngine().GetTaskList().size() != size_t(kTaskCount)) {
+        state.SkipWithError("the saved game lost tasks");
+        return false;
+    }
+    if (!SameText(d, [&] { t.panel->Draw(1); }, other)) {
+        state.SkipWithError(differs);
+        return false;
+    }
+    return true;
+}
 
 void BM_TaskPanelDraw(benchmark::State& state) {
     TTextWorld* t = Text();
@@ -270,6 +325,10 @@ void BM_TaskPanelDraw(benchmark::State& state) {
         return;
     }
     irr::video::IVideoDriver* d = TheWorld()->Driver();
+    const std::vector<std::string>& tasks = t->game->GetQuestEngine().GetTaskList();
+    if (!PanelDrawsThePrinters(state, *t, d, [&] { DrawTaskPrinters(tasks); },
+                               "the panel and the printers drew different pixels"))
+        return;
     OrvBench::TimeFrames(state, d, kClear, [&] { t->panel->Draw(1); });
 }
 
@@ -281,27 +340,10 @@ void BM_TaskPanelPrinter(benchmark::State& state) {
     }
     irr::video::IVideoDriver* d = TheWorld()->Driver();
     const std::vector<std::string>& tasks = t->game->GetQuestEngine().GetTaskList();
-    const float x = 40.f + Orv::CTasklistWidget::kTextX, top = 60.f + Orv::CTasklistWidget::kTextY;
-    // Tasks one under the other until the panel's height is passed.
-    auto draw = [&] {
-        float y = top;
-        for (const std::string& task : tasks) {
-            if (y - top > Orv::CTasklistWidget::kVisibleHeight)
-                break;
-            Orv::CWordWrapTextPrinter printer("script");
-            printer.lineSpacing = 5.f;
-            printer.smooth = true;
-            printer.SetMaxWidth(Orv::CTasklistWidget::kVisibleHeight);
-            printer.SetText(task);
-            printer.Draw(x, y, 0xFF000023u);
-            y += printer.GetTextHeight();
-        }
-    };
+    auto draw = [&] { DrawTaskPrinters(tasks); };
+    if (!PanelDrawsThePrinters(state, *t, d, draw, "the panel and the printers drew different pixels"))
+        return;
     OrvBench::TimeFrames(state, d, kClear, draw);
-    if (tasks.size() != size_t(kTaskCount))
-        state.SkipWithError("the saved game lost tasks");
-    else if (!SameText(d, [&] { t->panel->Draw(1); }, draw))
-        state.SkipWithError("the panel and the printers drew different pixels");
 }
 
 void BM_TaskPanelRaw(benchmark::State& state) {
@@ -311,29 +353,15 @@ void BM_TaskPanelRaw(benchmark::State& state) {
         return;
     }
     irr::video::IVideoDriver* d = TheWorld()->Driver();
-    const std::vector<std::string>& tasks = t->game->GetQuestEngine().GetTaskList();
-    const float x = 40.f + Orv::CTasklistWidget::kTextX, top = 60.f + Orv::CTasklistWidget::kTextY;
     // The tasks laid out as BM_TaskPanelPrinter lays them out, in one batch.
     OrvBench::CRawText raw;
-    float y = top;
-    for (const std::string& task : tasks) {
-        if (y - top > Orv::CTasklistWidget::kVisibleHeight)
-            break;
-        Orv::CWordWrapTextPrinter printer("script");
-        printer.lineSpacing = 5.f;
-        printer.SetMaxWidth(Orv::CTasklistWidget::kVisibleHeight);
-        printer.SetText(task);
-        raw.Add(d, "script", printer, x, y, 0xFF000023u);
-        y += printer.GetTextHeight();
-    }
+    DrawTaskPrinters(t->game->GetQuestEngine().GetTaskList(), &raw, d);
     auto draw = [&] { raw.Draw(d); };
+    if (!PanelDrawsThePrinters(state, *t, d, draw, "the panel and the raw batch drew different pixels"))
+        return;
     OrvBench::TimeFrames(state, d, kClear, draw);
     state.counters["glyphs"] = double(raw.GetGlyphCount());
     state.counters["pages"] = double(raw.GetPageCount());
-    if (tasks.size() != size_t(kTaskCount))
-        state.SkipWithError("the saved game lost tasks");
-    else if (!SameText(d, [&] { t->panel->Draw(1); }, draw))
-        state.SkipWithError("the panel and the raw batch drew different pixels");
 }
 
 BENCHMARK(BM_TextWidgetDraw)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMicrosecond);

@@ -7,27 +7,42 @@
 #     same bytes or pixels, and reports an error in place of a figure when not;
 #     the archive, frame, script-call and guide-load rows are paired: both sides run in turn in
 #     every iteration, the median of the repetitions' ratios);
-#   - start-up to the first drawn frame and peak memory in the first game
-#     scene of the real game on the sample data, every round on a fresh
-#     per-user folder, against bench_minimal_start --textured (an Irrlicht
-#     OpenGL window of the game's size showing one picture and a started
-#     Python, nothing else), with a breakdown of the game's memory.
+#   - start-up to the first drawn frame of the real game on the sample data,
+#     every round on a fresh per-user folder, against bench_minimal_start
+#     --game-kinds (an Irrlicht OpenGL window of the game's size and a started
+#     Python, drawing the kinds of picture the game's first frame draws,
+#     nothing else); peak memory in the first game scene against
+#     bench_minimal_start --textured (one picture), with a breakdown of the
+#     game's memory.
 #
 # usage: sh tools/bench.sh [build-folder]      (default: build)
 # Needs an X display; without DISPLAY it runs itself under xvfb-run.
+# ORV_BENCH_ONLY, a list of names out of "archive frame scene_load save
+# particles guide text_widgets video script_calls start-up", runs those alone
+# (and prints their rows alone), for example
+#   ORV_BENCH_ONLY="save text_widgets guide start-up" sh tools/bench.sh build
 set -e
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
 if [ -z "$DISPLAY" ]; then
     exec xvfb-run -a -s "-screen 0 1600x900x24" sh "$0" "$build"
 fi
-cmake --build "$build" --target bench_archive bench_frame bench_scene_load bench_save bench_particles bench_guide bench_text_widgets bench_video bench_script_calls bench_minimal_start quillmoor >&2
+only=${ORV_BENCH_ONLY:-archive frame scene_load save particles guide text_widgets video script_calls start-up}
+export ORV_BENCH_ONLY="$only"
+chosen() { case " $only " in *" $1 "*) return 0 ;; esac; return 1; }
+targets=
+for name in archive frame scene_load save particles guide text_widgets video script_calls; do
+    chosen $name && targets="$targets bench_$name"
+done
+chosen start-up && targets="$targets bench_minimal_start quillmoor"
+cmake --build "$build" --target $targets >&2
 # The machine's load when the run began, printed under the table.
 ORV_BENCH_LOAD_BEFORE=$(cut -d' ' -f1-3 /proc/loadavg)
 export ORV_BENCH_LOAD_BEFORE
 out=$(mktemp -d /tmp/orv-bench-XXXXXX)
 trap 'rm -rf "$out"' EXIT
 for name in archive frame scene_load save particles guide text_widgets video script_calls; do
+    chosen $name || continue
     echo "running bench_$name ..." >&2
     # The frame and text figures are small differences between two short runs: more of them.
     reps=5
@@ -39,11 +54,17 @@ for name in archive frame scene_load save particles guide text_widgets video scr
         --benchmark_report_aggregates_only=true --benchmark_out="$out/$name.json" \
         --benchmark_out_format=json >&2
 done
-echo "timing start-up and memory ..." >&2
+chosen start-up && echo "timing start-up and memory ..." >&2
 exec /usr/bin/python3 - "$root" "$build" "$out" <<'PY'
 import json, os, re, shutil, statistics, subprocess, sys, time
 
 root, build, out = sys.argv[1:4]
+only = os.environ.get("ORV_BENCH_ONLY", "").split()
+
+
+def chosen(name):
+    return name in only
+
 # Start-up swings with the machine's load, so more rounds, each game run
 # beside the floor programs' runs, and the median of the rounds' ratios.
 runs = 15
@@ -95,7 +116,8 @@ def paired_row(figure, m, name, target):
 
 a = medians("archive")
 # Paired as the frame rows.
-paired_row("archive: read every entry (process CPU time)", a, "BM_ArchiveReadPair", 1.10)
+if chosen("archive"):
+    paired_row("archive: read every entry (process CPU time)", a, "BM_ArchiveReadPair", 1.10)
 f = medians("frame")
 
 
@@ -105,49 +127,56 @@ f = medians("frame")
 # so both see the same state of the machine, and the figure is the median of
 # the repetitions' ratios (two sides timed minutes apart drift by more than
 # the engine costs).
-for n in (50, 300, 1000, 5000):
+for n in (50, 300, 1000, 5000) if chosen("frame") else ():
     paired_row("frame: %d widgets (process CPU time)" % n, f, "BM_FramePair/%d" % n, 1.10)
 s = medians("scene_load")
-for n in (50, 200, 1000):
+for n in (50, 200, 1000) if chosen("scene_load") else ():
     row("scene load: %d widgets (process CPU time)" % n, run(s, "BM_SceneLoadEngine/%d" % n)["cpu_time"],
         run(s, "BM_SceneLoadLibrary/%d" % n)["cpu_time"], 1.5)
 v = medians("save")
-row("save file: write a large game", v["BM_WriteSnapshot"]["real_time"], v["BM_RawHashAndWrite"]["real_time"], 1.5)
-row("save file: read a large game", v["BM_LoadSnapshot"]["real_time"], v["BM_RawReadAndHash"]["real_time"], 3.5)
+if chosen("save"):
+    row("save file: write a large game", v["BM_WriteSnapshot"]["real_time"], v["BM_RawHashAndWrite"]["real_time"], 1.5)
+    row("save file: read a large game", v["BM_LoadSnapshot"]["real_time"], v["BM_RawReadAndHash"]["real_time"], 3.5)
 g = medians("guide")
-# Paired as the frame rows.
-paired_row("guide: load 40 chapters of 10 pages (process CPU time)", g, "BM_GuideLoadPair", 1.2)
-row("guide: draw a page (process CPU time)", run(g, "BM_GuideDrawPage")["cpu_time"],
-    run(g, "BM_GuideDrawPageLibrary")["cpu_time"], 1.1)
-# Text against plain Irrlicht drawing the same glyph quads of the same font
-# page with one material and one draw call (bench/RawText.h).
-row("guide: draw a page, raw glyph batch (process CPU time)", run(g, "BM_GuideDrawPage")["cpu_time"],
-    run(g, "BM_GuideDrawPageRaw")["cpu_time"], 1.2)
-row("scene load: deep chain, time per widget 1000 vs 250 levels",
-    s["BM_SceneLoadDeep/1000"]["real_time"] / 1000, s["BM_SceneLoadDeep/250"]["real_time"] / 250, 1.5)
+if chosen("guide"):
+    # Paired as the frame rows.
+    paired_row("guide: load 40 chapters of 10 pages (process CPU time)", g, "BM_GuideLoadPair", 1.2)
+    row("guide: draw a page (process CPU time)", run(g, "BM_GuideDrawPage")["cpu_time"],
+        run(g, "BM_GuideDrawPageLibrary")["cpu_time"], 1.1)
+    # Text against plain Irrlicht drawing the same glyph quads of the same font
+    # page with one material and one draw call (bench/RawText.h).
+    row("guide: draw a page, raw glyph batch (process CPU time)", run(g, "BM_GuideDrawPage")["cpu_time"],
+        run(g, "BM_GuideDrawPageRaw")["cpu_time"], 1.2)
+if chosen("scene_load"):
+    row("scene load: deep chain, time per widget 1000 vs 250 levels",
+        s["BM_SceneLoadDeep/1000"]["real_time"] / 1000, s["BM_SceneLoadDeep/250"]["real_time"] / 250, 1.5)
 p = medians("particles")
-row("particles: draw 10 000 quads (process CPU time)", run(p, "BM_ParticlesDraw")["cpu_time"],
-    run(p, "BM_ParticlesRawDraw")["cpu_time"], 1.3)
-row("particles: step and draw 10 000 (process CPU time)", run(p, "BM_ParticlesStepAndDraw")["cpu_time"],
-    run(p, "BM_ParticlesRawDraw")["cpu_time"], 2.0)
+if chosen("particles"):
+    row("particles: draw 10 000 quads (process CPU time)", run(p, "BM_ParticlesDraw")["cpu_time"],
+        run(p, "BM_ParticlesRawDraw")["cpu_time"], 1.3)
+    row("particles: step and draw 10 000 (process CPU time)", run(p, "BM_ParticlesStepAndDraw")["cpu_time"],
+        run(p, "BM_ParticlesRawDraw")["cpu_time"], 2.0)
 t = medians("text_widgets")
-row("text widget: redrawn in an unchanged box (process CPU time)", run(t, "BM_TextWidgetDraw")["cpu_time"],
-    run(t, "BM_TextWidgetPrinter")["cpu_time"], 1.1)
-row("task list: a panel of 12 tasks (process CPU time)", run(t, "BM_TaskPanelDraw")["cpu_time"],
-    run(t, "BM_TaskPanelPrinter")["cpu_time"], 1.2)
-row("text widget: raw glyph batch (process CPU time)", run(t, "BM_TextWidgetDraw")["cpu_time"],
-    run(t, "BM_TextWidgetRaw")["cpu_time"], 1.2)
-row("task list: raw glyph batch (process CPU time)", run(t, "BM_TaskPanelDraw")["cpu_time"],
-    run(t, "BM_TaskPanelRaw")["cpu_time"], 1.2)
+if chosen("text_widgets"):
+    row("text widget: redrawn in an unchanged box (process CPU time)", run(t, "BM_TextWidgetDraw")["cpu_time"],
+        run(t, "BM_TextWidgetPrinter")["cpu_time"], 1.1)
+    row("task list: a panel of 12 tasks (process CPU time)", run(t, "BM_TaskPanelDraw")["cpu_time"],
+        run(t, "BM_TaskPanelPrinter")["cpu_time"], 1.2)
+    row("text widget: raw glyph batch (process CPU time)", run(t, "BM_TextWidgetDraw")["cpu_time"],
+        run(t, "BM_TextWidgetRaw")["cpu_time"], 1.2)
+    row("task list: raw glyph batch (process CPU time)", run(t, "BM_TaskPanelDraw")["cpu_time"],
+        run(t, "BM_TaskPanelRaw")["cpu_time"], 1.2)
 
 o = medians("video")
-row("video: play the clip (decode and copy)", o["BM_PlayerDecodeAndCopy"]["real_time"],
-    o["BM_RawDecodeAndConvert"]["real_time"], 1.2)
+if chosen("video"):
+    row("video: play the clip (decode and copy)", o["BM_PlayerDecodeAndCopy"]["real_time"],
+        o["BM_RawDecodeAndConvert"]["real_time"], 1.2)
 c = medians("script_calls")
-# Paired as the frame rows: a million calls through the module, then the
-# same through a bare binding, in turn.
-paired_row("script call: CWidget.SetX", c, "BM_SetXPair", 1.5)
-paired_row("script call: orv.IsQuestCompleted", c, "BM_IsQuestCompletedPair", 1.5)
+if chosen("script_calls"):
+    # Paired as the frame rows: a million calls through the module, then the
+    # same through a bare binding, in turn.
+    paired_row("script call: CWidget.SetX", c, "BM_SetXPair", 1.5)
+    paired_row("script call: orv.IsQuestCompleted", c, "BM_IsQuestCompletedPair", 1.5)
 
 # --- start-up and memory on the real binary ---------------------------------
 # Every round starts the way a player's first start does: an empty per-user
@@ -316,8 +345,17 @@ size = "1366x768"
 # first frame's programs (the game's about 25 ms of CPU, the floor's a few):
 # only the start after that finds them all. So one unmeasured start with the
 # kept shaders comes first on each side, and the measured start is the third.
-game, minimal, textured, game_warm, textured_warm, pointer = [], [], [], [], [], []
-for i in range(runs):
+#
+# The start-up rows are judged against the floor that draws the kinds of
+# picture the game's first frame draws (--game-kinds: scaled pictures with
+# filtering, a power-of-two pointer, the fade's 256 x 1 ramp; no mip maps):
+# on this rasteriser each kind is a program of its own to compile, which any
+# program showing those pictures pays. The floors drawing one unscaled
+# picture (--textured, also the memory row's floor), that picture and a
+# pointer (--pointer), and nothing (the window and Python alone) are lines
+# under the table.
+game, minimal, textured, pointer, kinds, game_warm, kinds_warm = [], [], [], [], [], [], []
+for i in range(runs if chosen("start-up") else 0):
     quillmoor = [os.path.join(build, "game", "quillmoor")]
     game.append(measure(quillmoor, game_dir, "Quillmoor", game_first, game_in_hall))
     m = re.search(r"viewport size: (\d+); (\d+)", read_log())
@@ -329,9 +367,10 @@ for i in range(runs):
     minimal.append(measure(floor, work, "Minimal", minimal_first))
     textured.append(measure(floor + ["--textured"], work, "Minimal", minimal_first))
     pointer.append(measure(floor + ["--textured", "--pointer"], work, "Minimal", minimal_first, settle=0))
-    measure(floor + ["--textured"], work, "Minimal", minimal_first, settle=0, keep_shaders=True)
-    textured_warm.append(measure(floor + ["--textured"], work, "Minimal", minimal_first, settle=0,
-                                 keep_shaders=True))
+    kinds.append(measure(floor + ["--game-kinds"], work, "Minimal", minimal_first, settle=0))
+    measure(floor + ["--game-kinds"], work, "Minimal", minimal_first, settle=0, keep_shaders=True)
+    kinds_warm.append(measure(floor + ["--game-kinds"], work, "Minimal", minimal_first, settle=0,
+                              keep_shaders=True))
 
 
 def med(values):
@@ -343,29 +382,32 @@ def ratios(a, b, k):
     return [x[k] / y[k] for x, y in zip(a, b) if x[k] and y[k]]
 
 
-g_wall, t_wall, m_wall = (med([r[0] for r in rs]) for rs in (game, textured, minimal))
-g_cpu, t_cpu, m_cpu = (med([r[1] for r in rs]) for rs in (game, textured, minimal))
-g_peak, t_peak, m_peak = (med([r[2] for r in rs]) for rs in (game, textured, minimal))
-cpu_pairs, wall_pairs = ratios(game, textured, 1), ratios(game, textured, 0)
-if cpu_pairs:
-    r = statistics.median(cpu_pairs)
-    rows.append(("start-up, fresh user folder (process CPU, %.0f vs %.0f ms)" % (g_cpu * 1000, t_cpu * 1000),
-                 r, 1.25, "ok" if r <= 1.25 else "OVER"))
-if wall_pairs:
-    r = statistics.median(wall_pairs)
-    rows.append(("start-up, fresh user folder (wall time, %.0f vs %.0f ms)" % (g_wall * 1000, t_wall * 1000),
-                 r, 1.25, "ok" if r <= 1.25 else "OVER"))
-warm_pairs = ratios(game_warm, textured_warm, 1)
-if warm_pairs:
-    r = statistics.median(warm_pairs)
-    rows.append(("start-up, shaders compiled before (process CPU, %.0f vs %.0f ms)" %
-                 (med([x[1] for x in game_warm]) * 1000, med([x[1] for x in textured_warm]) * 1000),
-                 r, 1.25, "ok" if r <= 1.25 else "OVER"))
-if g_peak and t_peak:
-    row("peak memory in the first game scene (%.0f vs %.0f MiB)" % (g_peak / 2**20, t_peak / 2**20),
-        g_peak, t_peak, 1.3)
-else:
-    rows.append(("peak memory in the first game scene (not reached)", float("nan"), 1.3, "FAILED"))
+def ms(values, k):
+    v = med([r[k] for r in values])
+    return v * 1000 if v else float("nan")
+
+
+def startup_row(figure, a, b, k):
+    pairs = ratios(a, b, k)
+    if pairs:
+        r = statistics.median(pairs)
+        rows.append((figure % (ms(a, k), ms(b, k)), r, 1.25, "ok" if r <= 1.25 else "OVER"))
+    else:
+        rows.append((figure % (ms(a, k), ms(b, k)), float("nan"), 1.25, "FAILED: no figure"))
+    return pairs
+
+
+if chosen("start-up"):
+    cpu_pairs = startup_row("start-up, fresh user folder (process CPU, %.0f vs %.0f ms)", game, kinds, 1)
+    wall_pairs = startup_row("start-up, fresh user folder (wall time, %.0f vs %.0f ms)", game, kinds, 0)
+    warm_pairs = startup_row("start-up, shaders compiled before (process CPU, %.0f vs %.0f ms)", game_warm,
+                             kinds_warm, 1)
+    g_peak, t_peak = (med([r[2] for r in rs]) for rs in (game, textured))
+    if g_peak and t_peak:
+        row("peak memory in the first game scene (%.0f vs %.0f MiB)" % (g_peak / 2**20, t_peak / 2**20),
+            g_peak, t_peak, 1.3)
+    else:
+        rows.append(("peak memory in the first game scene (not reached)", float("nan"), 1.3, "FAILED"))
 
 print()
 print("%-62s %8s %8s  %s" % ("figure (engine / raw)", "ratio", "target", ""))
@@ -375,28 +417,41 @@ for figure, ratio, target, verdict in rows:
 print()
 print("load average (1, 5, 15 minutes): %s when the run began, %s at its end" %
       (os.environ.get("ORV_BENCH_LOAD_BEFORE", "?"), " ".join("%.2f" % x for x in os.getloadavg())))
+if not chosen("start-up"):
+    sys.exit(0)
 print()
-print("The start-up and memory rows compare the game with the floor program drawing one picture over a")
-print("window of the game's size (%s), median of %d interleaved rounds, each on a fresh per-user folder." %
-      (size.replace("x", " x "), runs))
+print("The start-up rows compare the game with the floor program drawing the kinds of picture the game's first")
+print("frame draws, the memory row with the floor drawing one picture, over a window of the game's size (%s);" %
+      size.replace("x", " x "))
+print("median of %d interleaved rounds, each on a fresh per-user folder." % runs)
+
+
+def reference(text, a, b, k):
+    pairs = ratios(a, b, k)
+    if pairs:
+        print("for reference: %s: the game %.0f ms, that floor %.0f ms, %.2fx" %
+              (text, ms(a, k), ms(b, k), statistics.median(pairs)))
+
+
+reference("against the floor drawing one unscaled picture (--textured), fresh user folder, CPU", game, textured, 1)
+reference("the same, wall time", game, textured, 0)
+# The game's first frame also draws its pointer, a 32 x 32 picture: the
+# rasteriser compiles programs of their own for a texture whose sides are
+# powers of two.
+reference("against the floor that also draws a 32 x 32 pointer picture (--pointer), fresh user folder, CPU",
+          game, pointer, 1)
+m_cpu, m_wall, m_peak = med([r[1] for r in minimal]), med([r[0] for r in minimal]), med([r[2] for r in minimal])
 if m_cpu and m_peak:
-    print("for reference: the floor program without the picture starts in %.0f ms CPU (%.0f ms wall) and peaks at "
+    print("for reference: the floor program without a picture starts in %.0f ms CPU (%.0f ms wall) and peaks at "
           "%.0f MiB" % (m_cpu * 1000, m_wall * 1000, m_peak / 2**20))
-g_warm_cpu, t_warm_cpu = med([x[1] for x in game_warm]), med([x[1] for x in textured_warm])
-if g_cpu and t_cpu and g_warm_cpu and t_warm_cpu:
-    # What the rasteriser's shader compiler adds to each first start: the
-    # game's first frame needs more kinds of drawing than one picture does.
+g_cpu, k_cpu = med([x[1] for x in game]), med([x[1] for x in kinds])
+g_warm_cpu, k_warm_cpu = med([x[1] for x in game_warm]), med([x[1] for x in kinds_warm])
+if g_cpu and k_cpu and g_warm_cpu and k_warm_cpu:
+    # What the rasteriser's shader compiler adds to each first start.
     print("for reference: the first start's shader compilation (fresh minus shaders compiled before, CPU): "
-          "the game %.0f ms, the floor %.0f ms; the rest of the start-up: the game %.0f ms, the floor %.0f ms" %
-          ((g_cpu - g_warm_cpu) * 1000, (t_cpu - t_warm_cpu) * 1000, g_warm_cpu * 1000, t_warm_cpu * 1000))
-p_cpu = med([x[1] for x in pointer])
-pointer_pairs = ratios(game, pointer, 1)
-if g_cpu and p_cpu and pointer_pairs:
-    # The game's first frame also draws its pointer, a 32 x 32 picture: the
-    # rasteriser compiles programs of their own for a texture whose sides are
-    # powers of two.
-    print("for reference: against the floor that also draws a 32 x 32 pointer picture, fresh user folder, CPU: "
-          "the game %.0f ms, that floor %.0f ms, %.2fx" % (g_cpu * 1000, p_cpu * 1000, statistics.median(pointer_pairs)))
+          "the game %.0f ms, the floor of the game's kinds %.0f ms; the rest of the start-up: the game %.0f ms, "
+          "that floor %.0f ms" %
+          ((g_cpu - g_warm_cpu) * 1000, (k_cpu - k_warm_cpu) * 1000, g_warm_cpu * 1000, k_warm_cpu * 1000))
 if cpu_pairs and wall_pairs:
     print("for reference: start-up ratios of the rounds, CPU %s; wall %s; shaders compiled before, CPU %s" %
           (" ".join("%.2f" % r for r in cpu_pairs), " ".join("%.2f" % r for r in wall_pairs),

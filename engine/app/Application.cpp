@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <iostream>
 #include <exception>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,6 +15,7 @@
 #include "Scenery/core/SceneHost.h"
 #include "Scenery/widget/StrategyGuide.h"
 #include "Scenery/widget/Widget.h"
+#include "platform/Halt.h"
 #include "platform/Log.h"
 #include "platform/OS.h"
 #include "platform/Random.h"
@@ -95,6 +95,7 @@ CApplication::~CApplication() {
     // goes before the interpreter: the scenes (their unload handlers are
     // skipped once the quit flag is set), the delayed calls of the game
     // clock, the fade states and the global animators.
+    SetBeforeHalt(nullptr);
     m_sound.Shutdown();
     m_quit = true;
     for (int layer = 0; layer < LAYER_COUNT; ++layer) {
@@ -219,6 +220,8 @@ void CApplication::CreateDevice(int32_t wideWidth, int32_t wideHeight, int32_t n
     m_sound.SetHost(&m_soundHost);
     SetSoundRandomSource(&RandomUInt, &RandomFloat);
     m_sound.Init();
+    // An early end of the start-up closes the device first.
+    SetBeforeHalt([this] { m_sound.Shutdown(); });
     CSpriteBase::InitStatics(m_driver);
     Particles::SetClampStep(true, 0.15f);
     Particles::SetAdaptiveStep(0.01f, 0.1f);
@@ -284,14 +287,8 @@ void CApplication::CreateDwmThumbnail() {
 
 void CApplication::SetBaseDirectory(const std::string& folder) {
     GetAppLog() << "Set base directory: " << folder;
-    if (!FolderExists(folder)) {
-        const std::string reason = "Base directory: " + folder + " does not exist. HALTING.";
-        GetAppLog().BeginError() << reason;
-        GetAppLog();  // ends the error entry
-        // The terminal that started the game shows why it stopped.
-        std::cerr << reason << std::endl;
-        std::exit(1);
-    }
+    if (!FolderExists(folder))
+        HaltAtStartup("Base directory: " + folder + " does not exist. HALTING.");
     // Resource pack over the archive below the current folder.
     m_resourcePack.reset();
     m_resourcePack = CreateResourcePack(JoinPath(GetCurrentDir(), "data/resources.bin"));
@@ -303,6 +300,10 @@ void CApplication::SetBaseDirectory(const std::string& folder) {
     m_sound.LoadSoundTables();
     m_itemDrag.LoadDropHints(m_gameData.m_strings);
     if (!m_scriptEngine) {
+        // Without its scripts the game would stay on its first picture for good.
+        const std::string scripts = JoinPath(GetCurrentDir(), "scripts");
+        if (!FolderExists(scripts))
+            HaltAtStartup("Script directory: " + scripts + " does not exist. HALTING.");
         if (WantsMessageBoxes())
             CScriptEngine::SetMessageBoxHandler(
                 [](const std::string& text, const std::string& caption) { Scripting::ShowMessageBox(text, caption); });

@@ -4,6 +4,7 @@
 
 #include "app/Application.h"
 #include "bindings/Registration.h"
+#include "bindings/ScriptApplication.h"
 #include "platform/IApplication.h"
 
 namespace bp = boost::python;
@@ -15,10 +16,8 @@ namespace {
 
 typedef irr::core::vector2d<float> TVec2;
 
-// Scripts may ask to end a game that is not there: nothing to end.
 void ExitGame() {
-    if (CApplication* app = GetEngineApplication())
-        app->SetQuit();
+    OnApplication("ExitGame", [](CApplication& app) { app.SetQuit(); });
 }
 
 TVec2 GetMouse() {

@@ -43,12 +43,10 @@ void ClearProgressByStoryline(const std::string& storyline) {
         g->ClearProgressByStoryline(storyline);
 }
 void ChangePlayer(const std::string& name, EDifficulty difficulty) {
-    if (CApplication* app = GetEngineApplication())
-        app->ChangePlayer(name, difficulty);
+    OnApplication("ChangePlayer", [&](CApplication& app) { app.ChangePlayer(name, difficulty); });
 }
 bool LoadCheckpoint(const std::string& fileName) {
-    CApplication* app = GetEngineApplication();
-    return app && app->LoadCheckpoint(fileName);
+    return OnApplication("LoadCheckpoint", false, [&](CApplication& app) { return app.LoadCheckpoint(fileName); });
 }
 bool CheckpointExists(const std::string& fileName) {
     return OnApplication("CheckpointExists", false,

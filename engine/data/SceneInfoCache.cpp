@@ -1,10 +1,10 @@
 #include "data/SceneInfoCache.h"
 
 #include <cstdlib>
-#include <iostream>
 #include <set>
 
 #include "data/records/Scene.h"
+#include "platform/Halt.h"
 #include "platform/IApplication.h"
 #include "platform/Log.h"
 #include "resources/ResourcePack.h"
@@ -81,13 +81,9 @@ bool CSceneInfoCache::LoadStorage(const TPathTemplate&) {
 
     GetAppLog() << "SceneCache XML: Loaded " << Size();
     if (Size() == 0) {
-        const char* const reason = "Scene cache empty. No pack file/bad pack path/bad resource path?";
-        GetAppLog().BeginError() << reason;
-        GetAppLog(); // ends (and flushes) the error entry
         // A player who started the game outside its data folder sees why on
         // the terminal, not only in the log file.
-        std::cerr << reason << std::endl;
-        std::exit(1);
+        HaltAtStartup("Scene cache empty. No pack file/bad pack path/bad resource path?");
     }
     return true;
 }

@@ -9,6 +9,7 @@
 
 #include <lzma.h>
 
+#include "platform/Halt.h"
 #include "platform/IApplication.h"
 #include "platform/Log.h"
 #include "platform/Text.h"
@@ -185,11 +186,8 @@ void CResourcePack::Open(const std::string& archivePath) {
     }
     uint32_t indexPos = 0;
     CIndexReader(head, sizeof head).U32(indexPos);
-    if (indexPos == 0) {
-        refuse("zero index position");
-        GetAppLog(); // ends and flushes the error entry
-        std::exit(1);
-    }
+    if (indexPos == 0)
+        HaltAtStartup("[ResPack] Broken pack file (zero index position) " + path);
     if (indexPos >= length) {
         refuse("index position past the end");
         return;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -171,6 +172,38 @@ CTextureAtlas* CTextureAtlas::CreateFromImage(const std::string& name, video::II
     return atlas;
 }
 
+CTextureAtlas* CTextureAtlas::CreateFromPicture(const std::string& name, video::IImage* image, uint32_t minWidth,
+                                                uint32_t minHeight, int32_t flag) {
+    if (!image)
+        return nullptr;
+    // Made without a texture of its own; the picture's comes next.
+    std::unique_ptr<CTextureAtlas> atlas(new CTextureAtlas(name, 0, 0, flag));
+    const core::dimension2d<u32> d = image->getDimension();
+    atlas->m_width = RoundUpPowerOfTwo(std::max(d.Width, minWidth));
+    atlas->m_height = RoundUpPowerOfTwo(std::max(d.Height, minHeight));
+    atlas->m_root.reset(new Node_t(0, 0, atlas->m_width, atlas->m_height, 0));
+    video::IVideoDriver* driver = GetSpriteDriver();
+    if (!driver || atlas->m_width == 0 || atlas->m_height == 0)
+        return atlas.release();
+    // A picture of another size goes into the corner of one of the atlas's:
+    // the driver would scale it to its power-of-two texture otherwise.
+    video::IImage* whole = image;
+    if (d.Width == atlas->m_width && d.Height == atlas->m_height) {
+        whole->grab();
+    } else {
+        whole = driver->createImage(video::ECF_A8R8G8B8, core::dimension2d<u32>(atlas->m_width, atlas->m_height));
+        if (!whole)
+            return atlas.release();
+        whole->fill(video::SColor(0));
+        image->copyTo(whole, core::position2d<s32>(0, 0));
+    }
+    atlas->m_texture = driver->addTexture(io::path(name.c_str()), whole);
+    whole->drop();
+    if (atlas->m_texture)
+        atlas->m_texture->grab();
+    return atlas.release();
+}
+
 boost::shared_ptr<CAtlasSprite> CTextureAtlas::AddImage(video::IImage* image) {
     if (!image)
         return boost::shared_ptr<CAtlasSprite>();
@@ -266,10 +299,8 @@ CTextureAtlas* CTextureAtlasSet::GetAtlas(size_t index) {
         m_waiting[index] = TPathTemplate();
         if (video::IImage* image = _LoadImage(path)) {
             m_atlases[index].reset(
-                CTextureAtlas::CreateFromImage(m_name, image, m_defaultWidth, m_defaultHeight, m_flag));
+                CTextureAtlas::CreateFromPicture(m_name, image, m_defaultWidth, m_defaultHeight, m_flag));
             image->drop();
-            if (m_atlases[index])
-                m_atlases[index]->FinalizeWriting();
         }
     }
     return m_atlases[index].get();

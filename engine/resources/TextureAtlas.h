@@ -51,6 +51,14 @@ public:
     static CTextureAtlas* CreateFromImage(const std::string& name, irr::video::IImage* image,
                                           uint32_t minWidth, uint32_t minHeight, int32_t flag);
 
+    // A new closed atlas (owned by the caller) of at least the minimum size
+    // whose texture is made from the picture at (0, 0) itself: no write image
+    // and one upload, for an atlas nothing is packed into afterwards (a font
+    // page). The rest of a larger atlas is transparent black. The caller
+    // keeps its image reference.
+    static CTextureAtlas* CreateFromPicture(const std::string& name, irr::video::IImage* image,
+                                            uint32_t minWidth, uint32_t minHeight, int32_t flag);
+
     // Packs the image with a one-pixel border; empty when it does not fit.
     boost::shared_ptr<CAtlasSprite> AddImage(irr::video::IImage* image);
 
@@ -86,8 +94,10 @@ public:
     int AddAtlasFromFile(const TPathTemplate& path);
     // The same, except that a picture that exists is decoded and uploaded only
     // when a sprite is first bound to its atlas (or the atlas is asked for):
-    // a font's pages cost nothing until text is drawn on them. A picture that
-    // turns out not to decode then is logged once and its atlas stays empty.
+    // a font's pages cost nothing until text is drawn on them. The picture
+    // then becomes the atlas's texture directly (CreateFromPicture). A
+    // picture that turns out not to decode then is logged once and its atlas
+    // stays empty.
     int AddAtlasFromFileOnFirstUse(const TPathTemplate& path);
     // The same for an image the caller holds; the atlas is named "<set>.<index>".
     int AddAtlasFromImage(irr::video::IImage* image);

@@ -7,6 +7,7 @@
 
 #include <boost/python.hpp>
 
+#include "platform/Halt.h"
 #include "platform/Log.h"
 #include "platform/OS.h"
 #include "platform/PathTemplate.h"
@@ -67,17 +68,10 @@ bp::object FolderText(const std::string& folder) {
         PyUnicode_DecodeFSDefaultAndSize(folder.data(), static_cast<Py_ssize_t>(folder.size()))));
 }
 
-[[noreturn]] void FatalStartupError(const std::string& text) {
-    GetAppLog().BeginError() << text;
-    GetAppLog();
-    std::cerr << text << std::endl;
-    std::exit(1);
-}
-
 void StartInterpreter(const TScriptModules& modules) {
     for (const TScriptModule& m : modules) {
         if (PyImport_AppendInittab(m.name, m.init) == -1)
-            FatalStartupError(std::string("ScriptEngine: Module '") + m.title + "' registration failed");
+            HaltAtStartup(std::string("ScriptEngine: Module '") + m.title + "' registration failed");
     }
 
     // Debian's interpreter, whatever PYTHONHOME, PYTHONPATH or PATH say:
@@ -103,7 +97,7 @@ void StartInterpreter(const TScriptModules& modules) {
         PyConfig_Clear(&config);
     }
     if (PyStatus_Exception(status))
-        FatalStartupError(std::string("ScriptEngine: Python start-up failed: ") +
+        HaltAtStartup(std::string("ScriptEngine: Python start-up failed: ") +
                           (status.err_msg ? status.err_msg : "unknown error"));
 }
 

@@ -303,7 +303,7 @@ TEST(OrvModule, SceneRequestsGoToTheApplication) {
         WithInterpreter(base.Path(), [&] {
             // Without an application nothing happens.
             ASSERT_EQ(nullptr, Orv::g_Application);
-            EXPECT_TRUE(Exec("orv.ChangeScene(0, 'A/B'); orv.DestroyScene(0); orv.ExitGame()\n"
+            EXPECT_TRUE(Exec("orv.ChangeScene(0, 'A/B'); orv.DestroyScene(0)\n"
                              "orv.PauseGame([0], True)\n"
                              "assert orv.GetScene(0) is None\n"));
 
@@ -342,6 +342,9 @@ TEST(OrvModule, RowsOfTheApplicationRaiseRuntimeErrorWithoutOne) {
     base.Write("scripts/pystartup.py", kStartup);
     // (call, the row it names)
     const std::vector<std::pair<std::string, std::string>> calls = {
+        {"orv.ExitGame()", "ExitGame"},
+        {"orv.ChangePlayer('Dee', orv.DIFFICULTY.NORMAL)", "ChangePlayer"},
+        {"orv.LoadCheckpoint('slot')", "LoadCheckpoint"},
         {"orv.FinalizeItemUse(None)", "FinalizeItemUse"},
         {"orv.DragWStopRender(5)", "DragWStopRender"},
         {"orv.SetLoadedFromExtraContent(True)", "SetLoadedFromExtraContent"},

@@ -304,6 +304,46 @@ TEST_F(GameProcess, WithoutScenesTheGameStopsWithAnErrorLine) {
         << err;
 }
 
+// A game folder the start cannot go on with ends the start-up with exit code
+// 1 and its reason as one line on standard error; the sound device (OpenAL
+// Soft's null backend here) is closed first, so the audio library has no
+// open device to complain about after that line.
+TEST_F(GameProcess, AnUnplayableGameFolderHaltsWithOneLineAndNoOpenSoundDevice) {
+    const struct {
+        const char* name;
+        bool data;  // the sample game's data/ in the run folder (never its scripts/)
+        std::string line;
+    } cases[] = {
+        {"no scripts", true, "Script directory: " + (root / "run" / "scripts").string() + " does not exist. HALTING."},
+        {"no data", false, "Scene cache empty. No pack file/bad pack path/bad resource path?"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(root / "run");
+        fs::remove_all(root / "share");
+        fs::create_directories(root / "run");
+        if (c.data) {
+            if (!CopySampleGame())
+                GTEST_SKIP() << "no sample game in data/locations";
+            fs::remove_all(root / "run" / "scripts");
+        }
+        const fs::path err = root / "stderr.txt";
+        // A game that does not end by itself is killed once the bound has passed.
+        const std::string script = std::string("\"") + ORV_GAME_BINARY + "\" 2>\"" + err.string() + "\" & p=$!;" +
+                                   WaitWhile("kill -0 $p 2>/dev/null", 60) + " kill -9 $p 2>/dev/null; wait $p";
+        TResult r = RunOnDisplay(script, root / "run", "1600x900x24", false,
+                                 {{"ALSOFT_DRIVERS", "null"}, {"ALSOFT_LOGLEVEL", "1"}});
+        EXPECT_TRUE(r.exited);
+        EXPECT_EQ(r.code, 1);
+        const std::string text = ReadWholeFile(err);
+        const size_t at = text.find(c.line + "\n");
+        ASSERT_NE(at, std::string::npos) << text;
+        EXPECT_TRUE(at == 0 || text[at - 1] == '\n') << text;
+        EXPECT_EQ(text.find("alc_cleanup"), std::string::npos) << text;
+        EXPECT_NE(ReadWholeFile(UserFolder() / "AppLog.html").find(c.line), std::string::npos);
+    }
+}
+
 namespace {
 
 // The hall's mirror (data/locations/KESTRA/HALL/widgets.xml) and the clip's

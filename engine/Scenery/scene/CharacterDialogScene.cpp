@@ -123,15 +123,7 @@ bool CCharacterDialogScene::IsTalkQuest(const TSceneQuest& quest) {
 }
 
 bool CCharacterDialogScene::IsReadyTalkQuest(const TSceneQuest& quest) {
-    ISceneQuestView& host = GetSceneQuestView();
-    if (!IsTalkQuest(quest) || host.IsQuestCompleted(quest.uid))
-        return false;
-    for (const GuidT<GUID_QUEST>& before : quest.finishAfter) {
-        TSceneQuest other;
-        if (host.GetQuest(before, other) && !host.IsQuestCompleted(before))
-            return false;
-    }
-    return true;
+    return IsTalkQuest(quest) && !GetSceneQuestView().IsQuestCompleted(quest.uid) && AreFinishAfterQuestsComplete(quest);
 }
 
 bool CCharacterDialogScene::ReachFirstReadyQuest(std::vector<GuidT<GUID_QUEST>>* reached) {

@@ -236,8 +236,11 @@ bool CBaseGameScene::IsQuestReadyToStart(const TSceneQuest& quest) {
 
 bool CBaseGameScene::IsQuestReadyToFinish(const TSceneQuest& quest) {
     ISceneQuestView& host = GetSceneQuestView();
-    if (!host.IsQuestStarted(quest.uid) || host.IsQuestCompleted(quest.uid))
-        return false;
+    return host.IsQuestStarted(quest.uid) && !host.IsQuestCompleted(quest.uid) && AreFinishAfterQuestsComplete(quest);
+}
+
+bool CBaseGameScene::AreFinishAfterQuestsComplete(const TSceneQuest& quest) {
+    ISceneQuestView& host = GetSceneQuestView();
     for (const GuidT<GUID_QUEST>& before : quest.finishAfter) {
         TSceneQuest other;
         if (host.GetQuest(before, other) && !host.IsQuestCompleted(before))

@@ -92,6 +92,8 @@ public:
     std::string GetBackWidgetId();
     bool IsQuestReadyToStart(const TSceneQuest& quest);
     bool IsQuestReadyToFinish(const TSceneQuest& quest);
+    // Every quest the quest must finish after, of those that exist, is complete.
+    bool AreFinishAfterQuestsComplete(const TSceneQuest& quest);
 
 protected:
     // The interface scene of layer UI as an engine scene, or null.

@@ -26,7 +26,6 @@
 
 namespace Orv {
 
-class CApplication;
 class CTextureInfo;
 class CWidgetSet;
 class ISprite;

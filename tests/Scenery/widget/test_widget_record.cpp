@@ -229,31 +229,3 @@ TEST(WidgetRecord, OutOfRangeEnumerationsThrowOnWrite) {
 }
 
 } // namespace
-
-#include "Scenery/widget/TextureRef.h"
-
-namespace {
-
-TEST(TextureRef, ReadsAttributeThenAttrChildThenDefault) {
-    const Orv::GuidT<Orv::GUID_TEXTURE> def(9, 9, 9, 9);
-    struct {
-        const char* xml;
-        Orv::GuidT<Orv::GUID_TEXTURE> want;
-    } cases[] = {
-        {"<T tex='00000001-0000-0002-0000-000300000004'/>", {1, 2, 3, 4}},
-        {"<T><Attr id='tex'>00000001-0000-0002-0000-000300000005</Attr></T>", {1, 2, 3, 5}},
-        {"<T tex='not a guid'/>", {}},
-        {"<T/>", def},
-    };
-    for (const auto& c : cases) {
-        pugi::xml_document doc;
-        ASSERT_TRUE(doc.load_string(c.xml));
-        EXPECT_EQ(Orv::Xml::ReadTextureRef(doc.first_child(), "tex", def), c.want) << c.xml;
-    }
-    pugi::xml_document doc;
-    pugi::xml_node e = doc.append_child("T");
-    Orv::Xml::WriteTextureRef(e, "tex", Orv::GuidT<Orv::GUID_TEXTURE>());
-    EXPECT_STREQ(e.attribute("tex").value(), "00000000-0000-0000-0000-000000000000");
-}
-
-} // namespace

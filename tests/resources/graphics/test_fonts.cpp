@@ -3,11 +3,13 @@
 // batched text against one quad per glyph.
 #include "FontFixture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <utility>
 
 #include "resources/TextPrinter.h"
+#include "resources/TextureAtlas.h"
 
 using namespace OrvGfxTest;
 using Orv::CBitmapFont;
@@ -193,6 +195,52 @@ TEST_F(FontTest, PagesAreDecodedWhenTextFirstNeedsThemAndDrawTheSame) {
     EXPECT_NE(driver()->findTexture("$late"), nullptr);
     EXPECT_TRUE(Near(Pixel(20, 32), SColor(255, 255, 0, 0)));
     EXPECT_TRUE(uploadedBefore.rgba == uploadedDuring.rgba);
+    EXPECT_FALSE(LogHas(true, ""));
+}
+
+// A page's picture becomes its texture as it is: one glyph covering a whole
+// page, drawn texel for pixel in white, shows the page's own pixels, whether
+// the page is the size of the font's atlases, smaller, or not a power of two
+// (never scaled); and a page is never written through an open atlas.
+TEST_F(FontTest, APageIsItsOwnPictureTexelForTexel) {
+    OpenDevice(320, 320);
+    const struct {
+        const char* name;
+        unsigned width, height;
+    } pages[] = {{"full", 512, 512}, {"small", 64, 64}, {"odd", 100, 60}};
+    auto texel = [](unsigned x, unsigned y) {
+        return SColor(255, (x * 7 + 3) & 255, (y * 5 + 11) & 255, (x ^ y) & 255);
+    };
+    for (const auto& page : pages) {
+        SCOPED_TRACE(page.name);
+        const std::string name = page.name;
+        irr::video::IImage* picture = MakeImage(page.width, page.height, texel);
+        SaveImage(picture, "data/fonts/" + name + "_0.png");
+        picture->drop();
+        const std::string w = std::to_string(page.width), h = std::to_string(page.height);
+        WriteBytes(m_dir / "data/fonts" / (name + ".fnt"),
+                   "info face=\"Page\" size=20\ncommon lineHeight=20 base=16 scaleW=" + w + " scaleH=" + h +
+                       " pages=1\npage id=0 file=\"" + name + "_0.png\"\nchar id=65 x=0 y=0 width=" + w +
+                       " height=" + h + " xoffset=0 yoffset=0 xadvance=" + w + " page=0\n");
+        CFontManager::LoadFont(name);
+        CBitmapFont* font = CFontManager::GetFont(name);
+        ASSERT_NE(font, nullptr);
+        Orv::COneLineTextPrinter printer;
+        BeginFrame(SColor(255, 0, 0, 0));
+        font->DrawText(10.f, 10.f, "A", 0xFFFFFFFFu, printer);
+        EndFrame();
+        const Orv::CTextureAtlas* atlas = font->GetPages().GetAtlas(0);
+        ASSERT_NE(atlas, nullptr);
+        EXPECT_FALSE(atlas->IsOpen());
+        EXPECT_EQ(atlas->GetWidth(), std::max(512u, Orv::RoundUpPowerOfTwo(page.width)));
+        int differ = 0;
+        for (unsigned y = 0; y < std::min(page.height, 300u); ++y)
+            for (unsigned x = 0; x < std::min(page.width, 300u); ++x)
+                differ += Pixel(int(10 + x), int(10 + y)).color != texel(x, y).color;
+        EXPECT_EQ(differ, 0);
+        EXPECT_EQ(Pixel(9, 9).color, SColor(255, 0, 0, 0).color);
+        EXPECT_FALSE(LogHas(false, "TEX-DEBUG: Atlas.OpenForWrite $" + name)) << "written through an open atlas";
+    }
     EXPECT_FALSE(LogHas(true, ""));
 }
 
