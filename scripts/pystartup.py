@@ -24,11 +24,29 @@ GAME_SCENE = "KESTRA/HALL"
 LOGO_TIME_MS = _logo_time_ms()
 
 
+# The scenes of play, over which the task panel shows; the logo and the
+# guide are scenes of no type.
+PLAY_SCENE_TYPES = (scenery.SCENETYPE.GAME, scenery.SCENETYPE.CUTSCENE, scenery.SCENETYPE.MINIGAME,
+                    scenery.SCENETYPE.HIDDENOBJECT, scenery.SCENETYPE.PAIR_HIDDENOBJECT,
+                    scenery.SCENETYPE.CARDINAL_HIDDENOBJECT)
+
+
 def TasksChanged():
     """Rebuilds the task panel's list, so that it names the current steps as
     soon as a quest it shows starts (the interface's ON_QUEST_STARTED) or
-    completes (the quests' s_end), not only at the next scene load."""
+    completes (the quests' s_end), not only at the next scene load; the
+    panel shows only while it lists a task over a scene of play."""
     orv.RefreshTaskList()
+    scene = orv.GetScene(SCENELAYER.SCENE)
+    shown = bool(orv.GetTaskList()) and scene is not None and scene.SceneType in PLAY_SCENE_TYPES
+    tasks = scenery.QueryWidget(SCENELAYER.UI, "tasks")
+    if tasks is not None and tasks.GetVisible() != shown:
+        print("Task panel %s" % ("shown" if shown else "hidden"))
+        if not shown:
+            tasks.ResetScrollPos()  # hides the scroll buttons too
+    for widget in (scenery.QueryWidget(SCENELAYER.UI, "task_panel"), tasks):
+        if widget is not None:
+            widget.SetVisible(shown)
     ui = orv.GetScene(SCENELAYER.UI)
     if ui is not None and hasattr(ui, "GetTaskCount"):
         print("Task panel: %s" % " | ".join(ui.GetTaskText(i) for i in range(ui.GetTaskCount())))

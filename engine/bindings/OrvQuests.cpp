@@ -72,6 +72,13 @@ void RefreshTaskList() {
     if (auto* e = Engine())
         e->RefreshTaskList();
 }
+bp::list GetTaskList() {
+    bp::list out;
+    if (auto* e = Engine())
+        for (const std::string& text : e->GetTaskList())
+            out.append(text);
+    return out;
+}
 void DragQuestComplete(const std::string& q) {
     if (auto* e = Engine())
         e->CompleteStartedQuest(Parse<GUID_QUEST>(q));
@@ -96,6 +103,7 @@ void RegisterQuests() {
     bp::def("IsItemUsed", &IsItemUsed, bp::arg("uid"), "Whether the item was used.");
     bp::def("IsObjectiveReached", &IsObjectiveReached, bp::arg("name"), "Whether the script objective was reached.");
     bp::def("RefreshTaskList", &RefreshTaskList, "Rebuilds the task list.");
+    bp::def("GetTaskList", &GetTaskList, "The texts of the task list as RefreshTaskList last built it.");
     bp::def("DragQuestComplete", &DragQuestComplete, bp::arg("uid"), "Completes a started drag-and-drop quest.");
     bp::def("ShowHintForQuest", &ShowHintForQuest, (bp::arg("uid"), bp::arg("show")),
             "Sets the quest's show-hint flag.");

@@ -162,7 +162,7 @@ TEST(OrvModule, RowsInRegistrationOrderAndFixedAnswers) {
               "'RemoveItem', 'SyncItemWidgets', 'MergeGroupItems', 'PyAppLogger', 'Angle', "
                       "'Vec2f', 'Vec2I32', 'GetMouse', 'GetSurveyMode', 'TColor', 'IsQuestStarted', 'IsQuestInProgress', 'IsQuestCompleted', "
               "'IsSceneCompleted', 'EventSceneCompleted', 'EventScriptObjectiveReached', 'IsSceneVisited', "
-              "'IsItemFound', 'IsItemUsed', 'IsObjectiveReached', 'RefreshTaskList', 'DragQuestComplete', "
+              "'IsItemFound', 'IsItemUsed', 'IsObjectiveReached', 'RefreshTaskList', 'GetTaskList', 'DragQuestComplete', "
               "'ShowHintForQuest', 'SetMessageBoxQuestGuid', 'MessageByUid', 'MagicMessageByUid', "
               "'ShowTutMsgByGuid', 'YesNoBoxByGuid', 'YesNoBoxByGuidEx', 'SetYesNoBoxFontName', "
               "'ShowUpperTooltip', 'UI_StartSkipCharging', 'CancelDrag', 'IsDragDropActive', 'DIALOGRESULT', "

@@ -449,12 +449,19 @@ COUNTER_COLOUR = (255, 240, 200)
 
 def counter_pixels(d):
     return colour_count(d, COUNTER_BOX, COUNTER_COLOUR, 12)
-JARS = [(n * 200 + 25, 335) for n in range(1, 6)]
+JARS = [(380 + n * 180 + 25, 365) for n in range(5)]
+JAR_COLOUR = (0xc0, 0xd8, 0xe0)
+TASK_PANEL_EDGE = (0, 200, 300, 300)  # the task panel's lower third
+BOOKCASE_TASKS = "Open shelf door | Match the pairs | Open jars door | Count the jars"
 
 
 def play_sets(a, d):
     if not wait_for(lambda: log_has(a.quest_log, "Quest start: Visit the shelf -- Quest="), a.timeout):
         return fail(60, "the shelf quest did not start")
+    # The bookcase's tasks, in the order the player meets them, after the
+    # study's tasks still open (the map and the music box when not done).
+    if not wait_for(lambda: (last_task_panel(a.log) or "").endswith(BOOKCASE_TASKS), a.timeout):
+        return fail(60, "the task panel lists %r" % last_task_panel(a.log))
     if not go(a, [SHELF_DOOR], "kestra/study", "kestra/shelf"):
         return fail(61, "the bookcase did not open the shelf")
     ok, seen = wait_for_pixel(d, WALL_PIXEL, lambda p: near(p, SHELF_WALL), a.timeout)
@@ -489,10 +496,21 @@ def play_sets(a, d):
         shot(os.path.join(a.out, "jars_counter.png"))
         return fail(76, "the jars' counter is not drawn")
     completed = count_in(a.quest_log, "Scene/Minigame completed: Scene=")
+    # A found jar grows and spins before it flies (drawn above the
+    # interface): the nearest one to the task panel stays clear of it.
+    on_panel = []
+
+    def first_counted():
+        if colour_count(d, TASK_PANEL_EDGE, JAR_COLOUR, 12):
+            on_panel.append(True)
+        return log_has(a.log, "KESTRA_JARS: counter Find 4 more jars")
     for n, (xy, text) in enumerate(zip(JARS, ["Find 4 more jars", "Find 3 more jars", "Find 2 more jars",
                                               "Find 1 more jar", "hidden"])):
-        if not click_until([xy], lambda: log_has(a.log, "KESTRA_JARS: counter " + text), a.timeout):
+        counted = first_counted if n == 0 else lambda: log_has(a.log, "KESTRA_JARS: counter " + text)
+        if not click_until([xy], counted, a.timeout):
             return fail(68, "jar %d: the counter did not become %r" % (n + 1, text))
+    if on_panel:
+        return fail(68, "the first jar covered the task panel as it was found")
     if not wait_for(lambda: count_in(a.quest_log, "Scene/Minigame completed: Scene=") > completed, a.timeout):
         return fail(69, "the jars were not reported completed")
     if not wait_for(lambda: counter_pixels(d) == 0, a.timeout):
@@ -504,6 +522,12 @@ def play_sets(a, d):
 # The inventory: the strip's cells (cell i's centre), the pickups and targets.
 def cell(i):
     return (326 + 89 * i, 714)
+
+
+def count_band(i):
+    """Where a counted item in cell i shows its count: the cell's top band."""
+    x, y = cell(i)
+    return "%d,%d,%d,%d" % (x - 16, y - 28, x + 14, y - 11)
 
 
 OILCAN_PICKUP = (475, 625)
@@ -635,6 +659,15 @@ def play_inventory(a, d):
     ok, seen = wait_for_pixel(d, cell(1), lambda p: near(p, COIN_COLOUR, 12), a.timeout)
     if not ok:
         return fail(25, "the coins are not in the second cell: %s" % (seen,))
+    # Their count ("3/3", white) stands on the panel above the coin, not on
+    # the gold.
+    band = count_band(1)
+    if not wait_for(lambda: white_count(d, band) >= 20, a.timeout):
+        shot(os.path.join(a.out, "coins_count.png"))
+        return fail(25, "the coins' count does not show")
+    if colour_count(d, tuple(int(v) for v in band.split(",")), COIN_COLOUR, 40):
+        shot(os.path.join(a.out, "coins_count.png"))
+        return fail(25, "the coins' count stands on the coin")
     if not click_until([DOOR_CLICK], lambda: count_in(a.log, "kestra/hall -&gt; kestra/study requested") +
                        count_in(a.log, "kestra/hall -> kestra/study requested") >= 2, a.timeout):
         return fail(26, "the door did not open the study again")

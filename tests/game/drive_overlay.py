@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """Plays the sample game's interface overlay in a running game window and
-reports what it saw: the tutorial box shown at the first visit of the hall
+reports what it saw: no task panel over the logo, the tutorial box shown
+at the first visit of the hall
 and closed by a click, the upper tooltip shown by the lamp's click, the
 hall's task in the task panel, and the note's message box centred on the
 screen and closed by its OK button; then the window is closed with a
@@ -30,6 +31,7 @@ NOWHERE = (1300, 200)
 UPPER_TOOLTIP = "560,612,810,652"
 TASK_TEXT = "20,8,280,44"
 PANEL_COLOUR = (0xe8, 0xdc, 0xb8)
+PANEL_PIXEL = (5, 90)  # the panel's parchment, below its first task
 # The hall's note, and the note's box (500 x 300, centred 50 above the
 # middle of 1366 x 768: 433,184 to 933,484) with its OK button.
 NOTE_CLICK = (1280, 620)
@@ -65,6 +67,9 @@ def play(a, d, game):
     logo = os.path.join(a.out, "logo.png")
     if not wait_for(lambda: near(pixel(shot(logo), *LOGO_PIXEL), (0xe8, 0xd2, 0x7a), 24), a.timeout):
         return fail(2, "the logo did not show")
+    # The task panel lists nothing over the logo: it is not shown.
+    if near(pixel(logo, *PANEL_PIXEL), PANEL_COLOUR, 12) or log_has(a.log, "Task panel shown"):
+        return fail(2, "the task panel shows over the logo")
     if not click_until([LOGO_CLICK], lambda: log_has(a.log, "kestra/hall requested"), a.timeout):
         return fail(3, "the logo did not answer the click")
 
@@ -80,7 +85,7 @@ def play(a, d, game):
         return fail(4, "the hall did not fade in")
 
     # The task panel shows the hall's task ("Light the candle").
-    ok, seen = wait_for_pixel(d, (5, 90), lambda p: near(p, PANEL_COLOUR, 12), a.timeout)
+    ok, seen = wait_for_pixel(d, PANEL_PIXEL, lambda p: near(p, PANEL_COLOUR, 12), a.timeout)
     if not ok:
         return fail(5, "no task panel: %s" % (seen,))
     if not wait_for(lambda: dark_count(region_pixels(d, TASK_TEXT)) >= 40, a.timeout):

@@ -18,8 +18,8 @@ Round "resume" (the same per-user folder): the save file verifies first
 (drive_saves.py); the logo leads straight to the study. There the trophy,
 the open music box (a flag of the study) and the strip's coins and joined
 map show, the picked map half stays gone; in the hall the candle burns,
-the lockbox is open, the picked items stay gone and the task panel is
-empty.
+the lockbox is open, the picked items stay gone and the task panel,
+with nothing to list, is hidden.
 
 usage: drive_playthrough.py --round play|resume --log AppLog.html --quest-log QuestLog.html
                             --out DIR [--save Player.prog]
@@ -27,6 +27,7 @@ Exit code 0 when every step was seen; otherwise the failed step's number,
 with a line on standard error."""
 import argparse
 import os
+import re
 import subprocess
 import sys
 
@@ -85,6 +86,15 @@ def ok_button(d):
     if len(rows) < 10:
         return None
     return (MIDDLE_X, (rows[0] + rows[-1]) // 2)
+
+
+def panel_hidden(a, d):
+    """The task panel is hidden: its last change logged hid it (or none
+    showed it), and its parchment is gone from the screen."""
+    with open(a.log, encoding="utf-8", errors="replace") as f:
+        changes = re.findall(r"Task panel (shown|hidden)", f.read())
+    corners = [gs.screen_pixel(d, *xy) for xy in dg.TASK_PANEL_CORNERS]
+    return (not changes or changes[-1] == "hidden") and not any(gs.near(p, dg.TASK_PANEL_COLOUR) for p in corners)
 
 
 def task_pixels(d):
@@ -154,6 +164,11 @@ def turn_the_key(a, d):
     if not gs.click_until([dg.CLOSE_BUTTON], lambda: gs.log_has(a.log, "Closing pocket"), a.timeout):
         return gs.fail(87, "the close button did not close the chest")
     subprocess.run(["xdotool", "mousemove", str(dg.AWAY[0]), str(dg.AWAY[1])], check=True)
+    # Every task done, the task panel lists nothing: it is hidden.
+    if not gs.wait_for(lambda: panel_hidden(a, d), a.timeout):
+        gs.shot(os.path.join(a.out, "chapter_done.png"))
+        return gs.fail(87, "the task panel still shows after the chapter")
+    gs.shot(os.path.join(a.out, "chapter_done.png"))
     return 0
 
 
@@ -291,14 +306,14 @@ def resume_chapter(a, d, game):
         return gs.fail(91, "the study's back widget did not lead to the hall")
     subprocess.run(["xdotool", "mousemove", str(dg.AWAY[0]), str(dg.AWAY[1])], check=True)
     # The hall: the candle burns, the lockbox is open, the picked items stay
-    # gone, and the task panel is empty: every task is done.
+    # gone, and the task panel is hidden: every task is done.
     points = [(FLAME_PIXEL, FLAME), (LOCKBOX_LID, LID_OPEN), (dg.MAP_LEFT_PICKUP, dg.WALL_COLOUR)] + \
         [(xy, HALL_FLOOR_COLOUR) for xy in HALL_PICKUPS]
     step = check_points(d, points, a.timeout, "resumed_hall.png", 92, a.out)
     if step:
         return step
-    if task_pixels(d) != 0:
-        return gs.fail(93, "the task panel names a task: %d text pixels" % task_pixels(d))
+    if not panel_hidden(a, d):
+        return gs.fail(93, "the task panel shows, with nothing to list")
     return 0
 
 

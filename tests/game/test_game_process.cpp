@@ -547,7 +547,7 @@ TEST_F(GameProcess, PlaysTheLockboxAndTheKeeper) {
     ExpectInOrder(ReadWholeFile(UserFolder() / "AppLog.html"),
                   {"KESTRA_HALL: lockbox clicked", "SKIP_STARTED", "KESTRA_LOCKBOX: MINIGAME_ACTIVATED",
                    "KESTRA_LOCKBOX: MINIGAME_FINISHED", "Change scene kestra/lockbox -&gt; kestra/hall\n",
-                   "KESTRA_HALL: keeper clicked", "active dialog talk-quest 0c0d3000-0000-4000-8000-0000000000d3",
+                   "KESTRA_HALL: keeper clicked", "active dialog talk-quest 0c000012-0000-4000-8000-000000000012",
                    "dialog ready to close"});
     ExpectInOrder(ReadWholeFile(questLog), {"Quest start: Open the lockbox -- Quest=", "Scene/Minigame completed: Scene=0a59",
                                             "Quest completed: Open the lockbox -- Quest=",

@@ -109,7 +109,15 @@ void CPage::Load(const pugi::xml_node& page, const CChapter& chapter, float widt
         // The wrap width goes in before the text: the text is laid out once,
         // at that width, as it would be after a second layout.
         printer.SetMaxWidth(width);
-        printer.SetText(FoldParagraphText(p.first_child().value()));
+        const pugi::xml_node first = p.first_child();
+        // The text is the first child only; an <Attr> written before it
+        // leaves the paragraph empty, which the page alone would never tell.
+        if (first && first.type() != pugi::node_pcdata && first.type() != pugi::node_cdata)
+            GetAppLog().BeginError() << "StratGuide ERR: [p] whose first child is <" << first.name()
+                                     << ">, not its text, shows empty: chapter=" << chapter.id << " page "
+                                     << chapter.pages.size() + 1 << " paragraph " << paragraphs.size() << " in "
+                                     << kGuidePath;
+        printer.SetText(FoldParagraphText(first.value()));
         para.color = TColor_t(17, 0, 0, 255);
         if (!contents)
             printer.lineSpacing = -5.f;

@@ -97,14 +97,33 @@ TEST_F(StrategyGuideBook, HostileFilesGiveTheirErrorLinesAndWhatStillReads) {
              EXPECT_EQ(Page(b, 0, 0).paragraphs.at(0).link, -1);
              EXPECT_EQ(Page(b, 0, 0).paragraphs.at(1).link, -1);
          }},
-        {"align7", 1, {"StratGuide ERR: Bad [p align='7'] chapter=toc"},
+        {"align7", 1,
+         {"StratGuide ERR: Bad [p align='7'] chapter=toc",
+          std::string("StratGuide ERR: [p] whose first child is <Attr>, not its text, shows empty: chapter=toc "
+                      "page 1 paragraph 2 in ") + kGuideFile},
          [&](CStrategyGuide& b) {
              EXPECT_EQ(Page(b, 0, 0).paragraphs.at(0).printer.alignment, Orv::LEFT);
              EXPECT_EQ(Page(b, 0, 0).paragraphs.at(1).printer.alignment, Orv::RIGH);
          }},
+        {"attr_before_text", 2,
+         {std::string("StratGuide ERR: [p] whose first child is <Attr>, not its text, shows empty: chapter=hall "
+                      "page 2 paragraph 2 in ") + kGuideFile,
+          std::string("StratGuide ERR: [p] whose first child is <i>, not its text, shows empty: chapter=hall "
+                      "page 2 paragraph 4 in ") + kGuideFile},
+         [&](CStrategyGuide& b) {
+             auto& p = Page(b, 1, 1).paragraphs;
+             ASSERT_EQ(p.size(), 4u);
+             EXPECT_EQ(p[0].printer.GetText(), "");
+             EXPECT_EQ(p[1].printer.GetText(), "");
+             EXPECT_EQ(p[1].color, Orv::TColor_t(20, 60, 120, 255));
+             EXPECT_EQ(p[2].printer.GetText(), "Kept");
+             EXPECT_EQ(p[2].color, Orv::TColor_t(20, 60, 120, 255));
+             EXPECT_EQ(p[3].printer.GetText(), "");
+         }},
         {"color_zero", 1, {},
          [&](CStrategyGuide& b) { EXPECT_EQ(Page(b, 0, 0).paragraphs.at(0).color, Orv::TColor_t(17, 0, 0, 255)); }},
-        {"deep_nesting", 1, {},
+        {"deep_nesting", 1, {"StratGuide ERR: [p] whose first child is <b>, not its text, shows empty: chapter=toc page 1 "
+                             "paragraph 1"},
          [&](CStrategyGuide& b) {
              ASSERT_EQ(b.GetChapters()[0]->pages.size(), 2u);
              EXPECT_EQ(Page(b, 0, 0).paragraphs.at(0).printer.GetText(), "");
@@ -139,6 +158,29 @@ TEST_F(StrategyGuideBook, HostileFilesGiveTheirErrorLinesAndWhatStillReads) {
             EXPECT_EQ(book.GetCurrentChapterIndex(), 0);
         }
     }
+}
+
+// The sample game's own book: every paragraph reads its text, so none is
+// reported and none shows empty.
+TEST_F(StrategyGuideBook, SampleBookHasTextInEveryParagraph) {
+    const fs::path sample = fs::path(ORV_SOURCE_DIR) / kGuideFile;
+    if (!fs::is_regular_file(sample))
+        GTEST_SKIP() << "no sample game in data/locations";
+    WriteGuide(ReadBytes(sample));
+    CStrategyGuide book;
+    book.Load(300.f);
+    ASSERT_GT(book.GetChapters().size(), 1u);
+    EXPECT_EQ(LogCount(true, "StratGuide"), 0u) << ::testing::PrintToString(Errors());
+    for (const auto& chapter : book.GetChapters())
+        for (size_t page = 0; page < chapter->pages.size(); ++page)
+            for (auto& p : chapter->pages[page]->paragraphs)
+                EXPECT_NE(p.printer.GetText().find_first_not_of(' '), std::string::npos)
+                    << "an empty paragraph in chapter " << chapter->id << ", page " << page + 1;
+    // The hall's first page ends with its coloured line.
+    auto& hall = Page(book, 1, 0).paragraphs;
+    ASSERT_EQ(hall.size(), 3u);
+    EXPECT_EQ(hall[2].printer.GetText(), "Turn the page for pictures of each corner.");
+    EXPECT_EQ(hall[2].color, Orv::TColor_t(20, 60, 120, 255));
 }
 
 TEST_F(StrategyGuideBook, MissingFileIsReportedAndLeavesTheBookEmpty) {

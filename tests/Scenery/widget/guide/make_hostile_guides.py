@@ -39,6 +39,13 @@ CASES = {
     "href_huge": book(chapter("toc", '<p href="99999999999999999999">a</p><p href="-2147483649">b</p>')).encode(),
     # An alignment outside 0-2, and one given by an Attr child.
     "align7": book(chapter("toc", '<p align="7">a</p><p><Attr id="align">2</Attr>b</p>')).encode(),
+    # Paragraphs whose first child is not their text: an <Attr> or another
+    # element before it. The empty paragraph and the one with its <Attr>
+    # after the text are sound.
+    "attr_before_text": book(chapter("toc", "<p>a</p>"),
+                             chapter("hall", "<p>b</p>",
+                                     '<p/><p><Attr id="color">20;60;120;255</Attr>Lost</p>'
+                                     '<p>Kept<Attr id="color">20;60;120;255</Attr></p><p><i>x</i>y</p>')).encode(),
     # A colour that reads as all zero keeps the default.
     "color_zero": book(chapter("toc", '<p color="0;0;0;0">a</p>')).encode(),
     # Elements nested far deeper than any book: inside a paragraph and
