@@ -10,10 +10,14 @@ Round "shelf": the game goes on in the study; the jars still count four
 matched, and the window is closed there.
 Round "check": the game goes on in the study; in the shelf the red pair
 stays gone while the other pairs show, and the jars still count four.
+Round "player" (a new player): the candle lit and the oil can picked in
+the hall; the options panel's "new player" makes Player2; once the panel
+is closed the hall shows Player2's game: the candle unlit, the oil can back
+on the floor and the strip's first cell empty.
 
 --save FILE is checked first (see drive_saves.py).
 
-usage: drive_progress.py --round play|shelf|check --log AppLog.html
+usage: drive_progress.py --round play|shelf|check|player --log AppLog.html
                          --quest-log QuestLog.html --out DIR [--save Player.prog]
 Exit code 0 when every step was seen; otherwise the failed step's number,
 with a line on standard error."""
@@ -24,12 +28,15 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import drive_game as dg  # noqa: E402
+import drive_options  # noqa: E402
 import drive_saves  # noqa: E402
 import game_support as gs  # noqa: E402
 
 # The shelf's green and blue pairs, which stay in place.
 OTHER_PAIRS = [(450, 230), (1030, 330), (650, 450), (330, 180)]
 FIRST_JAR = dg.JARS[0]
+# Above the hall's candle before it is lit: the wall where the flame burns.
+UNLIT = (0x5a, 0x3a, 0x22)
 
 
 def jars_count_four(a, d, step):
@@ -113,7 +120,43 @@ def check(a, d):
     return jars_count_four(a, d, 44)
 
 
-ROUNDS = {"play": play, "shelf": shelf, "check": check}
+def player(a, d):
+    step = drive_saves.leave_logo(a, d, "kestra/hall")
+    if step:
+        return step
+    if not gs.click_until([drive_saves.CANDLE_CLICK],
+                          lambda: gs.log_has(a.quest_log, "Quest completed: Light the candle -- Quest="), a.timeout):
+        return gs.fail(50, "the candle click did not complete its quest")
+    ok, seen = gs.wait_for_pixel(d, drive_saves.FLAME_PIXEL, lambda p: gs.near(p, drive_saves.FLAME), a.timeout)
+    if not ok:
+        return gs.fail(50, "the flame did not light: %s" % (seen,))
+    if not gs.click_until([dg.OILCAN_PICKUP], lambda: gs.log_has(a.log, "picked oilcan"), a.timeout):
+        return gs.fail(51, "the oil can was not picked")
+    ok, seen = gs.wait_for_pixel(d, dg.cell(0), lambda p: gs.near(p, dg.OILCAN_COLOUR, 12), a.timeout)
+    if not ok:
+        return gs.fail(51, "the oil can is not in the strip: %s" % (seen,))
+    gs.shot(os.path.join(a.out, "player_played.png"))
+
+    if not gs.click_until([drive_options.OPTIONS_BUTTON], lambda: gs.log_has(a.log, "MISC_OPTIONS: SCENE_SETUP"),
+                          a.timeout):
+        return gs.fail(52, "the options button did not open the panel")
+    if not gs.click_until([drive_options.button("new_player")],
+                          lambda: gs.log_has(a.log, "MISC_OPTIONS: player Player2"), a.timeout):
+        return gs.fail(53, "the new-player button did not change the player")
+    panel = drive_options.PANEL_PIXEL
+    if not gs.click_until([drive_options.button("close")],
+                          lambda: not gs.near(gs.screen_pixel(d, *panel), drive_options.PANEL_COLOUR, 12), a.timeout):
+        return gs.fail(54, "the close button did not take the panel away")
+    gs.move(dg.STRIP_AWAY)
+    points = [(drive_saves.FLAME_PIXEL, UNLIT), (dg.OILCAN_PICKUP, dg.OILCAN_COLOUR), (dg.cell(0), dg.PANEL_COLOUR)]
+    ok, seen = gs.wait_for_points(d, points, a.timeout)
+    gs.shot(os.path.join(a.out, "player_new.png"))
+    if not ok:
+        return gs.fail(55, "the hall still shows the previous player's game: %s" % (seen,))
+    return 0
+
+
+ROUNDS = {"play": play, "shelf": shelf, "check": check, "player": player}
 
 
 def main():
