@@ -152,6 +152,8 @@ void CApplication::CheckQuestsTimer() {
 void CApplication::Render() {
     // The frame's safe point: no script runs below here on the stack.
     m_retiredGames.clear();
+    if (m_playScenesStale)
+        RebuildPlayScenes();
     for (int layer = 0; layer < LAYER_COUNT; ++layer) {
         if (m_pendingDestroy[layer]) {
             DestroyLayer(layer);

@@ -8,6 +8,7 @@
 #include "platform/Log.h"
 #include "platform/OS.h"
 #include "platform/PathTemplate.h"
+#include "platform/Text.h"
 #include "quest/SaveFile.h"
 
 namespace Orv {
@@ -56,8 +57,32 @@ void CApplication::ChangePlayer(const std::string& name, EDifficulty difficulty)
     SyncInventories();
     m_config.last_player = name;
     m_config.Save();
+    // The scenes on the game layers were built from the old game (a lit
+    // candle, an open lockbox, items taken from the floor); they cannot go
+    // here, as the script that called this may belong to one of them.
+    m_playScenesStale = true;
     if (CUIScene* ui = dynamic_cast<CUIScene*>(GetScene(UI)))
         ui->OnChangePlayer();
+}
+
+void CApplication::RebuildPlayScenes() {
+    m_playScenesStale = false;
+    for (int layer : {CHARACTER_DIALOG, SUBPOCKET, POCKET}) {
+        DestroyLayer(layer);
+        m_pendingDestroy[layer] = false;
+    }
+    IScene* scene = GetScene(SCENE);
+    // A scene change asked for since (the logo's way into the game) loads
+    // from the new game all the same.
+    if (!scene || !m_pendingNames[SCENE].empty() || m_pendingDestroy[SCENE])
+        return;
+    std::string name = m_savedGame ? m_savedGame->GetLocation() : std::string();
+    if (name.empty() || !SceneFolderExists(name))
+        name = AsciiLower(scene->GetName());
+    // At once, not through the fade: until it is replaced the old scene
+    // would go on acting on the new game.
+    if (ChangeSceneNow(SCENE, name) && m_savedGame)
+        m_savedGame->SetLastVisitedScene(name);
 }
 
 void CApplication::DeletePlayer() {

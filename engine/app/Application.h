@@ -256,6 +256,8 @@ public:
     // The current game saved, then replaced by the player's (read or new);
     // the name becomes the settings' last player. A name that cannot be a
     // file name is refused with a log line and the current game stays.
+    // What the game layers show is built again from the new game at the
+    // frame's safe point (RebuildPlayScenes).
     void ChangePlayer(const std::string& name, EDifficulty difficulty);
     // The current player's save file removed; the game never writes again.
     void DeletePlayer();
@@ -311,6 +313,12 @@ private:
     // autosave off (nothing it does later is written) and its quest engine
     // retired; m_savedGame is then empty (AppPlayers.cpp).
     void RetireSavedGame();
+    // After a player change, at the frame's safe point: the close-ups and
+    // the character dialog go, and the game scene loads again from the new
+    // game, at its location (when it names a scene of the game), else the
+    // same scene afresh; a change of the game scene already asked for
+    // stands instead (AppPlayers.cpp).
+    void RebuildPlayScenes();
     void ResetHoverRefs();
     // The frame's hover changes: OnMouseLeave for the widget the pointer
     // left, OnMouseEnter for the opaque widget it entered.
@@ -373,6 +381,8 @@ private:
     std::unique_ptr<CSavedGame> m_savedGame;
     // Replaced games, saved and silent, until the frame's safe point.
     std::vector<std::unique_ptr<CSavedGame>> m_retiredGames;
+    // The game layers still show a replaced game (RebuildPlayScenes).
+    bool m_playScenesStale = false;
     // 20.
     TScreenGeometry m_geometry;
     // 21.

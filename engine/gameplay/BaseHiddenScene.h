@@ -8,9 +8,10 @@
 //   OnSceneLoad:   records of the scene, the previous scene's finds hidden,
 //                  "completed_hiddens" read (found widgets hidden at once),
 //                  counter shown, widgets made clickable
-//   click:         MarkFound (flight, then hidden), counter 1000 ms later,
+//   click:         MarkFound (flight, then hidden; "completed_hiddens"
+//                  written at once), counter 1000 ms later,
 //                  ReportSceneCompleted 1000 ms after the last find
-//   OnSceneUnLoad: counter hidden, "completed_hiddens" written
+//   OnSceneUnLoad: counter hidden
 #include <cstdint>
 #include <string>
 #include <vector>

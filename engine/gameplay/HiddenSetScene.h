@@ -2,7 +2,7 @@
 // Orv::THiddenSetScene: what the pair and the counted-set searches share.
 // The scene's records come from its group in the game data's storage; the
 // uids of the found ones are kept in finding order (each once) and written
-// to the scene string "completed_hiddens" at unload; every widget a found
+// to the scene string "completed_hiddens" as each is found; every widget a found
 // record names is hidden (animated or at once), the counter follows the
 // records still to find, a skip marks them all, and a hint points at the
 // widgets of one record still to find.
@@ -61,13 +61,12 @@ public:
         CBaseHiddenScene::OnSceneLoad();
     }
 
-    // The counter hidden, the found list written, then the base unload.
+    // The counter hidden, then the base unload. The found list is in the
+    // saved game already (see StoreFound): a close saves before the scenes
+    // unload, and a scene left over from a player who has since been
+    // replaced must not write its finds into the new player's game.
     void OnSceneUnLoad() override {
         ShowCounterText(false);
-        std::string text;
-        for (const TRecordUid& found : m_found)
-            text += (text.empty() ? "" : ";") + GuidToString(found);
-        SetString("completed_hiddens", text);
         CBaseHiddenScene::OnSceneUnLoad();
     }
 
@@ -87,7 +86,8 @@ public:
         ShowCount(head->text + GetCounterTail(remaining), remaining);
     }
 
-    // The record's uid joins the found list (once); the widgets it names
+    // The record's uid joins the found list (once), which goes into the
+    // saved game at once; the widgets it names
     // in the record scene are hidden; the counter follows 1000 ms later.
     // Without a record scene nothing happens.
     void MarkFound(const std::string& uidText, bool animate) override {
@@ -101,6 +101,7 @@ public:
             group->Get(record, r);
         if (!IsFound(record))
             m_found.push_back(record);
+        StoreFound();
         for (const GuidT<GUID_WIDGET>& w : GetRecordWidgets(r))
             AnimateFoundWidget(owner->GetWidgets().Find(w), animate);
         m_scheduler.Schedule(kCounterDelay, [this] { UpdateCounterMessage(); });
@@ -152,6 +153,13 @@ public:
     const std::vector<TRecordUid>& GetFound() const { return m_found; }
 
 protected:
+    // The found list as the scene string "completed_hiddens".
+    void StoreFound() {
+        std::string text;
+        for (const TRecordUid& found : m_found)
+            text += (text.empty() ? "" : ";") + GuidToString(found);
+        SetString("completed_hiddens", text);
+    }
     // The scene's record group, or null.
     TGroup* GetGroup() const {
         CGameData* data = g_Application ? g_Application->GetGameData() : nullptr;

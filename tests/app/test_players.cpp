@@ -65,6 +65,60 @@ TEST_F(Players, ChangePlayerSavesTheOldGameAndReadsTheNewOne) {
     EXPECT_EQ(Game().GetSceneString(kHall, "note"), "kept");
 }
 
+// A player change from a script leaves the scenes alone (the caller may be
+// one of them); at the frame's safe point the close-up goes and the game
+// scene loads again from the new game: at its location, or, for a game
+// without one, the same scene afresh. A scene change asked for after the
+// player change stands instead of the reload.
+TEST_F(Players, ChangePlayerBuildsTheGameScenesAgainAtTheSafePoint) {
+    app.pocketNames = {"loc/closeup"};
+    auto frame = [this](uint64_t step) {
+        app.Update(step);
+        app.Render();
+    };
+    app.ChangePlayer("Ann", EDifficulty::NORMAL);
+    app.ChangeScene(Orv::SCENE, "loc/hall");
+    frame(0);
+    frame(1000);
+    app.ChangeScene(Orv::POCKET, "loc/closeup");
+    frame(16);
+    ASSERT_NE(app.GetScene(Orv::POCKET), nullptr);
+    ASSERT_EQ(Game().GetLocation(), "loc/hall");
+    const Orv::IScene* annsHall = app.GetScene(Orv::SCENE);
+
+    app.ChangePlayer("Bob", EDifficulty::NORMAL);
+    EXPECT_EQ(app.GetScene(Orv::SCENE), annsHall);
+    EXPECT_NE(app.GetScene(Orv::POCKET), nullptr);
+    EXPECT_EQ(apptest::Count(app.log, "unload loc/hall"), 0);
+    frame(16);
+    EXPECT_EQ(app.GetScene(Orv::POCKET), nullptr);
+    EXPECT_EQ(apptest::Count(app.log, "unload loc/closeup"), 1);
+    EXPECT_EQ(apptest::Count(app.log, "unload loc/hall"), 1);
+    EXPECT_EQ(apptest::Count(app.log, "load loc/hall"), 2);
+    EXPECT_EQ(app.GetScene(Orv::SCENE)->GetName(), "loc/hall");
+    EXPECT_EQ(Game().GetLocation(), "loc/hall");
+
+    // Bob walks on; Ann comes back where she left.
+    app.ChangeScene(Orv::SCENE, "loc/study");
+    for (int i = 0; i < 4; ++i)
+        frame(400);
+    ASSERT_EQ(app.GetScene(Orv::SCENE)->GetName(), "loc/study");
+    app.ChangePlayer("Ann", EDifficulty::NORMAL);
+    frame(16);
+    EXPECT_EQ(app.GetScene(Orv::SCENE)->GetName(), "loc/hall");
+    EXPECT_EQ(apptest::Count(app.log, "load loc/hall"), 3);
+
+    // The change asked for after the player change is the one made.
+    app.ChangePlayer("Cid", EDifficulty::NORMAL);
+    app.ChangeScene(Orv::SCENE, "loc/attic");
+    frame(16);
+    EXPECT_EQ(apptest::Count(app.log, "load loc/hall"), 3);
+    for (int i = 0; i < 4; ++i)
+        frame(400);
+    EXPECT_EQ(app.GetScene(Orv::SCENE)->GetName(), "loc/attic");
+    EXPECT_EQ(apptest::Count(app.log, "load loc/hall"), 3);
+}
+
 TEST_F(Players, DamagedSaveSetsTheLoadErrorFlagUntilReset) {
     fs::create_directories(Folder());
     WriteWholeFile(File("Ann.prog"), std::string(40, 'x'));

@@ -865,6 +865,38 @@ TEST_F(GameProcess, OptionsPanelChangesSettingsAndPlayers) {
     EXPECT_EQ(appLog.find("Can't save widget's image"), std::string::npos);
 }
 
+// The window closed inside a search keeps what was found there
+// (drive_progress.py): a jar counted, the game closed in the jars; started
+// again, the jars count four, a pair matched on the shelf and the game
+// closed there; started again, the pair stays gone and the jars count four.
+TEST_F(GameProcess, ClosingInsideASearchKeepsItsFinds) {
+    if (!CopySampleGame())
+        GTEST_SKIP() << "no sample game in data/locations";
+    DriveSavesRound("play", false, ORV_DRIVE_PROGRESS);
+    DriveSavesRound("shelf", true, ORV_DRIVE_PROGRESS);
+    DriveSavesRound("check", true, ORV_DRIVE_PROGRESS);
+    const std::string appLog = ReadWholeFile(UserFolder() / "AppLog.html");
+    EXPECT_EQ(appLog.find("KESTRA_JARS: counter Find 5 more jars"), std::string::npos);
+    EXPECT_EQ(appLog.find("Script error"), std::string::npos);
+}
+
+// A new player made from the options panel in the middle of play sees a new
+// game (drive_progress.py): the candle lit and the oil can picked, then
+// Player2 is made; the hall shows the candle unlit and the oil can on the
+// floor, the strip is empty, and both players' games are saved.
+TEST_F(GameProcess, ANewPlayerSeesANewGameInTheHall) {
+    if (!CopySampleGame() || !fs::exists(root / "run/data/locations/MISC/OPTIONS/scene.xml"))
+        GTEST_SKIP() << "no options panel in the sample game";
+    DriveSavesRound("player", false, ORV_DRIVE_PROGRESS);
+    const std::string appLog = ReadWholeFile(UserFolder() / "AppLog.html");
+    ExpectInOrder(appLog, {"KESTRA_HALL: SCENE_SETUP", "picked oilcan", "MISC_OPTIONS: player Player2",
+                           "KESTRA_HALL: SCENE_UNLOAD", "KESTRA_HALL: SCENE_SETUP", "MISC_OPTIONS: close"});
+    EXPECT_EQ(appLog.find("Script error"), std::string::npos);
+    EXPECT_TRUE(fs::exists(UserFolder() / "Player.prog"));
+    EXPECT_TRUE(fs::exists(UserFolder() / "Player2.prog"));
+    EXPECT_NE(ReadWholeFile(UserFolder() / "QuillmoorGame.ini").find("last_player=\"Player2\""), std::string::npos);
+}
+
 // The interface overlay as a player sees it at the first visit of the hall:
 // the tutorial box closed by a click, the hall's task in the task panel, the
 // lamp's tooltip, and the note's message box centred and closed by OK.

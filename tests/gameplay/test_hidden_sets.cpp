@@ -79,7 +79,8 @@ TEST(HiddenSets, CompletedTextPieces) {
 
 // Pairs: the saved finds hidden at load, the selection and its blink, a
 // click on another pair clears it, the partner completes the pair; skip
-// finds every pair once and reports at once; the finds are written at unload.
+// finds every pair once and reports at once; each find is in the saved game
+// as soon as it is made, before any unload.
 TEST(HiddenSets, PairSelectionCounterAndSkip) {
     TTempFolder base;
     std::string records = "<PairHiddens>";
@@ -117,6 +118,7 @@ TEST(HiddenSets, PairSelectionCounterAndSkip) {
         EXPECT_TRUE(scene->OnWidgetClick(w1));
         EXPECT_TRUE(scene->OnWidgetClick(scene->GetWidgets().Find(W(2))));
         EXPECT_EQ(2u, scene->GetFound().size());
+        EXPECT_EQ(P(3) + ";" + P(1), host.GetSceneString(sceneUid, "completed_hiddens"));
         EXPECT_FALSE(w1->GetClickable());
         EXPECT_TRUE(w1->GetVisible());
         scene->Update(1000);
@@ -211,6 +213,8 @@ TEST(HiddenSets, CountedSetCounterCompletionAndImport) {
             scene->Update(1000);
             EXPECT_EQ(s.counter, ui.counter->GetText());
         }
+        EXPECT_EQ(C(1) + ";" + C(2) + ";" + C(3) + ";" + C(4),
+                  host.GetSceneString(Orv::StringToGuid<Orv::GUID_SCENE>(kJars), "completed_hiddens"));
         // A found record clicked again is not counted twice.
         EXPECT_TRUE(scene->OnWidgetClick(scene->GetWidgets().Find(W(14))));
         scene->Update(1000);

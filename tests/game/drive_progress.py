@@ -1,0 +1,177 @@
+#!/usr/bin/python3
+"""Plays the sample game for the tests of what a player's progress keeps,
+one round per start of the game, and reports what it saw.
+
+Round "play" (a new player): the hall's quest line and the attic's search
+as drive_game.py plays them; then the jars, where one jar is counted
+("Find 4 more jars"), and the window is closed there, inside the search.
+Round "shelf": the game goes on in the study; the jars still count four
+(the counted jar stays gone); then the shelf, where the red pair is
+matched, and the window is closed there.
+Round "check": the game goes on in the study; in the shelf the red pair
+stays gone while the other pairs show, and the jars still count four.
+Round "player" (a new player): the candle lit and the oil can picked in
+the hall; the options panel's "new player" makes Player2; once the panel
+is closed the hall shows Player2's game: the candle unlit, the oil can back
+on the floor and the strip's first cell empty.
+
+--save FILE is checked first (see drive_saves.py).
+
+usage: drive_progress.py --round play|shelf|check|player --log AppLog.html
+                         --quest-log QuestLog.html --out DIR [--save Player.prog]
+Exit code 0 when every step was seen; otherwise the failed step's number,
+with a line on standard error."""
+import argparse
+import os
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import drive_game as dg  # noqa: E402
+import drive_options  # noqa: E402
+import drive_saves  # noqa: E402
+import game_support as gs  # noqa: E402
+
+# The shelf's green and blue pairs, which stay in place.
+OTHER_PAIRS = [(450, 230), (1030, 330), (650, 450), (330, 180)]
+FIRST_JAR = dg.JARS[0]
+# Above the hall's candle before it is lit: the wall where the flame burns.
+UNLIT = (0x5a, 0x3a, 0x22)
+
+
+def jars_count_four(a, d, step):
+    """Into the jars from the study: the counter says four, the first jar
+    stays gone; back to the study."""
+    if not dg.go(a, [dg.JARS_DOOR], "kestra/study", "kestra/jars"):
+        return gs.fail(step, "the bookcase did not open the jars")
+    ok, seen = gs.wait_for_pixel(d, dg.WALL_PIXEL, lambda p: gs.near(p, dg.JARS_WALL), a.timeout)
+    if not ok:
+        return gs.fail(step, "the jars did not show: %s" % (seen,))
+    counted = gs.wait_for(lambda: gs.log_has(a.log, "KESTRA_JARS: counter Find 4 more jars"), a.timeout)
+    gs.shot(os.path.join(a.out, "jars_%s.png" % a.round))
+    if not counted:
+        return gs.fail(step + 1, "the jars do not count four: the counted jar was lost")
+    ok, seen = gs.wait_for_pixel(d, FIRST_JAR, lambda p: gs.near(p, dg.JARS_WALL), a.timeout)
+    if not ok:
+        return gs.fail(step + 1, "the counted jar is back: %s" % (seen,))
+    if not dg.go(a, [dg.SET_BACK], "kestra/jars", "kestra/study"):
+        return gs.fail(step + 2, "the jars' back widget did not lead to the study")
+    return 0
+
+
+def into_shelf(a, d, step):
+    if not dg.go(a, [dg.SHELF_DOOR], "kestra/study", "kestra/shelf"):
+        return gs.fail(step, "the bookcase did not open the shelf")
+    ok, seen = gs.wait_for_pixel(d, dg.WALL_PIXEL, lambda p: gs.near(p, dg.SHELF_WALL), a.timeout)
+    if not ok:
+        return gs.fail(step, "the shelf did not show: %s" % (seen,))
+    return 0
+
+
+def red_pair_gone(d):
+    return all(gs.near(gs.screen_pixel(d, *xy), dg.SHELF_WALL) for xy in dg.RED_PAIR)
+
+
+def play(a, d):
+    step = drive_saves.leave_logo(a, d, "kestra/hall")
+    if step:
+        return step
+    step = dg.play_quest_line(a, d) or dg.play_attic(a, d)
+    if step:
+        return step
+    if not gs.wait_for(lambda: gs.log_has(a.quest_log, "Quest start: Visit the shelf -- Quest="), a.timeout):
+        return gs.fail(20, "the bookcase's searches did not open")
+    if not dg.go(a, [dg.JARS_DOOR], "kestra/study", "kestra/jars"):
+        return gs.fail(21, "the bookcase did not open the jars")
+    if not gs.wait_for(lambda: gs.log_has(a.log, "KESTRA_JARS: counter Find 5 more jars"), a.timeout):
+        return gs.fail(21, "the jars' counter did not show five")
+    if not gs.click_until([FIRST_JAR], lambda: gs.log_has(a.log, "KESTRA_JARS: counter Find 4 more jars"),
+                          a.timeout):
+        return gs.fail(22, "the first jar was not counted")
+    return 0
+
+
+def shelf(a, d):
+    step = drive_saves.leave_logo(a, d, "kestra/study") or jars_count_four(a, d, 30) or into_shelf(a, d, 33)
+    if step:
+        return step
+    def click_pair():
+        for xy in dg.RED_PAIR:
+            gs.click(*xy)
+            time.sleep(0.3)
+    if not gs.act_until(click_pair, lambda: red_pair_gone(d), a.timeout, 4.0):
+        return gs.fail(34, "the red pair was not taken")
+    gs.shot(os.path.join(a.out, "shelf_pair.png"))
+    return 0
+
+
+def check(a, d):
+    step = drive_saves.leave_logo(a, d, "kestra/study") or into_shelf(a, d, 40)
+    if step:
+        return step
+    gone = gs.wait_for(lambda: red_pair_gone(d), a.timeout)
+    gs.shot(os.path.join(a.out, "shelf_kept.png"))
+    if not gone:
+        return gs.fail(41, "the matched pair is back: %s" % [gs.screen_pixel(d, *xy) for xy in dg.RED_PAIR])
+    if any(gs.near(gs.screen_pixel(d, *xy), dg.SHELF_WALL) for xy in OTHER_PAIRS):
+        return gs.fail(42, "pairs never matched are gone: %s" % [gs.screen_pixel(d, *xy) for xy in OTHER_PAIRS])
+    if not dg.go(a, [dg.SET_BACK], "kestra/shelf", "kestra/study"):
+        return gs.fail(43, "the shelf's back widget did not lead to the study")
+    return jars_count_four(a, d, 44)
+
+
+def player(a, d):
+    step = drive_saves.leave_logo(a, d, "kestra/hall")
+    if step:
+        return step
+    if not gs.click_until([drive_saves.CANDLE_CLICK],
+                          lambda: gs.log_has(a.quest_log, "Quest completed: Light the candle -- Quest="), a.timeout):
+        return gs.fail(50, "the candle click did not complete its quest")
+    ok, seen = gs.wait_for_pixel(d, drive_saves.FLAME_PIXEL, lambda p: gs.near(p, drive_saves.FLAME), a.timeout)
+    if not ok:
+        return gs.fail(50, "the flame did not light: %s" % (seen,))
+    if not gs.click_until([dg.OILCAN_PICKUP], lambda: gs.log_has(a.log, "picked oilcan"), a.timeout):
+        return gs.fail(51, "the oil can was not picked")
+    ok, seen = gs.wait_for_pixel(d, dg.cell(0), lambda p: gs.near(p, dg.OILCAN_COLOUR, 12), a.timeout)
+    if not ok:
+        return gs.fail(51, "the oil can is not in the strip: %s" % (seen,))
+    gs.shot(os.path.join(a.out, "player_played.png"))
+
+    if not gs.click_until([drive_options.OPTIONS_BUTTON], lambda: gs.log_has(a.log, "MISC_OPTIONS: SCENE_SETUP"),
+                          a.timeout):
+        return gs.fail(52, "the options button did not open the panel")
+    if not gs.click_until([drive_options.button("new_player")],
+                          lambda: gs.log_has(a.log, "MISC_OPTIONS: player Player2"), a.timeout):
+        return gs.fail(53, "the new-player button did not change the player")
+    panel = drive_options.PANEL_PIXEL
+    if not gs.click_until([drive_options.button("close")],
+                          lambda: not gs.near(gs.screen_pixel(d, *panel), drive_options.PANEL_COLOUR, 12), a.timeout):
+        return gs.fail(54, "the close button did not take the panel away")
+    gs.move(dg.STRIP_AWAY)
+    points = [(drive_saves.FLAME_PIXEL, UNLIT), (dg.OILCAN_PICKUP, dg.OILCAN_COLOUR), (dg.cell(0), dg.PANEL_COLOUR)]
+    ok, seen = gs.wait_for_points(d, points, a.timeout)
+    gs.shot(os.path.join(a.out, "player_new.png"))
+    if not ok:
+        return gs.fail(55, "the hall still shows the previous player's game: %s" % (seen,))
+    return 0
+
+
+ROUNDS = {"play": play, "shelf": shelf, "check": check, "player": player}
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--round", choices=sorted(ROUNDS), required=True)
+    ap.add_argument("--log", required=True)
+    ap.add_argument("--quest-log", required=True)
+    ap.add_argument("--out", required=True)
+    ap.add_argument("--save")
+    ap.add_argument("--timeout", type=float, default=90.0)
+    a = ap.parse_args()
+    if a.save and not drive_saves.save_file_verifies(a.save):
+        return gs.fail(1, "the save file does not verify: %s" % a.save)
+    return gs.run_closing(lambda a, d, game: gs.find_game_window(a, d, game) or ROUNDS[a.round](a, d), a)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
