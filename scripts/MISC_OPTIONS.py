@@ -5,6 +5,8 @@ import scenery
 
 MUSIC_LOW = 0.3
 LAMP_PICTURE = "quillmoor_lamp"
+# The save button's own uid carries the text that tells where the picture went.
+SAVED_TEXT = "3d000070-0000-4000-8000-000000000004"
 NEW_PLAYER = "Player2"
 WEBSITE_FILE = "data/quillmoor.url"
 
@@ -27,6 +29,7 @@ class MISC_OPTIONS:
         elif name == "save_picture":
             lamp = scenery.QueryWidget(orv.SCENELAYER.SCENE, "lamp")
             orv.SaveImageByName(lamp, LAMP_PICTURE)
+            orv.MessageByUid("", SAVED_TEXT, "MESSAGE")
         elif name == "new_player":
             orv.ChangePlayer(NEW_PLAYER, orv.DIFFICULTY.NORMAL)
             print("MISC_OPTIONS: player %s" % orv.GetConfigPlayer())

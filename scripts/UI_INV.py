@@ -1,7 +1,9 @@
 # The interface scene: the panel along the bottom edge with the inventory
 # strips, the normal strip's scroll buttons, the interface buttons (the
-# "strategy" one opens the strategy guide) and the options button; the task
-# panel top left; the tooltips. It logs the events the engine sends it.
+# "strategy" one opens the strategy guide, the hint button asks the engine
+# for a hint; the "inventory" one only marks the strips) and the options
+# button; the task panel top left; the tooltips. It logs the events the
+# engine sends it.
 import orv
 import scenery
 
@@ -36,6 +38,12 @@ class UI_INV:
         # The options panel opens over the game, on DIALOG.
         print("UI_INV: open the options")
         orv.ChangeScene(orv.SCENELAYER.DIALOG, OPTIONS_SCENE)
+        return True
+
+    def Hint(self):
+        # The engine searches the scene under the interface for the next
+        # useful thing and shows its text above the panel.
+        print("UI_INV: hint %s" % orv.PlayerClickHint())
         return True
 
     def Tasks(self, down):

@@ -5,7 +5,8 @@ player would, and reports what it saw.
 From the hall, the interface's options button opens the panel on DIALOG:
 "music" lowers the music volume; "cursor" switches the custom cursor off,
 after which the cursor picture no longer shows at the pointer; "picture"
-saves the hall lamp's picture into the documents folder; "new player"
+saves the hall lamp's picture into the documents folder and a message box
+says so, closed by its OK; "new player"
 changes to Player2; "website" starts the stand-in xdg-open, which must
 record exactly the one address; "close" takes the panel away.
 
@@ -19,7 +20,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import close_window  # noqa: E402
 from game_support import (find_game_window, run_closing, LOGO_CLICK, click_until, fail, log_has, near, screen_pixel,  # noqa: E402
-                          move, scene_changed, shot, wait_for)
+                          move, ok_button, scene_changed, shot, wait_for)
 
 OPTIONS_BUTTON = (850, 720)
 PANEL = (433, 150)
@@ -32,6 +33,10 @@ PANEL_COLOUR = (0xd8, 0xd0, 0xb8)
 REST = (560, 130)
 CURSOR_OFFSET = (4, 12)
 CURSOR_COLOURS = [(0xff, 0xff, 0xff), (0xf0, 0xc8, 0xa0)]
+# The message box (UI/MSGBOX, from x 433 to 933, as high as its text) over
+# the panel.
+BOX_PIXEL = (437, 400)
+BOX_COLOUR = (0xf0, 0xe6, 0xc8)
 ADDRESS = "https://example.org/quillmoor"
 PICTURE = "quillmoor_lamp.jpg"
 
@@ -102,6 +107,17 @@ def play(a, d, game):
     picture = os.path.join(a.documents, PICTURE)
     if not pressed("save_picture", lambda: os.path.isfile(picture)):
         return fail(6, "the lamp's picture did not land in %s" % a.documents)
+    # A message box over the panel says where it went; its OK closes it.
+    if not wait_for(lambda: log_has(a.log, "UI_MSGBOX: shown"), a.timeout):
+        return fail(6, "no message box told of the saved picture")
+    if not wait_for(lambda: near(screen_pixel(d, *BOX_PIXEL), BOX_COLOUR, 8), a.timeout):
+        shot(os.path.join(a.out, "saved.png"))
+        return fail(6, "the saved picture's box does not show: %s" % (screen_pixel(d, *BOX_PIXEL),))
+    shot(os.path.join(a.out, "saved.png"))
+    if not wait_for(lambda: ok_button(d) is not None, a.timeout):
+        return fail(6, "the saved picture's box shows no OK button")
+    if not click_until([ok_button(d)], lambda: log_has(a.log, "UI_MSGBOX: closed"), a.timeout):
+        return fail(6, "OK did not close the saved picture's box")
 
     if not pressed("new_player", lambda: log_has(a.log, "MISC_OPTIONS: player Player2")):
         return fail(7, "the new-player button did not change the player")

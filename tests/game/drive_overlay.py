@@ -4,8 +4,8 @@ reports what it saw: no task panel over the logo, the tutorial box shown
 at the first visit of the hall
 and closed by a click, the upper tooltip shown by the lamp's click, the
 hall's task in the task panel, and the note's message box centred on the
-screen and closed by its OK button; then the window is closed with a
-WM_DELETE_WINDOW message.
+screen and closed by its OK button, the hint button's text above the panel;
+then the window is closed with a WM_DELETE_WINDOW message.
 
 usage: drive_overlay.py --log AppLog.html --out DIR
 Exit code 0 when every step was seen; otherwise the failed step's number,
@@ -39,6 +39,8 @@ BOX_COLOUR = (0xf0, 0xe6, 0xc8)
 BOX_INSIDE = [(437, 400), (929, 400)]
 BOX_OUTSIDE = [(429, 400), (937, 400)]
 OK_CLICK = (683, 444)
+# UI/INV: the hint button, beside the strategy button.
+HINT_BUTTON = (118, 720)
 
 
 def parse_args():
@@ -122,6 +124,17 @@ def play(a, d, game):
         return fail(9, "OK did not close the box")
     if not wait_for(lambda: not near(screen_pixel(d, *BOX_INSIDE[0]), BOX_COLOUR, 8), a.timeout):
         return fail(9, "the box stayed on the screen")
+
+    # The hint button names what to do next above the panel (the lamp's
+    # tooltip has faded by then).
+    if not wait_for(lambda: bright_count(region_pixels(d, UPPER_TOOLTIP)) == 0, a.timeout):
+        return fail(10, "the lamp's tooltip did not fade")
+    if not click_until([HINT_BUTTON], lambda: log_has(a.log, "UI_INV: hint True"), a.timeout):
+        return fail(10, "the hint button found no hint")
+    if not wait_for(lambda: bright_count(region_pixels(d, UPPER_TOOLTIP)) >= 40, a.timeout):
+        shot(os.path.join(a.out, "hint.png"))
+        return fail(10, "the hint shows no text")
+    shot(os.path.join(a.out, "hint.png"))
     return 0
 
 

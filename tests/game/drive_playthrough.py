@@ -31,8 +31,6 @@ import re
 import subprocess
 import sys
 
-from Xlib import X
-
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import close_window  # noqa: E402
 import drive_dialogs  # noqa: E402
@@ -46,11 +44,10 @@ import drive_saves  # noqa: E402
 OTHER_PAIRS = [[(450, 230), (1030, 330)], [(650, 450), (330, 180)]]
 SHELF_BACK = dg.SET_BACK
 JARS_BACK = dg.SET_BACK
-# A message box's frame and its OK button (UI/MSGBOX), looked for along
-# the screen's middle column.
+# A message box's frame (UI/MSGBOX); its OK button is looked for along the
+# screen's middle column (game_support.ok_button).
 BOX_COLOUR = (0xf0, 0xe6, 0xc8)
-OK_COLOUR = (0x30, 0xa0, 0x40)
-MIDDLE_X = 683
+MIDDLE_X = gs.MIDDLE_X
 # The hall: the candle's flame, the lockbox's open lid, the floor where the
 # picked items lay.
 FLAME_PIXEL = drive_saves.FLAME_PIXEL
@@ -72,20 +69,6 @@ def wait_quest(a, name, step):
     if not gs.wait_for(quest_done(a, name), a.timeout):
         return gs.fail(step, "the quest %r did not complete" % name)
     return 0
-
-
-def column(d, x, y0, y1):
-    """The pixels of the screen's column x from y0 to y1, top down."""
-    raw = d.screen().root.get_image(x, y0, 1, y1 - y0, X.ZPixmap, 0xffffffff).data
-    return [(raw[i + 2], raw[i + 1], raw[i]) for i in range(0, len(raw), 4)]
-
-
-def ok_button(d):
-    """The middle of the OK button of a message box on the screen, or None."""
-    rows = [y for y, p in enumerate(column(d, MIDDLE_X, 0, 768)) if gs.near(p, OK_COLOUR, 8)]
-    if len(rows) < 10:
-        return None
-    return (MIDDLE_X, (rows[0] + rows[-1]) // 2)
 
 
 def panel_hidden(a, d):
@@ -152,7 +135,7 @@ def turn_the_key(a, d):
     found = []
 
     def box_stands():
-        found[:] = [ok_button(d)]
+        found[:] = [gs.ok_button(d)]
         return found[0] is not None and gs.near(gs.screen_pixel(d, MIDDLE_X, found[0][1] - 60), BOX_COLOUR, 8)
     ok = gs.wait_for(box_stands, a.timeout)
     gs.shot(os.path.join(a.out, "chapter_end.png"))

@@ -15,6 +15,10 @@ import close_window  # noqa: E402
 
 LOGO_PIXEL = (683, 300)      # the logo's disc
 LOGO_CLICK = (683, 300)
+# A message box's OK button (UI/MSGBOX), centred; the box grows with its
+# text, so the button is looked for along the screen's middle column.
+OK_COLOUR = (0x30, 0xa0, 0x40)
+MIDDLE_X = 683
 
 
 def pixel(png, x, y):
@@ -45,6 +49,20 @@ def log_has(log, text):
 def region_pixels(d, spec):
     x0, y0, x1, y1 = (int(v) for v in spec.split(","))
     return d.screen().root.get_image(x0, y0, x1 - x0, y1 - y0, X.ZPixmap, 0xffffffff).data
+
+
+def column(d, x, y0, y1):
+    """The pixels of the screen's column x from y0 to y1, top down."""
+    raw = d.screen().root.get_image(x, y0, 1, y1 - y0, X.ZPixmap, 0xffffffff).data
+    return [(raw[i + 2], raw[i + 1], raw[i]) for i in range(0, len(raw), 4)]
+
+
+def ok_button(d):
+    """The middle of the OK button of a message box on the screen, or None."""
+    rows = [y for y, p in enumerate(column(d, MIDDLE_X, 0, 768)) if near(p, OK_COLOUR, 8)]
+    if len(rows) < 10:
+        return None
+    return (MIDDLE_X, (rows[0] + rows[-1]) // 2)
 
 
 def near(got, want, tol=8):

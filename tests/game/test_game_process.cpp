@@ -833,9 +833,10 @@ TEST_F(GameProcess, ReadsTheStrategyGuide) {
 
 // The options panel as a player uses it: the music volume reaches the
 // settings, the custom cursor goes off (its picture no longer shows), the
-// lamp's picture lands in the documents folder, a new player is made, the web
-// site opens through xdg-open; the hall reports its completeness at each
-// load; after the window closes the game ends cleanly with both players' files.
+// lamp's picture lands in the documents folder and a message box says so, a
+// new player is made, the web site opens through xdg-open; the hall reports
+// its completeness at each load; after the window closes the game ends
+// cleanly with both players' files.
 TEST_F(GameProcess, OptionsPanelChangesSettingsAndPlayers) {
     if (!CopySampleGame() || !fs::exists(root / "run/data/locations/MISC/OPTIONS/scene.xml"))
         GTEST_SKIP() << "no options panel in the sample game";
@@ -860,7 +861,7 @@ TEST_F(GameProcess, OptionsPanelChangesSettingsAndPlayers) {
     ExpectInOrder(appLog, {"KESTRA_HALL: SCENE_SETUP", "SCENE kestra/hall", "KESTRA_HALL: fully completed False",
                            "UI_INV: open the options", "MISC_OPTIONS: SCENE_SETUP", "MISC_OPTIONS: music_low",
                            "MISC_OPTIONS: custom cursor False", "MISC_OPTIONS: save_picture",
-                           "MISC_OPTIONS: player Player2", "MISC_OPTIONS: website", "MISC_OPTIONS: close"});
+                           "UI_MSGBOX: shown", "UI_MSGBOX: closed", "MISC_OPTIONS: player Player2", "MISC_OPTIONS: website", "MISC_OPTIONS: close"});
     EXPECT_EQ(appLog.find("Script error"), std::string::npos);
     EXPECT_EQ(appLog.find("Can't save widget's image"), std::string::npos);
 }
@@ -899,7 +900,8 @@ TEST_F(GameProcess, ANewPlayerSeesANewGameInTheHall) {
 
 // The interface overlay as a player sees it at the first visit of the hall:
 // the tutorial box closed by a click, the hall's task in the task panel, the
-// lamp's tooltip, and the note's message box centred and closed by OK.
+// lamp's tooltip, the note's message box centred and closed by OK, and the
+// hint button's text.
 TEST_F(GameProcess, ShowsTheOverlayTutorialTasksTooltipAndNoteBox) {
     if (!CopySampleGame())
         GTEST_SKIP() << "no sample game in data/locations";
@@ -915,7 +917,7 @@ TEST_F(GameProcess, ShowsTheOverlayTutorialTasksTooltipAndNoteBox) {
     const std::string appLog = ReadWholeFile(UserFolder() / "AppLog.html");
     ExpectInOrder(appLog, {"UI_INV: SCENE_SETUP", "UI_INV: GAME_SCENE_LOAD", "KESTRA_HALL: tutorial shown",
                            "UI_TUTORIAL_MSG_BOX: shown", "lamp clicked 1", "KESTRA_HALL: note read",
-                           "UI_MSGBOX: shown", "UI_MSGBOX: closed"});
+                           "UI_MSGBOX: shown", "UI_MSGBOX: closed", "UI_INV: hint True"});
     EXPECT_EQ(appLog.find("Script error"), std::string::npos);
 }
 

@@ -178,6 +178,36 @@ TEST_F(ParticleDraw, EverySampleEffectDrawsAroundItsPoint) {
     EXPECT_TRUE(Errors().empty()) << ::testing::PrintToString(Errors());
 }
 
+// The hall lamp's glow, risen for some seconds as in the game, keeps its warm
+// hue where it is brightest: quads added on quads that clip every channel
+// turn it white, and white under the character dialog's dim shows grey.
+TEST_F(ParticleDraw, TheLampGlowKeepsItsHueWhereItIsBrightest) {
+    app->pack.reset(new Orv::Internal::CFileSystemResourcePack(std::string(ORV_SOURCE_DIR)));
+    drawScene->path = Orv::TPathTemplate("data/locations/KESTRA/HALL");
+    const Orv::TPathTemplate file = drawScene->path / "particles" / "particles.xml";
+    drawScene->loader.LoadFromString(app->pack->GetResourceAsString(file), file.GetString());
+    Orv::InitRandomWithSeed(5);
+    drawScene->clock = 0;
+    CWidget* w = Widget("LampGlow");
+    const OrvTest::TFrame f = Draw(w, {0, 250, 500, 750, 1000, 1250, 1500, 1750, 2000, 2250, 2500, 2750, 3000});
+    SColor brightest = kBackground;
+    unsigned white = 0;
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x) {
+            const SColor c = f.Pixel(x, y);
+            if (c.getRed() + c.getGreen() + c.getBlue() >
+                brightest.getRed() + brightest.getGreen() + brightest.getBlue())
+                brightest = c;
+            if (c.getRed() >= 250 && c.getGreen() >= 250 && c.getBlue() >= 250)
+                ++white;
+        }
+    EXPECT_EQ(0u, white);
+    EXPECT_GE(brightest.getRed(), brightest.getGreen());
+    EXPECT_GE(brightest.getGreen(), brightest.getBlue());
+    EXPECT_GE(brightest.getRed() - brightest.getBlue(), 120u)
+        << brightest.getRed() << "," << brightest.getGreen() << "," << brightest.getBlue();
+}
+
 } // namespace
 
 namespace {
