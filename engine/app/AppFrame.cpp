@@ -162,11 +162,17 @@ void CApplication::Render() {
     }
     for (int layer = LAYER_COUNT - 1; layer >= 1; --layer) {
         if (!m_pendingNames[layer].empty()) {
+            // A scene load can take seconds on a busy machine: a game asked
+            // to close loads nothing more.
+            if (IsCloseRequested())
+                return;
             std::string name = m_pendingNames[layer];
             ChangeSceneNow(layer, name);
             m_pendingNames[layer].clear();
         }
     }
+    if (IsCloseRequested())
+        return;
     DrawFrame();
 }
 

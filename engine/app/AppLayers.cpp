@@ -180,6 +180,10 @@ bool CApplication::ChangeSceneNow(int layer, const std::string& name) {
 }
 
 void CApplication::FinishMainSceneChange() {
+    // The change happens inside a frame's draw; a game asked to close does
+    // not load the next scene only to leave it.
+    if (IsCloseRequested())
+        return;
     if (m_pendingDestroy[SCENE]) {
         DestroyLayer(SCENE);
         m_pendingDestroy[SCENE] = false;

@@ -166,6 +166,9 @@ public:
     int32_t GetFrameCounter() const { return m_frameCounter; }
     void SetQuit() { m_quit = true; }
     bool IsQuit() const { return m_quit; }
+    // The window was asked to close: the frame loop ends at its next pump,
+    // and the work of the frame under way (scene loads, the draw) stops here.
+    bool IsCloseRequested() { return m_device && m_device->CloseRequested(); }
     std::vector<TWidgetRef>& GetDrawAfterUiList() { return m_drawAfterUi; }
     TWidgetRef& GetHoveredWidget() { return m_hovered; }
     TWidgetRef& GetPrevHoveredWidget() { return m_prevHovered; }

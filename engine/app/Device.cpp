@@ -125,6 +125,10 @@ CDevice* CDevice::Create(irr::SIrrlichtCreationParameters params, irr::IEventRec
         if (params.DriverType == irr::video::EDT_OPENGL) {
             self->m_display = data.OpenGLLinux.X11Display;
             self->m_window = data.OpenGLLinux.X11Window;
+            if (Display* dpy = static_cast<Display*>(self->m_display)) {
+                self->m_protocolsAtom = XInternAtom(dpy, "WM_PROTOCOLS", False);
+                self->m_deleteAtom = XInternAtom(dpy, "WM_DELETE_WINDOW", False);
+            }
             SettleClientArrays();
         }
     }
@@ -160,7 +164,8 @@ void CDevice::TakeWindowFocus() {
     XSetInputFocus(dpy, m_window, RevertToParent, CurrentTime);
     XSync(dpy, False);
     XSetErrorHandler(old);
-    m_device->run();
+    if (!m_device->run())
+        m_closeRequested = true;
 }
 
 void CDevice::setResizable(bool on) {
@@ -170,6 +175,8 @@ void CDevice::setResizable(bool on) {
 
 bool CDevice::run() {
     bool running = m_device->run();
+    if (!running)
+        m_closeRequested = true;
     bool focused = m_device->isWindowFocused();
     if (focused != m_focused)
         OnFocusState(focused);
@@ -185,6 +192,38 @@ void CDevice::OnFocusState(bool focused) {
     if (!focused)
         invalidateIconicBitmaps(nullptr);
     Post(e);
+}
+
+namespace {
+struct TCloseRequest {
+    Window window;
+    Atom protocols;
+    Atom deleteWindow;
+};
+
+Bool IsCloseRequest(Display*, XEvent* ev, XPointer arg) {
+    const TCloseRequest& want = *reinterpret_cast<const TCloseRequest*>(arg);
+    return ev->type == ClientMessage && ev->xclient.window == want.window &&
+           ev->xclient.message_type == want.protocols && ev->xclient.format == 32 &&
+           static_cast<Atom>(ev->xclient.data.l[0]) == want.deleteWindow;
+}
+} // namespace
+
+bool CDevice::CloseRequested() {
+    if (m_closeRequested)
+        return true;
+    Display* dpy = static_cast<Display*>(m_display);
+    if (!dpy || !m_window || m_deleteAtom == None || m_protocolsAtom == None)
+        return false;
+    // Only the request leaves the queue: input and the other messages wait
+    // for the next pump, in their order.
+    TCloseRequest want{m_window, m_protocolsAtom, m_deleteAtom};
+    XEvent ev;
+    if (XCheckIfEvent(dpy, &ev, IsCloseRequest, reinterpret_cast<XPointer>(&want))) {
+        m_closeRequested = true;
+        m_device->closeDevice();
+    }
+    return m_closeRequested;
 }
 
 bool CDevice::isWindowForeground() const {

@@ -61,8 +61,16 @@ public:
 
     irr::IrrlichtDevice* GetIrrDevice() const { return m_device; }
 
-    // The message pump; afterwards posts the activation user events.
+    // The message pump; afterwards posts the activation user events. False
+    // once the window was asked to close.
     bool run();
+    // Whether the window was asked to close (a WM_DELETE_WINDOW message),
+    // looked for among the events that have arrived without handling any of
+    // the others. Work that runs long between two pumps (the scene loads of a
+    // frame, a scene change) asks it to stop early, so that one request ends
+    // the game however slowly the machine loads. Once seen, the request stays
+    // and run() answers false.
+    bool CloseRequested();
     bool isWindowActive() const { return m_device->isWindowActive(); }
     bool isWindowFocused() const { return m_device->isWindowFocused(); }
     bool isWindowMinimized() const { return m_device->isWindowMinimized(); }
@@ -116,6 +124,9 @@ private:
     CMultiClick m_clicks;
     std::function<uint32_t()> m_clickClock;
     bool m_focused = true;
+    bool m_closeRequested = false;
+    unsigned long m_protocolsAtom = 0;  // X11 Atom WM_PROTOCOLS
+    unsigned long m_deleteAtom = 0;     // X11 Atom WM_DELETE_WINDOW
     void MakeThumbnail();
 
     irr::video::IImage* m_thumbnail = nullptr;

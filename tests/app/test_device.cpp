@@ -4,6 +4,7 @@
 #include <string>
 
 #include <X11/Xlib.h>
+#include <unistd.h>
 #include <vector>
 
 #include "app/Device.h"
@@ -293,4 +294,50 @@ TEST(Device, TheWindowOffersWmDeleteWindowOnABareServer) {
     std::string out;
     EXPECT_EQ(OrvTest::RunProgram({"/usr/bin/python3", "-c", script, std::to_string(window)}, &out), 0) << out;
     EXPECT_EQ(out, "WM_DELETE_WINDOW\n");
+}
+
+// A close request is found among the events that have arrived without a
+// pump, so work that runs long between two pumps can stop for it; the events
+// before it are not handled, and the pump answers false from then on.
+TEST(Device, ACloseRequestIsSeenBetweenPumpsAndStays) {
+    OrvTest::CVirtualDisplay server("640x480x24");
+    ASSERT_FALSE(server.Name().empty()) << "Xvfb did not start";
+    OrvTest::CEnvGuard env;
+    env.Set("DISPLAY", server.Name());
+    Recorder r;
+    irr::SIrrlichtCreationParameters p;
+    p.DriverType = irr::video::EDT_OPENGL;
+    p.WindowSize = irr::core::dimension2d<irr::u32>(64, 48);
+    p.LoggingLevel = irr::ELL_NONE;
+    std::unique_ptr<CDevice> dev(CDevice::Create(p, &r));
+    if (!dev)
+        GTEST_SKIP() << "no OpenGL window could be made";
+    const unsigned long window =
+        dev->GetIrrDevice()->getVideoDriver()->getExposedVideoData().OpenGLLinux.X11Window;
+    EXPECT_FALSE(dev->CloseRequested());
+    r.user.clear();
+    // A message of another kind first (the device hands those on as user
+    // events), then the window manager's close request.
+    const std::string script =
+        "import sys\n"
+        "from Xlib import X, display, protocol\n"
+        "d = display.Display()\n"
+        "w = d.create_resource_object('window', int(sys.argv[1]))\n"
+        "for kind, first in ((d.intern_atom('ORV_NOTE'), 7),\n"
+        "                    (d.intern_atom('WM_PROTOCOLS'), d.intern_atom('WM_DELETE_WINDOW'))):\n"
+        "    w.send_event(protocol.event.ClientMessage(window=w, client_type=kind,\n"
+        "                 data=(32, [first, X.CurrentTime, 0, 0, 0])), event_mask=X.NoEventMask)\n"
+        "d.sync()\n";
+    std::string out;
+    ASSERT_EQ(OrvTest::RunProgram({"/usr/bin/python3", "-c", script, std::to_string(window)}, &out), 0) << out;
+    // The script has synced: both messages are on their way to the game's
+    // connection; a bounded wait for them to arrive.
+    bool seen = false;
+    for (int i = 0; i < 500 && !(seen = dev->CloseRequested()); ++i)
+        usleep(10000);
+    EXPECT_TRUE(seen);
+    EXPECT_TRUE(r.user.empty()) << "a message before the request was handled";
+    EXPECT_TRUE(dev->CloseRequested());
+    EXPECT_FALSE(dev->run());
+    EXPECT_TRUE(dev->CloseRequested());
 }

@@ -236,6 +236,44 @@ TEST_F(GameProcess, StartsRunsAndClosesThroughTheWindow) {
     EXPECT_NE(ini.find("<Config conf_version=\"10\""), std::string::npos) << ini;
 }
 
+// One close request, sent once at a moment of a first start (the log line
+// it waits for; none: as soon as the window is there), ends the game however
+// far the start has come: while the data loads, at the logo, in the fade to
+// the hall, as the hall loads and with the hall's tutorial box open.
+struct TEarlyClose {
+    const char* name;
+    const char* line;
+};
+
+class EarlyClose : public GameProcess, public ::testing::WithParamInterface<TEarlyClose> {};
+
+TEST_P(EarlyClose, OneRequestEndsTheGame) {
+    if (!CopySampleGame())
+        GTEST_SKIP() << "no sample game in data/locations";
+    std::string script = std::string("\"") + ORV_GAME_BINARY + "\" & p=$!; /usr/bin/python3 \"" +
+                         ORV_CLOSE_WINDOW + "\" --wait 120 --log \"" +
+                         (UserFolder() / "AppLog.html").string() + "\"";
+    if (*GetParam().line)
+        script += std::string(" --line '") + GetParam().line + "'";
+    script += " >&2; echo $? > \"" + (root / "close.status").string() + "\";" + BoundedWaitForGame();
+    // The logo passes on by itself, soon: the moments of the table follow
+    // one another within the first seconds.
+    TResult r = RunOnDisplay(script, root / "run", "1366x768x24", false, {{"QUILLMOOR_LOGO_TIME_MS", "800"}});
+    EXPECT_EQ(ReadWholeFile(root / "close.status"), "0\n") << "the window or the log line did not appear";
+    // A game still running two minutes after the request was killed (137).
+    EXPECT_TRUE(r.exited);
+    EXPECT_EQ(r.code, 0) << "the game did not end after one close request";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FirstStart, EarlyClose,
+    ::testing::Values(TEarlyClose{"WindowShown", ""}, TEarlyClose{"DataLoading", "Set base directory: "},
+                      TEarlyClose{"Logo", "MISC_2LOGO: SCENE_SETUP"},
+                      TEarlyClose{"FadeToTheHall", "MISC_2LOGO: leaving for "},
+                      TEarlyClose{"HallLoading", "KESTRA_HALL: SCENE_SETUP"},
+                      TEarlyClose{"TutorialBox", "KESTRA_HALL: tutorial shown"}),
+    [](const ::testing::TestParamInfo<TEarlyClose>& info) { return std::string(info.param.name); });
+
 TEST_F(GameProcess, WindowModeDrawsFramesAndKeepsTheSettings) {
     if (!CopySampleGame())
         GTEST_SKIP() << "no sample game in data/locations";
