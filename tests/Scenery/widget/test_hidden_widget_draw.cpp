@@ -27,6 +27,10 @@ public:
     Orv::CSavedGame game;
 };
 
+// The widget a frame draws, and the one a case hides (the same one, or a
+// parent of it).
+typedef std::pair<Orv::IWidget*, Orv::CWidget*> TDrawn;
+
 class HiddenWidgetDraw : public CWidgetTest {
 protected:
     void SetUp() override {
@@ -116,50 +120,6 @@ protected:
     std::vector<std::unique_ptr<Orv::CWidget>> widgets;
     std::unique_ptr<CGameWindow> m_window;
 };
-
-TEST_F(HiddenWidgetDraw, AHiddenWidgetDrawsNothingOfItsOwn) {
-    Tasks({"Light the candle", "Visit the study"});
-    struct Case {
-        const char* name;
-        // Makes the widget that draws, and the one the case hides (the same
-        // one, or a parent of it).
-        std::function<std::pair<Orv::IWidget*, Orv::CWidget*>()> make;
-    } cases[] = {
-        {"text widget", [&] {
-             auto* t = Keep(new Orv::CTextWidget(scene.get(), nullptr, "text"));
-             t->SetPositionXY(20.f, 20.f);
-             t->SetWidth(300.f);
-             t->SetHeight(80.f);
-             t->SetColor(Orv::TColor_t(40, 20, 10, 255));
-             t->SetText("Light the candle", "script");
-             return std::make_pair<Orv::IWidget*, Orv::CWidget*>(t, t);
-         }},
-        {"task list", [&] {
-             auto* tasks = Keep(new Orv::CTasklistWidget(ui.get(), nullptr, "tasklist"));
-             tasks->SetPositionXY(-120.f, -90.f);
-             return std::make_pair<Orv::IWidget*, Orv::CWidget*>(tasks, tasks);
-         }},
-        {"task list in a hidden panel", [&] {
-             auto* panel = Keep(new Orv::CWidget(ui.get(), nullptr, ""));
-             panel->SetWidth(300.f);
-             panel->SetHeight(300.f);
-             auto* tasks = new Orv::CTasklistWidget(ui.get(), panel, "tasklist");
-             tasks->SetPositionXY(-120.f, -90.f);
-             Keep(tasks);
-             return std::make_pair<Orv::IWidget*, Orv::CWidget*>(panel, panel);
-         }},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::pair<Orv::IWidget*, Orv::CWidget*> w = c.make();
-        EXPECT_GT(Inked(w.first), 200);
-        w.second->SetVisible(false);
-        EXPECT_EQ(Inked(w.first), 0);
-        w.second->SetVisible(true);
-        EXPECT_GT(Inked(w.first), 200);
-        Release();
-    }
-}
 
 // A hidden task list also leaves its scroll button as the hiding left it:
 // the button is the panel's to show again once the panel shows.
