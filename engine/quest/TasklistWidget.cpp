@@ -72,6 +72,9 @@ void CTasklistWidget::Draw(uint64_t now) {
     if (!UiScene())
         return;
     CWidget::Draw(now);
+}
+
+void CTasklistWidget::DrawContent() {
     const TVec2f origin = GetScreenPos() + TVec2f(kTextX, kTextY);
     const uint32_t colour = (uint32_t(GetAlpha()) << 24) | 0x23u;
     float y = origin.Y;

@@ -25,6 +25,9 @@ public:
 
     // Nothing at all while no interface scene is up.
     void Draw(uint64_t now) override;
+    // The tasks and the decision on "tasklist_down"; a hidden panel leaves
+    // both alone.
+    void DrawContent() override;
     void SetBilinearFlag(bool on) override { m_bilinear = on; }
 
     // --- new in CTasklistWidget ---------------------------------------------

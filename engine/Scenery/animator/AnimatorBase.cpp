@@ -12,6 +12,8 @@ void CAnimatorBase::SetWidget(IWidget* widget) {
         starttime += scene->GetTime();
 }
 
+bool CAnimatorBase::WidgetShown() const { return m_widget && m_widget->GetVisible(); }
+
 void DrawSpriteOverWidget(ISprite& sprite, IWidget& widget, uint8_t alpha) {
     // Corners come as (0,0), (w,0), (0,h), (w,h); the quad goes round.
     const TScreenCorners c = widget.GetScreenCorners();

@@ -44,6 +44,10 @@ public:
     int GetAnimatedField() override { return -1; }
 
     IWidget* GetWidget() const { return m_widget; }
+    // Whether a render animator's picture may show: its widget is there and
+    // shown. A hidden widget's render animators still run (they advance,
+    // end and report their end) but draw nothing.
+    bool WidgetShown() const;
     // The token of this object's lifetime.
     const TLifeToken& GetLifeToken() const { return m_life; }
 

@@ -163,7 +163,8 @@ bool CParticleAnimatorNew::Update(uint64_t now) {
     const uint64_t dt = now > m_lastUpdate ? now - m_lastUpdate : 0;
     m_lastUpdate = now;
     m_system->Update(float(double(dt) * 0.001));
-    m_system->Render();
+    if (WidgetShown())
+        m_system->Render();
     if (now >= m_endTime && duration != 0) {
         for (const Particles::TGroupPtr& g : m_system->GetGroups())
             if (g->GetNbParticles() == 0)

@@ -130,7 +130,8 @@ bool CParticleAnimator_Old::Update(uint64_t now) {
     m_lastUpdate = now;
     if (dt != 0)
         m_group->Update(float(double(dt) * 0.001));
-    m_group->Render();
+    if (WidgetShown())
+        m_group->Render();
     const uint64_t end = starttime + duration;
     return !(now >= end && std::fabs(m_emitter->GetFlow()) < 0.0001f && m_group->GetNbParticles() == 0);
 }

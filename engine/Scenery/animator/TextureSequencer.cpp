@@ -234,7 +234,7 @@ bool CTextureSequencer::DrawCurrent() {
 }
 
 void CTextureSequencer::DrawFrame(uint8_t alpha) {
-    if (m_sprite && m_widget)
+    if (m_sprite && WidgetShown())
         DrawSpriteOverWidget(*m_sprite, *m_widget, alpha);
 }
 

@@ -324,8 +324,8 @@ bool CVideoPlayerAnimator::Update(uint64_t now) {
         m_lastFrameTime = now;
         DecodeNextFrame();
     }
-    // Nothing shows before the first picture.
-    if (!m_widget || !m_frameSprite || !m_pictureShown)
+    // Nothing shows before the first picture, nor on a hidden widget.
+    if (!WidgetShown() || !m_frameSprite || !m_pictureShown)
         return true;
     const uint8_t alpha = m_widget->GetAlpha();
     if (alpha <= 4)

@@ -165,6 +165,9 @@ void CStrategyGuideWidget::Draw(uint64_t now) {
     if (!GetVisible())
         return;
     CWidget::Draw(now);
+}
+
+void CStrategyGuideWidget::DrawContent() {
     UpdateLayout();
     CStrategyGuide* book = GetStrategyGuide();
     if (details::TChapterPtr chapter = book->GetCurrentChapter())

@@ -57,8 +57,9 @@ public:
 
     void Read(const pugi::xml_node& element) override;
     // Frames first (the widget itself and its children), then the current
-    // page of the current chapter.
+    // page of the current chapter (DrawContent); nothing while hidden.
     void Draw(uint64_t now) override;
+    void DrawContent() override;
     bool OnMouseClick() override;
 
     // The first time only: finds the layout widgets, loads the book at the

@@ -216,6 +216,11 @@ public:
     // The scene texture list, then the item texture list; empty when neither has it.
     virtual boost::shared_ptr<CTextureInfo> FindTexture(const GuidT<GUID_TEXTURE>& guid);
     virtual void DrawOverlay() {}
+    // What the widget draws of its own over its subtree (a task list's texts,
+    // a guide's page). Draw calls it last, and only for a shown widget that
+    // is not deferred past the interface: a hidden one shows nothing of its
+    // own, and a deferred one draws it once, in the deferred pass.
+    virtual void DrawContent() {}
     virtual const TMatrix3& GetTransformMatrix() { return UpdateTransform(); }
     virtual const TMatrix3& GetInverseTransformMatrix();
     virtual TVec2f GetSize() { return size; }

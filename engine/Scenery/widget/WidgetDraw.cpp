@@ -170,6 +170,7 @@ void CWidget::Draw(uint64_t now) {
     // A child may leave the tree while its siblings draw (a finished render
     // animator's script): the ones gone are passed over.
     WalkListed(m_children, m_childRemovals, [now](IWidget* c) { c->Draw(now); });
+    DrawContent();
 }
 
 } // namespace Orv

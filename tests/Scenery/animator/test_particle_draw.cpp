@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <fstream>
 #include <sstream>
 
@@ -232,6 +233,53 @@ TEST_F(ParticleDraw, TheBuiltInAreaGlitterDrawsOverItsWidget) {
                 ++lit;
     EXPECT_GT(lit, 50u);
     EXPECT_EQ(1u, w->GetRenderAnimatorCount());
+}
+
+} // namespace
+
+namespace {
+
+// A hidden widget's effects go on (they keep their place in time and stay
+// attached) but show nothing until the widget shows again.
+TEST_F(ParticleDraw, AHiddenWidgetsEffectRunsOnAndShowsNothing) {
+    app->pack.reset(new Orv::Internal::CFileSystemResourcePack(std::string(ORV_SOURCE_DIR)));
+    drawScene->loader.LoadFromString(kPuff, "puff.xml");
+    struct Case {
+        const char* name;
+        std::function<Orv::TAnimatorPtr()> make;
+    } cases[] = {
+        {"effect of the scene's particle file",
+         [&] { return Orv::TAnimatorPtr(new CParticleAnimatorNew(drawScene.get(), "Puff", 20.f, 20.f, 0, 0, false, 0)); }},
+        {"built-in area glitter",
+         [] {
+             return Orv::TAnimatorPtr(
+                 new Orv::CParticleAnimator_Old("UI/GRAPHICS/particles/area_ho_particle.ptc", "area_ho_particle", true));
+         }},
+    };
+    auto lit = [](const OrvTest::TFrame& f) {
+        unsigned n = 0;
+        for (int y = 0; y < 256; ++y)
+            for (int x = 0; x < 256; ++x)
+                n += Lit(f.Pixel(x, y));
+        return n;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Orv::InitRandomWithSeed(3);
+        drawScene->clock = 0;
+        CWidget* w = drawScene->AddTop(Uid(++m_widgets));
+        w->SetPositionXY(68.f, 68.f);
+        w->SetWidth(120.f);
+        w->SetHeight(120.f);
+        w->SetColor(Orv::TColor_t(255, 255, 255, 255));
+        w->SetVisible(false);
+        w->AddRenderAnimator(c.make());
+        EXPECT_EQ(0u, lit(Draw(w, {0, 200, 400, 600, 800})));
+        EXPECT_EQ(1u, w->GetRenderAnimatorCount());
+        w->SetVisible(true);
+        EXPECT_GT(lit(Draw(w, {1000})), 50u);
+        w->SetVisible(false);
+    }
 }
 
 } // namespace

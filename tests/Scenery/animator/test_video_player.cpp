@@ -334,4 +334,30 @@ TEST_F(VideoPlayerDraw, ThePictureFillsTheWidgetFadedOutItStillDecodesAndTheLast
     EXPECT_GT(Match(f, 3, 4), 0.9);
 }
 
+TEST_F(VideoPlayerDraw, OnAHiddenWidgetItPlaysOnAndShowsNothing) {
+    MakeClip(ClipFile("bands"), {"--frames", "4", "--width", "100", "--height", "60"});
+    CWidget* w = Screen();
+    TPlayerPtr p = Player("bands_end", "bands");
+    w->AddRenderAnimator(p);
+    w->SetVisible(false);
+    OrvTest::TFrame f = Frame(w, 40);
+    EXPECT_EQ(1u, p->GetDecodedFrames());
+    EXPECT_TRUE(OrvTest::Near(f.Pixel(60, 30), irr::video::SColor(255, 0, 0, 0), 0));
+    f = Frame(w, 80);
+    EXPECT_EQ(2u, p->GetDecodedFrames());
+    EXPECT_TRUE(OrvTest::Near(f.Pixel(60, 30), irr::video::SColor(255, 0, 0, 0), 0));
+    // Shown again, it goes on from where the clock has brought it.
+    w->SetVisible(true);
+    f = Frame(w, 120);
+    EXPECT_EQ(3u, p->GetDecodedFrames());
+    EXPECT_GT(Match(f, 2, 4), 0.9);
+    // Its end comes while hidden too.
+    w->SetVisible(false);
+    Frame(w, 160);
+    f = Frame(w, 200);
+    EXPECT_TRUE(p->IsFinished());
+    EXPECT_EQ(std::vector<std::string>{"bands_end"}, scene->finished);
+    EXPECT_TRUE(OrvTest::Near(f.Pixel(60, 30), irr::video::SColor(255, 0, 0, 0), 0));
+}
+
 } // namespace
