@@ -30,5 +30,5 @@ def TasksChanged():
     completes (the quests' s_end), not only at the next scene load."""
     orv.RefreshTaskList()
     ui = orv.GetScene(SCENELAYER.UI)
-    if ui is not None and hasattr(ui, "GetTaskCount"):
-        print("Task panel: %s" % " | ".join(ui.GetTaskText(i) for i in range(ui.GetTaskCount())))
+    if ui is not None and hasattr(ui, "GetTaskTexts"):
+        print("Task panel: %s" % " | ".join(ui.GetTaskTexts()))
