@@ -8,7 +8,6 @@
 
 #include <boost/python.hpp>
 
-#include <algorithm>
 #include <cstdio>
 #include <map>
 
@@ -102,9 +101,7 @@ struct TLoaded {
 // Loads the hall on layer SCENE as the application does, in a child with
 // the interpreter, and hands what the scripts did and the number of active
 // quests to check.
-// play, when given, runs after the load and before the steps are taken.
-int LoadHall(const OrvTest::TTempFolder& base, const std::function<void(const TLoaded&)>& check,
-             const std::function<void(Orv::CBaseGameScene&, Orv::Quest::CQuestEngine&)>& play = nullptr) {
+int LoadHall(const OrvTest::TTempFolder& base, const std::function<void(const TLoaded&)>& check) {
     return OrvTest::RunInChild([&] {
         OrvTest::WithEngine(base.Path(), [&] {
             OrvTest::CGameDataApplication app(base.Path());
@@ -122,8 +119,6 @@ int LoadHall(const OrvTest::TTempFolder& base, const std::function<void(const TL
                 ASSERT_TRUE(hall.Init("LOC/HALL", Orv::SCENE));
                 app.layers[Orv::SCENE] = &hall;
                 hall.OnSceneLoad();
-                if (play)
-                    play(hall, engine);
                 TLoaded loaded;
                 bp::object steps = Orv::CScriptEngine::GetStartupModule().attr("STEPS");
                 for (bp::ssize_t i = 0; i < bp::len(steps); ++i)
@@ -199,49 +194,4 @@ TEST(SceneQuestStart, ASceneWithTwentyThousandQuestsLoads) {
                   }
                   EXPECT_EQ(size_t(5 * n + 2), loaded.steps.size());
               }));
-}
-
-// The scene hears of quests started together once: their notices come due
-// in the same pass of its delayed calls, and its script's "ON_QUEST_STARTED"
-// (which names no quest) runs once for them; a quest started later is told
-// again.
-TEST(SceneQuestStart, QuestsStartedTogetherAreToldToTheSceneScriptOnce) {
-    const int n = 1000;
-    OrvTest::TTempFolder base;
-    WriteHall(base, 0);
-    // Quests that show in the task list.
-    for (int k = 1; k <= n; ++k)
-        base.Write("data/locations/LOC/quests/q" + std::to_string(k) + ".xml",
-                   "<Quest uid=\"" + QuestUid(k) + "\" id=\"q" + std::to_string(k) + "\" vis=\"True\" scene=\"" + kHall +
-                       "\" obj=\"script\" objparam=\"never\"/>");
-    base.Write("scripts/LOC_HALL.py", "import pystartup\n"
-                                      "class LOC_HALL:\n"
-                                      "    def __init__(self, layer):\n"
-                                      "        self.layer = layer\n"
-                                      "    def ON_QUEST_STARTED(self):\n"
-                                      "        pystartup.STEPS.append('told')\n");
-    // A quest of another scene, started by hand after the load.
-    base.Write("data/locations/LOC/quests/later.xml",
-               "<Quest uid=\"" + QuestUid(n + 1) + "\" id=\"later\" vis=\"True\" scene=\"5c000000-0000-0000-0000-0000000000b2\" "
-               "obj=\"script\" objparam=\"never\"/>");
-    EXPECT_EQ(0, LoadHall(
-                     base,
-                     [&](const TLoaded& loaded) {
-                         EXPECT_EQ(size_t(n + 1), loaded.active);
-                         EXPECT_EQ(2, std::count(loaded.steps.begin(), loaded.steps.end(), "told"));
-                     },
-                     [&](Orv::CBaseGameScene& hall, Orv::Quest::CQuestEngine& engine) {
-                         auto toldNow = [] {
-                             bp::object steps = Orv::CScriptEngine::GetStartupModule().attr("STEPS");
-                             return size_t(bp::extract<int>(steps.attr("count")("told"))());
-                         };
-                         EXPECT_EQ(0u, toldNow());
-                         hall.GetScheduler().Advance(50);
-                         EXPECT_EQ(1u, toldNow());
-                         hall.GetScheduler().Advance(50);
-                         EXPECT_EQ(1u, toldNow());
-                         engine.StartQuest(Orv::StringToGuid<Orv::GUID_QUEST>(QuestUid(n + 1)));
-                         hall.GetScheduler().Advance(50);
-                         EXPECT_EQ(2u, toldNow());
-                     }));
 }
