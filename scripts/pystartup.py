@@ -48,5 +48,5 @@ def TasksChanged():
         if widget is not None:
             widget.SetVisible(shown)
     ui = orv.GetScene(SCENELAYER.UI)
-    if ui is not None and hasattr(ui, "GetTaskCount"):
-        print("Task panel: %s" % " | ".join(ui.GetTaskText(i) for i in range(ui.GetTaskCount())))
+    if ui is not None and hasattr(ui, "GetTaskTexts"):
+        print("Task panel: %s" % " | ".join(ui.GetTaskTexts()))

@@ -8,6 +8,7 @@
 #include "Scenery/scene/UiScene.h"
 #include "Scenery/widget/Widget.h"
 #include "Scenery/scene/SceneKinds.h"
+#include "Scenery/scene/SceneLoadResult.h"
 #include "platform/Log.h"
 #include "platform/Text.h"
 #include "resources/ResourcePack.h"
@@ -134,9 +135,7 @@ void CApplication::DestroyLayer(int layer) {
 }
 
 bool CApplication::SceneFolderExists(const std::string& name) {
-    if (!m_resourcePack || name.find('*') != std::string::npos)
-        return true;
-    return m_resourcePack->DirectoryExists(TPathTemplate("data/locations") / name);
+    return !m_resourcePack || HoldsScene(*m_resourcePack, name);
 }
 
 bool CApplication::ChangeSceneNow(int layer, const std::string& name) {
@@ -145,10 +144,14 @@ bool CApplication::ChangeSceneNow(int layer, const std::string& name) {
     ResetHoverRefs();
     IScene* old = GetScene(layer);
     const bool keepUi = layer == UI && old && old->GetName() == name;
-    // A scene without its folder never becomes the live scene; the layer
-    // keeps what it holds.
+    // A name that leads to no scene never becomes the live scene (an empty
+    // scene would hold the layer, and the main one would be saved as the
+    // player's location); the layer keeps what it holds.
     if (!keepUi && !SceneFolderExists(name)) {
-        GetAppLog().BeginError() << "Change scene " << name << ": scene folder not found, request dropped";
+        const bool folder = m_resourcePack->DirectoryExists(TPathTemplate("data/locations") / name);
+        GetAppLog().BeginError() << "Change scene " << name << ": "
+                                 << (folder ? "no scene.xml in its folder" : "scene folder not found")
+                                 << ", request dropped";
         GetAppLog();
         return false;
     }

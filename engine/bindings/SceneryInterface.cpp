@@ -17,6 +17,13 @@ namespace {
 
 TScriptRef<CUIScene> MakeUiScene() { return TScriptRef<CUIScene>::Owned(new CUIScene()); }
 
+bp::list UiSceneTaskTexts(CUIScene& ui) {
+    bp::list out;
+    for (const std::string& text : ui.GetTaskTexts())
+        out.append(text);
+    return out;
+}
+
 } // namespace
 
 void RegisterTextWidget() {
@@ -67,6 +74,8 @@ void RegisterUiScene() {
         .def("GetTaskCount", &CUIScene::GetTaskCount, bp::arg("self"), "The number of tasks in the task list.")
         .def("GetTaskText", &CUIScene::GetTaskText, (bp::arg("self"), bp::arg("index")),
              "The text of the task at that index (empty outside the list).")
+        .def("GetTaskTexts", &UiSceneTaskTexts, bp::arg("self"),
+             "The texts of every task of the list, as GetTaskText gives them for each index below GetTaskCount.")
         .def("Hide_Skip", &CUIScene::Hide_Skip, bp::arg("self"), "Hides the skip button.");
 }
 

@@ -50,6 +50,23 @@ std::string FormatFloat(float v) {
 
 using OS::Internal::WideToUtf8;
 
+// The pieces of a line as the repeat check compares them: texts with the
+// mark byte doubled, and the mark then "E" where an error entry begins.
+const char kMark = '\x01';
+
+void AppendPiece(std::string& line, bool error, const std::string& bytes) {
+    if (error) {
+        line += kMark;
+        line += 'E';
+        return;
+    }
+    for (char c : bytes) {
+        line += c;
+        if (c == kMark)
+            line += kMark;
+    }
+}
+
 } // namespace
 
 std::string HtmlEscape(const std::string& text) {
@@ -70,6 +87,7 @@ CLogWriter::CLogWriter() = default;
 
 CLogWriter::~CLogWriter() {
     if (m_file.is_open()) {
+        CloseRepeats();
         m_file << "</PRE></BODY></HTML>";
         m_file.close();
     }
@@ -120,6 +138,15 @@ void CLogWriter::Mirror(const std::string& bytes) {
 }
 
 void CLogWriter::Emit(const std::string& bytes) {
+    if (Hold(false, bytes)) {
+        if (g_console)
+            m_color = m_prevColor;  // as its mirror would have
+        return;
+    }
+    WriteItem(bytes);
+}
+
+void CLogWriter::WriteItem(const std::string& bytes) {
     BeginItem();
     Mirror(bytes);
     m_file << HtmlEscape(bytes);
@@ -127,7 +154,14 @@ void CLogWriter::Emit(const std::string& bytes) {
 }
 
 void CLogWriter::BeginError() {
+    if (!Hold(true, std::string()))
+        WriteErrorMarkup();
     m_errorBlock = true;
+    m_prevColor = m_color;
+    m_color = 12;
+}
+
+void CLogWriter::WriteErrorMarkup() {
     const int n = m_errorCount;
     if (n > 0)
         m_file << "<a class='nav' href='#error" << (n - 1) << "'>&laquo; prev</a>";
@@ -135,8 +169,69 @@ void CLogWriter::BeginError() {
     m_file << "<a name='error" << n << "' />" << "<div class='e'>[ERROR] ";
     m_file.flush();
     ++m_errorCount;
-    m_prevColor = m_color;
-    m_color = 12;
+}
+
+// --- repeated lines ----------------------------------------------------------
+
+bool CLogWriter::Hold(bool error, const std::string& bytes) {
+    const size_t from = m_line.size();
+    AppendPiece(m_line, error, bytes);
+    if (from == 0)
+        m_holding = m_lastLineRun >= kShownRepeats;
+    if (!m_holding)
+        return false;
+    const size_t added = m_line.size() - from;
+    if (m_line.size() <= m_lastLine.size() && m_lastLine.compare(from, added, m_line, from, added) == 0) {
+        m_held.push_back({error, bytes, m_color, m_prevColor});
+        return true;
+    }
+    Release();
+    return false;
+}
+
+void CLogWriter::Release() {
+    m_holding = false;
+    m_lastLineRun = 0;
+    WriteRepeatCount();
+    // Each held item is written with the colours it was given; the writer's
+    // colours then stay as the line's later statements have set them.
+    const uint16_t color = m_color;
+    const uint16_t prevColor = m_prevColor;
+    std::vector<THeldItem> held;
+    held.swap(m_held);
+    for (const THeldItem& item : held) {
+        if (item.error) {
+            WriteErrorMarkup();
+        } else {
+            m_color = item.color;
+            m_prevColor = item.prevColor;
+            WriteItem(item.bytes);
+        }
+    }
+    m_color = color;
+    m_prevColor = prevColor;
+}
+
+void CLogWriter::WriteRepeatCount() {
+    if (m_repeatsHeld == 0)
+        return;
+    const std::string text = "Previous line repeated " + std::to_string(m_repeatsHeld) +
+                             (m_repeatsHeld == 1 ? " more time" : " more times");
+    m_repeatsHeld = 0;
+    // Nothing of the line that ends the run is written yet: the count is a
+    // line of its own before it.
+    WriteTimestamp();
+    m_file << " " << text << "\n";
+    m_file.flush();
+    if (g_console)
+        std::cout << text << std::endl;
+}
+
+void CLogWriter::CloseRepeats() {
+    if (m_holding)
+        Release();  // a line cut off by the close: not a repeat
+    else
+        WriteRepeatCount();
 }
 
 void CLogWriter::SetColor(uint16_t color) {
@@ -151,6 +246,25 @@ void CLogWriter::WriteUInt(uint32_t v) { Emit(std::to_string(v)); }
 void CLogWriter::WriteFloat(float v) { Emit(FormatFloat(v)); }
 
 void CLogWriter::EndLine() {
+    if (m_holding) {
+        m_holding = false;
+        if (m_line == m_lastLine) {
+            // One more of the run: counted, not written.
+            ++m_repeatsHeld;
+            m_held.clear();
+            m_line.clear();
+            if (m_errorBlock) {
+                m_errorBlock = false;
+                m_prevColor = m_color;
+                m_color = m_defaultColor;
+            }
+            return;
+        }
+        Release();  // it stopped short of the repeated line
+    }
+    // The empty lines between held repeats go with them.
+    if (m_line.empty() && m_repeatsHeld > 0)
+        return;
     if (g_console) {
         std::cout << std::endl;
     }
@@ -158,6 +272,15 @@ void CLogWriter::EndLine() {
     m_lineStart = true;
     if (m_errorBlock)
         EndErrorBlock();
+    if (!m_line.empty()) {
+        if (m_line == m_lastLine) {
+            ++m_lastLineRun;
+        } else {
+            m_lastLine.swap(m_line);
+            m_lastLineRun = 1;
+        }
+        m_line.clear();
+    }
 }
 
 void CLogWriter::EndErrorBlock() {

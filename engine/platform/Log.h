@@ -9,9 +9,16 @@
 // statement is one line. Before CreateLogFiles runs, and for a log whose
 // file cannot be created, statements go to stdout, errors with the prefix
 // "[ERR!] ".
+//
+// A line said again and again (a damaged file reporting each of its
+// entries the same way) is written kShownRepeats times in a row; the
+// repeats after those are held and counted, and one line saying how many
+// there were ("Previous line repeated N more times") is written when a
+// different line comes or the log closes. Empty lines do not break a run.
 #include <cstdint>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace Orv {
 
@@ -34,12 +41,37 @@ public:
 
     int ErrorCount() const { return m_errorCount; }
 
+    // Identical lines in a row written before the rest of them are held.
+    static const int kShownRepeats = 3;
+
 protected:
     void WriteTimestamp();
     void BeginItem();
     void EndErrorBlock();
     void Mirror(const std::string& bytes);
     void Emit(const std::string& bytes);
+    void WriteItem(const std::string& bytes);
+    void WriteErrorMarkup();
+
+    // Repeated lines: see the top of the file. A line that starts while the
+    // last line has been shown kShownRepeats times is held item by item as
+    // long as it matches that line; Hold takes the next piece of the line
+    // (its text, or the error mark) and says whether it was held.
+    bool Hold(bool error, const std::string& bytes);
+    // The line held so far differs after all: the count of repeats, then
+    // what was held, are written.
+    void Release();
+    void WriteRepeatCount();
+    void CloseRepeats();
+
+    // A piece of a held line: an item with the colours it was given, or the
+    // start of an error entry.
+    struct THeldItem {
+        bool error;
+        std::string bytes;
+        uint16_t color;
+        uint16_t prevColor;
+    };
 
     bool m_errorBlock = false;
     int32_t m_errorCount = 0;
@@ -48,6 +80,13 @@ protected:
     uint16_t m_prevColor = 7;
     std::ofstream m_file;
     bool m_lineStart = true;
+
+    std::string m_line;         // the current line's pieces so far
+    std::string m_lastLine;     // the pieces of the last non-empty line
+    int m_lastLineRun = 0;      // how often in a row it was written
+    uint64_t m_repeatsHeld = 0; // repeats of it held since
+    bool m_holding = false;     // the current line is being held
+    std::vector<THeldItem> m_held;
 };
 
 class CLogWriter_Quest : public CLogWriter {

@@ -15,6 +15,7 @@
 #include "platform/OS.h"
 #include "platform/PathTemplate.h"
 #include "resources/ResourcePack.h"
+#include "Scenery/scene/SceneLoadResult.h"
 #include "quest/Sha1.h"
 #include "quest/TextArchive.h"
 
@@ -273,6 +274,9 @@ void CSavedGame::Serialize(A& ar) {
     ar.Value(kInventory);
     if constexpr (A::kReading) {
         const size_t n = Header(ar, kSlotVector, 0);
+        if (n > kMaxInventorySlots)
+            throw XArchiveError("inventory of " + std::to_string(n) + " slots, more than " +
+                                std::to_string(kMaxInventorySlots));
         m_inventory.Clear();
         for (size_t i = 0; i < n; ++i) {
             ar.Pointer(kSlot);
@@ -463,15 +467,17 @@ bool ReadWholeFile(const std::string& path, TFileBytes& bytes, bool& tooLarge) {
     return ok;
 }
 
-// A location that no scene folder answers would leave the player where the
-// game asks for it (the logo) for good: the game goes to its first scene
-// instead, as for a game saved before any scene.
+// A location that leads to no scene (no folder, a folder without a scene,
+// a name with "*" that no folder answers) would leave the player where the
+// game asks for it (the logo) for good, or in an empty scene that is saved
+// again: the game goes to its first scene instead, as for a game saved
+// before any scene.
 void ForgetUnknownLocation(CSavedGame& game) {
     const std::string& location = game.GetLocation();
     IResourcePack* pack = g_Application ? g_Application->GetResourcePack() : nullptr;
-    if (location.empty() || !pack || location.find('*') != std::string::npos)
+    if (location.empty() || !pack)
         return;
-    if (pack->DirectoryExists(TPathTemplate("data/locations") / location))
+    if (HoldsScene(*pack, location))
         return;
     GetAppLog().BeginError() << "Saved location " << location << " has no scene; the game starts at its first scene";
     GetAppLog();

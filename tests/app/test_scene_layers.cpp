@@ -437,6 +437,15 @@ TEST_F(SceneLayers, SceneWithoutItsFolderNeverBecomesTheLiveScene) {
         EXPECT_EQ(app.Scene(Orv::POCKET)->GetName(), "loc/a");
         EXPECT_EQ(app.GetPendingSceneName(Orv::POCKET), "");
         EXPECT_EQ(Count(app.log, "unload loc/a"), 0);
+        // The location's own folder holds no scene; a name with "*" is
+        // looked up as it is, like any other.
+        for (const char* name : {"loc", "loc/a*"}) {
+            app.ChangeScene(Orv::POCKET, name);
+            app.Render();
+            ASSERT_NE(app.Scene(Orv::POCKET), nullptr) << name;
+            EXPECT_EQ(app.Scene(Orv::POCKET)->GetName(), "loc/a") << name;
+        }
+        EXPECT_EQ(Count(app.log, "unload loc/a"), 0);
 
         // A dropped main change brings the scene that stays back into view.
         app.ChangeScene(Orv::SCENE, "loc/a");
@@ -455,6 +464,8 @@ TEST_F(SceneLayers, SceneWithoutItsFolderNeverBecomesTheLiveScene) {
     if (log.find("Set base directory: " + base) != std::string::npos) {
         EXPECT_NE(log.find("Change scene loc/missing: scene folder not found, request dropped"),
                   std::string::npos);
+        EXPECT_NE(log.find("Change scene loc: no scene.xml in its folder, request dropped"), std::string::npos);
+        EXPECT_NE(log.find("Change scene loc/a*: scene folder not found, request dropped"), std::string::npos);
     }
 }
 

@@ -130,14 +130,15 @@ protected:
 
     // The game on a virtual display; closed by a WM_DELETE_WINDOW message once
     // its application log holds every one of lines (however long the machine
-    // takes to get there, within a generous bound).
-    TResult RunClosed(const fs::path& cwd, const std::vector<std::string>& lines) {
+    // takes to get there, within a generous bound of seconds). A game that
+    // still runs two minutes after the message is killed.
+    TResult RunClosed(const fs::path& cwd, const std::vector<std::string>& lines, int seconds = 120) {
         std::string script = std::string("\"") + ORV_GAME_BINARY + "\" & p=$!; /usr/bin/python3 \"" +
-                             ORV_CLOSE_WINDOW + "\" --wait 120 --log \"" + (UserFolder() / "AppLog.html").string() +
-                             "\"";
+                             ORV_CLOSE_WINDOW + "\" --wait " + std::to_string(seconds) + " --log \"" +
+                             (UserFolder() / "AppLog.html").string() + "\"";
         for (const std::string& line : lines)
             script += " --line '" + line + "'";
-        script += " >&2; echo $? > \"" + (root / "close.status").string() + "\"; wait $p";
+        script += " >&2; echo $? > \"" + (root / "close.status").string() + "\";" + BoundedWaitForGame();
         TResult r = RunOnDisplay(script, cwd, "1600x900x24");
         EXPECT_EQ(ReadWholeFile(root / "close.status"), "0\n") << "the window or a log line did not appear";
         return r;
@@ -645,6 +646,132 @@ TEST_F(GameProcess, ResumesWhereThePlayerLeft) {
                            "Damaged save kept as Player.prog.bad", "KESTRA_HALL: load error notice"});
     EXPECT_EQ(ReadWholeFile(UserFolder() / "Player.prog.bad"), bytes);
     EXPECT_TRUE(fs::exists(save));  // the new game's own file
+}
+
+// Player's save in the per-user folder, made from the golden example game by
+// make_save.py with its arguments, and the settings that make Player the
+// last player.
+void PutPlayersSave(const fs::path& userFolder, const std::string& args) {
+    fs::create_directories(userFolder);
+    std::ofstream(userFolder / "QuillmoorGame.ini") << "<Config conf_version=\"10\" last_player=\"Player\"/>";
+    const std::string make = "/usr/bin/python3 \"" + std::string(ORV_MAKE_SAVE) + "\" \"" +
+                             (userFolder / "Player.prog").string() + "\" " + args;
+    ASSERT_EQ(std::system(make.c_str()), 0) << make;
+}
+
+// Saved locations that name something the game cannot load: the folder of
+// a location (its quests and strings, no scene), and a name with "*" (the
+// scene's loader looks it up as it is). Each is forgotten with its line, the
+// logo goes on to the first scene, and the game saved at the close no longer
+// holds it: the next start does not come back.
+TEST_F(GameProcess, ASavedLocationWithoutASceneIsForgotten) {
+    if (!CopySampleGame())
+        GTEST_SKIP() << "no sample game in data/locations";
+    for (const std::string location : {"kestra", "kestra/hall*"}) {
+        SCOPED_TRACE(location);
+        fs::remove_all(UserFolder());
+        PutPlayersSave(UserFolder(), "--location '" + location + "'");
+        TResult r = RunClosed(root / "run",
+                              {"Saved location " + location + " has no scene; the game starts at its first scene",
+                               "MISC_2LOGO: leaving for KESTRA/HALL",
+                               "Load animators/dragdrop/itemdrop from data/locations/kestra/hall"});
+        EXPECT_TRUE(r.exited);
+        EXPECT_EQ(r.code, 0);
+        const std::string appLog = ReadWholeFile(UserFolder() / "AppLog.html");
+        EXPECT_EQ(appLog.find("-&gt; " + location + " requested"), std::string::npos);
+        EXPECT_EQ(appLog.find("Can't read existing saved gamme"), std::string::npos);
+        // The game saved at the close does not lead back there.
+        const std::string save = ReadWholeFile(UserFolder() / "Player.prog");
+        EXPECT_NE(save.find(" 6 Player "), std::string::npos);
+        EXPECT_EQ(save.find(" " + std::to_string(location.size()) + " " + location + " "), std::string::npos);
+    }
+}
+
+// The hall with twenty thousand more quests, each in a file of its own and
+// each with its task text: they all start as the hall loads, the task
+// panel lists them, and the game still answers the window's close.
+TEST_F(GameProcess, AHallOfManyQuestsListsThemAndCloses) {
+    if (!CopySampleGame())
+        GTEST_SKIP() << "no sample game in data/locations";
+    const int quests = 20000;
+    const fs::path location = root / "run" / "data" / "locations" / "KESTRA";
+    {
+        std::ofstream strings(location / "strings" / "many.xml");
+        strings << "<Strings>\n";
+        for (int n = 1; n <= quests; ++n) {
+            char uid[40];
+            std::snprintf(uid, sizeof uid, "0e%06x-0000-4000-8000-000000000000", n);
+            std::ofstream(location / "quests" / ("many" + std::to_string(n) + ".xml"))
+                << "<Quest uid=\"" << uid << "\" id=\"many " << n
+                << "\" vis=\"True\" scene=\"5a3e0002-0000-4000-8000-000000000002\" obj=\"script\" objparam=\"never\"/>";
+            strings << "<String uid=\"" << uid << "\" type=\"TASK\" en=\"Task " << n << "\"/>\n";
+        }
+        strings << "</Strings>\n";
+    }
+    // The panel's line names the last of them, after the hall's own quest.
+    TResult r = RunClosed(root / "run", {"MISC_2LOGO: leaving for KESTRA/HALL", "Task panel: Light the candle | ",
+                                         " | Task " + std::to_string(quests)});
+    EXPECT_TRUE(r.exited);
+    EXPECT_EQ(r.code, 0);
+}
+
+// The inventory of a save at the save reader's bound on slots, each slot
+// the oil can of the sample game: the interface builds a widget for every
+// slot at the start, and the game reaches its scene and closes in time.
+TEST_F(GameProcess, AnInventoryAtTheSlotBoundStarts) {
+    if (!CopySampleGame())
+        GTEST_SKIP() << "no sample game in data/locations";
+    const int slots = 100000;  // kMaxInventorySlots of the save reader
+    PutPlayersSave(UserFolder(), "--slots " + std::to_string(slots) + " --item 1a000001-0000-4000-8000-000000000001");
+    TResult r = RunClosed(root / "run",
+                          {"MISC_2LOGO: leaving for kestra/hall", "UI_INV: GAME_SCENE_LOAD"});
+    EXPECT_TRUE(r.exited);
+    EXPECT_EQ(r.code, 0);
+    const std::string appLog = ReadWholeFile(UserFolder() / "AppLog.html");
+    EXPECT_EQ(appLog.find("Damaged save"), std::string::npos);
+    size_t widgets = 0;
+    for (size_t p = appLog.find(" for item 1a000001-0000-4000-8000-000000000001"); p != std::string::npos;
+         p = appLog.find(" for item 1a000001-0000-4000-8000-000000000001", p + 1))
+        ++widgets;
+    EXPECT_EQ(widgets, size_t(slots));
+}
+
+// More slots than any game holds make a damaged save: kept aside as
+// "Player.prog.bad" with its reason, and a new game starts.
+TEST_F(GameProcess, AnInventoryBeyondTheSlotBoundIsADamagedSave) {
+    if (!CopySampleGame())
+        GTEST_SKIP() << "no sample game in data/locations";
+    PutPlayersSave(UserFolder(), "--slots 300000 --item 1a000001-0000-4000-8000-000000000001");
+    const std::string bytes = ReadWholeFile(UserFolder() / "Player.prog");
+    TResult r = RunClosed(root / "run",
+                          {"SavedGame.LoadSnapshot: inventory of 300000 slots, more than 100000",
+                           "Damaged save kept as Player.prog.bad", "MISC_2LOGO: leaving for KESTRA/HALL",
+                           "UI_INV: GAME_SCENE_LOAD"},
+                          60);
+    EXPECT_TRUE(r.exited);
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(ReadWholeFile(UserFolder() / "Player.prog.bad"), bytes);
+    EXPECT_EQ(ReadWholeFile(UserFolder() / "AppLog.html").find("New inventory widget guid generated"),
+              std::string::npos);
+}
+
+// Slots of items the game does not know: each is reported as it is read,
+// the first few reports are written and the rest counted in one line.
+TEST_F(GameProcess, RepeatedReportsOfASaveAreCounted) {
+    if (!CopySampleGame())
+        GTEST_SKIP() << "no sample game in data/locations";
+    PutPlayersSave(UserFolder(), "--slots 1000 --item 1a0000ff-0000-4000-8000-0000000000ff");
+    TResult r = RunClosed(root / "run", {"MISC_2LOGO: leaving for kestra/hall", "UI_INV: GAME_SCENE_LOAD"});
+    EXPECT_TRUE(r.exited);
+    EXPECT_EQ(r.code, 0);
+    const std::string appLog = ReadWholeFile(UserFolder() / "AppLog.html");
+    const std::string report =
+        "Inventory: item 1a0000ff-0000-4000-8000-0000000000ff is not in the item tree; its slot is kept without a widget";
+    ExpectInOrder(appLog, {report, report, report, "Previous line repeated 997 more times"});
+    size_t reports = 0;
+    for (size_t p = appLog.find(report); p != std::string::npos; p = appLog.find(report, p + 1))
+        ++reports;
+    EXPECT_EQ(reports, 3u);
 }
 
 // A save whose location names no scene of the game (an edited file, a game

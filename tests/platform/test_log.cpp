@@ -102,6 +102,50 @@ TEST_F(LogTest, ItemTextIsEscapedButTheLogMarkupIsNot) {
               "T:  &lt;script&gt;&amp;amp;");
 }
 
+// A damaged file that reports each of its entries the same way: the first
+// few reports are written, the rest are counted in one line that comes
+// before the next different line; the error numbers stay without gaps.
+TEST_F(LogTest, ARunOfIdenticalLinesIsCountedInsteadOfWritten) {
+    Create();
+    for (int i = 0; i < 10; ++i) {
+        Orv::GetAppLog().BeginError() << "Inventory: item " << "1a00" << " is unknown";
+        Orv::GetAppLog();
+    }
+    Orv::GetAppLog().BeginError() << "other";
+    Orv::GetAppLog();
+    const std::string entry = "T:  Inventory: item 1a00 is unknown\n</div>";
+    EXPECT_EQ(Body("AppLog.html"),
+              "\n<a class='nav' href='#error1'>next &raquo;</a><a name='error0' /><div class='e'>[ERROR] " + entry +
+                  "\n<a class='nav' href='#error0'>&laquo; prev</a><a class='nav' href='#error2'>next &raquo;</a>"
+                  "<a name='error1' /><div class='e'>[ERROR] " + entry +
+                  "\n<a class='nav' href='#error1'>&laquo; prev</a><a class='nav' href='#error3'>next &raquo;</a>"
+                  "<a name='error2' /><div class='e'>[ERROR] " + entry +
+                  "\nT:  Previous line repeated 7 more times\n"
+                  "<a class='nav' href='#error2'>&laquo; prev</a><a class='nav' href='#error4'>next &raquo;</a>"
+                  "<a name='error3' /><div class='e'>[ERROR] T:  other\n</div>");
+}
+
+// A line is a repeat by its text, however its statement split it; one that
+// stops short of the repeated line or goes on past it ends the run, and a
+// run still held when the log closes is counted before the tail.
+TEST_F(LogTest, OnlyTheSameTextContinuesARun) {
+    Create();
+    for (int i = 0; i < 3; ++i)
+        Orv::GetQuestLog() << "ab";
+    Orv::GetQuestLog() << "a" << "b";
+    Orv::GetQuestLog() << "a";
+    for (int i = 0; i < 4; ++i)
+        Orv::GetQuestLog() << "a";
+    Orv::GetQuestLog() << "a" << "bc";
+    for (int i = 0; i < 5; ++i)
+        Orv::GetQuestLog() << "x " << i / 5;
+    Orv::GetQuestLog();
+    EXPECT_EQ(Body("QuestLog.html"),
+              "\nT:  ab\nT:  ab\nT:  ab\nT:  Previous line repeated 1 more time\nT:  a"
+              "\nT:  a\nT:  a\nT:  Previous line repeated 2 more times\nT:  abc"
+              "\nT:  x 0\nT:  x 0\nT:  x 0\nT:  Previous line repeated 2 more times\n");
+}
+
 // An error's prefix and its text stay together on one stream.
 TEST_F(LogTest, BeforeTheLogsExistStatementsGoToStandardOutput) {
     testing::internal::CaptureStdout();

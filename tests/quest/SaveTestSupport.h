@@ -68,8 +68,10 @@ protected:
         env.Set("XDG_DATA_HOME", (m_dir / "share").string());
         host.clock = 1000;
         // The scene the example games were saved in: a loaded location
-        // must name a scene of the game.
+        // must name a scene of the game (its folder with its scene.xml).
         fs::create_directories(m_dir / "data" / "locations" / "KESTRA" / "HALL");
+        std::ofstream(m_dir / "data" / "locations" / "KESTRA" / "HALL" / "scene.xml")
+            << "<Scene uid=\"5a3e0002-0000-4000-8000-000000000002\"/>";
     }
     // An item of the item tree (for inventory slots and storylines).
     void AddItem(const Orv::GuidT<Orv::GUID_INVENTORY_ITEM>& uid, const std::string& storyline = std::string()) {

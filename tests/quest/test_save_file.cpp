@@ -436,6 +436,11 @@ TEST_F(SaveFile, ALocationWithoutSceneIsForgottenOnLoad) {
         {"kestra/hall", true},
         {"kestra/nowhere", false},
         {"../../kestra/hall", false},
+        // The location's own folder holds quests and strings, no scene.
+        {"kestra", false},
+        // The scene's loader looks a name with "*" up as it is.
+        {"kestra/hall*", false},
+        {"*/kestra/hall", false},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.location);

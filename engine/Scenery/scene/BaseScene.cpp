@@ -352,6 +352,16 @@ CWidget* CBaseScene::GetWidgetUnderCursor(bool ignoreVisibility) {
 void CBaseScene::OnQuestStarted(const Quest::CQuest& quest) {
     if (!quest.IsTaskVisible())
         return;
+    // The event names no quest, and the notices of quests started together
+    // come due in the same pass of the delayed calls, all of them started
+    // before it: the script's first call sees every one, and a scene that
+    // starts thousands of quests would otherwise run its script (and
+    // rebuild its task list) once for each.
+    const uint64_t now = GetScheduler().GetClock();
+    if (m_questStartedCalled && m_questStartedClock == now)
+        return;
+    m_questStartedCalled = true;
+    m_questStartedClock = now;
     try {
         m_questStarted.Call0(m_scriptInstance);
     } catch (const bp::error_already_set&) {

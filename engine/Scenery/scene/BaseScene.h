@@ -342,6 +342,9 @@ protected:
     TAnimatorStorage m_animators;
     irr::core::vector2df m_sceneOffset{0.f, 0.f};
     CScriptMethod m_questStarted;
+    // The scene clock of the last "ON_QUEST_STARTED" call, once there was one.
+    bool m_questStartedCalled = false;
+    uint64_t m_questStartedClock = 0;
     bool m_paused = false;
     std::vector<std::pair<GuidT<GUID_QUEST>, GuidT<GUID_WIDGET>>> m_questWidgets;
 };

@@ -7,6 +7,11 @@
 //       log << name << ": " << r.Describe();
 #pragma once
 
+#include <string>
+
+#include "platform/PathTemplate.h"
+#include "resources/ResourcePack.h"
+
 namespace Orv {
 
 enum class ESceneLoadCause {
@@ -40,5 +45,14 @@ struct TSceneLoadResult {
         return "unknown cause";
     }
 };
+
+// Whether the name leads to a scene at all, looked up as the scene's
+// loader looks it up: the folder data/locations/<name> with its scene.xml.
+// A location's own folder ("kestra", which holds its quests and strings)
+// is no scene, and neither is a name no folder answers.
+inline bool HoldsScene(IResourcePack& pack, const std::string& name) {
+    const TPathTemplate folder = TPathTemplate("data/locations") / name;
+    return pack.DirectoryExists(folder) && pack.FileExists(folder / "scene.xml");
+}
 
 } // namespace Orv

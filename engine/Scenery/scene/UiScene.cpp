@@ -233,6 +233,17 @@ std::vector<Quest::CQuest*> TaskQuests(IApplication* app) {
     return out;
 }
 
+// The quest's task text, or null when it has none (or an empty one).
+const TIntlText* TaskText(CGameData* data, const Quest::CQuest& q) {
+    const GuidT<GUID_STRING> key(q.uid.a, q.uid.b, q.uid.c, q.uid.d);
+    const TIntlText* text = data ? data->m_strings.GetText(key, "TASK") : nullptr;
+    return text && !text->text.empty() ? text : nullptr;
+}
+
+void LogEmptyTask(const Quest::CQuest& q) {
+    GetAppLog().BeginError() << "Empty Task for Quest '" << q.id << "' (" << GuidToString(q.uid) << ")";
+}
+
 } // namespace
 
 int CUIScene::GetTaskCount() { return static_cast<int>(TaskQuests(&GetApplication()).size()); }
@@ -241,17 +252,33 @@ std::string CUIScene::GetTaskText(int index) {
     CGameData* data = GetApplication().GetGameData();
     int counter = 0;
     for (Quest::CQuest* q : TaskQuests(&GetApplication())) {
-        const GuidT<GUID_STRING> key(q->uid.a, q->uid.b, q->uid.c, q->uid.d);
-        const TIntlText* text = data ? data->m_strings.GetText(key, "TASK") : nullptr;
-        if (text && !text->text.empty()) {
+        if (const TIntlText* text = TaskText(data, *q)) {
             if (counter == index)
                 return text->text;
             ++counter;
         } else if (counter == index) {
-            GetAppLog().BeginError() << "Empty Task for Quest '" << q->id << "' (" << GuidToString(q->uid) << ")";
+            LogEmptyTask(*q);
         }
     }
     return std::string();
+}
+
+std::vector<std::string> CUIScene::GetTaskTexts() {
+    CGameData* data = GetApplication().GetGameData();
+    const std::vector<Quest::CQuest*> quests = TaskQuests(&GetApplication());
+    // Quests without a text count but give none: the indexes they leave
+    // over at the end of the list read as empty texts. Each of them is
+    // reported once, as the per-index walk reports it.
+    std::vector<std::string> texts;
+    texts.reserve(quests.size());
+    for (Quest::CQuest* q : quests) {
+        if (const TIntlText* text = TaskText(data, *q))
+            texts.push_back(text->text);
+        else
+            LogEmptyTask(*q);
+    }
+    texts.resize(quests.size());
+    return texts;
 }
 
 // --- scene-load scripts ---------------------------------------------------------------------

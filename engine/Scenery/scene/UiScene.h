@@ -81,6 +81,10 @@ public:
     // --- tasks of the scene on screen ------------------------------------------------
     int GetTaskCount();
     std::string GetTaskText(int index);
+    // GetTaskText of every index below GetTaskCount, in one walk over the
+    // quests (the per-index form walks them all for each index), with the
+    // same error lines.
+    std::vector<std::string> GetTaskTexts();
 
     // --- items ----------------------------------------------------------------------
     void FlyItem(IWidget* item, const TVec2f& from, const TVec2f& to, uint64_t delay) override;

@@ -127,9 +127,9 @@ void CWidget::Read(const pugi::xml_node& element) {
 void CWidget::InsertChild(IWidget* child, IWidget* before) {
     if (!child)
         return;
-    auto pos = std::find(m_children.begin(), m_children.end(), before);
-    if (!before)
-        pos = m_children.end();
+    // Only a successor is searched for: a strip built from a save appends
+    // one widget per slot, and a scan per append made that quadratic.
+    const auto pos = before ? std::find(m_children.begin(), m_children.end(), before) : m_children.end();
     m_children.insert(pos, child);
     child->SetParent(this);
     // The subtree below the child is registered too: a widget re-parented

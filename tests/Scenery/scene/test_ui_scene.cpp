@@ -319,13 +319,17 @@ TEST(UiScene, TaskTextsOfTheQuestsOnScreen) {
         EXPECT_EQ("Second", ui.GetTaskText(0));
         EXPECT_EQ("Fourth", ui.GetTaskText(1));
         EXPECT_EQ("", ui.GetTaskText(2));
+        // All of them in one walk, as the indexes give them.
+        EXPECT_EQ(std::vector<std::string>({"Second", "Fourth", ""}), ui.GetTaskTexts());
         // Without a game scene on screen: no tasks.
         app.layers[Orv::SCENE] = nullptr;
         EXPECT_EQ(0, ui.GetTaskCount());
         EXPECT_EQ("", ui.GetTaskText(0));
+        EXPECT_TRUE(ui.GetTaskTexts().empty());
     }));
     const auto log = ReadAppLog(base.Path());
-    EXPECT_EQ(1, CountLines(log, "Empty Task for Quest 'q1' (0c000001-0000-4000-8000-000000000001)")) << DumpLog(log);
+    // Once for the index that stands at the quest, once for the walk.
+    EXPECT_EQ(2, CountLines(log, "Empty Task for Quest 'q1' (0c000001-0000-4000-8000-000000000001)")) << DumpLog(log);
 }
 
 TEST(UiScene, FlyItemTimesItsAnimatorsFromTheDelay) {

@@ -145,6 +145,7 @@ EXPECT = {
     "CScene.IsDragActive": False, "CScene.GetDragId": "",
     "CBezierPath.AddPointsF": None, "Vec2f.Length": 5.0, "Vec2f.Dot": 11.0,
     "CInventoryItem.GetName": "",
+    "CUIScene.GetTaskTexts": [],
 }
 
 
@@ -329,7 +330,7 @@ CLASS_MEMBERS = {
               "SetDragDropByPivotMode SetDragDropModeDistance GetListWidgetId GetFirstWidget SetDragCorrection "
               "OnVictory OnSkipDown SetTimeAutoComplete SetTimeAutoCompleteWithSkip SetFlagUseAutoMiniGame "
               "SetFlagManualActivateMiniGame ManualMinigameActivate",
-    "CUIScene": "GetTaskCount GetTaskText Hide_Skip",
+    "CUIScene": "GetTaskCount GetTaskText GetTaskTexts Hide_Skip",
     "CPocketScene": "ClosePocketLater",
     "CBaseGameScene": "SetHintMode SetHelpMode SetUIMode",
     "CHiddenScene": "GetFirstComplexHO GetFirstComplexHOKeyWidget GetFirstComplexHOLockWidget GetCompletedHOCount",
