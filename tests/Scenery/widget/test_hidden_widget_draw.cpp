@@ -1,6 +1,7 @@
 // A hidden widget shows nothing of its own: real OpenGL frames (run under
 // xvfb-run) of the widget kinds that draw more than their picture, with the
 // game's own fonts, shown and then hidden.
+#include "TaskQuests.h"
 #include "WidgetTestSupport.h"
 
 #include <functional>
@@ -68,24 +69,7 @@ protected:
 
     // Active quests whose task texts are these.
     void Tasks(const std::vector<std::string>& texts) {
-        for (size_t i = 0; i < texts.size(); ++i) {
-            const Orv::GuidT<Orv::GUID_QUEST> uid(1, 0, 0, uint32_t(i + 1));
-            const auto group = Orv::GuidT<Orv::GUID_STRING>(1, 0, 0, uint32_t(i + 1));
-            Orv::TIntlText text;
-            text.uid = group;
-            text.type = "TASK";
-            text.text = texts[i];
-            app->gameData.m_strings.SetText(group, "TASK", text);
-            Orv::Quest::CQuest* q = app->gameData.m_quests.CreateQuest();
-            q->uid = uid;
-            q->id = "task" + std::to_string(i);
-            q->scene = scene->uid;
-            q->vis = true;
-            q->taskText = app->gameData.m_strings.GetText(group, "TASK");
-            app->gameData.m_quests.AddQuest(nullptr, uid, q);
-            game->GetQuestEngine().StartQuest(uid);
-        }
-        game->GetQuestEngine().RefreshTaskList();
+        StartTaskQuests(*app, *game, scene->uid, texts);
         ASSERT_EQ(game->GetQuestEngine().GetTaskList().size(), texts.size());
     }
 

@@ -1,5 +1,6 @@
 // The task-list panel: which tasks of the saved game's quests fit, the
 // scroll buttons it shows and hides, and scrolling.
+#include "TaskQuests.h"
 #include "WidgetTestSupport.h"
 
 #include "Scenery/scene/UiScene.h"
@@ -61,25 +62,14 @@ protected:
     }
     // Active quests whose tasks are that many lines (10 pixels each) high.
     void Tasks(const std::vector<int>& lines) {
-        for (size_t i = 0; i < lines.size(); ++i) {
-            const Orv::GuidT<Orv::GUID_QUEST> uid(1, 0, 0, uint32_t(i + 1));
-            const auto group = Orv::GuidT<Orv::GUID_STRING>(1, 0, 0, uint32_t(i + 1));
-            Orv::TIntlText text;
-            text.uid = group;
-            text.type = "TASK";
-            for (int l = 0; l < lines[i]; ++l)
-                text.text += l ? "\nline" : "task";
-            app->gameData.m_strings.SetText(group, "TASK", text);
-            Orv::Quest::CQuest* q = app->gameData.m_quests.CreateQuest();
-            q->uid = uid;
-            q->id = "task" + std::to_string(i);
-            q->scene = scene->uid;
-            q->vis = true;
-            q->taskText = app->gameData.m_strings.GetText(group, "TASK");
-            app->gameData.m_quests.AddQuest(nullptr, uid, q);
-            game->GetQuestEngine().StartQuest(uid);
+        std::vector<std::string> texts;
+        for (int n : lines) {
+            std::string text;
+            for (int l = 0; l < n; ++l)
+                text += l ? "\nline" : "task";
+            texts.push_back(text);
         }
-        game->GetQuestEngine().RefreshTaskList();
+        StartTaskQuests(*app, *game, scene->uid, texts);
         ASSERT_EQ(game->GetQuestEngine().GetTaskList().size(), lines.size());
     }
 
