@@ -7,6 +7,7 @@ MUSIC_LOW = 0.3
 LAMP_PICTURE = "quillmoor_lamp"
 # The save button's own uid carries the text that tells where the picture went.
 SAVED_TEXT = "3d000070-0000-4000-8000-000000000004"
+NOT_SAVED_TEXT = "3d000070-0000-4000-8000-000000000005"
 NEW_PLAYER = "Player2"
 WEBSITE_FILE = "data/quillmoor.url"
 
@@ -28,8 +29,9 @@ class MISC_OPTIONS:
             print("MISC_OPTIONS: custom cursor %s" % orv.OPT_GetCustomCursor())
         elif name == "save_picture":
             lamp = scenery.QueryWidget(orv.SCENELAYER.SCENE, "lamp")
-            orv.SaveImageByName(lamp, LAMP_PICTURE)
-            orv.MessageByUid("", SAVED_TEXT, "MESSAGE")
+            saved = orv.SaveImageByName(lamp, LAMP_PICTURE)
+            print("MISC_OPTIONS: picture %s" % ("saved" if saved else "not saved"))
+            orv.MessageByUid("", SAVED_TEXT if saved else NOT_SAVED_TEXT, "MESSAGE")
         elif name == "new_player":
             orv.ChangePlayer(NEW_PLAYER, orv.DIFFICULTY.NORMAL)
             print("MISC_OPTIONS: player %s" % orv.GetConfigPlayer())

@@ -192,39 +192,43 @@ void SaveImage(const bp::object& widgetObject) {
     }
 }
 
-void SaveImageByName(const bp::object& widgetObject, const std::string& name) {
+// True only once the picture is in place, so that a script tells the player
+// no more than what happened.
+bool SaveImageByName(const bp::object& widgetObject, const std::string& name) {
     CWidget* widget = OptionalWidget(widgetObject, "SaveImageByName", "widget");
     if (!widget) {
         WidgetIsNull();
-        return;
+        return false;
     }
     if (name.empty()) {
         GetAppLog().BeginError() << "Can't save widget's image - name is null!";
         GetAppLog();
-        return;
+        return false;
     }
     const std::string target = PicturePath(name);
     if (target.empty())
-        return;
+        return false;
     boost::shared_ptr<ISprite> sprite = widget->GetSprite();
     if (!sprite) {
         GetAppLog().BeginError() << "Can't save widget's image - widget " << widget->GetId()
                                  << " has no picture";
         GetAppLog();
-        return;
+        return false;
     }
     // The picture goes to a file beside the target first, so that a failed
     // write leaves the old picture in place.
     const std::string partial = target.substr(0, target.size() - 4) + ".partial.jpg";
     if (!sprite->SaveToFile(partial)) {
         std::remove(partial.c_str());
-        return;
+        return false;
     }
     if (std::rename(partial.c_str(), target.c_str()) != 0) {
         GetAppLog().BeginError() << "Can't save widget's image " << target;
         GetAppLog();
         std::remove(partial.c_str());
+        return false;
     }
+    return true;
 }
 
 void InstallScreensaver(const std::string& file) {
@@ -392,7 +396,7 @@ void RegisterMusicAndExtrasRows() {
             "Copies the widget's picture file to the documents folder as <widget id>.jpg.");
     bp::def("SaveImageByName", &SaveImageByName, (bp::arg("widget"), bp::arg("name")),
             "Saves the widget's picture to the documents folder as <name>.jpg; the name must be a "
-            "plain file name.");
+            "plain file name. True once the picture is saved.");
     bp::def("InstallScreensaver", &InstallScreensaver, bp::arg("file"),
             "Installing a screensaver has no meaning on this system: only logged.");
     bp::def("GetForceExtraContent", &GetForceExtraContent,

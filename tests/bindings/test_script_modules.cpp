@@ -678,7 +678,7 @@ TEST(OrvModule, PicturesWithoutADocumentsFolderAreNotSaved) {
             CTestHost host;
             Orv::CBaseScene scene;
             ASSERT_TRUE(LoadRoomOnLayer(app, scene));
-            EXPECT_TRUE(Exec("orv.SaveImageByName(scenery.QueryWidget(0, 'knob'), 'picture')\n"));
+            EXPECT_TRUE(Exec("assert orv.SaveImageByName(scenery.QueryWidget(0, 'knob'), 'picture') is False\n"));
             app.SetScene(Orv::SCENE, nullptr);
             scene.OnSceneUnLoad();
         });

@@ -107,6 +107,8 @@ def play(a, d, game):
     picture = os.path.join(a.documents, PICTURE)
     if not pressed("save_picture", lambda: os.path.isfile(picture)):
         return fail(6, "the lamp's picture did not land in %s" % a.documents)
+    if not wait_for(lambda: log_has(a.log, "MISC_OPTIONS: picture saved"), a.timeout):
+        return fail(6, "the script was not told that the picture was saved")
     # A message box over the panel says where it went; its OK closes it.
     if not wait_for(lambda: log_has(a.log, "UI_MSGBOX: shown"), a.timeout):
         return fail(6, "no message box told of the saved picture")

@@ -134,7 +134,7 @@ ARGS = {
 EXPECT = {
     "orv.IsDebugMode": False, "orv.IsDebugUI": False, "orv.IsSurveyBuild": False, "orv.GetLang": "EN",
     "orv.GetEditionCode": "std", "orv.GetLanguage": "EN", "orv.GetPlatform": "win32",
-    "orv.CheckpointExists": False, "orv.LoadCheckpoint": False,
+    "orv.CheckpointExists": False, "orv.LoadCheckpoint": False, "orv.SaveImageByName": False,
     "orv.WidgetIntersection": False, "orv.GetTaskList": [],
     "scenery.GetTextureUid": "00000000-0000-0000-0000-000000000000",
     "CWidget.GetId": "knob", "CWidget.GetUid": "00000000-0000-0000-0000-000000000b02",
