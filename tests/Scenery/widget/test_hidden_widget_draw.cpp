@@ -124,4 +124,20 @@ TEST_F(HiddenWidgetDraw, AHiddenTaskListLeavesItsDownButtonAlone) {
     EXPECT_TRUE(down->GetVisible());
 }
 
+// The task texts go with their widget: a shown task list inks the paper, a
+// hidden one leaves it bare.
+TEST_F(HiddenWidgetDraw, AHiddenTaskListDrawsNoTexts) {
+    Tasks({"Light the candle", "Visit the study"});
+    Orv::CTasklistWidget tasks(ui.get(), nullptr, "tasklist");
+    tasks.SetPositionXY(10.f, 10.f);
+    tasks.SetAlpha(255);
+    tasks.SetVisible(true);
+    const int shown = Inked(&tasks);
+    ASSERT_GT(shown, 50) << "the tasks were not drawn at all";
+    tasks.SetVisible(false);
+    EXPECT_EQ(Inked(&tasks), 0);
+    tasks.SetVisible(true);
+    EXPECT_EQ(Inked(&tasks), shown);
+}
+
 } // namespace
