@@ -447,6 +447,21 @@ COUNTER_BOX = (483, 20, 883, 60)
 COUNTER_COLOUR = (255, 240, 200)
 
 
+def red_pair_gone(d):
+    return all(near(screen_pixel(d, *xy), SHELF_WALL) for xy in RED_PAIR)
+
+
+def take_red_pair(a, d):
+    """Two clicks take the shelf's red pair: both widgets fly off and are
+    gone. Whether they went, within the timeout."""
+    def click_pair():
+        for xy in RED_PAIR:
+            click(*xy)
+            # Apart, so that the game does not take the two as a double click.
+            time.sleep(0.3)
+    return act_until(click_pair, lambda: red_pair_gone(d), a.timeout, 4.0)
+
+
 def counter_pixels(d):
     return colour_count(d, COUNTER_BOX, COUNTER_COLOUR, 12)
 JARS = [(380 + n * 180 + 25, 365) for n in range(5)]
@@ -474,13 +489,7 @@ def play_sets(a, d):
     if not wait_for(lambda: counter_pixels(d) >= 30, a.timeout):
         shot(os.path.join(a.out, "shelf_counter.png"))
         return fail(75, "the shelf shows no counter")
-    # Two clicks take a pair: both widgets fly off and are gone.
-    def click_pair():
-        for xy in RED_PAIR:
-            click(*xy)
-            time.sleep(0.3)
-    if not act_until(click_pair, lambda: all(near(screen_pixel(d, *xy), SHELF_WALL) for xy in RED_PAIR),
-                     a.timeout, 4.0):
+    if not take_red_pair(a, d):
         return fail(63, "the red pair was not taken: %s" % [screen_pixel(d, *xy) for xy in RED_PAIR])
     shot(os.path.join(a.out, "shelf_pair.png"))
     if not go(a, [SET_BACK], "kestra/shelf", "kestra/study"):

@@ -24,7 +24,6 @@ with a line on standard error."""
 import argparse
 import os
 import sys
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import drive_game as dg  # noqa: E402
@@ -68,10 +67,6 @@ def into_shelf(a, d, step):
     return 0
 
 
-def red_pair_gone(d):
-    return all(gs.near(gs.screen_pixel(d, *xy), dg.SHELF_WALL) for xy in dg.RED_PAIR)
-
-
 def play(a, d):
     step = drive_saves.leave_logo(a, d, "kestra/hall")
     if step:
@@ -95,11 +90,7 @@ def shelf(a, d):
     step = drive_saves.leave_logo(a, d, "kestra/study") or jars_count_four(a, d, 30) or into_shelf(a, d, 33)
     if step:
         return step
-    def click_pair():
-        for xy in dg.RED_PAIR:
-            gs.click(*xy)
-            time.sleep(0.3)
-    if not gs.act_until(click_pair, lambda: red_pair_gone(d), a.timeout, 4.0):
+    if not dg.take_red_pair(a, d):
         return gs.fail(34, "the red pair was not taken")
     gs.shot(os.path.join(a.out, "shelf_pair.png"))
     return 0
@@ -109,7 +100,7 @@ def check(a, d):
     step = drive_saves.leave_logo(a, d, "kestra/study") or into_shelf(a, d, 40)
     if step:
         return step
-    gone = gs.wait_for(lambda: red_pair_gone(d), a.timeout)
+    gone = gs.wait_for(lambda: dg.red_pair_gone(d), a.timeout)
     gs.shot(os.path.join(a.out, "shelf_kept.png"))
     if not gone:
         return gs.fail(41, "the matched pair is back: %s" % [gs.screen_pixel(d, *xy) for xy in dg.RED_PAIR])

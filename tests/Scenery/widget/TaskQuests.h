@@ -1,7 +1,6 @@
 #pragma once
-// Active quests of a scene whose task texts are given, for the task-list
-// tests: one visible quest per text, started in the saved game's quest
-// engine, whose task list is then rebuilt.
+// For the task-list tests: an application with a saved game of its own,
+// and active quests of a scene whose task texts are given.
 
 #include <string>
 #include <vector>
@@ -13,6 +12,14 @@
 
 namespace WidgetTest {
 
+class CTaskApp : public CTestApp {
+public:
+    Orv::CSavedGame* GetSavedGame() override { return &game; }
+    Orv::CSavedGame game;
+};
+
+// One visible quest per text, started in the saved game's quest engine,
+// whose task list is then rebuilt.
 inline void StartTaskQuests(CTestApp& app, Orv::CSavedGame& game, const Orv::GuidT<Orv::GUID_SCENE>& scene,
                             const std::vector<std::string>& texts) {
     for (size_t i = 0; i < texts.size(); ++i) {

@@ -22,16 +22,6 @@ using irr::video::SColor;
 
 const SColor kPaper(255, 240, 230, 200);
 
-class CTaskApp : public CTestApp {
-public:
-    Orv::CSavedGame* GetSavedGame() override { return &game; }
-    Orv::CSavedGame game;
-};
-
-// The widget a frame draws, and the one a case hides (the same one, or a
-// parent of it).
-typedef std::pair<Orv::IWidget*, Orv::CWidget*> TDrawn;
-
 class HiddenWidgetDraw : public CWidgetTest {
 protected:
     void SetUp() override {
@@ -58,7 +48,6 @@ protected:
         ui->GetWidgets().Add(down);
     }
     void TearDown() override {
-        Release();
         app->layers[Orv::UI] = nullptr;
         ui.reset();
         scene.reset();
@@ -87,21 +76,9 @@ protected:
         return n;
     }
 
-    // Children before their parents.
-    void Release() {
-        while (!widgets.empty())
-            widgets.pop_back();
-    }
-    // A widget kept for the case (the test scenes do not own these).
-    template <class W> W* Keep(W* w) {
-        widgets.emplace_back(w);
-        return w;
-    }
-
     Orv::CSavedGame* game = nullptr;
     boost::shared_ptr<Orv::CBaseScene> ui;
     Orv::CWidget* down = nullptr;
-    std::vector<std::unique_ptr<Orv::CWidget>> widgets;
     std::unique_ptr<CGameWindow> m_window;
 };
 

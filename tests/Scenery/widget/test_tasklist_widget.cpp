@@ -15,12 +15,6 @@ namespace {
 using namespace WidgetTest;
 using Orv::CTasklistWidget;
 
-class CTaskApp : public CTestApp {
-public:
-    Orv::CSavedGame* GetSavedGame() override { return &game; }
-    Orv::CSavedGame game;
-};
-
 class Tasklist : public CWidgetTest {
 protected:
     void SetUp() override {
