@@ -72,6 +72,15 @@ std::unique_ptr<CDevice> NullDevice(Recorder& r) {
     return std::unique_ptr<CDevice>(CDevice::Create(p, &r));
 }
 
+// A 64 x 48 OpenGL window on the current display; null when none can be made.
+std::unique_ptr<CDevice> SmallGlDevice(Recorder& r) {
+    irr::SIrrlichtCreationParameters p;
+    p.DriverType = irr::video::EDT_OPENGL;
+    p.WindowSize = irr::core::dimension2d<irr::u32>(64, 48);
+    p.LoggingLevel = irr::ELL_NONE;
+    return std::unique_ptr<CDevice>(CDevice::Create(p, &r));
+}
+
 } // namespace
 
 TEST(Device, PostsDoubleAndTripleClicksAfterThePress) {
@@ -273,11 +282,7 @@ TEST(Device, TheWindowOffersWmDeleteWindowOnABareServer) {
     OrvTest::CEnvGuard env;
     env.Set("DISPLAY", server.Name());
     Recorder r;
-    irr::SIrrlichtCreationParameters p;
-    p.DriverType = irr::video::EDT_OPENGL;
-    p.WindowSize = irr::core::dimension2d<irr::u32>(64, 48);
-    p.LoggingLevel = irr::ELL_NONE;
-    std::unique_ptr<CDevice> dev(CDevice::Create(p, &r));
+    std::unique_ptr<CDevice> dev = SmallGlDevice(r);
     if (!dev)
         GTEST_SKIP() << "no OpenGL window could be made";
     const unsigned long window =
@@ -305,11 +310,7 @@ TEST(Device, ACloseRequestIsSeenBetweenPumpsAndStays) {
     OrvTest::CEnvGuard env;
     env.Set("DISPLAY", server.Name());
     Recorder r;
-    irr::SIrrlichtCreationParameters p;
-    p.DriverType = irr::video::EDT_OPENGL;
-    p.WindowSize = irr::core::dimension2d<irr::u32>(64, 48);
-    p.LoggingLevel = irr::ELL_NONE;
-    std::unique_ptr<CDevice> dev(CDevice::Create(p, &r));
+    std::unique_ptr<CDevice> dev = SmallGlDevice(r);
     if (!dev)
         GTEST_SKIP() << "no OpenGL window could be made";
     const unsigned long window =
