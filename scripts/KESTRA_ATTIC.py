@@ -1,7 +1,8 @@
 # The attic above the study: a hidden-object search. The engine's game runs
 # the list; the object scripts of hiddens.xml show the ring and the bulb.
 # The list rows are written to the log after each find, so that a player (or
-# a test) can follow the list.
+# a test) can follow the list. The hint button makes what it found swell.
+import hints
 import orv
 import scenery
 
@@ -11,6 +12,7 @@ UI_LAYER = 5
 class KESTRA_ATTIC:
     def __init__(self, layer):
         self.layer = layer
+        self.hints = hints.HintMarks(layer, "KESTRA_ATTIC")
 
     def SCENE_SETUP(self):
         print("KESTRA_ATTIC: SCENE_SETUP")
@@ -19,6 +21,9 @@ class KESTRA_ATTIC:
     def HIDDEN_FOUND(self, name):
         print("KESTRA_ATTIC: found " + name)
         self.LogRowsLater()
+
+    def BUTTON_HINT(self, first, second):
+        self.hints.Show((first, second))
 
     def LogRowsLater(self):
         scene = orv.GetScene(self.layer)

@@ -1,5 +1,7 @@
 # The jars in the study's bookcase: five to count down. The interface's
-# counter is written to the log whenever it changes.
+# counter is written to the log whenever it changes. The hint button makes
+# a jar still to be counted swell.
+import hints
 import orv
 import scenery
 
@@ -10,10 +12,14 @@ class KESTRA_JARS:
     def __init__(self, layer):
         self.layer = layer
         self.last = None
+        self.hints = hints.HintMarks(layer, "KESTRA_JARS")
 
     def SCENE_SETUP(self):
         print("KESTRA_JARS: SCENE_SETUP")
         self.Watch()
+
+    def BUTTON_HINT(self, first, second):
+        self.hints.Show((first, second))
 
     def Watch(self):
         counter = scenery.QueryWidget(UI_LAYER, "pair_ho_msg")

@@ -1,7 +1,9 @@
 # The keeper's conversation: the engine builds the dialog's frame and shows
 # the lines of its talk quests; this script places the text on the window
 # and slides the window and the skip button up from below the screen when
-# the first line comes.
+# the first line comes. Once the talk is over the keeper has no quest line
+# left: he reminds the player of what he told instead.
+import orv
 import scenery
 
 SLIDE_MS = 400
@@ -10,6 +12,12 @@ SLIDE_MS = 400
 FRAME_TOP = 472
 # The text's box on the window.
 TEXT_X, TEXT_Y, TEXT_W, TEXT_H = 40, 30, 1006, 140
+TEXT_FONT = "serif_28_euro"
+# The talk's quests, and what he says after them: the lockbox's order, or,
+# once the lockbox is open, where the chapter goes on.
+TALK_QUESTS = ("0c000011-0000-4000-8000-000000000011", "0c000012-0000-4000-8000-000000000012")
+LOCKBOX_SCENE = "0a59ded9-c837-4a5a-8f43-1ef2a07c0856"
+REMINDERS = "0e0000d2-0000-4000-8000-000000000001"
 
 
 class KESTRA_KEEPER:
@@ -19,6 +27,21 @@ class KESTRA_KEEPER:
 
     def SCENE_SETUP(self):
         print("KESTRA_KEEPER: SCENE_SETUP")
+        if all(orv.IsQuestCompleted(quest) for quest in TALK_QUESTS):
+            scene = orv.GetScene(self.layer)
+            if scene is not None:
+                # The dialog's frame is made after this setup.
+                scene.CallLater(0, self.Remind)
+
+    def Remind(self):
+        if self.shown:
+            return
+        code = "LOCKBOX_OPEN" if orv.IsSceneCompleted(LOCKBOX_SCENE) else "LOCKBOX_ORDER"
+        self.INIT_CHARACTER_DIALOG_TEXT("Keeper")
+        text = scenery.QueryWidget(self.layer, "dialog_text1")
+        if text is not None:
+            text.SetTextByUid(REMINDERS, code, TEXT_FONT)
+        print("KESTRA_KEEPER: Keeper reminds %s" % code)
 
     def INIT_CHARACTER_DIALOG_TEXT(self, name):
         print("KESTRA_KEEPER: %s speaks" % name)

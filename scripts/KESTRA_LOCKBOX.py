@@ -1,7 +1,8 @@
 # The hall's lockbox: a mini-game. Its three tiles (red, green, blue) must
 # be pressed in that order; a wrong tile puts them all out again. The win
 # goes to the engine (OnVictory), which completes the game after a short
-# wait, and the quest engine then returns to the hall.
+# wait, and the quest engine then returns to the hall. The interface's skip
+# buttons win it at once; its help button shows the rule.
 import orv
 import scenery
 
@@ -12,6 +13,8 @@ TILE_LIT = 255
 # shorter one when the player used the skip button).
 AUTO_COMPLETE_MS = 1200
 AUTO_COMPLETE_WITH_SKIP_MS = 300
+# The rule, a line above the interface panel.
+HELP_TEXT = "0e000014-0000-4000-8000-000000000001"
 
 
 class KESTRA_LOCKBOX:
@@ -36,6 +39,15 @@ class KESTRA_LOCKBOX:
         self.active = False
         for tile in TILES:
             self._light(tile, TILE_LIT)
+
+    def BUTTON_SKIP(self):
+        # The engine wins the game next (OnVictory).
+        print("KESTRA_LOCKBOX: skipped")
+        self.active = False
+
+    def BUTTON_HELP(self):
+        print("KESTRA_LOCKBOX: help")
+        orv.ShowUpperTooltip(HELP_TEXT, "HELP")
 
     def TileClicked(self, number):
         if not self.active:

@@ -1,7 +1,8 @@
 # The interface scene: the panel along the bottom edge with the inventory
 # strips, the normal strip's scroll buttons, the interface buttons (the
 # "strategy" one opens the strategy guide, the hint button asks the engine
-# for a hint; the "inventory" one only marks the strips) and the options
+# for a hint, the skip buttons skip a mini-game, help asks the game scene's
+# script for its rules; the "inventory" one only marks the strips) and the options
 # button; the task panel top left; the tooltips. It logs the events the
 # engine sends it.
 import orv
@@ -57,6 +58,29 @@ class UI_INV:
 
     def Button(self, widget_id):
         print("UI_INV: button %s" % widget_id)
+        return True
+
+    def Skip(self, widget_id):
+        # Both skip buttons skip what the game scene holds (a mini-game is
+        # won at once), once the scene has let the skip start.
+        if not orv.GetScene(self.layer).GetFlag("set_start_skip_flag"):
+            print("UI_INV: skip %s not ready" % widget_id)
+            return True
+        print("UI_INV: skip %s" % widget_id)
+        scene = orv.GetScene(orv.SCENELAYER.SCENE)
+        if scene is not None:
+            scene.OnSkipDown()
+            scene.PlayerClickSkip()
+        return True
+
+    def Help(self):
+        # The game scene's script says how its game is played.
+        scene = orv.GetScene(orv.SCENELAYER.SCENE)
+        script = scene.GetScriptObject() if scene is not None else None
+        helper = getattr(script, "BUTTON_HELP", None)
+        print("UI_INV: help %s" % ("shown" if helper is not None else "none here"))
+        if helper is not None:
+            helper()
         return True
 
     # The engine's events.

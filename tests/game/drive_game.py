@@ -26,6 +26,8 @@ lock.
 With --attic (and --quest-log) the attic's search is played after the quest
 line, the list rows checked as drawn (see play_attic); with --sets then the
 shelf's pairs and the jars, the counter checked as drawn (see play_sets).
+In each of the three searches the hint button makes something to find
+swell for a moment (see check_hint).
 
 With --quest-log QuestLog.html the hall's quest line is played after the
 lamp: the door does nothing while no quest asks for the study; the candle
@@ -356,6 +358,70 @@ def revisit_attic(a, d, found, colours):
     return 0
 
 
+# The interface's hint button, and what it marks in a search: the search's
+# script names the widgets it makes swell ("<SCRIPT>: hint marks <ids>").
+HINT_BUTTON = (118, 720)
+
+
+def widget_rects(folder):
+    """The rectangles (x, y, w, h) of the widgets of a scene's widgets.xml
+    in the game's data folder, by id."""
+    import xml.etree.ElementTree as ET
+    rects = {}
+    for w in ET.parse(os.path.join("data", "locations", folder, "widgets.xml")).getroot().iter("Widget"):
+        x, y = (float(v) for v in w.get("xy", "0;0").split(";"))
+        width, height = (float(v) for v in w.get("size", "0;0").split(";"))
+        rects[w.get("id")] = (x, y, width, height)
+    return rects
+
+
+def marked_ids(log, owner):
+    found = re.findall(re.escape(owner) + r": hint marks ([^<\n]*)", open(log, encoding="utf-8", errors="replace").read())
+    return found[-1].split() if found and found[-1] != "nothing" else []
+
+
+def around(rect):
+    # The rectangle with a quarter of its size on every side: a swell or a
+    # shrink of the widget changes pixels in it.
+    x, y, w, h = rect
+    return "%d,%d,%d,%d" % (x - w / 4, y - h / 4, x + w * 5 / 4, y + h * 5 / 4)
+
+
+def changed_pixels(before, after):
+    return sum(1 for i in range(0, min(len(before), len(after)), 4) if before[i:i + 3] != after[i:i + 3])
+
+
+def check_hint(a, d, owner, folder, step):
+    """In a search standing still: the hint button makes its script mark
+    something; each marked widget is seen to change on the screen around
+    its place, and afterwards shows as it did before (the mark is gone). A
+    step number on failure."""
+    rects = widget_rects(folder)
+    move(AWAY)
+    looks = {wid: region_pixels(d, around(r)) for wid, r in rects.items() if r[2] * r[3] < 400 * 400}
+    marks = count_in(a.log, "%s: hint marks " % owner)
+    seen = set()
+
+    def marked_and_seen():
+        if count_in(a.log, "%s: hint marks " % owner) <= marks:
+            return False
+        ids = marked_ids(a.log, owner)
+        for wid in ids:
+            if wid in looks and changed_pixels(looks[wid], region_pixels(d, around(rects[wid]))) >= \
+                    rects[wid][2] * rects[wid][3] * 0.1:
+                seen.add(wid)
+        return bool(ids) and all(wid in seen for wid in ids)
+    pressed = act_until(lambda: click(*HINT_BUTTON), marked_and_seen, a.timeout, 5.0)
+    shot(os.path.join(a.out, "%s_hint.png" % folder.split("/")[-1].lower()))
+    if not pressed:
+        return fail(step, "the hint marked nothing to be seen: %s (seen %s)" % (marked_ids(a.log, owner), seen))
+    move(AWAY)
+    ids = marked_ids(a.log, owner)
+    if not wait_for(lambda: all(region_pixels(d, around(rects[wid])) == looks[wid] for wid in ids), a.timeout):
+        return fail(step, "the hint's mark stayed on %s" % ids)
+    return 0
+
+
 def play_attic(a, d):
     if not go(a, [DOOR_CLICK], "kestra/hall", "kestra/study"):
         return fail(40, "the door did not open the study again")
@@ -373,6 +439,9 @@ def play_attic(a, d):
     shot(os.path.join(a.out, "attic.png"))
     if not ok:
         return fail(70, "the list rows do not show as %s: %s" % (ATTIC_ROWS, seen))
+    step = check_hint(a, d, "KESTRA_ATTIC", "KESTRA/ATTIC", 31)
+    if step:
+        return step
     # Each object's colour where it is clicked, before it is taken.
     colours = {xy: screen_pixel(d, *xy) for _, xy in ATTIC_OBJECTS}
     for i, (name, xy) in enumerate(ATTIC_OBJECTS):
@@ -489,6 +558,9 @@ def play_sets(a, d):
     if not wait_for(lambda: counter_pixels(d) >= 30, a.timeout):
         shot(os.path.join(a.out, "shelf_counter.png"))
         return fail(75, "the shelf shows no counter")
+    step = check_hint(a, d, "KESTRA_SHELF", "KESTRA/SHELF", 32)
+    if step:
+        return step
     if not take_red_pair(a, d):
         return fail(63, "the red pair was not taken: %s" % [screen_pixel(d, *xy) for xy in RED_PAIR])
     shot(os.path.join(a.out, "shelf_pair.png"))
@@ -504,6 +576,9 @@ def play_sets(a, d):
     if not wait_for(lambda: counter_pixels(d) >= 30, a.timeout):
         shot(os.path.join(a.out, "jars_counter.png"))
         return fail(76, "the jars' counter is not drawn")
+    step = check_hint(a, d, "KESTRA_JARS", "KESTRA/JARS", 33)
+    if step:
+        return step
     completed = count_in(a.quest_log, "Scene/Minigame completed: Scene=")
     # A found jar grows and spins before it flies (drawn above the
     # interface): the nearest one to the task panel stays clear of it.
