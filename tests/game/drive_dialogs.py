@@ -6,10 +6,13 @@ After the logo and the hall (as drive_game.py): the lockbox is clicked and
 its question answered with yes; the mini-game starts (the interface hears
 SKIP_STARTED, the game's script MINIGAME_ACTIVATED); the three tiles are
 pressed in order, the script hears MINIGAME_FINISHED, the quest log has the
-completed game and the game returns to the hall. Then the keeper is clicked:
-the first click on the dialog reaches the first talk quest (the log names
-the next one), the second reaches the last and the dialog closes. The window
-is then closed with a WM_DELETE_WINDOW message.
+completed game and the game returns to the hall; on the way the help button
+shows the lockbox's rule above the panel. Then the keeper is clicked: his
+window says how to go on and his skip button is labelled as one; the first
+click on the dialog reaches the first talk quest (the log names the next
+one), the second reaches the last and the dialog closes. Clicked again, he
+reminds the player of the open lockbox's next step, and a click closes
+that. The window is then closed with a WM_DELETE_WINDOW message.
 
 usage: drive_dialogs.py --log AppLog.html --quest-log QuestLog.html --out DIR
 Exit code 0 when every step was seen; otherwise the failed step's number,
@@ -21,14 +24,35 @@ import time
 
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from game_support import (run_closing, find_game_window, LOGO_CLICK, click, click_until, fail, log_has, scene_changed, screen_pixel,  # noqa: E402
-                          shot, wait_for)
+from game_support import (run_closing, find_game_window, LOGO_CLICK, click, click_until, count_in, fail, log_has,  # noqa: E402
+                          move, region_pixels, scene_changed, screen_pixel, shot, wait_for, white_count)
 
 LOCKBOX_CLICK = (460, 490)       # the hall's lockbox
 KEEPER_CLICK = (900, 400)        # the hall's keeper
 TILE_CLICKS = [(463, 380), (683, 380), (903, 380)]   # the lockbox's tiles, in order
 DIALOG_CLICK = (1000, 640)       # on the dialog's text window once it has come up
 STILL_PIXEL = (220, 350)  # clear of the task panel
+# The interface's buttons in a mini-game: the two skips and help.
+SKIP_MAIN = (163, 720)
+BTN_SKIP = (208, 720)
+BTN_HELP = (1278, 720)
+# The line above the interface panel (the "upper_tooltip").
+UPPER_LINE = "383,612,983,652"
+# The dialog once up: its window (text in its left part, "Click here to go
+# on" in its lower right corner) and the skip button with its label.
+DIALOG_TEXT = "40,502,1046,642"
+GO_ON_LABEL = "850,640,1070,662"
+SKIP_LABEL = "1110,610,1340,650"
+SKIP_SIGN = "1160,510,1290,585"
+PAPER = (0xe8, 0xdc, 0xb0)
+LABEL_INK = (0x8a, 0x6a, 0x4a)
+AWAY = (700, 740)
+
+
+def colour_in(d, spec, colour, tol=24):
+    data = region_pixels(d, spec)
+    return sum(1 for i in range(0, len(data), 4)
+               if all(abs(data[i + 2 - k] - colour[k]) <= tol for k in range(3)))
 
 
 def stands_still(d, timeout):
@@ -56,9 +80,11 @@ def play(a, d, game):
     return play_lockbox(a, d) or play_keeper(a, d)
 
 
-def play_lockbox(a, d):
-    """From the hall: the lockbox's question answered with yes, the mini-game
-    won with its three tiles, and back in the hall."""
+def play_lockbox(a, d, skip=None):
+    """From the hall: the lockbox's question answered with yes; its help
+    button shows the rule above the panel; the mini-game won with its three
+    tiles, or at once with the skip button at the point skip; and back in
+    the hall."""
     # The lockbox asks first; yes opens the mini-game.
     if not click_until([LOCKBOX_CLICK], lambda: log_has(a.log, "KESTRA_HALL: lockbox clicked"), a.timeout):
         return fail(5, "the lockbox did not answer the click")
@@ -77,9 +103,21 @@ def play_lockbox(a, d):
     if not stands_still(d, a.timeout):
         return fail(7, "the mini-game did not settle")
     shot(os.path.join(a.out, "lockbox.png"))
-    for n, xy in enumerate(TILE_CLICKS, 1):
-        if not click_until([xy], lambda: log_has(a.log, "KESTRA_LOCKBOX: tile %d" % n), a.timeout):
-            return fail(8, "tile %d did not answer" % n)
+    move(AWAY)
+    light = white_count(d, UPPER_LINE)
+    if not click_until([BTN_HELP], lambda: log_has(a.log, "KESTRA_LOCKBOX: help"), a.timeout):
+        return fail(16, "the help button did not answer")
+    if not wait_for(lambda: white_count(d, UPPER_LINE) >= light + 100, a.timeout):
+        shot(os.path.join(a.out, "lockbox_help.png"))
+        return fail(16, "the help button showed no line")
+    shot(os.path.join(a.out, "lockbox_help.png"))
+    if skip:
+        if not click_until([skip], lambda: log_has(a.log, "KESTRA_LOCKBOX: skipped"), a.timeout):
+            return fail(17, "the skip button did not skip the lockbox")
+    else:
+        for n, xy in enumerate(TILE_CLICKS, 1):
+            if not click_until([xy], lambda: log_has(a.log, "KESTRA_LOCKBOX: tile %d" % n), a.timeout):
+                return fail(8, "tile %d did not answer" % n)
     if not wait_for(lambda: log_has(a.log, "KESTRA_LOCKBOX: MINIGAME_FINISHED"), a.timeout):
         return fail(9, "the mini-game did not finish")
     if not wait_for(lambda: log_has(a.quest_log, "Scene/Minigame completed"), a.timeout):
@@ -91,13 +129,27 @@ def play_lockbox(a, d):
     return 0
 
 
-def play_keeper(a, d):
-    """From the hall: the keeper's two lines, two clicks, and the dialog closed."""
+def dialog_reads(d):
+    """The dialog is up and reads as it works: text on its window, the way
+    on ("Click here to go on") in the window's corner, and the skip button's
+    sign with its label "Skip talk"."""
+    return colour_in(d, DIALOG_TEXT, (0, 0, 0), 60) >= 200 and colour_in(d, GO_ON_LABEL, LABEL_INK) >= 60 and \
+        colour_in(d, SKIP_LABEL, PAPER) >= 300 and colour_in(d, SKIP_SIGN, PAPER) >= 1500
+
+
+def play_keeper(a, d, reminder="LOCKBOX_OPEN"):
+    """From the hall: the keeper's two lines, two clicks, and the dialog
+    closed; talked to again, he says the reminder named by its code, and a
+    click closes the dialog."""
     # The keeper: two lines, two clicks.
     if not click_until([KEEPER_CLICK], lambda: log_has(a.log, "KESTRA_KEEPER: Keeper speaks"), a.timeout):
         return fail(12, "the keeper did not speak")
+    move(AWAY)
     stands_still(d, a.timeout)
+    ok = wait_for(lambda: dialog_reads(d), a.timeout)
     shot(os.path.join(a.out, "keeper.png"))
+    if not ok:
+        return fail(12, "the dialog does not read as a talk with a skip button")
     if not click_until([DIALOG_CLICK], lambda: log_has(a.log, "active dialog talk-quest "), a.timeout):
         return fail(13, "the first click did not lead to the next line")
     shot(os.path.join(a.out, "keeper_second.png"))
@@ -105,6 +157,21 @@ def play_keeper(a, d):
         return fail(14, "the second click did not end the dialog")
     if not wait_for(lambda: log_has(a.log, "KESTRA_KEEPER: SCENE_UNLOAD"), a.timeout):
         return fail(15, "the dialog did not close")
+    # The talk is over: he has something to say still, and a click ends it.
+    if not stands_still(d, a.timeout):
+        return fail(18, "the hall did not settle after the dialog")
+    if not click_until([KEEPER_CLICK], lambda: log_has(a.log, "KESTRA_KEEPER: Keeper reminds %s" % reminder),
+                       a.timeout):
+        return fail(18, "the keeper had nothing to say after the talk")
+    move(AWAY)
+    stands_still(d, a.timeout)
+    ok = wait_for(lambda: dialog_reads(d), a.timeout)
+    shot(os.path.join(a.out, "keeper_again.png"))
+    if not ok:
+        return fail(18, "the keeper's reminder does not show on his window")
+    unloads = count_in(a.log, "KESTRA_KEEPER: SCENE_UNLOAD")
+    if not click_until([DIALOG_CLICK], lambda: count_in(a.log, "KESTRA_KEEPER: SCENE_UNLOAD") > unloads, a.timeout):
+        return fail(19, "a click did not close the keeper's reminder")
     return 0
 
 

@@ -384,7 +384,7 @@ def around(rect):
     # The rectangle with a quarter of its size on every side: a swell or a
     # shrink of the widget changes pixels in it.
     x, y, w, h = rect
-    return "%d,%d,%d,%d" % (x - w / 4, y - h / 4, x + w * 5 / 4, y + h * 5 / 4)
+    return "%d,%d,%d,%d" % (max(0, x - w / 4), max(0, y - h / 4), min(1366, x + w * 5 / 4), min(768, y + h * 5 / 4))
 
 
 def changed_pixels(before, after):

@@ -7,10 +7,11 @@ Round "play" (a per-user folder without any player): the logo, the hall
 and its quest line, the items, the attic's search and the bookcase's
 searches as drive_game.py plays them; then the shelf's other two pairs,
 the keeper's dialog (once the task panel names it) and the lockbox's
-mini-game as drive_dialogs.py plays them, and the chest's key turned in its
-lock. Each step waits for the quest that marks it in QuestLog.html. The
-chapter's last quest shows its message box, closed with OK; the chest is
-closed; the strategy guide opens its last chapter, now unlocked; the
+mini-game as drive_dialogs.py plays them (the lockbox skipped with the
+interface's skip button), and the chest's key turned in its lock. Each step
+waits for the quest that marks it in QuestLog.html. The chest's close-up
+closes and the chapter's last quest shows its message box alone, closed
+with OK; the strategy guide opens its last chapter, now unlocked; the
 player walks into the study, where the window is closed (the game saves
 as it quits).
 
@@ -53,6 +54,8 @@ MIDDLE_X = gs.MIDDLE_X
 FLAME_PIXEL = drive_saves.FLAME_PIXEL
 FLAME = drive_saves.FLAME
 LOCKBOX_LID = (460, 452)
+# The chest close-up's close button (its frame's red button).
+CLOSE_COLOUR = (0xa0, 0x20, 0x20)
 LID_OPEN = (0xc0, 0xa0, 0x40)
 HALL_FLOOR_COLOUR = (0x3a, 0x24, 0x14)
 HALL_PICKUPS = [dg.OILCAN_PICKUP] + dg.COIN_PICKUPS
@@ -122,6 +125,7 @@ def turn_the_key(a, d):
     if not ok:
         return gs.fail(80, "the close-up did not show its key and lock: %s" % (seen,))
     boxes = gs.count_in(a.log, "UI_MSGBOX: shown")
+    unloads = gs.count_in(a.log, "KESTRA_HALL_CHEST: SCENE_UNLOAD")
     if not drag_key(a, d):
         return gs.fail(81, "the key did not go into the lock")
     for step, name in ((82, "Unlock the chest"), (83, "Open the chest"), (84, "Finish the chapter")):
@@ -141,11 +145,20 @@ def turn_the_key(a, d):
     gs.shot(os.path.join(a.out, "chapter_end.png"))
     if not ok:
         return gs.fail(85, "the chapter's box is not on the screen")
+    # The close-up went before the box came: nothing of it stands beside
+    # the box (its close button above the box's corner, its lining).
+    if gs.count_in(a.log, "KESTRA_HALL_CHEST: SCENE_UNLOAD") <= unloads or \
+            log_index(a.log, "KESTRA_HALL_CHEST: SCENE_UNLOAD", unloads) > \
+            log_index(a.log, "UI_MSGBOX: shown", boxes):
+        return gs.fail(85, "the chest's close-up did not close before the chapter's box showed")
+    x0, y0, x1, y1 = dg.LINING
+    for xy in (dg.CLOSE_BUTTON, (x0 + 3, y0 + 20), (x1 - 3, y1 - 3)):
+        if gs.near(gs.screen_pixel(d, *xy), CLOSE_COLOUR, 24) or gs.near(gs.screen_pixel(d, *xy), dg.LINING_COLOUR):
+            return gs.fail(85, "the chest's close-up shows beside the chapter's box at %s: %s" %
+                           (xy, gs.screen_pixel(d, *xy)))
     closed = gs.count_in(a.log, "UI_MSGBOX: closed")
     if not gs.click_until([found[0]], lambda: gs.count_in(a.log, "UI_MSGBOX: closed") > closed, a.timeout):
         return gs.fail(86, "OK did not close the chapter's box")
-    if not gs.click_until([dg.CLOSE_BUTTON], lambda: gs.log_has(a.log, "Closing pocket"), a.timeout):
-        return gs.fail(87, "the close button did not close the chest")
     subprocess.run(["xdotool", "mousemove", str(dg.AWAY[0]), str(dg.AWAY[1])], check=True)
     # Every task done, the task panel lists nothing: it is hidden.
     if not gs.wait_for(lambda: panel_hidden(a, d), a.timeout):
@@ -153,6 +166,18 @@ def turn_the_key(a, d):
         return gs.fail(87, "the task panel still shows after the chapter")
     gs.shot(os.path.join(a.out, "chapter_done.png"))
     return 0
+
+
+def log_index(log, text, n):
+    """Where the (n+1)-th occurrence of text stands in the log, or -1."""
+    with open(log, encoding="utf-8", errors="replace") as f:
+        data = f.read()
+    at = -1
+    for _ in range(n + 1):
+        at = data.find(text, at + 1)
+        if at < 0:
+            return -1
+    return at
 
 
 def read_guide(a, d):
@@ -233,12 +258,14 @@ def play_chapter(a, d, game):
     if not gs.wait_for(lambda: task_pixels(d) >= 40, a.timeout):
         gs.shot(os.path.join(a.out, "keeper_task.png"))
         return gs.fail(75, "the task panel does not name the keeper's task")
-    step = drive_dialogs.play_keeper(a, d) or wait_quest(a, "Ask the keeper", 76)
+    step = drive_dialogs.play_keeper(a, d, "LOCKBOX_ORDER") or wait_quest(a, "Ask the keeper", 76)
     if step:
         return step
     if not drive_dialogs.stands_still(d, a.timeout):
         return gs.fail(77, "the hall did not settle after the dialog")
-    step = drive_dialogs.play_lockbox(a, d) or wait_quest(a, "Solve the lockbox", 78)
+    # Skipped with the interface's red double arrow (drive_dialogs.py wins
+    # it with its tiles).
+    step = drive_dialogs.play_lockbox(a, d, drive_dialogs.SKIP_MAIN) or wait_quest(a, "Solve the lockbox", 78)
     if step:
         return step
     ok, seen = gs.wait_for_pixel(d, LOCKBOX_LID, lambda p: gs.near(p, LID_OPEN, 12), a.timeout)
