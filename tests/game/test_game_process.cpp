@@ -555,6 +555,9 @@ TEST_F(GameProcess, PlaysTheAtticSearch) {
                                             "Scene/Minigame completed: Scene=",
                                             "Quest completed: Search the attic -- Quest="});
     const std::string appLog = ReadWholeFile(UserFolder() / "AppLog.html");
+    // The hint marks something in each of the three searches.
+    ExpectInOrder(appLog, {"KESTRA_ATTIC: hint marks ", "KESTRA_SHELF: hint marks ", "KESTRA_JARS: hint marks "});
+    EXPECT_EQ(appLog.find("hint marks nothing"), std::string::npos);
     ExpectInOrder(appLog, {"KESTRA_ATTIC: rows ", "2x Candle", "KESTRA_ATTIC: found candle",
                            "KESTRA_ATTIC: found bulb", "KESTRA_STUDY: attic trophy shown"});
     EXPECT_TRUE(fs::exists(Shots() / "candle_flight.png"));
@@ -564,9 +567,10 @@ TEST_F(GameProcess, PlaysTheAtticSearch) {
 }
 
 // The hall's lockbox and keeper played through the window: the lockbox's
-// question answered with yes opens the mini-game, whose three tiles win it;
-// the game is reported completed and the player is back in the hall; the
-// keeper's two lines take two clicks and the dialog closes.
+// question answered with yes opens the mini-game, whose help button shows
+// its rule and whose three tiles win it; the game is reported completed and
+// the player is back in the hall; the keeper's two lines take two clicks
+// and the dialog closes; talked to again, he points at the chest.
 TEST_F(GameProcess, PlaysTheLockboxAndTheKeeper) {
     if (!CopySampleGame())
         GTEST_SKIP() << "no sample game in data/locations";
@@ -585,9 +589,10 @@ TEST_F(GameProcess, PlaysTheLockboxAndTheKeeper) {
     EXPECT_EQ(r.code, 0);
     ExpectInOrder(ReadWholeFile(UserFolder() / "AppLog.html"),
                   {"KESTRA_HALL: lockbox clicked", "SKIP_STARTED", "KESTRA_LOCKBOX: MINIGAME_ACTIVATED",
-                   "KESTRA_LOCKBOX: MINIGAME_FINISHED", "Change scene kestra/lockbox -&gt; kestra/hall\n",
-                   "KESTRA_HALL: keeper clicked", "active dialog talk-quest 0c000012-0000-4000-8000-000000000012",
-                   "dialog ready to close"});
+                   "KESTRA_LOCKBOX: help", "KESTRA_LOCKBOX: MINIGAME_FINISHED",
+                   "Change scene kestra/lockbox -&gt; kestra/hall\n", "KESTRA_HALL: keeper clicked",
+                   "active dialog talk-quest 0c000012-0000-4000-8000-000000000012", "dialog ready to close",
+                   "KESTRA_KEEPER: Keeper reminds LOCKBOX_OPEN"});
     ExpectInOrder(ReadWholeFile(questLog), {"Quest start: Open the lockbox -- Quest=", "Scene/Minigame completed: Scene=0a59",
                                             "Quest completed: Open the lockbox -- Quest=",
                                             "Quest completed: Greet the keeper -- Quest=",
@@ -1118,8 +1123,8 @@ void ExpectOnlyTraceErrorEntries(const std::string& log, const std::string& roun
 // The sample game's chapter from a new player to its end, through the
 // window (drive_playthrough.py): the profile made after the logo, the
 // hall's quest line, the items, the searches, the keeper, the lockbox and
-// the chest, each step marked by its quest; the chapter's last quest shows
-// its box; the game is left in the study and quits through the window
+// the chest, each step marked by its quest; the chapter's last quest closes
+// the chest and shows its box; the game is left in the study and quits through the window
 // manager. Started again, it goes on in the study with the quests, the
 // inventory, the found items and the scenes' flags as they were.
 TEST_F(GameProcess, PlaysTheChapterThroughAndResumes) {
@@ -1133,6 +1138,11 @@ TEST_F(GameProcess, PlaysTheChapterThroughAndResumes) {
     ExpectInOrder(appLog, {"MISC_2LOGO: SCENE_SETUP", "New game recreated for player Player",
                            "Change scene misc/2logo -&gt; kestra/hall requested", "MusicEvent: Starting music hall", "MusicEvent: Stopping hall, now playing study",
                            "KESTRA: the chapter is complete", "Game saved for player Player"});
+    // The keeper's reminder after his talk, the lockbox skipped with the
+    // interface's button, the chest closed before the chapter's box.
+    ExpectInOrder(appLog, {"KESTRA_KEEPER: Keeper reminds LOCKBOX_ORDER", "UI_INV: skip skip_main",
+                           "KESTRA_LOCKBOX: skipped", "KESTRA_LOCKBOX: MINIGAME_FINISHED",
+                           "KESTRA: the chapter is complete", "KESTRA_HALL_CHEST: SCENE_UNLOAD", "UI_MSGBOX: shown"});
     EXPECT_NE(appLog.find("MusicEvent: Stopping study, now playing search"), std::string::npos);
     ExpectInOrder(questLog, {"Quest completed: Light the candle -- Quest=", "Quest completed: Visit the study -- Quest=",
                              "Quest completed: Search the attic -- Quest=", "Quest completed: Ask the keeper -- Quest=",
