@@ -15,7 +15,7 @@ class HintMarks:
     def __init__(self, layer, owner):
         self.layer = layer
         self.owner = owner
-        # id -> (rest scale x, rest scale y, generation): a hint asked again
+        # id -> (rest scale x, rest scale y, rest pivot, generation): a hint asked again
         # while one still runs starts from the rest scale, and only the last
         # hint's end puts the widget back.
         self.marked = {}
@@ -58,24 +58,26 @@ class HintMarks:
         self.generation += 1
         widget_id = widget.GetId()
         if widget_id in self.marked:
-            rest_x, rest_y, _ = self.marked[widget_id]
+            rest_x, rest_y, pivot, _ = self.marked[widget_id]
             widget.ClearAnimatorsById(NAME)
             widget.SetScaleXY(rest_x, rest_y)
         else:
-            rest_x, rest_y = widget.GetScaleX(), widget.GetScaleY()
-        self.marked[widget_id] = (rest_x, rest_y, self.generation)
+            rest_x, rest_y, pivot = widget.GetScaleX(), widget.GetScaleY(), widget.GetPivot()
+        self.marked[widget_id] = (rest_x, rest_y, pivot, self.generation)
+        # It swells about its middle.
         widget.CenterPivot()
         # Half a sine wave a swell, half a shrink: it starts and ends at the
         # rest scale.
-        scenery.AddEnvelopeAnimator(widget=widget, field=scenery.ANIMATORFIELD.SCALE, from_=1.0 - SWELL,
-                                    to=1.0 + SWELL, envelope=1, name=NAME, speed=2.0 / PULSE_MS,
+        scenery.AddEnvelopeAnimator(widget=widget, field=scenery.ANIMATORFIELD.SCALE, from_=rest_y * (1.0 - SWELL),
+                                    to=rest_y * (1.0 + SWELL), envelope=1, name=NAME, speed=2.0 / PULSE_MS,
                                     duration=PULSE_MS * PULSES)
 
     def _Rest(self, generation):
         # A widget that was found meanwhile belongs to the search's own
         # animation; one still to be found gets its rest scale back, even
-        # if the search cleared the pulse halfway (a pair's wrong pick does).
-        for widget_id, (rest_x, rest_y, marked_in) in list(self.marked.items()):
+        # if the search cleared the pulse halfway (a pair's wrong pick does),
+        # and its own pivot.
+        for widget_id, (rest_x, rest_y, pivot, marked_in) in list(self.marked.items()):
             if marked_in > generation:
                 continue
             del self.marked[widget_id]
@@ -83,3 +85,4 @@ class HintMarks:
             if widget is not None and widget.GetVisible() and widget.GetClickable():
                 widget.ClearAnimatorsById(NAME)
                 widget.SetScaleXY(rest_x, rest_y)
+                widget.SetPivot(pivot)
