@@ -111,6 +111,12 @@ class UI_INV:
     def HIDE_SKIP(self):
         print("UI_INV: HIDE_SKIP")
         orv.GetScene(self.layer).SetFlag("set_start_skip_flag", False)
+        # Nothing is left to skip: the skip buttons go until the next game
+        # scene sets the panel's buttons again.
+        for widget_id in ("skip_main", "btn_skip"):
+            button = scenery.QueryWidget(self.layer, widget_id)
+            if button is not None:
+                button.SetVisible(False)
 
     def ANIM_COMPODROP_ITEM(self, widget_id):
         print("UI_INV: ANIM_COMPODROP_ITEM %s" % widget_id)
