@@ -5,7 +5,8 @@ player would, and reports what it saw.
 After the logo and the hall (as drive_game.py): the lockbox is clicked and
 its question answered with yes; the mini-game starts (the interface hears
 SKIP_STARTED, the game's script MINIGAME_ACTIVATED); the three tiles are
-pressed in order, the script hears MINIGAME_FINISHED, the quest log has the
+pressed in order (with --skip, that interface button wins it at once), the
+script hears MINIGAME_FINISHED, the quest log has the
 completed game and the game returns to the hall; on the way the help button
 shows the lockbox's rule above the panel. Then the keeper is clicked: his
 window says how to go on and his skip button is labelled as one; the first
@@ -14,7 +15,7 @@ one), the second reaches the last and the dialog closes. Clicked again, he
 reminds the player of the open lockbox's next step, and a click closes
 that. The window is then closed with a WM_DELETE_WINDOW message.
 
-usage: drive_dialogs.py --log AppLog.html --quest-log QuestLog.html --out DIR
+usage: drive_dialogs.py --log AppLog.html --quest-log QuestLog.html --out DIR [--skip skip_main|btn_skip]
 Exit code 0 when every step was seen; otherwise the failed step's number,
 with a line on standard error."""
 import argparse
@@ -36,6 +37,7 @@ STILL_PIXEL = (220, 350)  # clear of the task panel
 SKIP_MAIN = (163, 720)
 BTN_SKIP = (208, 720)
 BTN_HELP = (1278, 720)
+SKIPS = {None: None, "skip_main": SKIP_MAIN, "btn_skip": BTN_SKIP}
 # The line above the interface panel (the "upper_tooltip").
 UPPER_LINE = "383,612,983,652"
 # The dialog once up: its window (text in its left part, "Click here to go
@@ -77,7 +79,7 @@ def play(a, d, game):
         return fail(3, "the logo did not lead to the hall")
     if not wait_for(lambda: log_has(a.log, "KESTRA_HALL: SCENE_SETUP"), a.timeout) or not stands_still(d, a.timeout):
         return fail(4, "the hall did not show")
-    return play_lockbox(a, d) or play_keeper(a, d)
+    return play_lockbox(a, d, SKIPS[a.skip]) or play_keeper(a, d)
 
 
 def play_lockbox(a, d, skip=None):
@@ -183,6 +185,8 @@ def main():
     ap.add_argument("--timeout", type=float, default=90.0)
     # Where the yes/no box shows its yes button (x,y).
     ap.add_argument("--yes", default="543,479")
+    # The interface button that wins the lockbox at once instead of its tiles.
+    ap.add_argument("--skip", choices=["skip_main", "btn_skip"])
     a = ap.parse_args()
     a.yes = tuple(int(v) for v in a.yes.split(","))
     return run_closing(play, a)

@@ -568,10 +568,20 @@ TEST_F(GameProcess, PlaysTheAtticSearch) {
 
 // The hall's lockbox and keeper played through the window: the lockbox's
 // question answered with yes opens the mini-game, whose help button shows
-// its rule and whose three tiles win it; the game is reported completed and
-// the player is back in the hall; the keeper's two lines take two clicks
-// and the dialog closes; talked to again, he points at the chest.
-TEST_F(GameProcess, PlaysTheLockboxAndTheKeeper) {
+// its rule and which is won with its three tiles, or at once with the
+// interface's pink skip button (the playthrough skips it with the red one);
+// the game is reported completed and the player is back in the hall; the
+// keeper's two lines take two clicks and the dialog closes; talked to
+// again, he points at the chest.
+struct TLockboxWin {
+    const char* name;
+    const char* skip;  // the driver's --skip: the button that wins it, or "" for the tiles
+    std::vector<std::string> lines;
+};
+
+class LockboxAndKeeper : public GameProcess, public ::testing::WithParamInterface<TLockboxWin> {};
+
+TEST_P(LockboxAndKeeper, PlaysTheLockboxAndTheKeeper) {
     if (!CopySampleGame())
         GTEST_SKIP() << "no sample game in data/locations";
     if (!fs::is_directory(root / "run" / "data" / "locations" / "UI" / "YES_NO_BOX"))
@@ -579,25 +589,38 @@ TEST_F(GameProcess, PlaysTheLockboxAndTheKeeper) {
     fs::create_directories(Shots());
     const fs::path questLog = UserFolder() / "QuestLog.html";
     const std::string driver = (fs::path(ORV_DRIVE_GAME).parent_path() / "drive_dialogs.py").string();
+    std::string args = " --log \"" + (UserFolder() / "AppLog.html").string() + "\" --quest-log \"" +
+                       questLog.string() + "\" --out \"" + Shots().string() + "\"";
+    if (*GetParam().skip)
+        args += std::string(" --skip ") + GetParam().skip;
     const std::string script = std::string("\"") + ORV_GAME_BINARY + "\" & p=$!; /usr/bin/python3 \"" + driver +
-                               "\" --log \"" + (UserFolder() / "AppLog.html").string() + "\" --quest-log \"" +
-                               questLog.string() + "\" --out \"" + Shots().string() + "\" >&2; echo $? > \"" +
-                               (root / "drive.status").string() + "\";" + BoundedWaitForGame();
+                               "\"" + args + " >&2; echo $? > \"" + (root / "drive.status").string() + "\";" +
+                               BoundedWaitForGame();
     TResult r = RunOnDisplay(script, root / "run", "1366x768x24", false, {{"QUILLMOOR_LOGO_TIME_MS", "600000"}});
     EXPECT_EQ(ReadWholeFile(root / "drive.status"), "0\n") << "see the step on standard error";
     EXPECT_TRUE(r.exited);
     EXPECT_EQ(r.code, 0);
-    ExpectInOrder(ReadWholeFile(UserFolder() / "AppLog.html"),
-                  {"KESTRA_HALL: lockbox clicked", "SKIP_STARTED", "KESTRA_LOCKBOX: MINIGAME_ACTIVATED",
-                   "KESTRA_LOCKBOX: help", "KESTRA_LOCKBOX: MINIGAME_FINISHED",
-                   "Change scene kestra/lockbox -&gt; kestra/hall\n", "KESTRA_HALL: keeper clicked",
-                   "active dialog talk-quest 0c000012-0000-4000-8000-000000000012", "dialog ready to close",
-                   "KESTRA_KEEPER: Keeper reminds LOCKBOX_OPEN"});
+    const std::string appLog = ReadWholeFile(UserFolder() / "AppLog.html");
+    ExpectInOrder(appLog, GetParam().lines);
+    ExpectInOrder(appLog, {"KESTRA_LOCKBOX: MINIGAME_FINISHED", "Change scene kestra/lockbox -&gt; kestra/hall\n",
+                           "KESTRA_HALL: keeper clicked", "active dialog talk-quest 0c000012-0000-4000-8000-000000000012",
+                           "dialog ready to close", "KESTRA_KEEPER: Keeper reminds LOCKBOX_OPEN"});
     ExpectInOrder(ReadWholeFile(questLog), {"Quest start: Open the lockbox -- Quest=", "Scene/Minigame completed: Scene=0a59",
                                             "Quest completed: Open the lockbox -- Quest=",
                                             "Quest completed: Greet the keeper -- Quest=",
                                             "Quest completed: Hear of the lockbox -- Quest="});
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Hall, LockboxAndKeeper,
+    ::testing::Values(TLockboxWin{"Tiles", "",
+                                  {"KESTRA_HALL: lockbox clicked", "SKIP_STARTED", "KESTRA_LOCKBOX: MINIGAME_ACTIVATED",
+                                   "KESTRA_LOCKBOX: help", "KESTRA_LOCKBOX: tile 3", "KESTRA_LOCKBOX: MINIGAME_FINISHED"}},
+                      TLockboxWin{"SkipButton", "btn_skip",
+                                  {"KESTRA_HALL: lockbox clicked", "SKIP_STARTED", "KESTRA_LOCKBOX: MINIGAME_ACTIVATED",
+                                   "KESTRA_LOCKBOX: help", "UI_INV: skip btn_skip", "KESTRA_LOCKBOX: skipped",
+                                   "UI_INV: HIDE_SKIP", "KESTRA_LOCKBOX: MINIGAME_FINISHED"}}),
+    [](const ::testing::TestParamInfo<TLockboxWin>& info) { return std::string(info.param.name); });
 
 // The saved game across runs: the first run makes the profile "Player",
 // completes the candle quest, picks the items and opens the study's music
