@@ -630,7 +630,7 @@ MAP_RIGHT_COLOUR = (0x20, 0x80, 0x30)
 LID_COLOUR = (0xf0, 0xe0, 0xa0)
 PANEL_COLOUR = (0x20, 0x30, 0x48)  # an empty cell shows the interface's panel
 # Where the hint of a bad drop shows: the middle of the interface's
-# "upper_tooltip" (383,612 to 983,652), whose text is centred.
+# "upper_tooltip" (233,612 to 1133,652), whose text is centred.
 HINT_REGION = "540,614,830,650"
 # The start of the title of the item in the first cell ("Oil can", over the
 # cell and 51 above the item's top edge), left of the glitter that the

@@ -47,7 +47,7 @@ OK_CLICK = (683, 444)
 TITLE_PIXEL = (390, 22)        # the contents' title banner
 TITLE_COLOUR = (0x8a, 0x20, 0x20)
 COUNTER = (330, 588, 480, 626)  # the page counter's region
-LINK_ROW = 42                  # the contents' paragraphs: 32 high, 10 apart, from y 100
+LINK_ROW = 54                  # the contents' paragraphs: 44 high, 10 apart, from y 100
 PAGE_FORWARD = (590, 621)
 TOC_ROLL = (1060, 535)
 BTG_ROLL = (1200, 621)          # clear of the hall's note, which a second click would open
@@ -105,7 +105,7 @@ def changes(log, old, new):
 
 def link_point(n):
     """The middle of the contents' paragraph n (0: the heading)."""
-    return (150, 100 + LINK_ROW * n + 16)
+    return (150, 100 + LINK_ROW * n + 22)
 
 
 def parse_args():

@@ -14,7 +14,12 @@
 #include "Scenery/widget/TextWidget.h"
 #include "Scenery/widget/WidgetSet.h"
 #include "data/Quest.h"
+#include "resources/BitmapFont.h"
+#include "resources/Sprite.h"
+#include "support/FrameCapture.h"
 #include "support/TestDevice.h"
+
+#include <filesystem>
 
 using namespace OrvTest;
 using namespace SceneTest;
@@ -269,6 +274,71 @@ TEST(UiScene, TooltipsFadeInAndOutOnTheSceneClock) {
     const auto log = ReadAppLog(base.Path());
     EXPECT_EQ(1, CountLines(log, "ShowTooltip: widget \"tooltip\" not found")) << DumpLog(log);
     EXPECT_EQ(1, CountLines(log, "HideTooltip: widget \"tooltip\" not found"));
+}
+
+// The sample game's interface and hints at 1366x768: every hint the hint
+// button can show stands on one line inside the line's box above the panel,
+// drawn with the game's own font.
+TEST(UiScene, SampleHintsStandOnOneLineInsideTheirBox) {
+    namespace fs = std::filesystem;
+    TTempFolder base;
+    const fs::path data = fs::path(ORV_SOURCE_DIR) / "data";
+    fs::create_directories(fs::path(base.Path()) / "data/locations/UI");
+    fs::create_directories(fs::path(base.Path()) / "data/fonts");
+    fs::copy(data / "locations/UI/INV", fs::path(base.Path()) / "data/locations/UI/INV", fs::copy_options::recursive);
+    for (const char* file : {"serif_28_euro.fnt", "serif_28_euro_0.png"})
+        fs::copy_file(data / "fonts" / file, fs::path(base.Path()) / "data/fonts" / file);
+    ASSERT_EQ(0, RunUi(base, false, "", [](CUiApplication& app, CUiHost&, Orv::CUIScene& ui) {
+        OrvTest::CTestDevice device(irr::video::EDT_OPENGL, 1366, 768);
+        app.device = device.Get();
+        ASSERT_TRUE(app.device) << "no OpenGL device (run under xvfb-run)";
+        irr::video::IVideoDriver* driver = app.device->getVideoDriver();
+        OrvTest::SetGameTextureFlags(driver);
+        Orv::CSpriteBase::InitStatics(driver);
+        Orv::CFontManager::LoadFont("serif_28_euro");
+        Orv::CBitmapFont* font = Orv::CFontManager::GetFont("serif_28_euro");
+        ASSERT_NE(nullptr, font);
+        app.Data().m_strings.LoadFolder(Orv::TPathTemplate("data/locations/UI/INV/strings"));
+        Orv::CTextWidget* tip = ui.FindTooltipWidget("upper_tooltip");
+        ASSERT_NE(nullptr, tip);
+        const Orv::TRect box = tip->GetScreenBoundingBox();
+        Orv::CWidget* panel = ById(ui, "panel");
+        ASSERT_NE(nullptr, panel);
+        ASSERT_LE(box.y + box.h, panel->GetScreenBoundingBox().y);
+
+        const auto uid = Orv::StringToGuid<Orv::GUID_STRING>(kUiUid);
+        const Orv::CIntlString::TGroup* hints = app.Data().m_strings.GetGroup(uid, false);
+        ASSERT_NE(nullptr, hints);
+        ASSERT_GE(hints->size(), 8u);
+        uint64_t clock = 1000;
+        for (const auto& hint : *hints) {
+            SCOPED_TRACE(hint.second.text);
+            ui.ShowTooltipByUid("upper_tooltip", false, true, uid, hint.first);
+            Step(ui, 400);  // past the fade-in
+            clock += 400;
+            ASSERT_EQ(hint.second.text, tip->GetText());
+            EXPECT_EQ(float(font->GetSize()), tip->GetTextHeight());
+            OrvTest::Begin2DFrame(driver, irr::video::SColor(255, 0, 0, 0));
+            tip->Draw(clock);
+            const OrvTest::TFrame frame = OrvTest::ReadBackBuffer(driver);
+            driver->endScene();
+            int inside = 0, outside = 0;
+            for (int y = 0; y < int(frame.height); ++y)
+                for (int x = 0; x < int(frame.width); ++x) {
+                    const irr::video::SColor c = frame.Pixel(x, y);
+                    if (c.getRed() + c.getGreen() + c.getBlue() == 0)
+                        continue;
+                    const bool in = x >= int(box.x) && x < int(box.x + box.w) && y >= int(box.y) && y < int(box.y + box.h);
+                    (in ? inside : outside) += 1;
+                }
+            EXPECT_GT(inside, 200);
+            EXPECT_EQ(0, outside);
+        }
+        // Fonts and pictures go before the device.
+        Orv::CFontManager::Clear();
+        Orv::ReleaseAllTextures();
+        app.device = nullptr;
+    }));
 }
 
 TEST(UiScene, MissingPartsAreLoggedAndSkipped) {

@@ -5,6 +5,8 @@
 // read back for the hovered link, the page counter and the pictures.
 #include "WidgetTestSupport.h"
 
+#include <cstdio>
+
 #include "Scenery/core/SceneHost.h"
 #include "Scenery/widget/StrategyGuideWidget.h"
 #include "resources/BitmapFont.h"
@@ -121,9 +123,8 @@ protected:
         widget->SetVisible(visible);
         return widget;
     }
-    // The guide widget over the whole screen, then every layout widget
-    // (except the ids left out).
-    CStrategyGuideWidget* MakeGuide(const std::set<std::string>& without = {}) {
+    // The guide widget over the whole screen.
+    void AddGuideWidget() {
         guide = new CStrategyGuideWidget(scene.get(), nullptr, "strategyguide");
         guide->uid = Uid(99);
         guide->id = "guide";
@@ -131,6 +132,10 @@ protected:
         guide->SetHeight(768.f);
         guide->SetColor(Orv::TColor_t(255, 255, 255, 255));
         scene->GetWidgets().InsertBefore(guide, nullptr);
+    }
+    // The guide widget, then every layout widget (except the ids left out).
+    CStrategyGuideWidget* MakeGuide(const std::set<std::string>& without = {}) {
+        AddGuideWidget();
         struct Row {
             const char* id;
             float x, y, w, h;
@@ -150,6 +155,23 @@ protected:
             if (!without.count(r.id))
                 layout[r.id] = AddLayout(r.id, r.x, r.y, r.w, r.h, r.visible);
         return guide;
+    }
+    // The guide widget with the layout widgets of the sample game's guide
+    // scene, where its widgets.xml puts them (the guide itself at 0,0).
+    void MakeSampleGuide() {
+        AddGuideWidget();
+        pugi::xml_document doc;
+        const fs::path file = fs::path(ORV_SOURCE_DIR) / kGuideFolder / "widgets.xml";
+        ASSERT_TRUE(doc.load_file(file.c_str())) << file;
+        const pugi::xml_node book = doc.child("Scene").find_child_by_attribute("Widget", "id", "guide");
+        ASSERT_TRUE(book) << file;
+        for (pugi::xml_node w : book.children("Widget")) {
+            float x = 0, y = 0, width = 0, height = 0;
+            ASSERT_EQ(std::sscanf(w.attribute("xy").value(), "%f;%f", &x, &y), 2) << w.attribute("id").value();
+            ASSERT_EQ(std::sscanf(w.attribute("size").value(), "%f;%f", &width, &height), 2) << w.attribute("id").value();
+            layout[w.attribute("id").value()] =
+                AddLayout(w.attribute("id").value(), x, y, width, height, std::string(w.attribute("vis").value()) == "True");
+        }
     }
     // A frame with the guide drawn over a white screen.
     void Frame() {
@@ -501,6 +523,54 @@ TEST_F(StrategyGuideWidget, MissingLayoutWidgetsAreReportedOnceAndTheirStepsLeft
     PointAt("image_forward");
     EXPECT_FALSE(Click());
     EXPECT_EQ(PageIndex(), 0);
+}
+
+// The sample game's own book, fonts and page layout: on every page each
+// paragraph's lines are parted by a row without ink somewhere between one
+// line's baseline and the next's, so no descender runs into the letters
+// below it; and every page's text ends inside its text box.
+TEST_F(StrategyGuideWidget, LinesOfTheSampleGuideNeverTouch) {
+    fs::create_directories(m_dir / kGuideFolder);
+    fs::copy_file(fs::path(ORV_SOURCE_DIR) / kGuideFolder / "guide.xml", m_dir / kGuideFolder / "guide.xml");
+    MakeSampleGuide();
+    Frame();
+    const auto& chapters = Orv::stratguide::GetStrategyGuide()->GetChapters();
+    ASSERT_GT(chapters.size(), 1u);
+    // Anything off the white screen, the faintest edge of a glyph included.
+    auto ink = [](SColor c) { return c.getRed() < 250 || c.getGreen() < 250 || c.getBlue() < 250; };
+    int parted = 0;
+    for (size_t c = 0; c < chapters.size(); ++c) {
+        guide->OpenChapter(int(c));
+        for (size_t p = 0; p < chapters[c]->pages.size(); ++p) {
+            chapters[c]->SetPage(int(p));
+            Frame();
+            const Orv::TRect box = layout.at("text")->GetScreenBoundingBox();
+            auto inkRow = [&](int row) { return Count(ink, int(box.x), row, int(box.x + box.w), row + 1) > 0; };
+            float y = box.y;
+            for (auto& para : CurrentPage()->paragraphs) {
+                Orv::CWordWrapTextPrinter& printer = para.printer;
+                const std::string where = chapters[c]->id + " page " + std::to_string(p) + ": " + printer.GetText();
+                ASSERT_NE(printer.GetFont(), nullptr) << where;
+                const float step = float(printer.GetFont()->GetSize()) * printer.scale + printer.lineSpacing;
+                const Orv::CBitmapFont::TGlyph& x = printer.GetFont()->GetGlyphs().at('x');
+                const float baseline = float(x.yoffset + x.height) * printer.scale;
+                const int lines = int(printer.GetTextHeight() / step + 0.5f);
+                for (int k = 0; k + 1 < lines; ++k) {
+                    const int from = int(y + float(k) * step + baseline);
+                    const int to = int(y + float(k + 1) * step + baseline);
+                    bool clear = false;
+                    for (int row = from; row < to && !clear; ++row)
+                        clear = !inkRow(row);
+                    EXPECT_TRUE(clear) << where << " (lines " << k << " and " << k + 1 << ")";
+                    parted += clear;
+                }
+                y += printer.GetTextHeight() + 10.f;
+            }
+            EXPECT_LE(y - 10.f, box.y + box.h) << chapters[c]->id << " page " << p;
+        }
+    }
+    // The sample's chapters wrap their paragraphs over many lines.
+    EXPECT_GT(parted, 20);
 }
 
 } // namespace

@@ -15,6 +15,25 @@ using namespace OrvGfxTest;
 using Orv::CBitmapFont;
 using Orv::CFontManager;
 
+namespace {
+
+// Rows from the highest ink of any glyph of the font to the lowest.
+int InkHeight(const CBitmapFont& font) {
+    int top = 0, bottom = 0;
+    bool any = false;
+    for (const auto& entry : font.GetGlyphs()) {
+        const CBitmapFont::TGlyph& g = entry.second;
+        if (g.height <= 0)
+            continue;
+        top = any ? std::min(top, g.yoffset) : g.yoffset;
+        bottom = any ? std::max(bottom, g.yoffset + g.height) : g.yoffset + g.height;
+        any = true;
+    }
+    return bottom - top;
+}
+
+} // namespace
+
 TEST(Utf8, DecodesAndNeverReadsPastTheEnd) {
     const struct {
         std::string text;
@@ -270,7 +289,10 @@ TEST_F(FontTest, GeneratedFontDrawsAtKnownPenPositions) {
     CFontManager::LoadFont("sans32");
     CBitmapFont* font = CFontManager::GetFont("sans32");
     ASSERT_NE(font, nullptr);
-    EXPECT_EQ(font->GetSize(), 32);
+    // The size is the line height the printers step by: it holds the ink
+    // of every glyph even with lines drawn 5 closer.
+    EXPECT_GE(font->GetSize() - 5, InkHeight(*font));
+    EXPECT_GT(InkHeight(*font), 32 / 2);
     int32_t kern = 0;
     ASSERT_TRUE(font->GetKerning('A', 'V', kern));
     EXPECT_LT(kern, 0);
@@ -309,6 +331,9 @@ TEST_F(FontTest, TheGamesTwelveFontsLoad) {
         EXPECT_GE(font->GetPages().GetCount(), 1u) << name;
         EXPECT_TRUE(font->GetGlyphs().count(0x20AC)) << name;
         EXPECT_TRUE(font->GetGlyphs().count(0xE9)) << name;
+        // Pages that pull their lines 5 closer (the guide's chapters) still
+        // keep the lines apart.
+        EXPECT_GE(font->GetSize() - 5, InkHeight(*font)) << name;
     }
     EXPECT_FALSE(LogHas(true, "CFontManager::LoadFont"));
 }
