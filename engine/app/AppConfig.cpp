@@ -2,14 +2,49 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <sstream>
+#include <system_error>
 
 #include "platform/Log.h"
 #include "platform/OS.h"
+#include "platform/Text.h"
 
 namespace Generated {
+
+namespace {
+
+// A volume as the file gives it. A decimal number is read as every number
+// of the data is (StringToFloat: "1e39" is infinite); "inf" and "-inf" are
+// infinite, and any other text ("nan", "loud", nothing) is no number at
+// all. Records read such a text as 0, which is a volume the settings would
+// take without a word.
+float ReadVolume(const pugi::xml_node& e, const char* name, float def) {
+    std::string text;
+    if (!TryGetValue(e, name, text))
+        return def;
+    size_t i = 0;
+    while (i < text.size() && Orv::IsClassicSpace(text[i]))
+        ++i;
+    size_t digit = i;
+    if (digit < text.size() && (text[digit] == '+' || text[digit] == '-'))
+        ++digit;
+    if (digit < text.size() && text[digit] == '.')
+        ++digit;
+    if (digit < text.size() && text[digit] >= '0' && text[digit] <= '9')
+        return StringToFloat(text);
+    float value = std::numeric_limits<float>::quiet_NaN();
+    const std::from_chars_result r = std::from_chars(text.data() + i, text.data() + text.size(), value);
+    if (r.ec != std::errc() || !std::isinf(value))
+        return std::numeric_limits<float>::quiet_NaN();
+    return value;
+}
+
+} // namespace
 
 MGameConfig::MGameConfig()
     : conf_version(0), customcursor(true), fullscreen(true), widescreen(true), music_vol(0.4f),
@@ -20,9 +55,9 @@ void MGameConfig::Read(const pugi::xml_node& e) {
     customcursor = ReadBool(e, "customcursor", true);
     fullscreen = ReadBool(e, "fullscreen", true);
     widescreen = ReadBool(e, "widescreen", true);
-    music_vol = ReadFloat(e, "music_vol", 0.4f);
-    fx_vol = ReadFloat(e, "fx_vol", 0.4f);
-    env_vol = ReadFloat(e, "env_vol", 0.6f);
+    music_vol = ReadVolume(e, "music_vol", 0.4f);
+    fx_vol = ReadVolume(e, "fx_vol", 0.4f);
+    env_vol = ReadVolume(e, "env_vol", 0.6f);
     last_player = ReadString(e, "last_player", std::string());
     _restartscene = ReadString(e, "_restartscene", std::string());
     _restartoptions = ReadBool(e, "_restartoptions", false);
@@ -64,23 +99,6 @@ namespace {
 // A settings file is a few hundred bytes; one far larger is no settings file.
 constexpr size_t kMaxSettingsBytes = 64 * 1024;
 
-// A volume outside 0 to 1 (or no number at all) would reach the sound
-// device as it is and be written back as read ("inf").
-void KeepVolumeInRange(const std::string& path, const char* name, float& value, float fallback) {
-    float kept = value;
-    if (std::isnan(value))
-        kept = fallback;
-    else if (value < 0.f)
-        kept = 0.f;
-    else if (value > 1.f)
-        kept = 1.f;
-    if (kept == value)
-        return;
-    GetAppLog().BeginError() << "Settings file " << path << ": " << name << " " << value
-                             << " is outside 0 to 1; " << kept << " is taken";
-    value = kept;
-}
-
 } // namespace
 
 bool CAppConfig::Load() {
@@ -117,9 +135,16 @@ bool CAppConfig::Load() {
         static_cast<Generated::MGameConfig&>(*this) = Generated::MGameConfig();
         return false;
     }
-    KeepVolumeInRange(m_path, "music_vol", music_vol, 0.4f);
-    KeepVolumeInRange(m_path, "fx_vol", fx_vol, 0.4f);
-    KeepVolumeInRange(m_path, "env_vol", env_vol, 0.6f);
+    // The file's volumes, each set over its default.
+    const float read[] = {music_vol, fx_vol, env_vol};
+    const Generated::MGameConfig defaults;
+    music_vol = defaults.music_vol;
+    fx_vol = defaults.fx_vol;
+    env_vol = defaults.env_vol;
+    const std::string file = "Settings file " + m_path;
+    SetVolume(EVolume::MUSIC, read[0], file);
+    SetVolume(EVolume::EFFECTS, read[1], file);
+    SetVolume(EVolume::ENVIRONMENT, read[2], file);
     // A player whose name no save file can carry would play a game that is
     // never written: no player at all lets the game make its default one.
     if (!last_player.empty() && !OS::IsSafeFileName(last_player)) {
@@ -128,6 +153,30 @@ bool CAppConfig::Load() {
         last_player.clear();
     }
     return false;
+}
+
+// A volume outside 0 to 1 would reach the sound device as it is and be
+// written back to the file as it is ("5", "nan").
+float CAppConfig::SetVolume(EVolume which, float value, const std::string& who) {
+    float* volume = &music_vol;
+    const char* name = "music_vol";
+    if (which == EVolume::EFFECTS) {
+        volume = &fx_vol;
+        name = "fx_vol";
+    } else if (which == EVolume::ENVIRONMENT) {
+        volume = &env_vol;
+        name = "env_vol";
+    }
+    if (std::isnan(value)) {
+        GetAppLog().BeginError() << who << ": " << name << " is not a number; " << *volume << " is kept";
+        return *volume;
+    }
+    const float kept = std::min(std::max(value, 0.f), 1.f);
+    if (kept != value)
+        GetAppLog().BeginError() << who << ": " << name << " " << value << " is outside 0 to 1; " << kept
+                                 << " is taken";
+    *volume = kept;
+    return kept;
 }
 
 bool CAppConfig::Save() {

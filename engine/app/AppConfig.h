@@ -55,6 +55,14 @@ public:
     CAppConfig(const CAppConfig&) = default;
     CAppConfig& operator=(const CAppConfig&) = default;
 
+    // The three volumes, each from 0 (silent) to 1.
+    enum class EVolume { MUSIC, EFFECTS, ENVIRONMENT };
+    // Sets a volume: a value outside 0 to 1 is brought to the nearer end and
+    // a NaN keeps the volume as it was, each with an error line that begins
+    // with who (the settings file, a script row's name). Returns the volume
+    // now held, the one the sound device is to get.
+    float SetVolume(EVolume which, float value, const std::string& who);
+
     void SetFilePath(const std::string& path) { m_path = path; }
     const std::string& GetFilePath() const { return m_path; }
 
@@ -62,8 +70,9 @@ public:
     // larger than any settings file, with a log line) gives the defaults and
     // returns true (the caller sets its config-error flag); a missing file or
     // another conf_version gives the defaults and a log line. Of a file kept,
-    // a volume outside 0 to 1 is brought into it and a last player whose
-    // name cannot name a save file is dropped, each with a log line.
+    // each volume goes through SetVolume from its default (a text that is no
+    // number counts as NaN) and a last player whose name cannot name a save
+    // file is dropped with a log line.
     bool Load();
     // Sets conf_version to 10 and writes the file through a temporary file in
     // the same folder (flushed, then renamed over the old one). A failure is

@@ -58,15 +58,13 @@ void OPT_SetWideScreen(bool on) {
 }
 
 void OPT_SetMusicVolume(float v) {
-    Cfg(__func__).music_vol = v;
-    ApplyMusicVolume(v);
+    ApplyMusicVolume(Cfg(__func__).SetVolume(CAppConfig::EVolume::MUSIC, v, __func__));
 }
 
-void OPT_SetEffectsVolume(float v) { Cfg(__func__).fx_vol = v; }
+void OPT_SetEffectsVolume(float v) { Cfg(__func__).SetVolume(CAppConfig::EVolume::EFFECTS, v, __func__); }
 
 void OPT_SetEnvironmentVolume(float v) {
-    Cfg(__func__).env_vol = v;
-    ApplyEnvironmentVolume(v);
+    ApplyEnvironmentVolume(Cfg(__func__).SetVolume(CAppConfig::EVolume::ENVIRONMENT, v, __func__));
 }
 
 std::pair<int, int> OPT_GetWideScreenMargin() {

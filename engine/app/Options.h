@@ -17,6 +17,8 @@ void OPT_SetCustomCursor(bool on);
 void OPT_SetFullScreen(bool on);
 // Sets the option and recomputes the widescreen margins.
 void OPT_SetWideScreen(bool on);
+// Each sets its volume through CAppConfig::SetVolume (0 to 1; a NaN keeps
+// the volume) and hands the sound device the volume now held.
 void OPT_SetMusicVolume(float v);
 void OPT_SetEffectsVolume(float v);
 void OPT_SetEnvironmentVolume(float v);

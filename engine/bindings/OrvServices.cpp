@@ -375,11 +375,14 @@ void RegisterOptionRows() {
     bp::def("OPT_SetWideScreen", &OptSetWideScreen, bp::arg("on"),
             "Sets \"widescreen\" and places the screen's widgets with the new margins.");
     bp::def("OPT_SetEffectsVolume", &OptSetEffectsVolume, bp::arg("volume"),
-            "Sets \"fx_vol\" and the effects volume.");
+            "Sets \"fx_vol\" and the effects volume; a volume outside 0 to 1 is brought to the nearer end, "
+            "NaN keeps the volume as it was.");
     bp::def("OPT_SetMusicVolume", &OptSetMusicVolume, bp::arg("volume"),
-            "Sets \"music_vol\" and the music volume.");
+            "Sets \"music_vol\" and the music volume; a volume outside 0 to 1 is brought to the nearer end, "
+            "NaN keeps the volume as it was.");
     bp::def("OPT_SetEnvironmentVolume", &OptSetEnvironmentVolume, bp::arg("volume"),
-            "Sets \"env_vol\" and the environment volume.");
+            "Sets \"env_vol\" and the environment volume; a volume outside 0 to 1 is brought to the nearer end, "
+            "NaN keeps the volume as it was.");
 }
 
 void RegisterMusicAndExtrasRows() {

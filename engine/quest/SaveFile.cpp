@@ -366,6 +366,10 @@ std::string BuildSnapshot(CSavedGame& game) {
     return file;
 }
 
+std::array<uint8_t, 20> SnapshotDigest(CSavedGame& game) {
+    return StreamArchive(game, [](const char*, size_t) {});
+}
+
 // The archive goes to the temporary file as it is made, its digest in front
 // at the end: no copy of a large game's file is ever held in memory.
 bool WriteSnapshot(CSavedGame& game, const std::string& path, std::string& error) {
@@ -470,14 +474,16 @@ bool ReadWholeFile(const std::string& path, TFileBytes& bytes, bool& tooLarge) {
 // A location that leads to no scene (no folder, a folder without a scene,
 // a name with "*" that no folder answers) would leave the player where the
 // game asks for it (the logo) for good, or in an empty scene that is saved
-// again: the game goes to its first scene instead, as for a game saved
-// before any scene.
-void ForgetUnknownLocation(CSavedGame& game) {
+// again; one that is no place to stand (a close-up, a dialog, a menu) or is
+// spelt otherwise than the game stores it would load without a way out or
+// without its script. The game goes to its first scene instead, as for a
+// game saved before any scene.
+void ForgetUnplayableLocation(CSavedGame& game) {
     const std::string& location = game.GetLocation();
-    IResourcePack* pack = g_Application ? g_Application->GetResourcePack() : nullptr;
-    if (location.empty() || !pack)
+    if (location.empty())
         return;
-    if (HoldsScene(*pack, location))
+    IResourcePack* pack = g_Application ? g_Application->GetResourcePack() : nullptr;
+    if (CSavedGame::LocationFor(location) == location && (!pack || HoldsScene(*pack, location)))
         return;
     GetAppLog().BeginError() << "Saved location " << location << " has no scene; the game starts at its first scene";
     GetAppLog();
@@ -526,7 +532,7 @@ TSnapshotResult LoadSnapshot(const std::string& path) {
     // that breaks half-way leaves them as they were.
     if (Quest::CQuestGroupedStorage* store = Quest::GetQuestStore())
         store->RestoreFileStates();
-    ForgetUnknownLocation(*result.game);
+    ForgetUnplayableLocation(*result.game);
     result.game->SetAutosave(true);
     result.game->GetQuestEngine().OnLoaded();
     return result;

@@ -12,7 +12,9 @@
 // digest in front at the end and renames the file into place (fsync'ed, then
 // the folder), so a failed or interrupted write leaves the previous file as
 // it was.
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -46,6 +48,9 @@ constexpr size_t kMaxInventorySlots = 100000;
 
 // The whole file: digest and archive.
 std::string BuildSnapshot(CSavedGame& game);
+// The digest that the file of game would carry (the archive's), made
+// without writing anything: equal digests, equal files.
+std::array<uint8_t, 20> SnapshotDigest(CSavedGame& game);
 // Writes the file atomically; false with the system's reason.
 bool WriteSnapshot(CSavedGame& game, const std::string& path, std::string& error);
 // Reads the file, writes the error entry of a failure to the application

@@ -19,7 +19,6 @@
 #include "platform/OS.h"
 #include "platform/PathTemplate.h"
 #include "platform/Text.h"
-#include "quest/QuestHost.h"
 #include "quest/SaveFile.h"
 
 namespace Orv {
@@ -111,15 +110,18 @@ std::string CSavedGame::GetSaveFilePath(const std::string& player) {
 }
 
 void CSavedGame::Save() {
-    const uint64_t now = Quest::GetQuestHost().GetGameTime();
-    // The clock stands at 0 until the first frame, so "unchanged since the
-    // last save" needs a save to have happened.
-    if ((m_saved && now == m_lastSaveTime) || m_player.empty() || !m_autosave)
+    if (m_player.empty() || !m_autosave)
         return;
     if (!OS::IsSafeFileName(m_player)) {
         GetAppLog().BeginError() << "Game not saved for player " << m_player << ": name refused";
         return;
     }
+    // Several saves may come in one frame (a scene's unload, then a close
+    // while the next scene loads): only the content tells whether the last
+    // one still holds everything.
+    const std::array<uint8_t, 20> digest = SnapshotDigest(*this);
+    if (m_saved && digest == m_savedDigest)
+        return;
     std::string error;
     std::string path;
     try {
@@ -129,7 +131,7 @@ void CSavedGame::Save() {
     }
     if (error.empty() && WriteSnapshot(*this, path, error)) {
         GetAppLog() << "Game saved for player " << m_player;
-        m_lastSaveTime = now;
+        m_savedDigest = digest;
         m_saved = true;
     } else {
         GetAppLog().BeginError() << "Game not saved for player " << m_player << ": " << error;
@@ -270,14 +272,37 @@ void CSavedGame::SetSceneString(const GuidT<GUID_SCENE>& scene, const std::strin
         it->second.erase(key);
 }
 
-void CSavedGame::SetLastVisitedScene(const std::string& scene) {
+namespace {
+
+// Folder names joined by single slashes. The scene's loader would find the
+// scene under "kestra/hall/" or "./kestra/hall" too, but its script module
+// is named after the text as it stands and would not be found.
+bool IsPlainScenePath(const std::string& name) {
+    if (name.find('\\') != std::string::npos)
+        return false;
+    size_t start = 0;
+    for (;;) {
+        const size_t slash = name.find('/', start);
+        const std::string piece = name.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        if (piece.empty() || piece == "." || piece == "..")
+            return false;
+        if (slash == std::string::npos)
+            return true;
+        start = slash + 1;
+    }
+}
+
+} // namespace
+
+std::string CSavedGame::LocationFor(const std::string& scene) {
     const std::string name = AsciiLower(scene);
-    // Menus and the map are never where the player is; the list's empty
-    // piece keeps the empty name out too.
-    static const char* const kNeverStored[] = {"", "misc/main_menu", "misc/ce_menu", "ui/moregames", "misc/map"};
+    // Menus and the map are never where the player is.
+    static const char* const kNeverStored[] = {"misc/main_menu", "misc/ce_menu", "ui/moregames", "misc/map"};
     for (const char* never : kNeverStored)
         if (name == never)
-            return;
+            return std::string();
+    if (!IsPlainScenePath(name))
+        return std::string();
     int32_t type = 0;
     if (CGameData* data = g_Application ? g_Application->GetGameData() : nullptr) {
         for (const auto& entry : data->m_sceneInfoCache) {
@@ -287,8 +312,16 @@ void CSavedGame::SetLastVisitedScene(const std::string& scene) {
             }
         }
     }
-    if (type == Generated::SceneType_none || type == Generated::SceneType_comics)
-        m_location = name;
+    // A close-up, a dialog or a menu loaded as the main scene has no way out.
+    if (type != Generated::SceneType_none && type != Generated::SceneType_comics)
+        return std::string();
+    return name;
+}
+
+void CSavedGame::SetLastVisitedScene(const std::string& scene) {
+    std::string location = LocationFor(scene);
+    if (!location.empty())
+        m_location = std::move(location);
 }
 
 void CSavedGame::ClearProgressByStoryline(const std::string& storyline) {

@@ -7,12 +7,13 @@
 //
 //   std::unique_ptr<Orv::CSavedGame> game = Orv::CSavedGame::LoadOrCreate("Ann", Orv::EDifficulty::NORMAL);
 //   game->SetSceneFlag(scene, "door_open", true);
-//   game->Save();       // at most once per game-clock value
+//   game->Save();       // writes only when the game changed since its last save
 //
 // Lifecycle: nothing is written until Save; the destructor saves when
 // autosave is on, so replacing the application's game saves the old one. An
 // anonymous game (empty player name) never writes. DeleteSaveFile switches
 // autosave off for good. The file itself is SaveFile.h's business.
+#include <array>
 #include <cstdint>
 #include <list>
 #include <map>
@@ -65,9 +66,10 @@ public:
     static std::unique_ptr<CSavedGame> LoadOrCreate(const std::string& player, EDifficulty difficulty);
 
     // --- files ---------------------------------------------------------------
-    // Writes the save file when this game was never saved or the game clock
-    // moved since its last save, the game has a player and autosave is on. A failed write is logged and
-    // retried by the next Save; the old file stays.
+    // Writes the save file when this game was never saved or anything it
+    // saves changed since its last save (whatever changed it, and however
+    // little time passed), the game has a player and autosave is on. A failed
+    // write is logged and retried by the next Save; the old file stays.
     void Save();
     // The per-user folder, "/", player, ".prog". Throws std::invalid_argument
     // for a name that could lead out of the folder (OS::IsSafeFileName).
@@ -117,9 +119,15 @@ public:
 
     const std::string& GetLocation() const { return m_location; }
     void ClearLocation() { m_location.clear(); }
-    // Stores the lower-cased name as the location when it names a game or
-    // cut-scene scene (or no known scene) and is not one of the menus.
+    // Stores LocationFor(name) as the location, unless that is empty.
     void SetLastVisitedScene(const std::string& name);
+    // The location a scene name gives: the name lower-cased, when it names a
+    // game or cut-scene scene (or no scene the game data knows), is not one
+    // of the menus and is spelt as plain folder names ("kestra/hall", never
+    // "kestra/hall/", "kestra//hall" or "./kestra/hall"); else empty. A
+    // location read from a save file is kept only when it is its own
+    // location, so that a location has one spelling.
+    static std::string LocationFor(const std::string& name);
 
     bool GetShowTutorial() const { return m_showTutorial; }
     void SetShowTutorial(bool on) { m_showTutorial = on; }
@@ -139,8 +147,11 @@ public:
     void Serialize(A& ar);
 
 private:
-    uint64_t m_lastSaveTime = 0;
-    bool m_saved = false;  // m_lastSaveTime holds a save's clock
+    // The digest of the archive last written (SaveFile.h's SnapshotDigest):
+    // what the game holds is compared with what its file holds, so no change
+    // can slip past a save, whichever path made it.
+    std::array<uint8_t, 20> m_savedDigest{};
+    bool m_saved = false;  // m_savedDigest holds a written file's
     std::string m_location;
     std::string m_player;
     Quest::CQuestEngine m_questEngine;

@@ -26,7 +26,7 @@ class Players : public ::testing::Test {
 protected:
     std::string Folder() const { return home.path + "/share/Brackwater/QuillmoorGame"; }
     std::string File(const std::string& name) const { return Folder() + "/" + name; }
-    // The game clock moves on, so that the next save has something new.
+    // The game clock moves on, as from one frame to the next.
     void Tick() { app.Update(16); }
     Orv::CSavedGame& Game() { return *app.GetSavedGame(); }
 

@@ -184,6 +184,32 @@ TEST_F(Settings, VolumesOutsideZeroToOneAreBroughtIntoRange) {
     EXPECT_EQ(ini.find("inf"), std::string::npos) << ini;
 }
 
+// A volume that is no number at all would be read as 0 without a word
+// ("nan", "loud") or be written back as read: "nan" and any other text keep
+// the default, "-inf" is brought to 0, each with a line naming the file.
+TEST_F(Settings, VolumesThatAreNoNumbersKeepTheirDefaults) {
+    WriteWholeFile(File(), "<Config conf_version=\"10\" music_vol=\"nan\" fx_vol=\"-inf\" env_vol=\"loud\"/>");
+    Orv::DestroyLogFiles();
+    OrvTest::CStdoutLogCapture log;
+    CAppConfig c;
+    c.SetFilePath(File());
+    EXPECT_FALSE(c.Load());
+    EXPECT_FLOAT_EQ(c.music_vol, 0.4f);
+    EXPECT_FLOAT_EQ(c.fx_vol, 0.f);
+    EXPECT_FLOAT_EQ(c.env_vol, 0.6f);
+    ASSERT_TRUE(c.Save());
+    c.SetFilePath("");
+    const std::string text = log.Text();
+    for (const std::string line : {": music_vol is not a number; 0.4 is kept",
+                                   ": fx_vol -inf is outside 0 to 1; 0 is taken",
+                                   ": env_vol is not a number; 0.6 is kept"})
+        EXPECT_NE(text.find("[ERR!] Settings file " + File() + line), std::string::npos) << line << "\n" << text;
+    const std::string ini = ReadWholeFile(File());
+    EXPECT_EQ(ini.find("music_vol"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("fx_vol=\"0\""), std::string::npos) << ini;
+    EXPECT_EQ(ini.find("env_vol"), std::string::npos) << ini;
+}
+
 // A settings file is a few hundred bytes: one of 64 KiB is still read, a
 // larger one is not read at all and counts as unreadable (defaults and the
 // error flag), with a line naming the file.

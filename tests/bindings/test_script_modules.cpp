@@ -32,6 +32,8 @@
 #include "scripting/ScriptEngine.h"
 #include "bindings/ScriptModules.h"
 #include "bindings/SceneryTables.h"
+#include "sound/SoundEngine.h"
+#include "sound/kit/AudioKit.h"
 
 namespace bp = boost::python;
 using namespace OrvTest;
@@ -511,6 +513,66 @@ TEST(OrvModule, ExitGameSetsTheQuitFlagOfTheApplication) {
     }));
 }
 
+
+// A script's volume outside 0 to 1 is brought to the nearer end and a NaN
+// keeps the volume, each with a line naming the row: the playing music (on
+// OpenAL Soft's null output) and the settings file get only volumes in 0..1.
+TEST(OrvModule, ScriptVolumesStayBetweenZeroAndOne) {
+    TTempFolder base;
+    base.Write("scripts/pystartup.py", kStartup);
+    const std::string tone = base.Path() + "/tone.ogg";
+    ASSERT_EQ(0, std::system(("sox -q -n -r 22050 -c 1 \"" + tone + "\" synth 2 sine 440").c_str()));
+    ASSERT_EQ(0, RunInChild([&] {
+        WithInterpreter(base.Path(), [&] {
+            OrvTest::CEnvGuard env;
+            env.Set("ALSOFT_DRIVERS", "null");
+            apptest::TempHome home;
+            apptest::TestApp app;
+            const std::string ini = app.GetUserDataFolder() + "/QuillmoorGame.ini";
+            app.GetConfig().SetFilePath(ini);
+            Orv::CSoundEngine& engine = app.GetSoundEngine();
+            ASSERT_TRUE(engine.Init());
+            // A device of its own reads the tone from disk (the engine's reads the resource pack).
+            Orv::Audio::ISoundEngine* device = Orv::Audio::createSoundDevice(Orv::Audio::ESOD_OPENAL);
+            ASSERT_NE(device, nullptr);
+            Orv::Audio::ISound* music = device->play2D(tone.c_str(), true, false, true);
+            ASSERT_NE(music, nullptr);
+            engine.SetMusicSound(music);
+
+            EXPECT_TRUE(Exec("orv.OPT_SetMusicVolume(5.0)\n"
+                             "orv.OPT_SetEffectsVolume(0.25)\n"
+                             "orv.OPT_SetEffectsVolume(float('nan'))\n"
+                             "orv.OPT_SetEnvironmentVolume(float('-inf'))\n"));
+            EXPECT_EQ("(1.0, 0.25, 0.0)",
+                      Str("(orv.OPT_GetMusicVolume(), orv.OPT_GetEffectsVolume(), orv.OPT_GetEnvironmentVolume())"));
+            EXPECT_FLOAT_EQ(music->getVolume(), 1.f);
+            EXPECT_TRUE(Exec("orv.OPT_SetMusicVolume(0.5)\norv.OPT_SetMusicVolume(float('nan'))\n"));
+            EXPECT_FLOAT_EQ(music->getVolume(), 0.5f);
+            EXPECT_TRUE(Exec("orv.OPT_SetMusicVolume(-2)\n"));
+            EXPECT_FLOAT_EQ(music->getVolume(), 0.f);
+
+            ASSERT_TRUE(app.GetConfig().Save());
+            const std::string text = ReadWholeFile(ini);
+            EXPECT_NE(text.find("music_vol=\"0\""), std::string::npos) << text;
+            EXPECT_NE(text.find("fx_vol=\"0.25\""), std::string::npos) << text;
+            EXPECT_NE(text.find("env_vol=\"0\""), std::string::npos) << text;
+            EXPECT_EQ(text.find("nan"), std::string::npos) << text;
+            EXPECT_EQ(text.find("inf"), std::string::npos) << text;
+            app.GetConfig().SetFilePath("");
+            engine.SetMusicSound(nullptr);
+            music->drop();
+            device->drop();
+            engine.Shutdown();
+        });
+    }));
+    const std::vector<TLogLine> log = ReadAppLog(base.Path());
+    for (const char* line : {"OPT_SetMusicVolume: music_vol 5 is outside 0 to 1; 1 is taken",
+                             "OPT_SetEffectsVolume: fx_vol is not a number; 0.25 is kept",
+                             "OPT_SetEnvironmentVolume: env_vol -inf is outside 0 to 1; 0 is taken",
+                             "OPT_SetMusicVolume: music_vol is not a number; 0.5 is kept",
+                             "OPT_SetMusicVolume: music_vol -2 is outside 0 to 1; 0 is taken"})
+        EXPECT_GE(FindLine(log, line), 0) << line;
+}
 
 // The application's flags for scripts, and the resolution message, which is
 // asked for once per run and only when the desktop is too small for a window.

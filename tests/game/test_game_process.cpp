@@ -715,6 +715,89 @@ TEST_F(GameProcess, ASavedLocationWithoutASceneIsForgotten) {
     }
 }
 
+// A saved location that is a scene but no place to stand (a close-up, a
+// menu, a dialog: loaded as the main scene, no way out of them), or the
+// hall spelt otherwise than the game stores it (loaded without its
+// script), is forgotten with its line at the start: the logo goes on to the
+// first scene, the hall, with its script, and the save at the close names
+// the hall.
+class NoPlaceToStand : public GameProcess, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(NoPlaceToStand, IsForgottenAtTheStart) {
+    if (!CopySampleGame())
+        GTEST_SKIP() << "no sample game in data/locations";
+    const std::string location = GetParam();
+    PutPlayersSave(UserFolder(), "--location '" + location + "'");
+    TResult r = RunClosed(root / "run",
+                          {"Saved location " + location + " has no scene; the game starts at its first scene",
+                           "MISC_2LOGO: leaving for KESTRA/HALL", "KESTRA_HALL: SCENE_SETUP", "UI_INV: GAME_SCENE_LOAD"});
+    EXPECT_TRUE(r.exited);
+    EXPECT_EQ(r.code, 0);
+    const std::string appLog = ReadWholeFile(UserFolder() / "AppLog.html");
+    EXPECT_EQ(appLog.find("Module import failed"), std::string::npos);
+    EXPECT_EQ(appLog.find("Can't read existing saved gamme"), std::string::npos);
+    const std::string save = ReadWholeFile(UserFolder() / "Player.prog");
+    EXPECT_NE(save.find(" 11 kestra/hall "), std::string::npos);
+    EXPECT_EQ(save.find(" " + std::to_string(location.size()) + " " + location + " "), std::string::npos);
+}
+
+std::string NoPlaceToStandName(const ::testing::TestParamInfo<const char*>& info) {
+    static const char* const kNames[] = {"CloseUp", "Menu", "Dialog", "TrailingSlash", "DoubleSlash", "DotFolder"};
+    return kNames[info.index];
+}
+
+INSTANTIATE_TEST_SUITE_P(GameProcess, NoPlaceToStand,
+                         ::testing::Values("kestra/hall_chest", "misc/options", "kestra/keeper", "kestra/hall/",
+                                           "kestra//hall", "./kestra/hall"),
+                         NoPlaceToStandName);
+
+// The hall's set-up, held in the game copy until the file "go" appears in
+// the game's folder: a close asked for meanwhile is seen only once the
+// hall has loaded.
+const char kHeldHallSetup[] =
+    "\n"
+    "import os as _os\n"
+    "import time as _time\n"
+    "_setup = KESTRA_HALL.SCENE_SETUP\n"
+    "def _held_setup(self):\n"
+    "    print('KESTRA_HALL: set-up held')\n"
+    "    end = _time.monotonic() + 600\n"
+    "    while not _os.path.exists('go') and _time.monotonic() < end:\n"
+    "        _time.sleep(0.02)\n"
+    "    _setup(self)\n"
+    "KESTRA_HALL.SCENE_SETUP = _held_setup\n";
+
+// A first start closed while the hall loads: the logo's unload saved the new
+// player's game, and the hall then set the location and its first-visit
+// state in the same frame. The save at the close keeps them (the game clock
+// has not moved since the logo's save), and the next start goes on in the
+// hall without showing its first-visit tutorial again.
+TEST_F(GameProcess, ACloseDuringASceneLoadKeepsWhatTheLoadChanged) {
+    if (!CopySampleGame())
+        GTEST_SKIP() << "no sample game in data/locations";
+    std::ofstream(root / "run" / "scripts" / "KESTRA_HALL.py", std::ios::app) << kHeldHallSetup;
+    const std::string script = std::string("\"") + ORV_GAME_BINARY + "\" & p=$!; /usr/bin/python3 \"" +
+                               ORV_CLOSE_WINDOW + "\" --wait 120 --log \"" +
+                               (UserFolder() / "AppLog.html").string() +
+                               "\" --line 'KESTRA_HALL: set-up held' >&2; echo $? > \"" +
+                               (root / "close.status").string() + "\"; touch go;" + BoundedWaitForGame();
+    TResult r = RunOnDisplay(script, root / "run", "1600x900x24");
+    EXPECT_EQ(ReadWholeFile(root / "close.status"), "0\n") << "the window or the held set-up did not appear";
+    EXPECT_TRUE(r.exited);
+    EXPECT_EQ(r.code, 0);
+    const std::string firstLog = ReadWholeFile(UserFolder() / "AppLog.html");
+    ASSERT_NE(firstLog.find("KESTRA_HALL: tutorial shown"), std::string::npos);
+    const std::string save = ReadWholeFile(UserFolder() / "Player.prog");
+    EXPECT_NE(save.find(" 11 kestra/hall "), std::string::npos);
+    EXPECT_NE(save.find("tutorial_shown"), std::string::npos);
+
+    r = RunClosed(root / "run", {"MISC_2LOGO: leaving for kestra/hall", "KESTRA_HALL: SCENE_SETUP",
+                                 "UI_INV: GAME_SCENE_LOAD"});
+    EXPECT_TRUE(r.exited);
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(ReadWholeFile(UserFolder() / "AppLog.html").find("KESTRA_HALL: tutorial shown"), std::string::npos);
+}
+
 // The hall with twenty thousand more quests, each in a file of its own and
 // each with its task text: they all start as the hall loads, the task
 // panel lists them, and the game still answers the window's close.

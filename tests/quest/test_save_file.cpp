@@ -427,13 +427,42 @@ TEST_F(SaveFile, AFailedLoadLeavesTheRunningQuestsAsTheyWere) {
     EXPECT_EQ(quest.dueTime, 0u);
 }
 
-TEST_F(SaveFile, ALocationWithoutSceneIsForgottenOnLoad) {
+// A location is read back only as the game stores one: a scene the game
+// data knows as a game scene or cut-scene (or no scene it knows), not a
+// menu, lower case, folder names joined by single slashes, and a folder
+// with its scene.xml. Anything else is forgotten with one line, and the
+// game starts at its first scene.
+TEST_F(SaveFile, ALocationThatIsNoPlaceToStandIsForgottenOnLoad) {
+    // Scenes beside the bench's hall: (path, folder, type).
+    const struct {
+        const char* path;
+        const char* folder;
+        Generated::SceneType type;
+    } scenes[] = {
+        {"kestra/hall_chest", "KESTRA/HALL_CHEST", Generated::SceneType_pocket},
+        {"kestra/keeper", "KESTRA/KEEPER", Generated::SceneType_character_dialog},
+        {"kestra/intro", "KESTRA/INTRO", Generated::SceneType_comics},
+        {"misc/options", "MISC/OPTIONS", Generated::SceneType_notype},
+        {"misc/main_menu", "MISC/MAIN_MENU", Generated::SceneType_none},
+    };
+    uint32_t n = 0;
+    for (const auto& scene : scenes) {
+        const fs::path folder = m_dir / "data" / "locations" / scene.folder;
+        fs::create_directories(folder);
+        std::ofstream(folder / "scene.xml") << "<Scene/>";
+        auto item = boost::shared_ptr<Orv::TSceneInfoCacheItem>(new Orv::TSceneInfoCacheItem());
+        item->uid = GuidT<Orv::GUID_SCENE>(0x5c000000, 0, 0, ++n);
+        item->path = scene.path;
+        item->scenetype = scene.type;
+        app->Data().m_sceneInfoCache.Set(item->uid, item);
+    }
     const std::string a2 = Golden("example2.prog").substr(20);
     struct TCase {
         const char* location;
         bool kept;
     } cases[] = {
         {"kestra/hall", true},
+        {"kestra/intro", true},  // a cut-scene
         {"kestra/nowhere", false},
         {"../../kestra/hall", false},
         // The location's own folder holds quests and strings, no scene.
@@ -441,6 +470,18 @@ TEST_F(SaveFile, ALocationWithoutSceneIsForgottenOnLoad) {
         // The scene's loader looks a name with "*" up as it is.
         {"kestra/hall*", false},
         {"*/kestra/hall", false},
+        // A close-up, a dialog and menus: no way out of them.
+        {"kestra/hall_chest", false},
+        {"kestra/keeper", false},
+        {"misc/options", false},
+        {"misc/main_menu", false},
+        // Other spellings of the hall: its script would not be found.
+        {"kestra/hall/", false},
+        {"kestra//hall", false},
+        {"./kestra/hall", false},
+        {"kestra/./hall", false},
+        {"kestra\\hall", false},
+        {"KESTRA/HALL", false},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.location);

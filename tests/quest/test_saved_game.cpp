@@ -26,9 +26,18 @@ protected:
         app->Data().m_sceneInfoCache.Set(uid, item);
     }
     size_t SavedLines() const { return LogCount(false, "Game saved for player "); }
+    // The game a save file holds, read without touching the running game.
+    static std::unique_ptr<CSavedGame> ReadBack(const fs::path& path) {
+        const std::string bytes = ReadBytes(path);
+        if (bytes.size() < 20)
+            return nullptr;
+        return Orv::ReadSnapshotArchive(bytes.data() + 20, bytes.size() - 20).game;
+    }
 };
 
-TEST_F(SavedGame, SavesOncePerGameClockValue) {
+// A save is left out only when the game holds nothing its file does not:
+// a moving clock alone writes nothing.
+TEST_F(SavedGame, SavesOnlyWhatChanged) {
     {
         CSavedGame game("Pl01", EDifficulty::NORMAL);
         game.Save();
@@ -37,10 +46,96 @@ TEST_F(SavedGame, SavesOncePerGameClockValue) {
         EXPECT_TRUE(HasInfo("Game saved for player Pl01"));
         host.clock += 16;
         game.Save();
+        EXPECT_EQ(SavedLines(), 1u);
+        game.SetSceneFlag(kHall, "lit", true);
+        game.Save();
         EXPECT_EQ(SavedLines(), 2u);
-    }  // the destructor's save finds the clock unchanged
+        // Changed and changed back: the file already holds it.
+        game.SetSceneFlag(kHall, "lit", false);
+        game.SetSceneFlag(kHall, "lit", true);
+        game.Save();
+        EXPECT_EQ(SavedLines(), 2u);
+    }  // the destructor's save finds nothing new
     EXPECT_EQ(SavedLines(), 2u);
     EXPECT_EQ(UserFiles(), std::vector<std::string>{"Pl01.prog"});
+    auto read = CSavedGame::LoadOrCreate("Pl01", EDifficulty::NORMAL);
+    read->SetAutosave(false);
+    EXPECT_TRUE(read->GetSceneFlag(kHall, "lit"));
+}
+
+// Every kind of change a game saves is written by the next save, though the
+// game clock has not moved since the one before (a close while a scene
+// loads, after the unload of the scene before had saved), and is there when
+// the file is read again.
+TEST_F(SavedGame, EveryKindOfChangeIsSavedOnTheSameClock) {
+    AddScene(kHall, "kestra/hall", Generated::SceneType_none);
+    AddScene(kStudy, "kestra/study", Generated::SceneType_none);
+    const GuidT<Orv::GUID_INVENTORY_ITEM> coin(0x1e000000, 0, 0, 2);
+    AddItem(coin);
+    auto& q1 = Add("0a010000-0000-0000-0000-000000000000", "q1", Orv::GuidToString(kHall), Orv::Quest::OBJ_SCRIPT, "x");
+    QuestTest::CStandInScene hall(Orv::GuidToString(kHall), Generated::SceneType_none);
+    host.uiScene = false;
+    host.layers[Orv::SCENE] = &hall;
+    using TGame = CSavedGame;
+    const GuidT<Orv::GUID_WIDGET> box(1, 0, 0, 0);
+    const struct {
+        const char* kind;
+        std::function<void(TGame&)> change;
+        std::function<bool(TGame&)> holds;
+    } cases[] = {
+        {"quest started", [&](TGame& g) { g.GetQuestEngine().StartQuest(q1.uid); },
+         [&](TGame& g) { return g.GetQuestEngine().IsQuestActive(q1.uid); }},
+        {"quest completed", [&](TGame& g) { g.GetQuestEngine().CompleteQuest(q1.uid); },
+         [&](TGame& g) { return g.GetQuestEngine().IsQuestCompleted(q1.uid); }},
+        {"scene visited", [](TGame& g) { g.GetQuestEngine().OnSceneVisited(kStudy); },
+         [](TGame& g) { return g.GetQuestEngine().IsSceneVisited(kStudy); }},
+        {"scene completed", [](TGame& g) { g.GetQuestEngine().OnSceneCompleted(kStudy); },
+         [](TGame& g) { return g.GetQuestEngine().IsSceneCompleted(kStudy); }},
+        {"item found", [&](TGame& g) { g.GetQuestEngine().OnItemFound(coin, false); },
+         [&](TGame& g) { return g.GetQuestEngine().IsItemFound(coin); }},
+        {"item used", [&](TGame& g) { g.GetQuestEngine().OnItemUsed(coin); },
+         [&](TGame& g) { return g.GetQuestEngine().IsItemUsed(coin); }},
+        {"item used on a widget", [&](TGame& g) { g.GetQuestEngine().OnMultiUseItemUsed(coin, box); },
+         [&](TGame& g) { return g.GetQuestEngine().GetMultiUsePairs().count({coin, box}) == 1; }},
+        {"objective reached", [](TGame& g) { g.GetQuestEngine().OnScriptObjectiveReached("goal"); },
+         [](TGame& g) { return g.GetQuestEngine().GetObjectives().count("goal") == 1; }},
+        {"inventory slot", [&](TGame& g) { g.GetInventory().RestoreSlot(coin); },
+         [](TGame& g) { return g.GetInventory().GetSlots().size() == 1; }},
+        {"inventory slot removed", [&](TGame& g) { g.GetInventory().RemoveItem(coin); },
+         [](TGame& g) { return g.GetInventory().GetSlots().empty(); }},
+        {"hidden object listed", [](TGame& g) { g.GetHiddenObjects()[kHall].push_back({}); },
+         [](TGame& g) { return g.GetHiddenObjects().count(kHall) == 1; }},
+        {"hidden object found", [](TGame& g) { g.GetHiddenObjects()[kHall].back().found = true; },
+         [](TGame& g) { return g.GetHiddenObjects().count(kHall) == 1 && g.GetHiddenObjects().at(kHall).back().found; }},
+        {"scene flag", [](TGame& g) { g.SetSceneFlag(kHall, "lit", true); },
+         [](TGame& g) { return g.GetSceneFlag(kHall, "lit"); }},
+        {"scene flag cleared", [](TGame& g) { g.SetSceneFlag(kHall, "lit", false); },
+         [](TGame& g) { return !g.GetSceneFlag(kHall, "lit"); }},
+        {"scene string", [](TGame& g) { g.SetSceneString(kHall, "note", "read"); },
+         [](TGame& g) { return g.GetSceneString(kHall, "note") == "read"; }},
+        {"location", [](TGame& g) { g.SetLastVisitedScene("kestra/hall"); },
+         [](TGame& g) { return g.GetLocation() == "kestra/hall"; }},
+        {"difficulty", [](TGame& g) { g.SetFlagDifficulty(EDifficulty::EXTREME); },
+         [](TGame& g) { return g.GetFlagDifficulty() == EDifficulty::EXTREME; }},
+        {"tutorial switch", [](TGame& g) { g.SetShowTutorial(true); },
+         [](TGame& g) { return g.GetShowTutorial(); }},
+        {"storyline cleared", [](TGame& g) { g.ClearProgressByStoryline("kestra"); },
+         [](TGame& g) { return g.GetLocation().empty() && !g.GetQuestEngine().IsSceneVisited(kStudy); }},
+    };
+    CSavedGame game("Pl01", EDifficulty::NORMAL);
+    game.Save();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const std::string before = ReadBytes(SavePath("Pl01"));
+        c.change(game);
+        ASSERT_TRUE(c.holds(game));
+        game.Save();
+        EXPECT_NE(ReadBytes(SavePath("Pl01")), before);
+        const std::unique_ptr<CSavedGame> read = ReadBack(SavePath("Pl01"));
+        ASSERT_TRUE(read);
+        EXPECT_TRUE(c.holds(*read));
+    }
+    host.layers[Orv::SCENE] = nullptr;
 }
 
 TEST_F(SavedGame, NeverWritesWithoutPlayerOrWithAutosaveOff) {
@@ -309,6 +404,7 @@ TEST_F(SavedGame, LastVisitedScene) {
     AddScene(kHall, "kestra/hall", Generated::SceneType_none);
     AddScene(kStudy, "kestra/study", Generated::SceneType_ho);
     AddScene(kAttic, "kestra/intro", Generated::SceneType_comics);
+    AddScene(kVillage, "kestra/chest", Generated::SceneType_pocket);
     const struct {
         const char* name;
         std::string expected;
@@ -320,6 +416,14 @@ TEST_F(SavedGame, LastVisitedScene) {
         {"kestra/study", "kestra/hall"},     // hidden-object scene: unchanged
         {"kestra/intro", "kestra/intro"},    // cut-scene
         {"far/unknown", "far/unknown"},      // unknown names are stored
+        {"kestra/chest", "far/unknown"},     // a close-up: unchanged
+        // Spelt otherwise than as plain folder names: unchanged.
+        {"kestra/hall/", "far/unknown"},
+        {"kestra//hall", "far/unknown"},
+        {"./kestra/hall", "far/unknown"},
+        {"kestra\\hall", "far/unknown"},
+        {"/kestra/hall", "far/unknown"},
+        {"kestra/../hall", "far/unknown"},
     };
     CSavedGame game("", EDifficulty::NORMAL);
     for (const auto& c : cases) {
