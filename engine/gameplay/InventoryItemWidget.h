@@ -5,8 +5,8 @@
 // "tooltip" while the pointer rests on it. While its cell is scrolled out
 // of the strip's frame (and it neither flies nor is dragged) it is left
 // out of the frame altogether: not drawn, its animators not run, not found
-// under the pointer, so a strip of many cells costs a frame what its shown
-// cells cost.
+// under the pointer; a strip of many cells pays one box test a frame for
+// each cell it does not show.
 // Orv::CNumericInvItemWidget adds the found/total count of a group item.
 //
 //   auto* w = new CInventoryItemWidget(uiScene, nullptr, "", item);
