@@ -247,6 +247,12 @@ CInventoryItemWidget* CInventory::AddItem(const TItemUid& uid, bool found, bool 
     CInventoryItem* item = FindTreeItem(uid);
     if (!item)
         return nullptr;
+    if (m_slots.size() >= kMaxSlots) {
+        GetAppLog().BeginError() << "Inventory: item " << GuidToString(uid) << " not added; the inventory holds "
+                                 << kMaxSlots << " items, as many as it can";
+        GetAppLog();
+        return nullptr;
+    }
 
     std::unique_ptr<CInventorySlot> slot(new CInventorySlot(uid));
     slot->LoadSprites();
@@ -340,6 +346,7 @@ void CInventory::SyncItemWidgets() {
         if (item)
             AddItemWidget(*item);
     }
+    PlaceItemWidgets();
     if (!m_owner)
         return;
     for (const TItemUid& award : m_owner->GetCompletedAwardItems()) {
@@ -349,6 +356,35 @@ void CInventory::SyncItemWidgets() {
         CInventory& own = InventoryFor(*item);
         if (!own.HasItem(award))
             own.AddItem(award, true, true);
+    }
+}
+
+void CInventory::PlaceItemWidgets() {
+    CInventoryWidget* strip = GetWidget();
+    if (!strip)
+        return;
+    // The widgets of each item in child order; the n-th slot of an item takes the n-th.
+    std::map<TItemUid, std::vector<CInventoryItemWidget*>> widgets;
+    for (IWidget* child : strip->GetChildren()) {
+        CInventoryItemWidget* w = dynamic_cast<CInventoryItemWidget*>(child);
+        if (w && w->GetItem())
+            widgets[w->GetItem()->uid].push_back(w);
+    }
+    std::map<TItemUid, size_t> taken;
+    const float pitch = float(GetCellSize() + GetCellSpacing());
+    int index = 0;
+    for (const auto& slot : m_slots) {
+        const TItemUid& uid = slot->GetUid();
+        auto found = widgets.find(uid);
+        size_t& next = taken[uid];
+        if (found != widgets.end() && next < found->second.size())
+            found->second[next++]->SetPosition(TVec2f(index * pitch + 1.f, 1.f));
+        // The same walk as GetItemPosition's: a group part whose group is
+        // held here shares the next cell.
+        CInventoryItem* parent = ParentItem(uid);
+        if (parent && parent->type == Generated::ItemType_group && HasItem(parent->uid))
+            continue;
+        ++index;
     }
 }
 
@@ -396,10 +432,7 @@ bool CInventory::RemoveItem(const TItemUid& uid) {
     }
     // The widgets left go to their slots: the cells close up.
     if (strip) {
-        for (const auto& slot : m_slots)
-            if (CInventoryItemWidget* w = FindItemWidget(slot->GetUid()))
-                if (w->GetItem())
-                    w->SetPosition(GetItemPosition(*w->GetItem()));
+        PlaceItemWidgets();
         if (GetItemsInView() < strip->GetVisibleCellCount() && scrollNeeded)
             strip->ScrollToEnd(true);
     }

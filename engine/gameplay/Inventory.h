@@ -74,6 +74,12 @@ class CInventory {
 public:
     typedef std::vector<std::unique_ptr<CInventorySlot>> TSlotList;
 
+    // The most slots an inventory holds. A game has tens of items; every
+    // slot has a widget with its sprites, and a change of the list (a use,
+    // a removal) walks the slots once per slot. The save reader takes no
+    // more than this, so the game never writes a file it would not read.
+    static constexpr size_t kMaxSlots = 1000;
+
     // The owner may be null (nothing is found, nothing used up, no awards).
     explicit CInventory(IInventoryOwner* owner = nullptr);
     CInventory(const CInventory&) = delete;
@@ -94,7 +100,8 @@ public:
     virtual void SyncItemWidgets();
 
     // --- slots ------------------------------------------------------------------
-    // Null when the uid is not in the item tree (nothing changes).
+    // Null when the uid is not in the item tree, or when kMaxSlots are
+    // held (nothing changes).
     CInventoryItemWidget* AddItem(const TItemUid& uid, bool found, bool playSound);
     // False when the item is not held.
     bool RemoveItem(const TItemUid& uid);
@@ -144,6 +151,11 @@ protected:
 private:
     size_t FindSlotIndex(const TItemUid& uid) const;
     bool IsItemFound(const TItemUid& uid);
+    // Puts the item widgets on this inventory's strip in their cells, slot
+    // by slot in display order. A saved file may hold one item in several
+    // slots: each of them has its own cell, so that their widgets do not
+    // pile up in the first one.
+    void PlaceItemWidgets();
     // The inventory that holds items of this kind (the owner's answer, else this one).
     CInventory& InventoryFor(const CInventoryItem& item);
 

@@ -3,6 +3,7 @@
 #include "gameplay/InventoryItemWidget.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "Scenery/animator/PathAnimator.h"
 #include "Scenery/scene/BaseScene.h"
@@ -72,13 +73,52 @@ void CInventoryItemWidget::CreateShadow() {
         m_shadow = info->CreateStandalone();
 }
 
-void CInventoryItemWidget::Draw(uint64_t now) {
+bool CInventoryItemWidget::IsShown() {
+    if (m_flying || IsDragged())
+        return true;
     IWidget* strip = GetParent();
     IWidget* frame = strip ? strip->GetParent() : nullptr;
     if (!frame)
+        return true;
+    if (std::fabs(angle) > 0.0001f)
+        return GetScreenBoundingBox().IsInside(frame->GetScreenBoundingBox());
+    // The box goes through the strip's transform alone: a cell out of view
+    // keeps its own transform out of date (a scroll invalidates every cell's)
+    // and is not brought up to date only to be left out.
+    const TVec2f topLeft(xy.X + pivot.X * (1.f - scale.X), xy.Y + pivot.Y * (1.f - scale.Y));
+    const TVec2f bottomRight(topLeft.X + size.X * scale.X, topLeft.Y + size.Y * scale.Y);
+    const TVec2f a = strip->PointLocalToScreenV(topLeft);
+    TRect box(a.X, a.Y, 0.f, 0.f);
+    box.AddPoint(strip->PointLocalToScreen(bottomRight.X, topLeft.Y));
+    box.AddPoint(strip->PointLocalToScreen(topLeft.X, bottomRight.Y));
+    box.AddPoint(strip->PointLocalToScreenV(bottomRight));
+    return box.IsInside(frame->GetScreenBoundingBox());
+}
+
+void CInventoryItemWidget::Draw(uint64_t now) {
+    IWidget* strip = GetParent();
+    if (!strip || !strip->GetParent())
         return;
-    if (m_flying || IsDragged() || GetScreenBoundingBox().IsInside(frame->GetScreenBoundingBox()))
+    if (IsShown())
         CWidget::Draw(now);
+}
+
+void CInventoryItemWidget::UpdateAnimators(uint64_t now) {
+    if (IsShown())
+        CWidget::UpdateAnimators(now);
+}
+
+void CInventoryItemWidget::PickWidget(IWidget*& out, bool ignoreVisibility) {
+    if (IsShown())
+        CWidget::PickWidget(out, ignoreVisibility);
+}
+
+bool CInventoryItemWidget::InScreenArea(float x, float y, bool ignoreVisibility) {
+    if (!IsShown())
+        return false;
+    // Against where the cell is now, also right after a scroll.
+    UpdateTransform();
+    return CWidget::InScreenArea(x, y, ignoreVisibility);
 }
 
 IWidget* CInventoryItemWidget::GetOwnStrip() {

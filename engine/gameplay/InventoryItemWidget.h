@@ -1,9 +1,12 @@
 #pragma once
 // Orv::CInventoryItemWidget: the widget of one held item, a child of its
 // inventory strip. It draws the item image over a black drop shadow
-// moved by (3, 3), is not drawn while scrolled out of the strip's frame
-// (unless it flies or is dragged), and shows the item's title in the
-// interface tooltip "tooltip" while the pointer rests on it.
+// moved by (3, 3), and shows the item's title in the interface tooltip
+// "tooltip" while the pointer rests on it. While its cell is scrolled out
+// of the strip's frame (and it neither flies nor is dragged) it is left
+// out of the frame altogether: not drawn, its animators not run, not found
+// under the pointer; a strip of many cells pays one box test a frame for
+// each cell it does not show.
 // Orv::CNumericInvItemWidget adds the found/total count of a group item.
 //
 //   auto* w = new CInventoryItemWidget(uiScene, nullptr, "", item);
@@ -31,6 +34,10 @@ public:
     ~CInventoryItemWidget() override;
 
     void Draw(uint64_t now) override;
+    // Only while shown (see IsShown).
+    void UpdateAnimators(uint64_t now) override;
+    void PickWidget(IWidget*& out, bool ignoreVisibility) override;
+    bool InScreenArea(float x, float y, bool ignoreVisibility) override;
     // The shadow polygon follows the quad of the previous update.
     const TMatrix3& UpdateTransform() override;
     // The shadow comes back, and a widget that has landed in its cell is
@@ -49,6 +56,9 @@ public:
     virtual void CreateShadow();
     // The item's target cell lies inside the strip's frame.
     virtual bool IsInView();
+    // Flying, dragged, or resting wholly inside the frame of its strip (the
+    // strip's parent); also without a frame to be outside of.
+    bool IsShown();
 
     // --- IInventoryItemView ---
     void SetFlying(bool on) override { m_flying = on; }

@@ -39,12 +39,10 @@ struct TSnapshotResult {
     std::unique_ptr<CSavedGame> game;
 };
 
-// The most inventory slots a saved game may hold. A game has tens of items
-// and the strip shows a handful at a time, but the interface builds one
-// widget per slot at every start: a file with more slots than this is a
-// damaged one (UNREADABLE), kept aside like any other, rather than a start
-// that never ends.
-constexpr size_t kMaxInventorySlots = 100000;
+// The most inventory slots a saved game may hold: as many as an inventory
+// takes. The interface builds one widget per slot at every start; a file
+// with more slots is a damaged one (UNREADABLE), kept aside like any other.
+constexpr size_t kMaxInventorySlots = CInventory::kMaxSlots;
 
 // The whole file: digest and archive.
 std::string BuildSnapshot(CSavedGame& game);

@@ -12,11 +12,16 @@ it was left; the study's back widget leads to the hall, where, without any
 click, the candle's flame burns (the quest was kept).
 Round "notice": clicks the logo, waits for the hall and checks that the
 load-error notice shows.
+Round "row": a save whose slots hold the oil can, the left and the right
+map half over and over: clicks the logo, checks that the hall's strip shows
+the first slots one a cell, that its right arrow brings the next slot into
+the first cell, and that the item there is picked up, carried and sent back
+to its cell with the right button.
 
 --save FILE is checked first: its first 20 bytes must be the SHA-1 of the
 rest, each result word least significant byte first.
 
-usage: drive_saves.py --round play|resume|notice --log AppLog.html --quest-log QuestLog.html
+usage: drive_saves.py --round play|resume|notice|row --log AppLog.html --quest-log QuestLog.html
                       --out DIR [--save Player.prog]
 Exit code 0 when every step was seen; otherwise the failed step's number,
 with a line on standard error."""
@@ -122,6 +127,45 @@ def left_as_played(a, d, picture, step):
     return 0
 
 
+# The row of the round "row": slot k holds ROW[k % 3]; the normal strip's
+# right arrow.
+ROW = [("oilcan", dg.OILCAN_COLOUR), ("map_left", dg.MAP_LEFT_COLOUR), ("map_right", dg.MAP_RIGHT_COLOUR)]
+SCROLL_RIGHT = (775, 716)
+
+
+def row_from(first):
+    """The five cells of the strip's frame holding the slots from first on."""
+    return [(dg.cell(i), ROW[(first + i) % len(ROW)][1]) for i in range(5)]
+
+
+def play_row(a, d):
+    gs.move(dg.STRIP_AWAY)
+    ok, seen = gs.wait_for_points(d, row_from(0), a.timeout)
+    gs.shot(os.path.join(a.out, "row.png"))
+    if not ok:
+        return gs.fail(13, "the strip does not show the first slots one a cell: %s" % (seen,))
+    # A press the game missed is made again; one too many moves the row on
+    # by another slot, and the presses go on until the second slot leads.
+    if not gs.click_until([SCROLL_RIGHT], lambda: gs.wait_for_points(d, row_from(1), 1.0)[0], a.timeout):
+        gs.shot(os.path.join(a.out, "row_scrolled.png"))
+        return gs.fail(14, "the right arrow did not bring the next slot into the first cell")
+    gs.shot(os.path.join(a.out, "row_scrolled.png"))
+    name, colour = ROW[1]
+    flights = gs.count_in(a.log, "Item fly from ")
+    if not dg.drop_item(a, d, name, dg.cell(0), dg.HALL_FLOOR, colour,
+                        lambda: gs.count_in(a.log, "Item fly from ") > flights, button="3"):
+        return gs.fail(15, "the %s in the first cell was not picked up, carried and sent back" % name)
+    gs.move(dg.STRIP_AWAY)
+    ok, seen = dg.flown_back(a, d, flights, dg.cell(0), colour)
+    if not ok:
+        return gs.fail(15, "the %s did not come back to the first cell: %s" % (name, seen))
+    ok, seen = gs.wait_for_points(d, row_from(1), a.timeout)
+    gs.shot(os.path.join(a.out, "row_back.png"))
+    if not ok:
+        return gs.fail(16, "the strip is not as it was before the drag: %s" % (seen,))
+    return 0
+
+
 def play_round(a, d):
     step = leave_logo(a, d, "kestra/study" if a.round == "resume" else "kestra/hall")
     if step:
@@ -153,6 +197,10 @@ def play_round(a, d):
         gs.shot(os.path.join(a.out, "resumed.png"))
         if not ok:
             return gs.fail(6, "the flame of the kept quest does not burn: %s" % (seen,))
+    elif a.round == "row":
+        step = play_row(a, d)
+        if step:
+            return step
     else:
         ok, seen = gs.wait_for_pixel(d, NOTICE_PIXEL, lambda p: gs.near(p, NOTICE), a.timeout)
         gs.shot(os.path.join(a.out, "notice.png"))
@@ -163,7 +211,7 @@ def play_round(a, d):
 
 def main():
     ap = argparse.ArgumentParser()
-    ap.add_argument("--round", choices=["play", "resume", "notice"], required=True)
+    ap.add_argument("--round", choices=["play", "resume", "notice", "row"], required=True)
     ap.add_argument("--log", required=True)
     ap.add_argument("--quest-log", required=True)
     ap.add_argument("--out", required=True)

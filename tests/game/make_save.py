@@ -5,9 +5,9 @@ saved in kestra/hall) made the player's, with its location and its
 inventory replaced as asked, and its digest made anew.
 
 usage: make_save.py OUT [--player Player] [--location kestra/hall]
-                        [--slots N --item GUID]
-With --slots, the inventory holds N slots of the item (an identifier of the
-game's item tree, or any other)."""
+                        [--slots N --item GUID [--item GUID ...]]
+With --slots, the inventory holds N slots: slot k holds the k-th of the
+items, over and over (identifiers of the game's item tree, or any other)."""
 import argparse
 import hashlib
 import os
@@ -46,17 +46,17 @@ def main():
     ap.add_argument("--player", default="Player")
     ap.add_argument("--location", default="kestra/hall")
     ap.add_argument("--slots", type=int)
-    ap.add_argument("--item")
+    ap.add_argument("--item", action="append")
     a = ap.parse_args()
     archive = open(GOLDEN, "rb").read()[20:]
     archive = replace_once(archive, LOCATION, text(a.location))
     archive = replace_once(archive, PLAYER, text(a.player))
     if a.slots is not None:
-        words = b" ".join(b"%d" % w for w in guid_words(a.item))
+        words = [b" ".join(b"%d" % w for w in guid_words(item)) for item in a.item]
         # Slot k is object k of the archive (the game is object 0); the
         # slot class is introduced by the first.
-        slots = [b" %d 0 12 1 0\n1 %s" % (a.slots, words)] if a.slots else [b" 0 0"]
-        slots += [b" 12\n%d %s" % (k, words) for k in range(2, a.slots + 1)]
+        slots = [b" %d 0 12 1 0\n1 %s" % (a.slots, words[0])] if a.slots else [b" 0 0"]
+        slots += [b" 12\n%d %s" % (k, words[(k - 1) % len(words)]) for k in range(2, a.slots + 1)]
         archive = replace_once(archive, INVENTORY, b"".join(slots) + b" ")
     digest = hashlib.sha1(archive).digest()
     # Each of the five words least significant byte first.

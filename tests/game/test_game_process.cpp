@@ -832,7 +832,7 @@ TEST_F(GameProcess, AHallOfManyQuestsListsThemAndCloses) {
 TEST_F(GameProcess, AnInventoryAtTheSlotBoundStarts) {
     if (!CopySampleGame())
         GTEST_SKIP() << "no sample game in data/locations";
-    const int slots = 100000;  // kMaxInventorySlots of the save reader
+    const int slots = 1000;  // kMaxInventorySlots of the save reader
     PutPlayersSave(UserFolder(), "--slots " + std::to_string(slots) + " --item 1a000001-0000-4000-8000-000000000001");
     TResult r = RunClosed(root / "run",
                           {"MISC_2LOGO: leaving for kestra/hall", "UI_INV: GAME_SCENE_LOAD"});
@@ -847,15 +847,32 @@ TEST_F(GameProcess, AnInventoryAtTheSlotBoundStarts) {
     EXPECT_EQ(widgets, size_t(slots));
 }
 
-// More slots than any game holds make a damaged save: kept aside as
+// A save at the slot bound whose slots hold the oil can and the two map
+// halves over and over plays as any other: the strip shows its first
+// cells one slot a cell, its right arrow scrolls it, the item in a cell is
+// picked up and sent back, and the game closes on one request.
+TEST_F(GameProcess, AnInventoryAtTheSlotBoundShowsScrollsAndDrags) {
+    if (!CopySampleGame())
+        GTEST_SKIP() << "no sample game in data/locations";
+    PutPlayersSave(UserFolder(), "--slots 1000 --item 1a000001-0000-4000-8000-000000000001 --item "
+                                 "1a000007-0000-4000-8000-000000000007 --item 1a000008-0000-4000-8000-000000000008");
+    TResult r = DriveSavesRound("row", false);
+    EXPECT_TRUE(r.exited);
+    EXPECT_EQ(r.code, 0);
+    const std::string appLog = ReadWholeFile(UserFolder() / "AppLog.html");
+    EXPECT_EQ(appLog.find("Damaged save"), std::string::npos);
+    EXPECT_NE(appLog.find("Begin Drag: Item map_left ItemWidget"), std::string::npos);
+}
+
+// One slot more than the bound makes a damaged save: kept aside as
 // "Player.prog.bad" with its reason, and a new game starts.
 TEST_F(GameProcess, AnInventoryBeyondTheSlotBoundIsADamagedSave) {
     if (!CopySampleGame())
         GTEST_SKIP() << "no sample game in data/locations";
-    PutPlayersSave(UserFolder(), "--slots 300000 --item 1a000001-0000-4000-8000-000000000001");
+    PutPlayersSave(UserFolder(), "--slots 1001 --item 1a000001-0000-4000-8000-000000000001");
     const std::string bytes = ReadWholeFile(UserFolder() / "Player.prog");
     TResult r = RunClosed(root / "run",
-                          {"SavedGame.LoadSnapshot: inventory of 300000 slots, more than 100000",
+                          {"SavedGame.LoadSnapshot: inventory of 1001 slots, more than 1000",
                            "Damaged save kept as Player.prog.bad", "MISC_2LOGO: leaving for KESTRA/HALL",
                            "UI_INV: GAME_SCENE_LOAD"},
                           60);

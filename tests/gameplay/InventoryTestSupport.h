@@ -283,6 +283,17 @@ struct TBench {
 
     Orv::CInventory& Inv() { return game.GetInventory(); }
     Orv::CInventoryItem& Item(unsigned n) { return *app.Data().m_items.Find(I(n))->GetValue(); }
+    // A restored row of slots longer than the strip's frame: slot i holds
+    // the i-th of items over and over; the widgets built as at a start.
+    std::vector<Orv::CInventoryItemWidget*> HoldRow(const std::vector<unsigned>& items, int slots) {
+        for (int i = 0; i < slots; ++i)
+            Inv().RestoreSlot(I(items[size_t(i) % items.size()]));
+        Inv().SyncItemWidgets();
+        std::vector<Orv::CInventoryItemWidget*> cells;
+        for (Orv::IWidget* w : ui.strip->GetChildren())
+            cells.push_back(dynamic_cast<Orv::CInventoryItemWidget*>(w));
+        return cells;
+    }
     // The ids of the normal strip's item widgets, in child order.
     std::vector<std::string> StripIds(bool magic = false) {
         std::vector<std::string> ids;

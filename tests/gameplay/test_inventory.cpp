@@ -327,3 +327,19 @@ TEST(Inventory, BadDataKeepsTheGameGoing) {
     EXPECT_TRUE(Has(lines, "CInventory::AddItemWidget: can't get ui scene"));
     EXPECT_TRUE(Has(lines, "Item widgets syncronization"));
 }
+
+// A full inventory takes no further item: the game never holds more slots
+// than its save reader takes back.
+TEST(Inventory, AFullInventoryTakesNoMoreItems) {
+    OrvTest::TTempFolder base;
+    WriteItemFixture(base);
+    TBench b(base.Path());
+    for (size_t i = 0; i + 1 < Orv::CInventory::kMaxSlots; ++i)
+        b.Inv().RestoreSlot(I(OILCAN));
+    EXPECT_TRUE(b.Inv().AddItem(I(KEY), false, false));
+    OrvTest::CStdoutLogCapture log;
+    EXPECT_EQ(nullptr, b.Inv().AddItem(I(VASE_A), false, false));
+    EXPECT_FALSE(b.Inv().HasItem(I(VASE_A)));
+    EXPECT_EQ(Orv::CInventory::kMaxSlots, b.Inv().GetSlots().size());
+    EXPECT_TRUE(Has(log.Lines(), "Inventory: item " + IText(VASE_A) + " not added; the inventory holds 1000 items"));
+}

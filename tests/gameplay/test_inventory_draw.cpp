@@ -119,3 +119,24 @@ TEST_F(InventoryDraw, NoStripsOverAHiddenObjectScene) {
             << type;
     }
 }
+
+// Thirty slots, each of three items held ten times: every slot has its own
+// cell, the frame shows the six cells inside it, and scrolling brings the
+// next ones in, up to the last.
+TEST_F(InventoryDraw, ARowLongerThanTheFrameShowsItsWindowAndScrolls) {
+    const std::vector<unsigned> items = {OILCAN, KEY, VASE_A};
+    const int slots = 30;
+    bench->HoldRow(items, slots);
+    for (int scroll : {0, 1, 2, 25}) {
+        while (bench->ui.strip->GetScrollIndex() > -scroll)
+            bench->ui.strip->ScrollRight(false);
+        ASSERT_EQ(-scroll, bench->ui.strip->GetScrollIndex());
+        OrvTest::TFrame f = Frame();
+        // Cell c of the frame (c = 6 lies beyond its right edge) holds slot c + scroll.
+        for (int c = 0; c <= 6; ++c) {
+            const int slot = c + scroll;
+            const SColor want = c < 6 && slot < slots ? ItemColour(items[size_t(slot) % items.size()]) : kBackground;
+            EXPECT_TRUE(OrvTest::Near(f.Pixel(126 + 89 * c, 706), want)) << "scroll " << scroll << " cell " << c;
+        }
+    }
+}

@@ -1,6 +1,7 @@
 // The strips: visible cells, scrolling to the end, one cell left and
 // right, animated scrolling, and the item widgets' own geometry.
 #include "InventoryTestSupport.h"
+#include "Scenery/animator/EnvelopeAnimator.h"
 #include "support/LogCapture.h"
 
 using namespace InvTest;
@@ -128,4 +129,63 @@ TEST(InventoryStrip, TitleTooltipAboveTheItem) {
     EXPECT_TRUE(b.ui.Called("hide tooltip 0"));
     key->OnMouseEnter();  // no title: the tooltip is emptied
     EXPECT_TRUE(b.ui.Called("clear tooltip"));
+}
+
+// A cell scrolled out of the frame is left out of the frame's update and
+// of the pointer's search until it is scrolled in; a shown cell takes part.
+TEST(InventoryStrip, CellsOutOfTheFrameNeitherRunNorTakeThePointer) {
+    OrvTest::TTempFolder base;
+    WriteItemFixture(base);
+    TBench b(base.Path());
+    const std::vector<Orv::CInventoryItemWidget*> cells = b.HoldRow({OILCAN, KEY, VASE_A}, 30);
+    ASSERT_EQ(30u, cells.size());
+    Orv::CInventoryItemWidget* shown = cells[1];
+    Orv::CInventoryItemWidget* hidden = cells[7];  // from screen x 724, right of the frame
+    for (Orv::CInventoryItemWidget* w : {shown, hidden})
+        w->AddAnimator(Orv::MakeEnvelope(Generated::AnimatorField_alpha, Generated::EnvelopeType_linear, 1.f, 0.f, 0, 1000));
+    b.ui.frame->UpdateAnimators(0);
+    b.ui.frame->UpdateAnimators(500);
+    EXPECT_LT(shown->GetAlpha(), 200);
+    EXPECT_EQ(255, hidden->GetAlpha());
+
+    // The pointer over each cell's centre.
+    b.app.mouse[0] = 749.f;
+    b.app.mouse[1] = 706.f;
+    EXPECT_EQ(nullptr, b.ui.GetWidgetUnderCursor(false));
+    EXPECT_FALSE(hidden->InScreenArea(749.f, 706.f, false));
+    b.app.mouse[0] = 215.f;
+    EXPECT_EQ(shown, b.ui.GetWidgetUnderCursor(false));
+
+    // Three cells to the right: the hidden one is in the frame, the shown one left of it.
+    for (int i = 0; i < 3; ++i)
+        b.ui.strip->ScrollRight(false);
+    const uint8_t before = shown->GetAlpha();
+    b.ui.frame->UpdateAnimators(600);
+    EXPECT_LT(hidden->GetAlpha(), 255);
+    EXPECT_EQ(before, shown->GetAlpha());
+    b.app.mouse[0] = 749.f - 267.f;
+    EXPECT_EQ(hidden, b.ui.GetWidgetUnderCursor(false));
+    b.app.mouse[0] = 215.f - 267.f;
+    EXPECT_EQ(nullptr, b.ui.GetWidgetUnderCursor(false));
+}
+
+// Slots of one item each have a cell of their own, before and after a
+// slot of it is removed.
+TEST(InventoryStrip, SlotsOfOneItemHaveACellEach) {
+    OrvTest::TTempFolder base;
+    WriteItemFixture(base);
+    TBench b(base.Path());
+    std::vector<Orv::CInventoryItemWidget*> cells = b.HoldRow({OILCAN, OILCAN, KEY}, 6);
+    auto xs = [&b] {
+        std::vector<float> out;
+        for (Orv::IWidget* w : b.ui.strip->GetChildren())
+            out.push_back(w->GetX());
+        return out;
+    };
+    EXPECT_EQ(std::vector<float>({1.f, 90.f, 179.f, 268.f, 357.f, 446.f}), xs());
+    EXPECT_TRUE(b.Inv().RemoveItem(I(OILCAN)));
+    EXPECT_EQ(std::vector<float>({1.f, 90.f, 179.f, 268.f, 357.f}), xs());
+    EXPECT_EQ(std::vector<std::string>({"oilcan ItemWidget", "key ItemWidget", "oilcan ItemWidget", "oilcan ItemWidget",
+                                        "key ItemWidget"}),
+              b.StripIds());
 }
