@@ -5,8 +5,8 @@
 #     bench_text_widgets, bench_video, bench_script_calls
 #     (Google Benchmark, bench/; each checks once that both sides give the
 #     same bytes or pixels, and reports an error in place of a figure when not;
-#     the archive, frame, script-call and guide-load rows are paired: both sides run in turn in
-#     every iteration, the median of the repetitions' ratios);
+#     the archive, frame, save, script-call and guide-load rows are paired: both sides run in
+#     turn in every iteration, on the process's CPU clock, the median of the repetitions' ratios);
 #   - start-up to the first drawn frame of the real game on the sample data,
 #     every round on a fresh per-user folder, against bench_minimal_start
 #     --game-kinds (an Irrlicht OpenGL window of the game's size and a started
@@ -47,7 +47,7 @@ for name in archive frame scene_load save particles guide text_widgets video scr
     # The frame and text figures are small differences between two short runs: more of them.
     reps=5
     [ "$name" = frame ] || [ "$name" = text_widgets ] || [ "$name" = particles ] || [ "$name" = scene_load ] ||
-        [ "$name" = script_calls ] || [ "$name" = guide ] || [ "$name" = archive ] &&
+        [ "$name" = script_calls ] || [ "$name" = guide ] || [ "$name" = archive ] || [ "$name" = save ] &&
         reps=11
     ORV_SOURCE_DIR="$root" "$build/bench/bench_$name" --benchmark_repetitions=$reps \
         --benchmark_enable_random_interleaving=true \
@@ -135,8 +135,9 @@ for n in (50, 200, 1000) if chosen("scene_load") else ():
         run(s, "BM_SceneLoadLibrary/%d" % n)["cpu_time"], 1.5)
 v = medians("save")
 if chosen("save"):
-    row("save file: write a large game", v["BM_WriteSnapshot"]["real_time"], v["BM_RawHashAndWrite"]["real_time"], 1.5)
-    row("save file: read a large game", v["BM_LoadSnapshot"]["real_time"], v["BM_RawReadAndHash"]["real_time"], 3.5)
+    # Paired as the frame rows.
+    paired_row("save file: write a large game (process CPU time)", v, "BM_WritePair", 1.5)
+    paired_row("save file: read a large game (process CPU time)", v, "BM_LoadPair", 3.5)
 g = medians("guide")
 if chosen("guide"):
     # Paired as the frame rows.
