@@ -10,8 +10,8 @@
 #   - start-up to the first drawn frame of the real game on the sample data,
 #     every round on a fresh per-user folder, against bench_minimal_start
 #     --game-kinds (an Irrlicht OpenGL window of the game's size and a started
-#     Python, drawing the kinds of picture the game's first frame draws,
-#     nothing else); peak memory in the first game scene against
+#     Python, drawing the kinds of drawing the game's first frame holds in the
+#     game's material, nothing else); peak memory in the first game scene against
 #     bench_minimal_start --textured (one picture), with a breakdown of the
 #     game's memory.
 #
@@ -348,10 +348,14 @@ size = "1366x768"
 # kept shaders comes first on each side, and the measured start is the third.
 #
 # The start-up rows are judged against the floor that draws the kinds of
-# picture the game's first frame draws (--game-kinds: scaled pictures with
-# filtering, a power-of-two pointer, the fade's 256 x 1 ramp; no mip maps):
-# on this rasteriser each kind is a program of its own to compile, which any
-# program showing those pictures pays. The floors drawing one unscaled
+# drawing the game's first frame holds, in the game's one alpha-tested
+# material (--game-kinds: a picture whose sides are not powers of two, texel
+# for pixel without filtering in a window of the game's size, scaled and
+# filtered in another; such a picture stretched, filtered; the 32 x 32
+# pointer and the fade's 256 x 1 ramp, powers of two, filtered as the first;
+# no mip maps): on this rasteriser each kind is a program of its own to
+# compile, which any program showing those pictures pays, and the floor
+# compiles the game's first frame's programs, no more and no fewer. The floors drawing one unscaled
 # picture (--textured, also the memory row's floor), that picture and a
 # pointer (--pointer), and nothing (the window and Python alone) are lines
 # under the table.
