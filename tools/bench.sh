@@ -425,9 +425,9 @@ print("load average (1, 5, 15 minutes): %s when the run began, %s at its end" %
 if not chosen("start-up"):
     sys.exit(0)
 print()
-print("The start-up rows compare the game with the floor program drawing the kinds of picture the game's first")
-print("frame draws, the memory row with the floor drawing one picture, over a window of the game's size (%s);" %
-      size.replace("x", " x "))
+print("The start-up rows compare the game with the floor program drawing the kinds of drawing the game's first")
+print("frame holds, in its material; the memory row with the floor drawing one picture; over a window of the game's")
+print("size (%s);" % size.replace("x", " x "))
 print("median of %d interleaved rounds, each on a fresh per-user folder." % runs)
 
 
