@@ -20,8 +20,10 @@ inline double ProcessCpuSeconds() {
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
-template <class Engine, class Raw>
-void TimePaired(benchmark::State& state, const Engine& engine, const Raw& raw) {
+// Both sides in turn; after both sides of every iteration, outside the
+// clocks, untimed() undoes what is not a side's work (a loaded game freed).
+template <class Engine, class Raw, class Untimed>
+void TimePaired(benchmark::State& state, const Engine& engine, const Raw& raw, const Untimed& untimed) {
     double engineSeconds = 0, rawSeconds = 0;
     bool engineFirst = true;
     for (auto _ : state) {
@@ -39,11 +41,17 @@ void TimePaired(benchmark::State& state, const Engine& engine, const Raw& raw) {
         engineSeconds += engineFirst ? between - start : end - between;
         rawSeconds += engineFirst ? end - between : between - start;
         engineFirst = !engineFirst;
+        untimed();
     }
     state.counters["engine_us"] = benchmark::Counter(engineSeconds * 1e6, benchmark::Counter::kAvgIterations);
     state.counters["library_us"] = benchmark::Counter(rawSeconds * 1e6, benchmark::Counter::kAvgIterations);
     if (rawSeconds > 0)
         state.counters["ratio"] = engineSeconds / rawSeconds;
+}
+
+template <class Engine, class Raw>
+void TimePaired(benchmark::State& state, const Engine& engine, const Raw& raw) {
+    TimePaired(state, engine, raw, [] {});
 }
 
 } // namespace OrvBench

@@ -7,12 +7,12 @@
 // Both paths must lay out the same lines.
 //
 //   xvfb-run -a -s "-screen 0 1600x900x24" bench_guide [--benchmark_filter=...]
-#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <list>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <pugixml.hpp>
@@ -216,30 +216,45 @@ void BM_GuideLoadPair(benchmark::State& state) {
 
 // --- drawing a page -------------------------------------------------------------
 
-// Both paths print the same text area (the widget adds only its page
-// counter below it), with text on it; otherwise the benchmark reports why.
-// Every drawing benchmark checks this before it times anything.
+// Where the widget prints its page counter, which only the widget draws.
+constexpr float kCounterX = 340.f, kCounterY = 590.f;
+
+// Both paths draw the same whole frame, with text on it, but for the page
+// counter's pixels; otherwise the benchmark reports why. Every drawing
+// benchmark checks this before it times anything.
 bool CheckSamePage(benchmark::State& state, irr::video::IVideoDriver* d, TGuideWorld& g,
                    const std::function<void()>& other, const char* differs) {
-    auto textArea = [&](const std::function<void()>& draw) {
+    auto frame = [&](const std::function<void()>& draw) {
         OrvTest::Begin2DFrame(d, kPaper);
         draw();
-        const OrvTest::TFrame f = OrvTest::ReadBackBuffer(d);
+        OrvTest::TFrame f = OrvTest::ReadBackBuffer(d);
         d->endScene();
-        std::vector<uint32_t> px;
-        for (int y = int(kTextY) - 2; y < 560; ++y)
-            for (int x = int(kTextX) - 2; x < int(kTextX + kTextWidth) + 2; ++x)
-                px.push_back(f.Pixel(x, y).color);
-        return px;
+        return f;
     };
-    const std::vector<uint32_t> page = textArea([&] { g.guide->Draw(1); });
-    const size_t inked = size_t(std::count_if(page.begin(), page.end(), [](uint32_t c) { return c != 0xFFFFFFFFu; }));
-    if (inked < 1000) {
-        state.SkipWithError("the widget drew no text");
-        return false;
-    }
-    if (page != textArea(other)) {
-        state.SkipWithError(differs);
+    const OrvTest::TFrame page = frame([&] { g.guide->Draw(1); });
+    // The counter alone, as the widget has just laid it out, inks the pixels
+    // left out: a counter the widget moved shows up as a difference.
+    Orv::COneLineTextPrinter counter = g.guide->CounterPrinter();
+    const OrvTest::TFrame counterAlone = frame([&] { counter.Print(kCounterX, kCounterY, 0xFF000000); });
+    const OrvTest::TFrame library = frame(other);
+    const irr::video::SColor paper(kPaper);
+    size_t inked = 0, masked = 0;
+    for (int y = 0; y < int(page.height); ++y)
+        for (int x = 0; x < int(page.width); ++x) {
+            if (counterAlone.Pixel(x, y) != paper) {
+                ++masked;
+                continue;
+            }
+            const irr::video::SColor c = page.Pixel(x, y);
+            inked += c != paper;
+            if (c != library.Pixel(x, y)) {
+                state.SkipWithError((std::string(differs) + " (first at pixel " + std::to_string(x) + ", " +
+                                     std::to_string(y) + ")").c_str());
+                return false;
+            }
+        }
+    if (inked < 1000 || masked == 0) {
+        state.SkipWithError(inked < 1000 ? "the widget drew no text" : "the widget drew no page counter");
         return false;
     }
     return true;

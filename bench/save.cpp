@@ -3,7 +3,9 @@
 // same bytes plus the same file work done with plain file calls: a
 // temporary file written, flushed and renamed into place; or the file read
 // back. Every side first checks that it gives the game's file byte for byte
-// (the bytes written, or the bytes read and their digest).
+// (the bytes written, or the bytes read and their digest). The pairs run
+// both sides in turn (Paired.h) on the process's CPU clock: the rows
+// tools/bench.sh prints; the others give each side's time alone.
 //
 //   bench_save [--benchmark_filter=...]
 #include <fcntl.h>
@@ -19,6 +21,8 @@
 
 #include <benchmark/benchmark.h>
 #include <nettle/sha1.h>
+
+#include "Paired.h"
 
 #include "platform/Log.h"
 #include "quest/SaveFile.h"
@@ -158,13 +162,55 @@ bool RawReadAndHash(const std::string& path, std::string* out) {
     return std::memcmp(stored, data.get(), sizeof stored) == 0;
 }
 
+// Every side checks, before it times anything, that it gives the game's
+// file; otherwise the benchmark says why and times nothing.
+bool EngineWrites(benchmark::State& state, TBench& b) {
+    std::string error;
+    if (Orv::WriteSnapshot(*b.game, b.path, error) && ReadAll(b.path) == b.bytes)
+        return true;
+    state.SkipWithError("the written file is not the game's bytes");
+    return false;
+}
+
+std::string RawPath(TBench& b) { return b.dir.Path() + "/raw.prog"; }
+
+bool RawWrites(benchmark::State& state, TBench& b) {
+    // The same file as the engine's: the digest in front included.
+    if (RawHashAndWrite(b.bytes, b.dir.Path(), RawPath(b)) && ReadAll(RawPath(b)) == b.bytes)
+        return true;
+    state.SkipWithError("the raw file is not the game's bytes");
+    return false;
+}
+
+// The game's file in place, for the reading sides.
+bool EngineReads(benchmark::State& state, TBench& b) {
+    std::string error;
+    Orv::WriteSnapshot(*b.game, b.path, error);
+    // The game read back writes the same bytes again.
+    Orv::TSnapshotResult r = Orv::LoadSnapshot(b.path);
+    if (r.game)
+        r.game->SetAutosave(false);
+    if (r.game && Orv::BuildSnapshot(*r.game) == b.bytes)
+        return true;
+    state.SkipWithError("the game read is not the game written");
+    return false;
+}
+
+bool RawReads(benchmark::State& state, TBench& b) {
+    std::string error;
+    Orv::WriteSnapshot(*b.game, b.path, error);
+    std::string read;
+    if (RawReadAndHash(b.path, &read) && read == b.bytes)
+        return true;
+    state.SkipWithError("the raw read is not the game's bytes, or its digest differs");
+    return false;
+}
+
 void BM_WriteSnapshot(benchmark::State& state) {
     TBench& b = Bench();
-    std::string error;
-    if (!Orv::WriteSnapshot(*b.game, b.path, error) || ReadAll(b.path) != b.bytes) {
-        state.SkipWithError("the written file is not the game's bytes");
+    if (!EngineWrites(state, b))
         return;
-    }
+    std::string error;
     for (auto _ : state)
         if (!Orv::WriteSnapshot(*b.game, b.path, error))
             state.SkipWithError(error.c_str());
@@ -173,12 +219,9 @@ void BM_WriteSnapshot(benchmark::State& state) {
 
 void BM_RawHashAndWrite(benchmark::State& state) {
     TBench& b = Bench();
-    const std::string raw = b.dir.Path() + "/raw.prog";
-    // The same file as the engine's: the digest in front included.
-    if (!RawHashAndWrite(b.bytes, b.dir.Path(), raw) || ReadAll(raw) != b.bytes) {
-        state.SkipWithError("the raw file is not the game's bytes");
+    if (!RawWrites(state, b))
         return;
-    }
+    const std::string raw = RawPath(b);
     for (auto _ : state)
         if (!RawHashAndWrite(b.bytes, b.dir.Path(), raw))
             state.SkipWithError("not written");
@@ -187,17 +230,8 @@ void BM_RawHashAndWrite(benchmark::State& state) {
 
 void BM_LoadSnapshot(benchmark::State& state) {
     TBench& b = Bench();
-    std::string error;
-    Orv::WriteSnapshot(*b.game, b.path, error);
-    {
-        // The game read back writes the same bytes again.
-        Orv::TSnapshotResult r = Orv::LoadSnapshot(b.path);
-        if (!r.game || Orv::BuildSnapshot(*r.game) != b.bytes) {
-            state.SkipWithError("the game read is not the game written");
-            return;
-        }
-        r.game->SetAutosave(false);
-    }
+    if (!EngineReads(state, b))
+        return;
     for (auto _ : state) {
         Orv::TSnapshotResult r = Orv::LoadSnapshot(b.path);
         if (!r.game) {
@@ -215,13 +249,8 @@ void BM_LoadSnapshot(benchmark::State& state) {
 
 void BM_RawReadAndHash(benchmark::State& state) {
     TBench& b = Bench();
-    std::string error;
-    Orv::WriteSnapshot(*b.game, b.path, error);
-    std::string read;
-    if (!RawReadAndHash(b.path, &read) || read != b.bytes) {
-        state.SkipWithError("the raw read is not the game's bytes, or its digest differs");
+    if (!RawReads(state, b))
         return;
-    }
     for (auto _ : state)
         if (!RawReadAndHash(b.path, nullptr)) {
             state.SkipWithError("not read");
@@ -230,10 +259,51 @@ void BM_RawReadAndHash(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(b.bytes.size()));
 }
 
+void BM_WritePair(benchmark::State& state) {
+    TBench& b = Bench();
+    if (!EngineWrites(state, b) || !RawWrites(state, b))
+        return;
+    const std::string raw = RawPath(b);
+    std::string error;
+    bool written = true;
+    OrvBench::TimePaired(
+        state, [&] { written = Orv::WriteSnapshot(*b.game, b.path, error) && written; },
+        [&] { written = RawHashAndWrite(b.bytes, b.dir.Path(), raw) && written; });
+    if (!written)
+        state.SkipWithError("a side did not write its file");
+}
+
+void BM_LoadPair(benchmark::State& state) {
+    TBench& b = Bench();
+    if (!EngineReads(state, b) || !RawReads(state, b))
+        return;
+    bool read = true;
+    std::unique_ptr<Orv::CSavedGame> loaded;
+    OrvBench::TimePaired(
+        state,
+        [&] {
+            loaded = std::move(Orv::LoadSnapshot(b.path).game);
+            read = loaded && read;
+        },
+        [&] { read = RawReadAndHash(b.path, nullptr) && read; },
+        // Freeing the loaded game is not loading it.
+        [&] {
+            if (loaded)
+                loaded->SetAutosave(false);
+            loaded.reset();
+        });
+    if (!read)
+        state.SkipWithError("a side did not read the file");
+}
+
 BENCHMARK(BM_WriteSnapshot)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawHashAndWrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadSnapshot)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawReadAndHash)->Unit(benchmark::kMillisecond);
+// A write waits for the disk many times its CPU time: two seconds hold
+// enough of them for a steady ratio.
+BENCHMARK(BM_WritePair)->MinTime(2.0)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadPair)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -5,13 +5,13 @@
 #     bench_text_widgets, bench_video, bench_script_calls
 #     (Google Benchmark, bench/; each checks once that both sides give the
 #     same bytes or pixels, and reports an error in place of a figure when not;
-#     the archive, frame, script-call and guide-load rows are paired: both sides run in turn in
-#     every iteration, the median of the repetitions' ratios);
+#     the archive, frame, save, script-call and guide-load rows are paired: both sides run in
+#     turn in every iteration, on the process's CPU clock, the median of the repetitions' ratios);
 #   - start-up to the first drawn frame of the real game on the sample data,
 #     every round on a fresh per-user folder, against bench_minimal_start
 #     --game-kinds (an Irrlicht OpenGL window of the game's size and a started
-#     Python, drawing the kinds of picture the game's first frame draws,
-#     nothing else); peak memory in the first game scene against
+#     Python, drawing the kinds of drawing the game's first frame holds in the
+#     game's material, nothing else); peak memory in the first game scene against
 #     bench_minimal_start --textured (one picture), with a breakdown of the
 #     game's memory.
 #
@@ -47,7 +47,7 @@ for name in archive frame scene_load save particles guide text_widgets video scr
     # The frame and text figures are small differences between two short runs: more of them.
     reps=5
     [ "$name" = frame ] || [ "$name" = text_widgets ] || [ "$name" = particles ] || [ "$name" = scene_load ] ||
-        [ "$name" = script_calls ] || [ "$name" = guide ] || [ "$name" = archive ] &&
+        [ "$name" = script_calls ] || [ "$name" = guide ] || [ "$name" = archive ] || [ "$name" = save ] &&
         reps=11
     ORV_SOURCE_DIR="$root" "$build/bench/bench_$name" --benchmark_repetitions=$reps \
         --benchmark_enable_random_interleaving=true \
@@ -135,8 +135,9 @@ for n in (50, 200, 1000) if chosen("scene_load") else ():
         run(s, "BM_SceneLoadLibrary/%d" % n)["cpu_time"], 1.5)
 v = medians("save")
 if chosen("save"):
-    row("save file: write a large game", v["BM_WriteSnapshot"]["real_time"], v["BM_RawHashAndWrite"]["real_time"], 1.5)
-    row("save file: read a large game", v["BM_LoadSnapshot"]["real_time"], v["BM_RawReadAndHash"]["real_time"], 3.5)
+    # Paired as the frame rows.
+    paired_row("save file: write a large game (process CPU time)", v, "BM_WritePair", 1.5)
+    paired_row("save file: read a large game (process CPU time)", v, "BM_LoadPair", 3.5)
 g = medians("guide")
 if chosen("guide"):
     # Paired as the frame rows.
@@ -347,10 +348,14 @@ size = "1366x768"
 # kept shaders comes first on each side, and the measured start is the third.
 #
 # The start-up rows are judged against the floor that draws the kinds of
-# picture the game's first frame draws (--game-kinds: scaled pictures with
-# filtering, a power-of-two pointer, the fade's 256 x 1 ramp; no mip maps):
-# on this rasteriser each kind is a program of its own to compile, which any
-# program showing those pictures pays. The floors drawing one unscaled
+# drawing the game's first frame holds, in the game's one alpha-tested
+# material (--game-kinds: a picture whose sides are not powers of two, texel
+# for pixel without filtering in a window of the game's size, scaled and
+# filtered in another; such a picture stretched, filtered; the 32 x 32
+# pointer and the fade's 256 x 1 ramp, powers of two, filtered as the first;
+# no mip maps): on this rasteriser each kind is a program of its own to
+# compile, which any program showing those pictures pays, and the floor
+# compiles the game's first frame's programs, no more and no fewer. The floors drawing one unscaled
 # picture (--textured, also the memory row's floor), that picture and a
 # pointer (--pointer), and nothing (the window and Python alone) are lines
 # under the table.
@@ -420,9 +425,9 @@ print("load average (1, 5, 15 minutes): %s when the run began, %s at its end" %
 if not chosen("start-up"):
     sys.exit(0)
 print()
-print("The start-up rows compare the game with the floor program drawing the kinds of picture the game's first")
-print("frame draws, the memory row with the floor drawing one picture, over a window of the game's size (%s);" %
-      size.replace("x", " x "))
+print("The start-up rows compare the game with the floor program drawing the kinds of drawing the game's first")
+print("frame holds, in its material; the memory row with the floor drawing one picture; over a window of the game's")
+print("size (%s);" % size.replace("x", " x "))
 print("median of %d interleaved rounds, each on a fresh per-user folder." % runs)
 
 

@@ -10,18 +10,29 @@
 // made into a texture with the game's texture settings: what any program
 // pays to show a picture at all with the software rasteriser (the texture
 // and the driver's copy of its pixels, the shader compiler's code and the
-// compiled shaders). tools/bench.sh compares the game's start-up and memory
-// with this floor. --size WIDTHxHEIGHT sets the window (default 1366x768,
-// the game's window). --pointer also draws a 32x32 picture in the middle of
-// the window, as the game draws its pointer: a texture whose sides are
-// powers of two, for which the software rasteriser compiles programs of
-// their own. --game-kinds draws, in place of those, the kinds of picture
-// the game's first frame draws, in the material the game draws them with
-// (blended, clamped, bilinear filtering, no mip maps): the picture scaled
-// over the window, the 32x32 pointer, and a 256x1 ramp stretched over the
-// window with alpha test, as the game's fade draws it. On the software
-// rasteriser each kind is a program of its own to compile, and this is the
-// floor the game's fresh start-up is judged against.
+// compiled shaders). tools/bench.sh compares the game's memory with this
+// floor. --size WIDTHxHEIGHT sets the window (default 1366x768, the game's
+// window). --pointer also draws a 32x32 picture in the middle of the
+// window: a texture whose sides are powers of two, for which the software
+// rasteriser compiles programs of their own.
+//
+// --game-kinds draws, in place of those, the kinds of drawing the game's
+// first frame holds, and nothing more, in the one material the game draws
+// its pictures and its fade with (alpha tested and blended, clamped, no mip
+// maps, vertices with two texture coordinates), in the game's logical
+// 1366 x 768 units mapped onto the window:
+//  - the interface panel, a 1366 x 96 picture (sides not powers of two)
+//    along the bottom: texel for pixel, unfiltered, in a window of the
+//    game's own size; scaled and filtered in any other;
+//  - a 210 x 3 bar stretched, filtered at every size;
+//  - the 32 x 32 pointer (sides powers of two), filtered as the panel;
+//  - the fade's 256 x 1 ramp (powers of two) over the whole window,
+//    filtered as the panel.
+// The software rasteriser compiles a program for every kind (filtering,
+// whether the sides are powers of two, blending, the vertex layout), so this
+// floor compiles the programs the game's first frame compiles: what any
+// program showing those pictures pays. The game's fresh start-up is judged
+// against it.
 #include <Python.h>
 
 #include <cstdint>
@@ -29,6 +40,7 @@
 #include <cstring>
 #include <ctime>
 
+#include <GL/gl.h>
 #include <X11/Xlib.h>
 #include <irrlicht.h>
 
@@ -37,41 +49,74 @@ namespace {
 // (the game's device ignores the same error).
 int IgnoreXError(Display*, XErrorEvent*) { return 0; }
 
-// The material the game draws its pictures with.
+// The material the game draws its opaque pictures and its fade with: blended,
+// with the texels of alpha 2 and less left out.
 irr::video::SMaterial PictureMaterial() {
     irr::video::SMaterial m;
-    m.MaterialType = irr::video::EMT_ONETEXTURE_BLEND;
-    m.MaterialTypeParam = irr::video::pack_textureBlendFunc(
-        irr::video::EBF_SRC_ALPHA, irr::video::EBF_ONE_MINUS_SRC_ALPHA, irr::video::EMFN_MODULATE_1X,
-        irr::video::EAS_VERTEX_COLOR | irr::video::EAS_TEXTURE);
-    m.TextureLayer[0].TextureWrapU = irr::video::ETC_CLAMP_TO_EDGE;
-    m.TextureLayer[0].TextureWrapV = irr::video::ETC_CLAMP_TO_EDGE;
-    m.TextureLayer[0].BilinearFilter = true;
-    m.TextureLayer[0].TrilinearFilter = false;
+    m.MaterialType = irr::video::EMT_TRANSPARENT_ALPHA_CHANNEL;
+    m.MaterialTypeParam = 2.f / 255.f;
+    for (irr::u32 i = 0; i < irr::video::MATERIAL_MAX_TEXTURES; ++i) {
+        m.TextureLayer[i].TextureWrapU = irr::video::ETC_CLAMP_TO_EDGE;
+        m.TextureLayer[i].TextureWrapV = irr::video::ETC_CLAMP_TO_EDGE;
+        m.TextureLayer[i].BilinearFilter = true;
+        m.TextureLayer[i].TrilinearFilter = false;
+        m.TextureLayer[i].AnisotropicFilter = 0;
+    }
     m.ZBuffer = irr::video::ECFN_ALWAYS;
+    m.AntiAliasing = irr::video::EAAM_OFF;
     m.Lighting = false;
     m.BackfaceCulling = false;
+    m.FrontfaceCulling = false;
     m.UseMipMaps = false;
     return m;
 }
 
-// One textured quad over the pixel rectangle, sampling the texture's
-// rectangle (u0, v0)-(u1, v1), in the window's top-left pixel projection.
-void DrawQuad(irr::video::IVideoDriver* driver, const irr::video::SMaterial& material,
-              const irr::core::rect<irr::s32>& to, float u0, float v0, float u1, float v1,
+// One textured quad over the rectangle (x0, y0)-(x1, y1) in logical units,
+// sampling the texture's rectangle (u0, v0)-(u1, v1).
+void DrawQuad(irr::video::IVideoDriver* driver, irr::video::SMaterial& material, irr::video::ITexture* texture,
+              bool filter, float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
               irr::video::SColor colour) {
-    const float x0 = float(to.UpperLeftCorner.X), y0 = float(to.UpperLeftCorner.Y);
-    const float x1 = float(to.LowerRightCorner.X), y1 = float(to.LowerRightCorner.Y);
-    irr::video::S3DVertex vertices[4] = {
-        irr::video::S3DVertex(x0, y0, 500.f, 0.f, 0.f, -1.f, colour, u0, v0),
-        irr::video::S3DVertex(x1, y0, 500.f, 0.f, 0.f, -1.f, colour, u1, v0),
-        irr::video::S3DVertex(x1, y1, 500.f, 0.f, 0.f, -1.f, colour, u1, v1),
-        irr::video::S3DVertex(x0, y1, 500.f, 0.f, 0.f, -1.f, colour, u0, v1),
+    irr::video::S3DVertex2TCoords vertices[4] = {
+        irr::video::S3DVertex2TCoords(x0, y0, 500.f, 0.f, 0.f, -1.f, colour, u0, v0, 0.f, 0.f),
+        irr::video::S3DVertex2TCoords(x1, y0, 500.f, 0.f, 0.f, -1.f, colour, u1, v0, 0.f, 0.f),
+        irr::video::S3DVertex2TCoords(x1, y1, 500.f, 0.f, 0.f, -1.f, colour, u1, v1, 0.f, 0.f),
+        irr::video::S3DVertex2TCoords(x0, y1, 500.f, 0.f, 0.f, -1.f, colour, u0, v1, 0.f, 0.f),
     };
     const irr::u16 indices[6] = {0, 1, 2, 0, 2, 3};
+    material.setTexture(0, texture);
+    material.TextureLayer[0].BilinearFilter = filter;
     driver->setMaterial(material);
-    driver->drawVertexPrimitiveList(vertices, 4, indices, 2, irr::video::EVT_STANDARD, irr::scene::EPT_TRIANGLES,
+    driver->drawVertexPrimitiveList(vertices, 4, indices, 2, irr::video::EVT_2TCOORDS, irr::scene::EPT_TRIANGLES,
                                     irr::video::EIT_16BIT);
+}
+
+// A texture of the picture made by colour(x, y).
+template <class Colour>
+irr::video::ITexture* MakeTexture(irr::video::IVideoDriver* driver, const char* name, irr::u32 width,
+                                  irr::u32 height, Colour colour) {
+    irr::video::IImage* picture =
+        driver->createImage(irr::video::ECF_A8R8G8B8, irr::core::dimension2d<irr::u32>(width, height));
+    for (irr::u32 y = 0; y < height; ++y)
+        for (irr::u32 x = 0; x < width; ++x)
+            picture->setPixel(x, y, colour(x, y));
+    irr::video::ITexture* texture = driver->addTexture(name, picture);
+    picture->drop();
+    return texture;
+}
+
+// Mesa fetches client vertex arrays in one layout until they have been
+// respecified a few times and in another from then on, a vertex program for
+// each. The game respecifies them around draws of no vertices before it
+// draws anything, so that its first frame builds only the second; so does
+// this floor, to build the same one.
+void SettleClientArrays() {
+    static const GLfloat nowhere[3] = {0.f, 0.f, 0.f};
+    for (int i = 0; i < 6; ++i) {
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glVertexPointer(3, GL_FLOAT, 0, nowhere);
+        glDrawArrays(GL_TRIANGLES, 0, 0);
+        glDisableClientState(GL_VERTEX_ARRAY);
+    }
 }
 
 void Begin2D(irr::video::IVideoDriver* driver, unsigned width, unsigned height) {
@@ -124,6 +169,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     device->setWindowCaption(L"Minimal");
+    if (kinds)
+        SettleClientArrays();
     Py_Initialize();
     irr::video::IVideoDriver* driver = device->getVideoDriver();
     // The game's texture settings.
@@ -133,57 +180,33 @@ int main(int argc, char** argv) {
     driver->setTextureCreationFlag(irr::video::ETCF_ALWAYS_32_BIT, true);
     driver->setTextureCreationFlag(irr::video::ETCF_ALLOW_NON_POWER_2, false);
     irr::video::ITexture* texture = nullptr;
-    if (textured) {
-        irr::video::IImage* picture =
-            driver->createImage(irr::video::ECF_A8R8G8B8, irr::core::dimension2d<irr::u32>(width, height));
-        for (unsigned y = 0; y < height; ++y)
-            for (unsigned x = 0; x < width; ++x)
-                picture->setPixel(x, y, irr::video::SColor(255, x & 255, y & 255, (x ^ y) & 255));
-        texture = driver->addTexture("picture", picture);
-        picture->drop();
-    }
-    irr::video::ITexture* arrow = nullptr;
+    if (textured)
+        texture = MakeTexture(driver, "picture", width, height, [](irr::u32 x, irr::u32 y) {
+            return irr::video::SColor(255, x & 255, y & 255, (x ^ y) & 255);
+        });
+    // A white triangle with a soft edge on a transparent square.
     const irr::s32 side = 32;
-    if (pointer) {
-        // A white triangle with a soft edge on a transparent square.
-        irr::video::IImage* picture =
-            driver->createImage(irr::video::ECF_A8R8G8B8, irr::core::dimension2d<irr::u32>(side, side));
-        for (irr::s32 y = 0; y < side; ++y)
-            for (irr::s32 x = 0; x < side; ++x)
-                picture->setPixel(x, y, irr::video::SColor(x <= y ? 255 : x == y + 1 ? 128 : 0, 255, 255, 255));
-        arrow = driver->addTexture("pointer", picture);
-        picture->drop();
-    }
-    // The game's kinds of picture: a picture made for the game's normal size
-    // shown scaled over the window, the pointer, the fade's ramp.
-    irr::video::ITexture* scaled = nullptr;
+    auto arrowPixel = [](irr::u32 x, irr::u32 y) {
+        return irr::video::SColor(x <= y ? 255 : x == y + 1 ? 128 : 0, 255, 255, 255);
+    };
+    irr::video::ITexture* arrow = pointer ? MakeTexture(driver, "pointer", side, side, arrowPixel) : nullptr;
+    // The game's kinds of drawing (see the top of the file).
+    const float logicalWidth = 1366.f, logicalHeight = 768.f;
+    const bool scaled = width != 1366 || height != 768;
+    irr::video::ITexture* panel = nullptr;
+    irr::video::ITexture* bar = nullptr;
     irr::video::ITexture* pointerKind = nullptr;
     irr::video::ITexture* ramp = nullptr;
     if (kinds) {
-        const irr::core::dimension2d<irr::u32> normal(1024, 768);
-        irr::video::IImage* picture = driver->createImage(irr::video::ECF_A8R8G8B8, normal);
-        for (unsigned y = 0; y < normal.Height; ++y)
-            for (unsigned x = 0; x < normal.Width; ++x)
-                picture->setPixel(x, y, irr::video::SColor(255, x & 255, y & 255, (x ^ y) & 255));
-        scaled = driver->addTexture("scaled picture", picture);
-        picture->drop();
-        picture = driver->createImage(irr::video::ECF_A8R8G8B8, irr::core::dimension2d<irr::u32>(32, 32));
-        for (irr::u32 y = 0; y < 32; ++y)
-            for (irr::u32 x = 0; x < 32; ++x)
-                picture->setPixel(x, y, irr::video::SColor(x <= y ? 255 : x == y + 1 ? 128 : 0, 255, 255, 255));
-        pointerKind = driver->addTexture("pointer kind", picture);
-        picture->drop();
-        picture = driver->createImage(irr::video::ECF_A8R8G8B8, irr::core::dimension2d<irr::u32>(256, 1));
-        for (irr::u32 i = 0; i < 256; ++i)
-            picture->setPixel(i, 0, irr::video::SColor(i, 255, 255, 255));
-        ramp = driver->addTexture("ramp", picture);
-        picture->drop();
+        panel = MakeTexture(driver, "panel", 1366, 96, [](irr::u32 x, irr::u32 y) {
+            return irr::video::SColor(255, x & 255, y & 255, (x ^ y) & 255);
+        });
+        bar = MakeTexture(driver, "bar", 210, 3,
+                          [](irr::u32 x, irr::u32) { return irr::video::SColor(255, 200, x & 255, 40); });
+        pointerKind = MakeTexture(driver, "pointer kind", side, side, arrowPixel);
+        ramp = MakeTexture(driver, "ramp", 256, 1, [](irr::u32 x, irr::u32) { return irr::video::SColor(x, 255, 255, 255); });
     }
-    irr::video::SMaterial pictureMaterial = PictureMaterial();
-    irr::video::SMaterial rampMaterial = PictureMaterial();
-    rampMaterial.MaterialType = irr::video::EMT_TRANSPARENT_ALPHA_CHANNEL;
-    rampMaterial.MaterialTypeParam = 2.f / 255.f;
-    rampMaterial.setTexture(0, ramp);
+    irr::video::SMaterial material = PictureMaterial();
     const irr::core::rect<irr::s32> window(0, 0, irr::s32(width), irr::s32(height));
     const irr::core::rect<irr::s32> arrowFrom(0, 0, side, side);
     // Scaled as the game scales its pictures, made for a window 1366 wide.
@@ -198,17 +221,19 @@ int main(int argc, char** argv) {
         if (arrow)
             driver->draw2DImage(arrow, arrowTo, arrowFrom, nullptr, nullptr, true);
         if (kinds) {
-            Begin2D(driver, width, height);
-            pictureMaterial.TextureLayer[0].BilinearFilter = true;
-            pictureMaterial.setTexture(0, scaled);
-            DrawQuad(driver, pictureMaterial, window, 0.f, 0.f, 1.f, 1.f, irr::video::SColor(0xFFFFFFFFu));
-            // The game samples a picture shown texel for pixel without filtering.
-            pictureMaterial.TextureLayer[0].BilinearFilter = drawn != side;
-            pictureMaterial.setTexture(0, pointerKind);
-            DrawQuad(driver, pictureMaterial, arrowTo, 0.f, 0.f, 1.f, 1.f, irr::video::SColor(0xFFFFFFFFu));
-            // A fade half way: the ramp's texel of alpha 128, in black.
+            Begin2D(driver, unsigned(logicalWidth), unsigned(logicalHeight));
+            const irr::video::SColor white(0xFFFFFFFFu);
+            DrawQuad(driver, material, panel, scaled, 0.f, logicalHeight - 96.f, logicalWidth, logicalHeight, 0.f, 0.f,
+                     1.f, 1.f, white);
+            DrawQuad(driver, material, bar, true, 23.f, 629.f, 128.f, 632.f, 0.f, 0.f, 1.f, 1.f, white);
+            const float px = logicalWidth / 2.f, py = logicalHeight / 2.f;
+            DrawQuad(driver, material, pointerKind, scaled, px, py, px + float(side), py + float(side), 0.f, 0.f, 1.f,
+                     1.f, white);
+            // A fade half way: every corner samples the ramp's texel of alpha
+            // 128, in black.
             const float u = (128.f + 0.5f) / 256.f;
-            DrawQuad(driver, rampMaterial, window, u, 0.5f, u, 0.5f, irr::video::SColor(0xFF000000u));
+            DrawQuad(driver, material, ramp, scaled, 0.f, 0.f, logicalWidth, logicalHeight, u, 0.5f, u, 0.5f,
+                     irr::video::SColor(0xFF000000u));
         }
         driver->endScene();
         if (first) {
