@@ -55,6 +55,11 @@ void CApplication::Run() {
 void CApplication::FrameStep(uint64_t step) {
     // No exception leaves a frame: the game goes on with the next one.
     try {
+        // A player changed by the last frame's input (or by a frame that was
+        // not drawn) leaves scenes built from the old game: they go before
+        // any of them can act on the new one.
+        if (!m_deviceClosed)
+            RunSafePoint();
         ReleaseCursorClipWhenDue();
         if (!m_minimized) {
             if ((step >> 32) != 0 || step > kMaxStep)
@@ -112,6 +117,10 @@ void CApplication::Update(uint64_t step) {
         // the scenes below are not updated any more.
         if (m_deviceClosed)
             return;
+        // A script of this update changed the player: the scenes built from
+        // the old game do nothing more until the safe point replaces them.
+        if (m_playScenesStale && IsRebuiltLayer(layer))
+            continue;
         IScene* s = SceneForUpdate(layer);
         if (!s)
             continue;
@@ -124,7 +133,9 @@ void CApplication::Update(uint64_t step) {
         if (!goOn)
             break;
     }
-    if (!m_deviceClosed)
+    // The quest check would refresh those scenes with the new game's
+    // quests; it runs once they are replaced.
+    if (!m_deviceClosed && !m_playScenesStale)
         RunPeriodicChecks();
 }
 
@@ -151,9 +162,7 @@ void CApplication::CheckQuestsTimer() {
 
 void CApplication::Render() {
     // The frame's safe point: no script runs below here on the stack.
-    m_retiredGames.clear();
-    if (m_playScenesStale)
-        RebuildPlayScenes();
+    RunSafePoint();
     for (int layer = 0; layer < LAYER_COUNT; ++layer) {
         if (m_pendingDestroy[layer]) {
             DestroyLayer(layer);
@@ -162,17 +171,11 @@ void CApplication::Render() {
     }
     for (int layer = LAYER_COUNT - 1; layer >= 1; --layer) {
         if (!m_pendingNames[layer].empty()) {
-            // A scene load can take seconds on a busy machine: a game asked
-            // to close loads nothing more.
-            if (IsCloseRequested())
-                return;
             std::string name = m_pendingNames[layer];
             ChangeSceneNow(layer, name);
             m_pendingNames[layer].clear();
         }
     }
-    if (IsCloseRequested())
-        return;
     DrawFrame();
 }
 

@@ -138,8 +138,14 @@ bool CApplication::SceneFolderExists(const std::string& name) {
     return !m_resourcePack || HoldsScene(*m_resourcePack, name);
 }
 
-bool CApplication::ChangeSceneNow(int layer, const std::string& name) {
+bool CApplication::ChangeSceneNow(int layer, const std::string& name) { return ReplaceScene(layer, name, {}); }
+
+bool CApplication::ReplaceScene(int layer, const std::string& name, const std::function<void()>& betweenUnloadAndLoad) {
     if (!ValidLayer(layer))
+        return false;
+    // Every scene load comes here, and a load can take seconds on a busy
+    // machine: a game asked to close loads nothing more.
+    if (IsCloseRequested())
         return false;
     ResetHoverRefs();
     IScene* old = GetScene(layer);
@@ -162,6 +168,8 @@ bool CApplication::ChangeSceneNow(int layer, const std::string& name) {
         oldName = old->GetName();
         DestroyLayer(layer);
     }
+    if (betweenUnloadAndLoad)
+        betweenUnloadAndLoad();
     if (!keepUi) {
         boost::shared_ptr<IScene> s = CreateScene(name, layer);
         if (s)
@@ -183,10 +191,6 @@ bool CApplication::ChangeSceneNow(int layer, const std::string& name) {
 }
 
 void CApplication::FinishMainSceneChange() {
-    // The change happens inside a frame's draw; a game asked to close does
-    // not load the next scene only to leave it.
-    if (IsCloseRequested())
-        return;
     if (m_pendingDestroy[SCENE]) {
         DestroyLayer(SCENE);
         m_pendingDestroy[SCENE] = false;
@@ -201,6 +205,10 @@ void CApplication::FinishMainSceneChange() {
             m_stateHolder->ChangeState(new Internal::CCrossfadeState_FADEIN());
         return;
     }
+    OnMainSceneLoaded(name);
+}
+
+void CApplication::OnMainSceneLoaded(const std::string& name) {
     if (m_savedGame)
         m_savedGame->SetLastVisitedScene(name);
 

@@ -65,24 +65,62 @@ void CApplication::ChangePlayer(const std::string& name, EDifficulty difficulty)
         ui->OnChangePlayer();
 }
 
+void CApplication::RunSafePoint() {
+    // A game replaced by a script that the rebuild runs (a scene's load
+    // changing the player) stays, with the scenes built from it, for the
+    // next safe point.
+    const size_t replaced = m_retiredGames.size();
+    if (m_playScenesStale)
+        RebuildPlayScenes();
+    // Last: the scenes built from these games are gone.
+    m_retiredGames.erase(m_retiredGames.begin(), m_retiredGames.begin() + static_cast<std::ptrdiff_t>(replaced));
+}
+
+bool CApplication::IsRebuiltLayer(int layer) {
+    return layer == SCENE || layer == POCKET || layer == SUBPOCKET || layer == CHARACTER_DIALOG;
+}
+
 void CApplication::RebuildPlayScenes() {
     m_playScenesStale = false;
-    for (int layer : {CHARACTER_DIALOG, SUBPOCKET, POCKET}) {
-        DestroyLayer(layer);
-        m_pendingDestroy[layer] = false;
+    // Between the old game scene's unload and the new one's load. With the
+    // game scene gone first, a close-up that closes refreshes no scene of
+    // the old game with the new game's quests.
+    auto closeTheOthers = [this] {
+        for (int layer : {CHARACTER_DIALOG, SUBPOCKET, POCKET}) {
+            DestroyLayer(layer);
+            m_pendingDestroy[layer] = false;
+        }
+    };
+    const bool destroyAsked = m_pendingDestroy[SCENE];
+    m_pendingDestroy[SCENE] = false;
+    // A change of the game scene asked for since (the logo's way into the
+    // game, a checkpoint's location) is made now, not at the end of its
+    // fade-out: until then the old scene would go on acting on the new
+    // game. The screen goes black at once and clears over the new scene.
+    const std::string requested = m_pendingNames[SCENE];
+    if (!requested.empty()) {
+        m_pendingNames[SCENE].clear();
+        if (dynamic_cast<Internal::CCrossfadeState_FADEOUT*>(m_stateHolder->GetState()))
+            m_stateHolder->ChangeState(new Internal::CCrossfadeState_FADEIN());
+        if (ReplaceScene(SCENE, requested, closeTheOthers)) {
+            OnMainSceneLoaded(requested);
+            return;
+        }
     }
     IScene* scene = GetScene(SCENE);
-    // A scene change asked for since (the logo's way into the game) loads
-    // from the new game all the same.
-    if (!scene || !m_pendingNames[SCENE].empty() || m_pendingDestroy[SCENE])
-        return;
-    std::string name = m_savedGame ? m_savedGame->GetLocation() : std::string();
-    if (name.empty() || !SceneFolderExists(name))
-        name = AsciiLower(scene->GetName());
-    // At once, not through the fade: until it is replaced the old scene
-    // would go on acting on the new game.
-    if (ChangeSceneNow(SCENE, name) && m_savedGame)
-        m_savedGame->SetLastVisitedScene(name);
+    if (scene && !destroyAsked) {
+        std::string name = m_savedGame ? m_savedGame->GetLocation() : std::string();
+        if (name.empty() || !SceneFolderExists(name))
+            name = AsciiLower(scene->GetName());
+        if (ReplaceScene(SCENE, name, closeTheOthers)) {
+            OnMainSceneLoaded(name);
+            return;
+        }
+    }
+    // Nothing loads (no game scene, its destruction asked for, a close
+    // requested): the scenes of the old game go all the same.
+    DestroyLayer(SCENE);
+    closeTheOthers();
 }
 
 void CApplication::DeletePlayer() {
@@ -109,15 +147,15 @@ bool CApplication::LoadCheckpoint(const std::string& fileName) {
     // running in it.
     RetireSavedGame();
     m_savedGame = std::move(read.game);
-    // A game saved before any scene was entered has no location: the scene
-    // on SCENE stays (there would be nothing to change to).
-    const bool located = !m_savedGame->GetLocation().empty();
-    if (!located)
-        GetAppLog() << "Checkpoint " << fileName << " has no location; the current scene stays";
-    for (int layer : {POCKET, SUBPOCKET, SCENE, DIALOG, CHARACTER_DIALOG})
-        if (layer != SCENE || located)
-            DestroyScene(layer);
-    if (located)
+    // The game layers are built again from the checkpoint's game at the
+    // next safe point, as after a player change, at its location. A game
+    // saved before any scene was entered has none: the current scene loads
+    // again.
+    m_playScenesStale = true;
+    DestroyScene(DIALOG);
+    if (m_savedGame->GetLocation().empty())
+        GetAppLog() << "Checkpoint " << fileName << " has no location; the current scene loads again";
+    else
         ChangeScene(SCENE, m_savedGame->GetLocation());
     SyncInventories();
     return true;

@@ -134,7 +134,8 @@ public:
     void CreateDwmThumbnail();
 
     // --- scene layers -----------------------------------------------------
-    // False when the scene's folder is missing (the layer keeps its scene).
+    // False when the scene's folder is missing (the layer keeps its scene)
+    // or the window was asked to close (nothing is loaded any more).
     bool ChangeSceneNow(int layer, const std::string& name);
     void DestroyLayer(int layer);
     void FinishMainSceneChange();
@@ -167,7 +168,7 @@ public:
     void SetQuit() { m_quit = true; }
     bool IsQuit() const { return m_quit; }
     // The window was asked to close: the frame loop ends at its next pump,
-    // and the work of the frame under way (scene loads, the draw) stops here.
+    // and no scene is loaded from then on (ChangeSceneNow asks).
     bool IsCloseRequested() { return m_device && m_device->CloseRequested(); }
     std::vector<TWidgetRef>& GetDrawAfterUiList() { return m_drawAfterUi; }
     TWidgetRef& GetHoveredWidget() { return m_hovered; }
@@ -260,20 +261,23 @@ public:
     // the name becomes the settings' last player. A name that cannot be a
     // file name is refused with a log line and the current game stays.
     // What the game layers show is built again from the new game at the
-    // frame's safe point (RebuildPlayScenes).
+    // next safe point, before anything of the next frame runs
+    // (RebuildPlayScenes).
     void ChangePlayer(const std::string& name, EDifficulty difficulty);
     // The current player's save file removed; the game never writes again.
     void DeletePlayer();
     bool GetPlayerLoadErrorFlag() const;
     void ResetPlayerLoadErrorFlag();
     // Reads the checkpoint file of the per-user folder and makes it the
-    // current game under the current player's name, then goes to its
-    // location. False when the name is refused or the file cannot be read.
+    // current game under the current player's name; at the next safe point
+    // the game layers are built again from it, at its location. False when
+    // the name is refused or the file cannot be read.
     bool LoadCheckpoint(const std::string& fileName);
     bool CheckpointExists(const std::string& fileName);
     // The saved games that ChangePlayer and LoadCheckpoint replaced while a
     // script may still run inside them (a quest's start or end script runs
-    // in the old game's quest engine); freed at the frame's safe point.
+    // in the old game's quest engine); freed at the next safe point, once
+    // the scenes built from them are gone.
     size_t GetRetiredGameCount() const { return m_retiredGames.size(); }
 
     // --- settings -------------------------------------------------------------
@@ -316,12 +320,27 @@ private:
     // autosave off (nothing it does later is written) and its quest engine
     // retired; m_savedGame is then empty (AppPlayers.cpp).
     void RetireSavedGame();
-    // After a player change, at the frame's safe point: the close-ups and
-    // the character dialog go, and the game scene loads again from the new
-    // game, at its location (when it names a scene of the game), else the
-    // same scene afresh; a change of the game scene already asked for
-    // stands instead (AppPlayers.cpp).
+    // The safe point of a frame, where no script is on the stack: at the
+    // frame's start, before anything of it runs, and at the start of the
+    // draw. The game layers are built again after a player change, then the
+    // replaced games are freed.
+    void RunSafePoint();
+    // After a player change or a checkpoint: the game scene unloads first,
+    // then the close-ups and the character dialog go, then the game scene
+    // loads from the new game: the change of the game scene asked for since
+    // (made at once; its fade-out is cut short), else the game's location
+    // (when it names a scene of the game), else the same scene afresh
+    // (AppPlayers.cpp).
     void RebuildPlayScenes();
+    // The layers whose scenes RebuildPlayScenes replaces.
+    static bool IsRebuiltLayer(int layer);
+    // ChangeSceneNow with a step between the old scene's unload and the new
+    // scene's load.
+    bool ReplaceScene(int layer, const std::string& name, const std::function<void()>& betweenUnloadAndLoad);
+    // What follows a new main scene's load: it becomes the game's last
+    // visited scene, and when its load asked for the next main scene at once
+    // the interface comes along and the popups go.
+    void OnMainSceneLoaded(const std::string& name);
     void ResetHoverRefs();
     // The frame's hover changes: OnMouseLeave for the widget the pointer
     // left, OnMouseEnter for the opaque widget it entered.

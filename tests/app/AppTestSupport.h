@@ -62,6 +62,8 @@ public:
     std::string GetName() override { return m_name; }
     bool Update(uint64_t step) override {
         m_log->events.push_back("update " + m_name);
+        if (onUpdate)
+            onUpdate();
         return continueDescent;
     }
     void Render() override {
@@ -83,7 +85,11 @@ public:
         m_log->events.push_back("input " + m_name + " " + std::to_string(static_cast<int>(e.type)));
         return handles;
     }
-    void OnSceneUnLoad() override { m_log->events.push_back("unload " + m_name); }
+    void OnSceneUnLoad() override {
+        m_log->events.push_back("unload " + m_name);
+        if (onUnload)
+            onUnload();
+    }
     bool IsPaused() override { return paused; }
 
     bool continueDescent = true;
@@ -92,6 +98,8 @@ public:
     bool fadeInOnLoad = false;
     std::string requestOnLoad;
     std::function<void()> onRender;  // runs after each draw is logged
+    std::function<void()> onUpdate;  // runs after each update is logged
+    std::function<void()> onUnload;  // runs after the unload is logged
 
 private:
     std::string m_name;

@@ -12,6 +12,10 @@
 #include "platform/OS.h"
 #include "quest/SavedGame.h"
 #include "support/LogCapture.h"
+#include "support/Process.h"
+#include "support/VirtualDisplay.h"
+
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using Orv::EDifficulty;
@@ -119,6 +123,128 @@ TEST_F(Players, ChangePlayerBuildsTheGameScenesAgainAtTheSafePoint) {
     EXPECT_EQ(apptest::Count(app.log, "load loc/hall"), 3);
 }
 
+// The scenes a player change leaves behind were built from the old game:
+// none of them is updated once the change is made, whether it came before
+// the frame (a click) or from a script of the frame's update, and whether
+// the frame is drawn or not (full screen without focus). At the next safe
+// point the game scene unloads first, then the close-up, then the game
+// scene loads from the new game; the old game lives until they are gone.
+TEST_F(Players, APlayerChangeReplacesTheGameScenesBeforeTheyActAgain) {
+    struct TCase {
+        const char* name;
+        bool inUpdate;  // a script of the update changes the player
+        bool drawn;
+    };
+    const TCase cases[] = {{"before the frame, drawn", false, true},
+                           {"before the frame, not drawn", false, false},
+                           {"in the update, drawn", true, true},
+                           {"in the update, not drawn", true, false}};
+    app.pocketNames = {"loc/closeup"};
+    app.ChangePlayer("Ann", EDifficulty::NORMAL);
+    app.FrameStep(16);
+    ASSERT_TRUE(app.ChangeSceneNow(Orv::SCENE, "loc/hall"));
+    ASSERT_TRUE(app.ChangeSceneNow(Orv::DIALOG, "loc/options"));
+    int player = 0;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(app.ChangeSceneNow(Orv::POCKET, "loc/closeup"));
+        app.GetConfig().fullscreen = true;
+        app.SetWindowStates(true, c.drawn, false, true);
+        const std::string next = "P" + std::to_string(++player);
+        size_t retiredAtUnload = 99;
+        app.Scene(Orv::SCENE)->onUnload = [&] { retiredAtUnload = app.GetRetiredGameCount(); };
+        auto change = [&] { app.ChangePlayer(next, EDifficulty::NORMAL); };
+        const size_t mark = app.log.events.size();
+        bool changed = false;
+        if (c.inUpdate) {
+            app.Scene(Orv::DIALOG)->onUpdate = [&] {
+                if (!changed)
+                    change();
+                changed = true;
+            };
+        } else {
+            change();
+        }
+        app.FrameStep(16);
+        if (!c.drawn)
+            app.FrameStep(16);
+        app.Scene(Orv::DIALOG)->onUpdate = nullptr;
+        std::vector<std::string> seen;
+        for (size_t i = mark; i < app.log.events.size(); ++i) {
+            const std::string& e = app.log.events[i];
+            const bool ours = e.find("loc/hall") != std::string::npos || e.find("loc/closeup") != std::string::npos;
+            if (ours && e.rfind("delete ", 0) != 0)
+                seen.push_back(e);
+        }
+        ASSERT_GE(seen.size(), 3u);
+        EXPECT_EQ(std::vector<std::string>(seen.begin(), seen.begin() + 3),
+                  (std::vector<std::string>{"unload loc/hall", "unload loc/closeup", "load loc/hall"}));
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), "render loc/hall") > 0, c.drawn);
+        EXPECT_EQ(retiredAtUnload, 1u);
+        EXPECT_EQ(app.GetRetiredGameCount(), 0u);
+        EXPECT_EQ(Game().GetPlayer(), next);
+        EXPECT_EQ(app.GetScene(Orv::POCKET), nullptr);
+        EXPECT_NE(app.GetScene(Orv::DIALOG), nullptr);
+    }
+}
+
+// Once the window was asked to close no scene loads any more, the player
+// change's rebuild included: the old game's scenes go and nothing comes in
+// their place.
+TEST(PlayersWindow, APlayerChangeAfterACloseRequestLoadsNoScene) {
+    OrvTest::CVirtualDisplay server("640x480x24");
+    ASSERT_FALSE(server.Name().empty()) << "Xvfb did not start";
+    OrvTest::CEnvGuard env;
+    env.Set("DISPLAY", server.Name());
+    env.Set("ALSOFT_DRIVERS", "null");
+    apptest::TempHome home;
+    Orv::DestroyLogFiles();
+    // Gone before its window's server.
+    apptest::TestApp app;
+    try {
+        app.CreateDevice(640, 480, 640, 480, 1);
+    } catch (const Orv::CApplication::XInitError&) {
+        GTEST_SKIP() << "no OpenGL window could be made";
+    }
+    app.pocketNames = {"loc/closeup"};
+    app.ChangePlayer("Ann", EDifficulty::NORMAL);
+    app.FrameStep(16);
+    ASSERT_TRUE(app.ChangeSceneNow(Orv::SCENE, "loc/hall"));
+    ASSERT_TRUE(app.ChangeSceneNow(Orv::POCKET, "loc/closeup"));
+    ASSERT_FALSE(app.IsCloseRequested());
+    const unsigned long window =
+        app.GetDeviceLayer()->GetIrrDevice()->getVideoDriver()->getExposedVideoData().OpenGLLinux.X11Window;
+    const std::string script =
+        "import sys\n"
+        "from Xlib import X, display, protocol\n"
+        "d = display.Display()\n"
+        "w = d.create_resource_object('window', int(sys.argv[1]))\n"
+        "w.send_event(protocol.event.ClientMessage(window=w, client_type=d.intern_atom('WM_PROTOCOLS'),\n"
+        "             data=(32, [d.intern_atom('WM_DELETE_WINDOW'), X.CurrentTime, 0, 0, 0])),\n"
+        "             event_mask=X.NoEventMask)\n"
+        "d.sync()\n";
+    std::string out;
+    ASSERT_EQ(OrvTest::RunProgram({"/usr/bin/python3", "-c", script, std::to_string(window)}, &out), 0) << out;
+    // Sent and synced: a bounded wait for it to reach the game's connection.
+    bool seen = false;
+    for (int i = 0; i < 500 && !(seen = app.IsCloseRequested()); ++i)
+        usleep(10000);
+    ASSERT_TRUE(seen);
+    ASSERT_EQ(apptest::Count(app.log, "load loc/hall"), 1);
+
+    app.ChangePlayer("Bob", EDifficulty::NORMAL);
+    app.ChangeScene(Orv::POCKET, "loc/closeup");
+    app.FrameStep(16);
+    EXPECT_EQ(apptest::Count(app.log, "unload loc/hall"), 1);
+    EXPECT_EQ(apptest::Count(app.log, "unload loc/closeup"), 1);
+    EXPECT_EQ(apptest::Count(app.log, "load loc/hall"), 1);
+    EXPECT_EQ(apptest::Count(app.log, "load loc/closeup"), 1);
+    EXPECT_EQ(app.GetScene(Orv::SCENE), nullptr);
+    EXPECT_EQ(app.GetScene(Orv::POCKET), nullptr);
+    EXPECT_EQ(app.GetRetiredGameCount(), 0u);
+    EXPECT_EQ(app.GetSavedGame()->GetPlayer(), "Bob");
+}
+
 TEST_F(Players, DamagedSaveSetsTheLoadErrorFlagUntilReset) {
     fs::create_directories(Folder());
     WriteWholeFile(File("Ann.prog"), std::string(40, 'x'));
@@ -161,9 +287,11 @@ TEST_F(Players, CheckpointsAreReadUnderTheCurrentPlayersName) {
     EXPECT_EQ(ReadWholeFile(File("chapter1")), golden);  // a checkpoint is never written
 }
 
-// A checkpoint saved before any scene was entered has no location: the game
-// scene stays where it is (the close-ups and dialogs still go).
-TEST_F(Players, CheckpointWithoutALocationKeepsTheGameScene) {
+// A checkpoint saved before any scene was entered has no location: the
+// game scene loads again from the checkpoint's game, where it is (the
+// close-up and the dialog go).
+TEST_F(Players, CheckpointWithoutALocationLoadsTheGameSceneAgain) {
+    app.pocketNames = {"loc/closeup"};
     app.ChangePlayer("Cid", EDifficulty::NORMAL);
     ASSERT_EQ(Game().GetLocation(), "");
     Tick();
@@ -171,15 +299,58 @@ TEST_F(Players, CheckpointWithoutALocationKeepsTheGameScene) {
     ASSERT_TRUE(fs::exists(File("Cid.prog")));
     WriteWholeFile(File("start"), ReadWholeFile(File("Cid.prog")));
     app.ChangePlayer("Ann", EDifficulty::NORMAL);
+    ASSERT_TRUE(app.ChangeSceneNow(Orv::SCENE, "loc/hall"));
+    ASSERT_TRUE(app.ChangeSceneNow(Orv::POCKET, "loc/closeup"));
+    ASSERT_TRUE(app.ChangeSceneNow(Orv::DIALOG, "loc/options"));
     ASSERT_TRUE(app.LoadCheckpoint("start"));
     EXPECT_EQ(Game().GetPlayer(), "Ann");
-    EXPECT_FALSE(app.IsDestroyPending(Orv::SCENE));
     EXPECT_EQ(app.GetPendingSceneName(Orv::SCENE), "");
-    EXPECT_TRUE(app.IsDestroyPending(Orv::POCKET));
-    EXPECT_TRUE(app.IsDestroyPending(Orv::DIALOG));
+    app.FrameStep(16);
+    EXPECT_EQ(app.GetScene(Orv::POCKET), nullptr);
+    EXPECT_EQ(app.GetScene(Orv::DIALOG), nullptr);
+    ASSERT_NE(app.GetScene(Orv::SCENE), nullptr);
+    EXPECT_EQ(app.GetScene(Orv::SCENE)->GetName(), "loc/hall");
+    EXPECT_EQ(apptest::Count(app.log, "unload loc/hall"), 1);
+    EXPECT_EQ(apptest::Count(app.log, "load loc/hall"), 2);
+    EXPECT_EQ(Game().GetLocation(), "loc/hall");
     const auto lines = OrvTest::LogTexts(OrvTest::ReadLogEntries(File("AppLog.html")), false);
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "Checkpoint start has no location; the current scene stays"),
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Checkpoint start has no location; the current scene loads again"),
               lines.end());
+}
+
+// A checkpoint with a location: the scenes of the game it replaces go at
+// the next frame's start and the location loads at once, without waiting
+// for the fade-out to end; the screen clears over it.
+TEST_F(Players, CheckpointGoesToItsLocationAtTheNextFrame) {
+    app.pocketNames = {"loc/closeup"};
+    app.ChangePlayer("Cid", EDifficulty::NORMAL);
+    Game().SetLastVisitedScene("loc/study");
+    Tick();
+    Game().Save();
+    WriteWholeFile(File("study"), ReadWholeFile(File("Cid.prog")));
+    app.ChangePlayer("Ann", EDifficulty::NORMAL);
+    ASSERT_TRUE(app.ChangeSceneNow(Orv::SCENE, "loc/hall"));
+    ASSERT_TRUE(app.ChangeSceneNow(Orv::POCKET, "loc/closeup"));
+    app.SetFadeValue(0.f);
+    ASSERT_TRUE(app.LoadCheckpoint("study"));
+    EXPECT_EQ(app.GetPendingSceneName(Orv::SCENE), "loc/study");
+    app.GetConfig().fullscreen = true;
+    app.SetWindowStates(true, false, false, true);  // not drawn
+    app.FrameStep(16);
+    ASSERT_NE(app.GetScene(Orv::SCENE), nullptr);
+    EXPECT_EQ(app.GetScene(Orv::SCENE)->GetName(), "loc/study");
+    EXPECT_EQ(app.GetScene(Orv::POCKET), nullptr);
+    EXPECT_EQ(app.GetPendingSceneName(Orv::SCENE), "");
+    EXPECT_EQ(apptest::Count(app.log, "update loc/hall"), 0);
+    EXPECT_EQ(app.GetRetiredGameCount(), 0u);
+    // The fade that the change asked for clears the screen over the study.
+    EXPECT_EQ(app.GetFadeValue(), 1.f);
+    app.GetConfig().fullscreen = false;
+    for (int i = 0; i < 4; ++i)
+        app.FrameStep(150);
+    EXPECT_EQ(app.GetFadeValue(), 0.f);
+    EXPECT_EQ(app.GetScene(Orv::SCENE)->GetName(), "loc/study");
+    EXPECT_EQ(apptest::Count(app.log, "load loc/study"), 1);
 }
 
 TEST_F(Players, NamesThatLeaveTheFolderAreRefusedAndTouchNothing) {

@@ -14,6 +14,8 @@
 #include "InventoryTestSupport.h"
 #include "app/Application.h"
 #include "data/Quest.h"
+#include "gameplay/CardinalHiddenScene.h"
+#include "gameplay/PairHiddenScene.h"
 #include "quest/QuestEngine.h"
 #include "scripting/ScriptEngine.h"
 #include "bindings/ScriptModules.h"
@@ -290,4 +292,163 @@ TEST(ScriptReentry, HiddenFoundEventClearsTheSavedFinds) {
         EXPECT_FALSE(Orv::GetHiddenObjectHost().GetHiddenStates(uid, false));
         app.SafePoint();
     }));
+}
+
+namespace {
+
+// The hall's script with an unload that the steps show.
+void WriteHallWithUnload(const OrvTest::TTempFolder& base) {
+    base.Write("scripts/KESTRA_HALL.py", "import orv\nfrom scripts.pystartup import STEPS\n"
+                                         "class KESTRA_HALL:\n    def __init__(self, layer):\n        pass\n"
+                                         "    def SCENE_UNLOAD(self):\n        STEPS.append('hall unload')\n");
+}
+
+// A frame of the game loop, drawn or not (full screen without focus: the
+// scenes update, nothing is drawn).
+void Frames(CReentryApp& app, bool drawn, int count, uint64_t step) {
+    app.GetConfig().fullscreen = true;
+    app.SetWindowStates(true, drawn, false, true);
+    for (int i = 0; i < count; ++i)
+        app.FrameStep(step);
+}
+
+} // namespace
+
+// A search on screen with its last find made: the set's completion is due
+// a moment later. A script changes the player: the new player's game gets
+// neither the finds nor the completion, drawn frames or not; the search
+// loads again from the new game with nothing found. The old player's game
+// keeps its finds, and the search completes when that player enters it
+// again.
+TEST(ScriptReentry, APlayerChangeLeavesTheSearchOnScreenBehind) {
+    const char* const kSearch = "5a3e0005-0000-4000-8000-000000000005";
+    struct TCase {
+        const char* name;
+        const char* type;
+        bool drawn;
+    };
+    const TCase cases[] = {{"pairs, drawn", "pair_ho", true},
+                           {"pairs, not drawn", "pair_ho", false},
+                           {"counted set, drawn", "cardinal_ho", true},
+                           {"counted set, not drawn", "cardinal_ho", false}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool pairs = std::string(c.type) == "pair_ho";
+        OrvTest::TTempFolder base;
+        WriteFixture(base, "", "");
+        SceneTest::WriteSceneFile(base, "KESTRA/SEARCH", kSearch, std::string("scenetype=\"") + c.type + "\"");
+        std::string widgets = "<Scene>";
+        for (unsigned n = 1; n <= 4; ++n)
+            widgets += HoTest::WidgetXml(n, 10.f + 30.f * n, 100.f);
+        base.Write("data/locations/KESTRA/SEARCH/widgets.xml", widgets + "</Scene>");
+        std::string records;
+        for (unsigned n = 1; n <= 2; ++n) {
+            const std::string uid = "0000c000-0000-4000-8000-00000000000" + std::to_string(n);
+            records += pairs ? "<PairHidden uid=\"" + uid + "\" first=\"" + HoTest::WText(2 * n - 1) +
+                                   "\" second=\"" + HoTest::WText(2 * n) + "\"/>"
+                             : "<CardinalHidden uid=\"" + uid + "\" widget=\"" + HoTest::WText(n) + "\"/>";
+        }
+        base.Write(std::string("data/locations/KESTRA/SEARCH/") +
+                       (pairs ? "pair_hiddens.xml" : "cardinal_hiddens.xml"),
+                   pairs ? "<PairHiddens>" + records + "</PairHiddens>"
+                         : "<CardinalHiddens>" + records + "</CardinalHiddens>");
+        base.Write("scripts/KESTRA_SEARCH.py", SceneTest::RecordingScript("KESTRA_SEARCH"));
+        ASSERT_EQ(0, RunChild(base, [&](CReentryApp& app, const std::string&) {
+            app.GetSceneClasses().SetTypeClass(Generated::SceneType_pair_ho, &Orv::MakeScene<Orv::CPairHiddenScene>);
+            app.GetSceneClasses().SetTypeClass(Generated::SceneType_cardinal_ho,
+                                               &Orv::MakeScene<Orv::CCardinalHiddenScene>);
+            const auto uid = Orv::StringToGuid<Orv::GUID_SCENE>(kSearch);
+            app.ChangePlayer("Ann", Orv::EDifficulty::NORMAL);
+            app.SafePoint();
+            ASSERT_TRUE(app.ChangeSceneNow(Orv::SCENE, "kestra/search"));
+            auto* scene = dynamic_cast<Orv::CBaseScene*>(app.GetScene(Orv::SCENE));
+            ASSERT_TRUE(scene);
+            for (unsigned n = 1; n <= (pairs ? 4u : 2u); ++n)
+                EXPECT_TRUE(scene->OnWidgetClick(scene->GetWidgets().Find(HoTest::W(n)))) << n;
+            const std::string found = app.GetSavedGame()->GetSceneString(uid, "completed_hiddens");
+            EXPECT_FALSE(found.empty());
+            app.Update(950);  // the completion is 50 ms away
+            ASSERT_FALSE(app.Quests().IsSceneCompleted(uid));
+
+            Exec("orv.ChangePlayer('Ben', orv.DIFFICULTY.NORMAL)");
+            Frames(app, c.drawn, 20, 100);
+            EXPECT_EQ("Ben", app.GetSavedGame()->GetPlayer());
+            EXPECT_FALSE(app.Quests().IsSceneCompleted(uid));
+            EXPECT_EQ("", app.GetSavedGame()->GetSceneString(uid, "completed_hiddens"));
+            Orv::IScene* again = app.GetScene(Orv::SCENE);
+            ASSERT_TRUE(again);
+            EXPECT_EQ("kestra/search", again->GetName());
+            if (pairs) {
+                auto* search = dynamic_cast<Orv::CPairHiddenScene*>(again);
+                ASSERT_TRUE(search);
+                EXPECT_TRUE(search->GetFound().empty());
+            } else {
+                auto* search = dynamic_cast<Orv::CCardinalHiddenScene*>(again);
+                ASSERT_TRUE(search);
+                EXPECT_TRUE(search->GetFound().empty());
+            }
+
+            app.ChangePlayer("Ann", Orv::EDifficulty::NORMAL);
+            EXPECT_EQ(found, app.GetSavedGame()->GetSceneString(uid, "completed_hiddens"));
+            Frames(app, c.drawn, 1, 16);
+            EXPECT_FALSE(app.Quests().IsSceneCompleted(uid));
+            ASSERT_TRUE(app.ChangeSceneNow(Orv::SCENE, "kestra/search"));
+            EXPECT_TRUE(app.Quests().IsSceneCompleted(uid));
+        }));
+    }
+}
+
+// The hall's quest scripts belong to the hall the player sees: after a
+// player change none runs in the old hall with the new game's quests,
+// neither when the close-up over it closes nor from the quest check of a
+// frame that is not drawn. The old hall unloads before anything else.
+TEST(ScriptReentry, APlayerChangeRunsNoQuestScriptOfTheOldHall) {
+    const std::string quest = Quest(1, "obj=\"script\" objparam=\"never\" "
+                                       "d_inprogress=\"STEPS.append('quest ' + orv.GetConfigPlayer())\"");
+    struct TCase {
+        const char* name;
+        bool closeUp;   // a close-up is open over the hall
+        bool played;    // the new player has the quest under way already
+        bool drawn;
+        int frames;     // of 100 ms
+    };
+    const TCase cases[] = {{"the close-up closes", true, true, true, 1},
+                           {"the quest check, not drawn", false, false, false, 6}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        OrvTest::TTempFolder base;
+        WriteFixture(base, "", "", {quest});
+        WriteHallWithUnload(base);
+        SceneTest::WriteSceneFile(base, "KESTRA/HALL_BOX", "5a3e0006-0000-4000-8000-000000000006",
+                                  "scenetype=\"pocket\"");
+        base.Write("data/locations/KESTRA/HALL_BOX/widgets.xml", "<Scene/>");
+        base.Write("scripts/KESTRA_HALL_BOX.py", SceneTest::RecordingScript("KESTRA_HALL_BOX"));
+        ASSERT_EQ(0, RunChild(base, [&](CReentryApp& app, const std::string&) {
+            if (c.played) {
+                app.ChangePlayer("Ben", Orv::EDifficulty::NORMAL);
+                app.SafePoint();
+                app.Quests().CheckQuests();
+                ASSERT_TRUE(app.Quests().IsQuestActive(Q(1)));
+                app.Update(16);
+            }
+            app.ChangePlayer("Ann", Orv::EDifficulty::NORMAL);
+            app.SafePoint();
+            app.Quests().CheckQuests();
+            ASSERT_TRUE(app.Quests().IsQuestActive(Q(1)));
+            app.Update(600);  // the quest check has run: the next one is 500 ms away
+            if (c.closeUp)
+                ASSERT_TRUE(app.ChangeSceneNow(Orv::POCKET, "kestra/hall_box"));
+            Exec("del STEPS[:]");
+
+            Exec("orv.ChangePlayer('Ben', orv.DIFFICULTY.NORMAL)");
+            Frames(app, c.drawn, c.frames, 100);
+            const std::vector<std::string> steps = Steps();
+            ASSERT_FALSE(steps.empty());
+            EXPECT_EQ("hall unload", steps.front());
+            EXPECT_EQ(1, std::count(steps.begin(), steps.end(), "hall unload"));
+            EXPECT_EQ(nullptr, app.GetScene(Orv::POCKET));
+            ASSERT_TRUE(app.GetScene(Orv::SCENE));
+            EXPECT_EQ("kestra/hall", app.GetScene(Orv::SCENE)->GetName());
+        }));
+    }
 }
