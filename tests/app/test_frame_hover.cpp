@@ -301,25 +301,34 @@ TEST_F(FrameHover, AMessageBoxOnTheDialogLayerDoesNotLimitHover) {
 }
 
 // A box on the pop-up layer holds the pointer: the widget under the pointer
-// on a lower layer is left when the box comes up, is not entered while it
-// is up, and is entered again once it is gone.
+// on a lower layer is not entered while the box is up (a scene change
+// forgets the hovered widget, so without the rule it would be entered again
+// under the box), and is entered again once the box is gone.
 TEST_F(FrameHover, APopUpHoldsThePointer) {
     for (int layer : {Orv::SCENE, Orv::POCKET}) {
         CProbeApp app;
         const std::string name = layer == Orv::SCENE ? "p/main" : "p/closeup";
         Load(app, {{Orv::SCENE, "p/main"}, {layer, name}});
-        CProbeWidget* below = app.probes[name];
-        below->hover = true;
+        auto events = [&app] {
+            std::vector<std::string> out = HoverEvents(app);
+            app.draws.clear();
+            return out;
+        };
+        using V = std::vector<std::string>;
+        app.probes[name]->hover = true;
         app.Render();
+        EXPECT_EQ(events(), V{"enter " + name});
+
         app.ChangeScene(Orv::POPUPS, "p/msgbox");
         app.Render();
         ASSERT_TRUE(dynamic_cast<Orv::CMessageBoxScene*>(app.GetScene(Orv::POPUPS))) << name;
         app.Render();
+        EXPECT_EQ(events(), V{}) << name;
+
         app.DestroyScene(Orv::POPUPS);
         app.Render();
         ASSERT_EQ(nullptr, app.GetScene(Orv::POPUPS)) << name;
-        EXPECT_EQ(HoverEvents(app), (std::vector<std::string>{"enter " + name, "leave " + name, "enter " + name}))
-            << name;
+        EXPECT_EQ(events(), V{"enter " + name}) << name;
     }
 }
 
