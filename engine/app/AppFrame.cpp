@@ -236,20 +236,28 @@ void CApplication::DrawFrame() {
 }
 
 void CApplication::UpdateHover() {
+    auto belongsTo = [](IWidget* w, IScene* scene) {
+        try {
+            return w->GetScene() == scene;
+        } catch (const XAbstractMethodCall&) {
+            return false;
+        }
+    };
+    // A box on the pop-up layer holds the pointer: nothing below it is a
+    // hover candidate, so a widget entered before the box came up is left
+    // now and entered again once the box is gone.
+    if (IScene* popup = GetScene(POPUPS)) {
+        IWidget* candidate = m_hovered.Resolve();
+        if (candidate && !belongsTo(candidate, popup))
+            m_hovered.Reset();
+    }
+
     // While a dialog of the game-scene family is open, only its widgets take
     // part in hovering.
     IScene* dialog = GetScene(DIALOG);
     if (!IsGameScene(dialog))
         dialog = nullptr;
-    auto inDialogRule = [dialog](IWidget* w) {
-        if (!dialog)
-            return true;
-        try {
-            return w->GetScene() == dialog;
-        } catch (const XAbstractMethodCall&) {
-            return false;
-        }
-    };
+    auto inDialogRule = [dialog, &belongsTo](IWidget* w) { return !dialog || belongsTo(w, dialog); };
 
     IWidget* left = m_prevHovered.Resolve();
     if (left && m_prevHovered != m_hovered) {

@@ -202,6 +202,11 @@ bool CAppSceneHost::IsQuestStarted(const GuidT<GUID_QUEST>& quest) {
     return e && e->IsQuestStarted(quest);
 }
 
+bool CAppSceneHost::AreFinishQuestsCompleted(const GuidT<GUID_QUEST>& quest) {
+    Quest::CQuestEngine* e = Engine(m_app);
+    return e && e->AreFinishQuestsCompleted(quest);
+}
+
 bool CAppSceneHost::IsQuestActive(const GuidT<GUID_QUEST>& quest) {
     Quest::CQuestEngine* e = Engine(m_app);
     return e && e->IsQuestActive(quest);

@@ -77,6 +77,7 @@ public:
     bool IsQuestCompleted(const GuidT<GUID_QUEST>& quest) override;
     bool IsQuestStarted(const GuidT<GUID_QUEST>& quest) override;
     bool IsQuestActive(const GuidT<GUID_QUEST>& quest) override;
+    bool AreFinishQuestsCompleted(const GuidT<GUID_QUEST>& quest) override;
     std::vector<GuidT<GUID_QUEST>> GetActiveQuests() override;
     std::vector<GuidT<GUID_QUEST>> GetPendingQuests() override;
     std::vector<GuidT<GUID_QUEST>> GetCompletedQuests() override;

@@ -86,8 +86,9 @@ void CApplication::OnInput(const TInputEvent& event) {
         }
         if (handled) {
             // A right press during an item drag goes on down to the first
-            // play layer, which cancels the drag, whoever took it above.
-            if (event.type == RMOUSE_DOWN && m_itemDrag.DraggedItem() && !play) {
+            // play layer, which cancels the drag, whoever took it above;
+            // not past a pop-up, which keeps everything below from input.
+            if (event.type == RMOUSE_DOWN && m_itemDrag.DraggedItem() && !play && layer != POPUPS) {
                 handled = false;
                 continue;
             }

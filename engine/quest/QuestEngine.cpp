@@ -50,12 +50,18 @@ std::string ItemTag(const GuidT<GUID_INVENTORY_ITEM>& uid) { return Tag4("Item",
 std::string WidgetTag(const GuidT<GUID_WIDGET>& uid) { return Tag4("Widget", uid); }
 
 bool CQuestEngine::AreFinishQuestsCompleted(const CQuest& quest) const {
-    if (quest.FinishAfter.empty())
-        return false;
+    // A quest missing from the store can never complete, so a list naming
+    // one never holds: whoever asks (the engine before it completes a quest,
+    // a scene before it offers one) gets the same answer.
     for (const auto& q : quest.FinishAfter)
-        if (!IsQuestCompleted(q))
+        if (!FindQuest(q) || !IsQuestCompleted(q))
             return false;
     return true;
+}
+
+bool CQuestEngine::AreFinishQuestsCompleted(const GuidT<GUID_QUEST>& quest) const {
+    const CQuest* q = FindQuest(quest);
+    return q && AreFinishQuestsCompleted(*q);
 }
 
 // --- events -------------------------------------------------------------------
@@ -279,11 +285,8 @@ void CQuestEngine::ShowAwardMessage(const CQuest& quest) {
 
 void CQuestEngine::CompleteQuest(const GuidT<GUID_QUEST>& uid) {
     CQuest* quest = FindQuest(uid);
-    if (m_retired || !quest || IsQuestCompleted(uid))
+    if (m_retired || !quest || IsQuestCompleted(uid) || !AreFinishQuestsCompleted(*quest))
         return;
-    for (const auto& q : quest->FinishAfter)
-        if (!IsQuestCompleted(q))
-            return;
     m_active.erase(uid);
     m_completed.insert(uid);
     OnComplete(*quest);
@@ -340,7 +343,8 @@ void CQuestEngine::CheckQuests() {
         CQuest* q = FindQuest(uid);
         if (!q)
             continue;
-        if (AreFinishQuestsCompleted(*q) && q->complete_after_pr_q) {
+        // The rule completes a quest only once there was something to wait for.
+        if (q->complete_after_pr_q && !q->FinishAfter.empty() && AreFinishQuestsCompleted(*q)) {
             CompleteQuest(uid);
             continue;
         }
@@ -454,7 +458,7 @@ void CQuestEngine::CompleteActiveQuestsOfType(EObjectiveType type, bool needsFin
         CQuest* q = FindQuest(uid);
         if (!q || q->obj != type)
             continue;
-        if (needsFinish && !q->FinishAfter.empty() && !AreFinishQuestsCompleted(*q))
+        if (needsFinish && !AreFinishQuestsCompleted(*q))
             continue;
         m_active.erase(uid);
         m_completed.insert(uid);

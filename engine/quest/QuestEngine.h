@@ -72,8 +72,12 @@ public:
     bool IsItemFound(const GuidT<GUID_INVENTORY_ITEM>& i) const { return m_foundItems.count(i) != 0; }
     bool IsItemUsed(const GuidT<GUID_INVENTORY_ITEM>& i) const { return m_usedItems.count(i) != 0; }
     bool IsObjectiveReached(const std::string& text) const { return m_objectives.count(text) != 0; }
-    // A non-empty FinishAfter list whose quests are all completed.
+    // Every quest of the FinishAfter list is in the store and completed (an
+    // empty list holds). The one rule for "may this quest complete": the
+    // engine's completion and the scenes (through their quest view) ask it.
     bool AreFinishQuestsCompleted(const CQuest& quest) const;
+    // The same for a quest of the store by uid; false for an unknown quest.
+    bool AreFinishQuestsCompleted(const GuidT<GUID_QUEST>& quest) const;
 
     // --- events ------------------------------------------------------------------
     void OnSceneVisited(const GuidT<GUID_SCENE>& scene);
@@ -95,7 +99,7 @@ public:
     // CompleteQuest when the quest is active.
     void CompleteStartedQuest(const GuidT<GUID_QUEST>& quest);
     // Active quests of the type move to completed without effects (with
-    // needsFinish only those whose FinishAfter list is empty or completed).
+    // needsFinish only those whose FinishAfter list holds).
     void CompleteActiveQuestsOfType(EObjectiveType type, bool needsFinish);
     // Active quests of the type that are no visible task leave the active set.
     void DropHiddenActiveQuestsOfType(EObjectiveType type);

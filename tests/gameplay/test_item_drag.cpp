@@ -203,6 +203,46 @@ TEST(ItemDrag, BadDropCancelAndUse) {
     }));
 }
 
+// A box on the pop-up layer keeps a right press from the layers below,
+// even one its script takes during a drag: the hall hears nothing and the
+// item stays in hand until the box is gone.
+TEST(ItemDrag, APopUpKeepsTheRightPressFromTheLayersBelow) {
+    OrvTest::TTempFolder base;
+    WriteDragFixture(base);
+    base.Write("data/locations/UI/MSGBOX/scene.xml",
+               "<Scene uid=\"5a3e0002-0000-4000-8000-0000000000f1\" scenetype=\"none\"/>");
+    base.Write("data/locations/UI/MSGBOX/widgets.xml", "<Scene/>");
+    base.Write("scripts/UI_MSGBOX.py", "class UI_MSGBOX:\n"
+                                       "    def __init__(self, layer):\n"
+                                       "        pass\n"
+                                       "    def RMOUSE_DOWN(self, pos):\n"
+                                       "        return True\n");
+    base.Write("scripts/KESTRA_HALL.py", "EVENTS = []\n"
+                                         "class KESTRA_HALL:\n"
+                                         "    def __init__(self, layer):\n"
+                                         "        pass\n"
+                                         "    def RMOUSE_DOWN(self, pos):\n"
+                                         "        EVENTS.append('right press')\n"
+                                         "        return False\n");
+    ASSERT_EQ(0, RunDragChild(base, [](CDragApp& app) {
+        Orv::CInventoryItemWidget* w = app.Inv().AddItem(I(OILCAN), true, false);
+        ASSERT_TRUE(w);
+        app.Pick(OILCAN);
+        ASSERT_TRUE(app.ChangeSceneNow(Orv::POPUPS, "ui/msgbox"));
+        ASSERT_TRUE(app.GetScene(Orv::POPUPS));
+        app.Mouse(Orv::RMOUSE_DOWN, 300.f, 200.f);
+        EXPECT_EQ("", app.Events());
+        EXPECT_EQ(w, app.GetDraggedItem());
+
+        app.DestroyScene(Orv::POPUPS);
+        app.Render();
+        ASSERT_FALSE(app.GetScene(Orv::POPUPS));
+        app.Mouse(Orv::RMOUSE_DOWN, 300.f, 200.f);
+        EXPECT_EQ("right press", app.Events());
+        EXPECT_EQ(nullptr, app.GetDraggedItem());
+    }));
+}
+
 TEST(ItemDrag, KeptGroupMagicAndCombinedItems) {
     OrvTest::TTempFolder base;
     WriteDragFixture(base);

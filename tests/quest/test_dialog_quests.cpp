@@ -62,6 +62,9 @@ public:
     bool IsQuestCompleted(const GuidT<Orv::GUID_QUEST>& q) override { return engine.IsQuestCompleted(q); }
     bool IsQuestActive(const GuidT<Orv::GUID_QUEST>& q) override { return engine.IsQuestActive(q); }
     bool IsQuestStarted(const GuidT<Orv::GUID_QUEST>& q) override { return engine.IsQuestStarted(q); }
+    bool AreFinishQuestsCompleted(const GuidT<Orv::GUID_QUEST>& q) override {
+        return engine.AreFinishQuestsCompleted(q);
+    }
     void OnSceneVisited(const GuidT<Orv::GUID_SCENE>& s) override { engine.OnSceneVisited(s); }
     void CheckQuests() override { engine.CheckQuests(); }
     void OnScriptObjectiveReached(const std::string& objective) override {
@@ -358,31 +361,77 @@ TEST(CharacterDialog, AClickWithoutAReadyTalkQuestCloses) {
     }));
 }
 
-// Skip where reaching an objective completes nothing: while the game scene
-// is busy, and for a quest that finishes after one missing from the store.
-// Each ready quest is reached once, and the dialog closes.
-TEST(CharacterDialog, SkipEndsWhenReachedQuestsStayReady) {
+// The dialog counts a talk quest ready exactly when the quest engine would
+// complete it: a click on a ready one completes it and, nothing else being
+// left, closes the dialog; one held back by its finish-after list (an open
+// quest, a quest missing from the store) is not offered, and the click
+// closes the dialog without reaching it.
+TEST(CharacterDialog, ATalkQuestIsReadyExactlyWhenTheEngineWouldCompleteIt) {
+    struct TCase {
+        const char* name;
+        int finishAfter;  // 0 nothing, 1 a completed quest, 2 an open quest, 3 a missing quest
+        bool completes;
+    };
+    const TCase cases[] = {
+        {"an empty finish-after list", 0, true},
+        {"after a completed quest", 1, true},
+        {"after an open quest", 2, false},
+        {"after a missing quest", 3, false},
+    };
+    for (const TCase& c : cases) {
+        OrvTest::TTempFolder base;
+        WriteDialog(base);
+        ASSERT_EQ(0, WithDialog(base, [&c](TBench& b) {
+            CQuest& talk = b.Talk(kFirst, "talk one", "One.");
+            CQuest& other = b.Talk(kThird, "click", "");
+            other.obj = OBJ_CLICK;
+            if (c.finishAfter == 1) {
+                b.engine.CompleteQuest(other.uid);
+                ASSERT_TRUE(b.engine.IsQuestCompleted(other.uid));
+            }
+            if (c.finishAfter == 1 || c.finishAfter == 2)
+                talk.FinishAfter = {other.uid};
+            else if (c.finishAfter == 3)
+                talk.FinishAfter = {Q(kMissing)};
+            b.Open();
+            ASSERT_TRUE(b.engine.IsQuestActive(talk.uid));
+            EXPECT_EQ("One.", Text(b.dialog));
+
+            Click(b.dialog, "dialog_text_window");
+            EXPECT_EQ(c.completes, b.engine.IsQuestCompleted(talk.uid));
+            EXPECT_EQ(c.completes ? std::vector<std::string>({"talk one"}) : std::vector<std::string>(),
+                      b.scenes.reached);
+            EXPECT_TRUE(b.dialog.IsClosing());
+            EXPECT_EQ(std::vector<int>({Orv::CHARACTER_DIALOG}), b.app.destroyed);
+        })) << c.name;
+        if (c.completes)
+            EXPECT_GE(OrvTest::FindLine(AppLog(base), "dialog ready to close"), 0) << c.name;
+    }
+}
+
+// Skip while the game scene is busy: the engine completes nothing, so the
+// first ready quest stays ready once reached; the skip ends there and
+// closes. With the scene free again, skip completes both.
+TEST(CharacterDialog, SkipEndsWhenTheReachedQuestStaysReady) {
     OrvTest::TTempFolder base;
     WriteDialog(base);
     ASSERT_EQ(0, WithDialog(base, [](TBench& b) {
         b.Talk(kFirst, "talk one", "One.");
-        b.Talk(kSecond, "talk two", "Two.").FinishAfter = {Q(kMissing)};
+        b.Talk(kSecond, "talk two", "Two.");
         b.Open();
         b.host.gameSceneFree = false;
         Click(b.dialog, "skip_dialog");
-        EXPECT_EQ(std::vector<std::string>({"talk one", "talk two"}), b.scenes.reached);
+        EXPECT_EQ(std::vector<std::string>({"talk one"}), b.scenes.reached);
         EXPECT_FALSE(b.engine.IsQuestCompleted(Q(kFirst)));
         EXPECT_FALSE(b.engine.IsQuestCompleted(Q(kSecond)));
         EXPECT_TRUE(b.dialog.IsClosing());
         EXPECT_EQ(std::vector<int>({Orv::CHARACTER_DIALOG}), b.app.destroyed);
 
-        // With the scene free again the first completes; the second still
-        // waits for the missing quest, stays ready, and is reached once.
         b.host.gameSceneFree = true;
         b.scenes.reached.clear();
         Click(b.dialog, "skip_dialog");
         EXPECT_TRUE(b.engine.IsQuestCompleted(Q(kFirst)));
-        EXPECT_FALSE(b.engine.IsQuestCompleted(Q(kSecond)));
+        EXPECT_TRUE(b.engine.IsQuestCompleted(Q(kSecond)));
         EXPECT_EQ(std::vector<std::string>({"talk one", "talk two"}), b.scenes.reached);
     }));
 }

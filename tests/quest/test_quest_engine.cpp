@@ -184,6 +184,57 @@ TEST_F(Engine, FinishAfterGuardsCompletionAndCanCompleteAlone) {
     EXPECT_TRUE(engine.IsQuestActive(empty.uid));
 }
 
+// One rule says whether a quest's finish-after list holds, and every
+// completion follows it: a direct completion, the complete-after rule (which
+// also needs a quest to wait for) and the load-time close of message boxes.
+TEST_F(Engine, OneFinishAfterRuleForEveryCompletion) {
+    const GuidT<Orv::GUID_QUEST> missing = Q(Uid(0x77));  // in no store
+    struct TCase {
+        const char* name;
+        std::vector<int> finishAfter;  // 1 completed, 2 open, 0 missing
+        bool holds;
+    };
+    const TCase cases[] = {
+        {"empty list", {}, true},
+        {"a missing quest", {0}, false},
+        {"an open quest", {2}, false},
+        {"a completed quest", {1}, true},
+        {"completed and missing", {1, 0}, false},
+        {"completed and open", {1, 2}, false},
+    };
+    CQuest& done = Add(Uid(1), "done", kHall, OBJ_CLICK, kCandle);
+    CQuest& open = Add(Uid(2), "open", kHall, OBJ_CLICK, "3d000000-0000-0000-0000-0000000000ee");
+    int n = 0x10;
+    for (const TCase& c : cases) {
+        std::vector<GuidT<Orv::GUID_QUEST>> list;
+        for (int k : c.finishAfter)
+            list.push_back(k == 1 ? done.uid : k == 2 ? open.uid : missing);
+        CQuest& direct = Add(Uid(n++), "direct", kStudy, OBJ_NONE);
+        direct.FinishAfter = list;
+        CQuest& rule = Add(Uid(n++), "rule", kHall, OBJ_NONE);
+        rule.FinishAfter = list;
+        rule.complete_after_pr_q = true;
+        CQuest& box = Add(Uid(n++), "box", kHall, OBJ_MSGBOX, "never reached");
+        box.FinishAfter = list;
+
+        engine.CheckQuests();  // starts the hall's quests; the first pass completes done
+        engine.OnObjectClicked(S(kHall), W(kCandle));
+        ASSERT_TRUE(engine.IsQuestCompleted(done.uid)) << c.name;
+        ASSERT_TRUE(engine.IsQuestActive(open.uid)) << c.name;
+        ASSERT_TRUE(engine.IsQuestActive(box.uid)) << c.name;
+
+        EXPECT_EQ(c.holds, engine.AreFinishQuestsCompleted(direct)) << c.name;
+        EXPECT_EQ(c.holds, engine.AreFinishQuestsCompleted(direct.uid)) << c.name;
+        engine.CompleteQuest(direct.uid);
+        EXPECT_EQ(c.holds, engine.IsQuestCompleted(direct.uid)) << c.name;
+        engine.CheckQuests();
+        EXPECT_EQ(c.holds && !list.empty(), engine.IsQuestCompleted(rule.uid)) << c.name;
+        engine.OnLoaded();
+        EXPECT_EQ(c.holds, engine.IsQuestCompleted(box.uid)) << c.name;
+    }
+    EXPECT_FALSE(engine.AreFinishQuestsCompleted(missing));  // an unknown quest has no list that holds
+}
+
 TEST_F(Engine, OnLoadedClosesMessageBoxesAndDropsHiddenTimers) {
     CQuest& box = Add(Uid(1), "box", kHall, OBJ_MSGBOX, "seen");
     box.s_end = "never()";

@@ -148,6 +148,10 @@ public:
     virtual bool IsQuestCompleted(const GuidT<GUID_QUEST>& quest) { return false; }
     virtual bool IsQuestStarted(const GuidT<GUID_QUEST>& quest) { return false; }
     virtual bool IsQuestActive(const GuidT<GUID_QUEST>& quest) { return false; }
+    // The quest engine's rule: every quest of the quest's finish-after list
+    // is known and completed (an empty list holds; an unknown quest does
+    // not). A view without an engine knows no lists: nothing is held back.
+    virtual bool AreFinishQuestsCompleted(const GuidT<GUID_QUEST>& quest) { return true; }
     // The active and the pending quest sets, in set order.
     virtual std::vector<GuidT<GUID_QUEST>> GetActiveQuests() { return {}; }
     virtual std::vector<GuidT<GUID_QUEST>> GetPendingQuests() { return {}; }

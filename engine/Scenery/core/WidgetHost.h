@@ -1,10 +1,9 @@
 #pragma once
 // What widgets need of their scene beyond Orv::IScene: the top-level offset,
 // the scene's animator store, its script class and instance, the report of
-// finished named animators, the video player and whether the scene is a
-// message box. The
-// engine's base scene implements it as a second base; widgets of a scene
-// without it get no offset, no script events and no animator look-ups.
+// finished named animators and the video player. The engine's base scene
+// implements it as a second base; widgets of a scene without it get no
+// offset, no script events and no animator look-ups.
 //
 //   class CBaseScene : public IScene, public IWidgetHost { ... };
 #include <string>
@@ -37,9 +36,6 @@ public:
                                            int loopCount) {
         return TAnimatorPtr();
     }
-    // True for the message-box scenes (plain and yes/no boxes): while one of
-    // another scene is on the pop-up layer, widgets show no rollover.
-    virtual bool IsMessageBoxScene() { return false; }
 };
 
 } // namespace Orv

@@ -123,20 +123,16 @@ bool CCharacterDialogScene::IsTalkQuest(const TSceneQuest& quest) {
 }
 
 bool CCharacterDialogScene::IsReadyTalkQuest(const TSceneQuest& quest) {
-    return IsTalkQuest(quest) && !GetSceneQuestView().IsQuestCompleted(quest.uid) && AreFinishAfterQuestsComplete(quest);
+    ISceneQuestView& host = GetSceneQuestView();
+    return IsTalkQuest(quest) && !host.IsQuestCompleted(quest.uid) && host.AreFinishQuestsCompleted(quest.uid);
 }
 
-bool CCharacterDialogScene::ReachFirstReadyQuest(std::vector<GuidT<GUID_QUEST>>* reached) {
-    ISceneQuestView& host = GetSceneQuestView();
-    for (const TSceneQuest& quest : host.GetSceneQuests(uid)) {
-        if (reached && std::find(reached->begin(), reached->end(), quest.uid) != reached->end())
-            continue;
-        if (!IsReadyTalkQuest(quest))
-            continue;
-        if (reached)
-            reached->push_back(quest.uid);
-        host.OnScriptObjectiveReached(quest.objparam);
-        return true;
+bool CCharacterDialogScene::FindFirstReadyQuest(TSceneQuest& out) {
+    for (const TSceneQuest& quest : GetSceneQuestView().GetSceneQuests(uid)) {
+        if (IsReadyTalkQuest(quest)) {
+            out = quest;
+            return true;
+        }
     }
     return false;
 }
@@ -153,11 +149,19 @@ void CCharacterDialogScene::AdvanceTalk() {
 }
 
 void CCharacterDialogScene::FinishDialog() {
-    // Each quest is reached once: one that stays ready after its objective
-    // (the quest engine completes nothing while the game scene is busy, or
-    // it waits for a quest missing from the store) must not hold the loop.
-    std::vector<GuidT<GUID_QUEST>> reached;
-    while (ReachFirstReadyQuest(&reached)) {
+    // A ready quest completes once its objective is reached, and the next
+    // may become ready. One still ready after its objective was reached
+    // waits for a busy game scene (the engine completes nothing while a box
+    // is up); reaching it again would change nothing, so the skip ends there.
+    TSceneQuest quest;
+    GuidT<GUID_QUEST> last;
+    bool reachedOne = false;
+    while (FindFirstReadyQuest(quest)) {
+        if (reachedOne && quest.uid == last)
+            break;
+        reachedOne = true;
+        last = quest.uid;
+        GetSceneQuestView().OnScriptObjectiveReached(quest.objparam);
     }
     CloseDialog();
 }
@@ -167,10 +171,13 @@ bool CCharacterDialogScene::OnWidgetClick(CWidget* widget) {
         FinishDialog();
         return true;
     }
-    if (ReachFirstReadyQuest(nullptr))
+    TSceneQuest quest;
+    if (FindFirstReadyQuest(quest)) {
+        GetSceneQuestView().OnScriptObjectiveReached(quest.objparam);
         AdvanceTalk();
-    else
+    } else {
         CloseDialog();
+    }
     return true;
 }
 

@@ -58,7 +58,7 @@ public:
     void CloseDialog();
 
     // Active, with the objective "script"; ready: also not completed, and
-    // every quest it finishes after that exists is completed.
+    // the quest engine would let it complete (its finish-after rule).
     bool IsTalkQuest(const TSceneQuest& quest);
     bool IsReadyTalkQuest(const TSceneQuest& quest);
 
@@ -66,9 +66,8 @@ private:
     // A frame widget with the texture's size; a missing texture leaves it
     // without a picture and writes a line naming the GUID.
     CWidget* AddFrameWidget(CWidget* widget, const std::string& id, const char* texture);
-    // Reaches the objective of the first ready talk quest among the scene's
-    // quests, skipping those already reached; false when there was none.
-    bool ReachFirstReadyQuest(std::vector<GuidT<GUID_QUEST>>* reached);
+    // The first ready talk quest among the scene's quests; false when none is.
+    bool FindFirstReadyQuest(TSceneQuest& out);
     void AdvanceTalk();
 
     bool m_closing = false;

@@ -236,17 +236,8 @@ bool CBaseGameScene::IsQuestReadyToStart(const TSceneQuest& quest) {
 
 bool CBaseGameScene::IsQuestReadyToFinish(const TSceneQuest& quest) {
     ISceneQuestView& host = GetSceneQuestView();
-    return host.IsQuestStarted(quest.uid) && !host.IsQuestCompleted(quest.uid) && AreFinishAfterQuestsComplete(quest);
-}
-
-bool CBaseGameScene::AreFinishAfterQuestsComplete(const TSceneQuest& quest) {
-    ISceneQuestView& host = GetSceneQuestView();
-    for (const GuidT<GUID_QUEST>& before : quest.finishAfter) {
-        TSceneQuest other;
-        if (host.GetQuest(before, other) && !host.IsQuestCompleted(before))
-            return false;
-    }
-    return true;
+    return host.IsQuestStarted(quest.uid) && !host.IsQuestCompleted(quest.uid) &&
+           host.AreFinishQuestsCompleted(quest.uid);
 }
 
 void CBaseGameScene::ApplyQuestStates() {

@@ -91,9 +91,8 @@ public:
     void NavigateBack();
     std::string GetBackWidgetId();
     bool IsQuestReadyToStart(const TSceneQuest& quest);
+    // Started, not completed, and the quest engine would let it complete.
     bool IsQuestReadyToFinish(const TSceneQuest& quest);
-    // Every quest the quest must finish after, of those that exist, is complete.
-    bool AreFinishAfterQuestsComplete(const TSceneQuest& quest);
 
 protected:
     // The interface scene of layer UI as an engine scene, or null.

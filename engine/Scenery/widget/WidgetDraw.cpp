@@ -16,17 +16,13 @@ namespace Orv {
 namespace {
 
 
-// A scene of another scene's making on that layer that keeps rollover off.
+// A scene on that layer other than the widget's own keeps rollover off: a
+// box or dialog up there holds the pointer, whatever kind of box it is.
 bool LayerBlocksRollover(int layer, IScene* own) {
     if (!g_Application)
         return false;
     IScene* s = g_Application->GetScene(layer);
-    if (!s || s == own)
-        return false;
-    IWidgetHost* host = dynamic_cast<IWidgetHost*>(s);
-    if (!host)
-        return false;
-    return layer == DIALOG || host->IsMessageBoxScene();
+    return s && s != own && dynamic_cast<IWidgetHost*>(s);
 }
 
 } // namespace

@@ -85,13 +85,15 @@ void WriteLocation(const TTempFolder& base) {
                                         "        EVENTS.append('skip')\n"));
 }
 
-// A quest view the test fills: the quests of each scene in order, and the
-// started (active or completed) and completed sets.
+// A quest view the test fills: the quests of each scene in order, the
+// started (active or completed) and completed sets, and the quests whose
+// finish-after list the quest engine would not let pass.
 class CQuestView : public CTestHost {
 public:
     std::map<std::string, std::vector<Orv::TSceneQuest>> byScene;
     std::vector<Orv::GuidT<Orv::GUID_QUEST>> active, completed;
     std::vector<Orv::GuidT<Orv::GUID_QUEST>> pending;
+    std::vector<Orv::GuidT<Orv::GUID_QUEST>> finishWaiting;
     std::set<std::string> completedScenes;
     int cancels = 0;
     Orv::IWidget* tooltipOwner = nullptr;
@@ -125,6 +127,7 @@ public:
     bool IsQuestCompleted(const Orv::GuidT<Orv::GUID_QUEST>& q) override { return Has(completed, q); }
     bool IsQuestActive(const Orv::GuidT<Orv::GUID_QUEST>& q) override { return Has(active, q); }
     bool IsQuestStarted(const Orv::GuidT<Orv::GUID_QUEST>& q) override { return Has(active, q) || Has(completed, q); }
+    bool AreFinishQuestsCompleted(const Orv::GuidT<Orv::GUID_QUEST>& q) override { return !Has(finishWaiting, q); }
     std::vector<Orv::GuidT<Orv::GUID_QUEST>> GetActiveQuests() override { return active; }
     std::vector<Orv::GuidT<Orv::GUID_QUEST>> GetCompletedQuests() override { return completed; }
     std::vector<Orv::GuidT<Orv::GUID_QUEST>> GetPendingQuests() override { return pending; }
@@ -199,22 +202,24 @@ TEST(GameSceneQuests, ReadyToStartAndReadyToFinish) {
     TTempFolder base;
     WriteLocation(base);
     // q1 the quest asked about; q2 a click quest and q3 a visit quest it
-    // waits for; q9 names no quest at all.
+    // may start after; q9 names no quest at all. Whether its finish-after
+    // list holds is the quest engine's answer (its own test has the rule).
     struct TCase {
         const char* name;
-        std::vector<int> after;  // start-after (start) or finish-after (finish) list
+        std::vector<int> startAfter;
+        bool finishAfterHolds;
         std::vector<int> active, completed;
         bool readyToStart, readyToFinish;
     };
     const std::vector<TCase> cases = {
-        {"nothing before, not started", {}, {}, {}, true, false},
-        {"nothing before, started", {}, {1}, {}, false, true},
-        {"completed", {}, {}, {1}, false, false},
-        {"waits for an open click quest", {2}, {}, {}, false, false},
-        {"the click quest done; visit and missing quests passed over", {2, 3, 9}, {}, {2}, true, false},
-        {"started; the quests before are done", {2, 3}, {1}, {2, 3}, false, true},
-        {"started; a visit quest before is still open", {2, 3}, {1}, {2}, false, false},
-        {"started; a missing quest before passes", {9}, {1}, {}, false, true},
+        {"nothing before, not started", {}, true, {}, {}, true, false},
+        {"nothing before, started", {}, true, {1}, {}, false, true},
+        {"completed", {}, true, {}, {1}, false, false},
+        {"waits for an open click quest", {2}, true, {}, {}, false, false},
+        {"the click quest done; visit and missing quests passed over", {2, 3, 9}, true, {}, {2}, true, false},
+        {"started; the engine lets it finish", {2, 3}, true, {1}, {2, 3}, false, true},
+        {"started; the engine holds it back", {}, false, {1}, {}, false, false},
+        {"completed; the engine holds it back", {}, false, {}, {1}, false, false},
     };
     for (const TCase& c : cases) {
         ASSERT_EQ(0, WithGameScene(
@@ -226,15 +231,15 @@ TEST(GameSceneQuests, ReadyToStartAndReadyToFinish) {
                                  h.active.push_back(Q(n));
                              for (int n : c.completed)
                                  h.completed.push_back(Q(n));
+                             if (!c.finishAfterHolds)
+                                 h.finishWaiting.push_back(Q(1));
                          },
                          [&](Orv::CBaseGameScene& scene, CQuestView&, CNavApplication&) {
                              Orv::TSceneQuest q;
                              q.uid = Q(1);
-                             for (int n : c.after)
+                             for (int n : c.startAfter)
                                  q.startAfter.push_back(Q(n));
                              EXPECT_EQ(c.readyToStart, scene.IsQuestReadyToStart(q)) << c.name;
-                             q.finishAfter = q.startAfter;
-                             q.startAfter.clear();
                              EXPECT_EQ(c.readyToFinish, scene.IsQuestReadyToFinish(q)) << c.name;
                          }))
             << c.name;

@@ -59,7 +59,6 @@ public:
         if (onFinish)
             onFinish(name);
     }
-    bool IsMessageBoxScene() override { return messageBox; }
 
     // A top-level widget appended to the draw list and registered, as the
     // scene's loader does.
@@ -96,7 +95,6 @@ public:
     boost::python::object scriptInstance;
     std::vector<std::string> finished;
     std::function<void(const std::string&)> onFinish;
-    bool messageBox = false;
 
 private:
     int m_layer;

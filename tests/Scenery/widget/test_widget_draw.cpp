@@ -172,7 +172,8 @@ TEST_F(WidgetDraw, RolloverImageUnderThePointer) {
     Frame();
     EXPECT_TRUE(Near(Pixel(18, 18), kRed));
 
-    // Not clickable, dragging, or a message box of another scene: no rollover.
+    // Not clickable, dragging, or a scene of another on the pop-up or the
+    // dialog layer: no rollover.
     app->mouse[0] = 15;
     w->SetClickable(false);
     Frame();
@@ -183,11 +184,10 @@ TEST_F(WidgetDraw, RolloverImageUnderThePointer) {
     EXPECT_TRUE(Near(Pixel(18, 18), kRed));
     app->dragging = false;
     CTestScene box(Orv::POPUPS);
-    box.messageBox = true;
     app->layers[Orv::POPUPS] = &box;
     Frame();
     EXPECT_TRUE(Near(Pixel(18, 18), kRed));
-    box.messageBox = false;  // another kind of pop-up scene does not stop it
+    app->layers[Orv::POPUPS] = scene.get();  // its own scene up there holds nothing back
     Frame();
     EXPECT_TRUE(Near(Pixel(18, 18), kGreen));
     app->layers[Orv::POPUPS] = nullptr;
