@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "PlatformTestSupport.h"
+#include "platform/Halt.h"
 #include "platform/Log.h"
 
 extern char** environ;
@@ -298,6 +299,27 @@ TEST_F(LogTest, TheConsoleMirrorCountsRepeatsToo) {
     EXPECT_NE(app.find("T:  same\nT:  Previous line repeated 3 more times\nT:  other\n"), std::string::npos) << app;
     EXPECT_NE(app.find("T:  again\nT:  Previous line repeated 1 more time\nT:  again" + kTail), std::string::npos)
         << app;
+}
+
+// A halt at start-up writes its reason as an error entry and one line on
+// standard error, then unwinds with its exit code to the entry point.
+TEST_F(LogTest, AHaltWritesItsReasonAndUnwindsWithItsExitCode) {
+    Create();
+    testing::internal::CaptureStderr();
+    int code = 0;
+    std::string what;
+    try {
+        Orv::HaltAtStartup("Base directory: /nowhere does not exist. HALTING.");
+    } catch (const Orv::XHalt& halt) {
+        code = halt.ExitCode();
+        what = halt.what();
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Base directory: /nowhere does not exist. HALTING.\n");
+    EXPECT_EQ(code, 1);
+    EXPECT_EQ(what, "Base directory: /nowhere does not exist. HALTING.");
+    EXPECT_EQ(Body("AppLog.html"), "\n<a class='nav' href='#error1'>next &raquo;</a><a name='error0' />"
+                                   "<div class='e'>[ERROR] T:  Base directory: /nowhere does not exist. HALTING.\n"
+                                   "</div>");
 }
 
 TEST(LogEscape, EscapesOnlyTheThreeMarkupCharacters) {
