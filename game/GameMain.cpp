@@ -7,6 +7,7 @@
 
 #include <boost/python/errors.hpp>
 
+#include "platform/Halt.h"
 #include "platform/Log.h"
 #include "platform/OS.h"
 #include "scripting/ScriptEngine.h"
@@ -17,16 +18,23 @@ struct XUncaughtScriptError : std::runtime_error {
     XUncaughtScriptError() : std::runtime_error("uncaught Python error") {}
 };
 
+// Every end of the game goes through here once the application is gone:
+// gives up the restart lock and closes the logs (their tails, and the count
+// of a run of repeated lines, are written); answers the exit code.
+int End(int exitCode) {
+    Orv::OS::ReleaseRestartMutex();
+    Orv::GetAppLog();
+    Orv::DestroyLogFiles();
+    return exitCode;
+}
+
 // Writes the reason as an error entry and on standard error (the terminal
-// that started the game shows why it stopped), gives up the restart lock and
-// closes the logs; answers the exit code.
+// that started the game shows why it stopped), then ends.
 int Halt(int exitCode, const std::string& reason) {
     Orv::GetAppLog().BeginError() << reason;
     Orv::GetAppLog();
     std::cerr << reason << std::endl;
-    Orv::OS::ReleaseRestartMutex();
-    Orv::DestroyLogFiles();
-    return exitCode;
+    return End(exitCode);
 }
 
 } // namespace
@@ -43,7 +51,9 @@ int RunGame(const std::wstring& windowTitle, const std::string& productId, const
             Orv::CScriptEngine::ReportError("main");
             throw XUncaughtScriptError();
         }
-        Orv::OS::ReleaseRestartMutex();
+    } catch (const Orv::XHalt& halt) {
+        // The start-up's own halt: its reason is written already.
+        return End(halt.ExitCode());
     } catch (const Orv::CApplication::XInitError&) {
         return Halt(2, "Cannot create the render device (an X display with OpenGL is needed). HALTING.");
     } catch (const std::exception& e) {
@@ -55,6 +65,5 @@ int RunGame(const std::wstring& windowTitle, const std::string& productId, const
     } catch (...) {
         return Halt(3, "Fatal error: unknown exception. HALTING.");
     }
-    Orv::GetAppLog();
-    return 0;
+    return End(0);
 }

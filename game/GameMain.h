@@ -9,9 +9,11 @@
 
 // Makes the application and hands it to play (which brings the system up and
 // runs the frame loop). Answers the process's exit code: 0 after an orderly
-// end; 2 when no render device could be made; 3 for anything else that
-// escaped, a Python error included (its traceback is written while the
-// interpreter still runs, then "Fatal error: ... HALTING."). On a failure the
-// restart lock is given up and the logs are closed.
+// end; the halt's own code (1) when the start-up halted (Orv::HaltAtStartup);
+// 2 when no render device could be made; 3 for anything else that escaped, a
+// Python error included (its traceback is written while the interpreter
+// still runs, then "Fatal error: ... HALTING."). However it ends, the
+// application is destroyed first, then the restart lock is given up and the
+// logs are closed.
 int RunGame(const std::wstring& windowTitle, const std::string& productId, const std::string& companyName,
             const std::string& commandLine, const std::function<void(CApplicationMorva&)>& play);

@@ -95,7 +95,6 @@ CApplication::~CApplication() {
     // goes before the interpreter: the scenes (their unload handlers are
     // skipped once the quit flag is set), the delayed calls of the game
     // clock, the fade states and the global animators.
-    SetBeforeHalt(nullptr);
     m_sound.Shutdown();
     m_quit = true;
     for (int layer = 0; layer < LAYER_COUNT; ++layer) {
@@ -220,8 +219,6 @@ void CApplication::CreateDevice(int32_t wideWidth, int32_t wideHeight, int32_t n
     m_sound.SetHost(&m_soundHost);
     SetSoundRandomSource(&RandomUInt, &RandomFloat);
     m_sound.Init();
-    // An early end of the start-up closes the device first.
-    SetBeforeHalt([this] { m_sound.Shutdown(); });
     CSpriteBase::InitStatics(m_driver);
     Particles::SetClampStep(true, 0.15f);
     Particles::SetAdaptiveStep(0.01f, 0.1f);
@@ -309,10 +306,17 @@ void CApplication::SetBaseDirectory(const std::string& folder) {
                 [](const std::string& text, const std::string& caption) { Scripting::ShowMessageBox(text, caption); });
         try {
             m_scriptEngine.reset(new CScriptEngine(m_scriptModules));
+        } catch (const XHalt&) {
+            throw;
         } catch (const std::exception& e) {
             // The interpreter runs once per process; a second start is refused.
             GetAppLog().BeginError() << "Script host not started: " << e.what();
         }
+        // The scenes' scripts and the data's expressions need the start-up
+        // module: a folder without it (or with one that fails) would leave
+        // the game on its first picture for good.
+        if (m_scriptEngine && CScriptEngine::GetStartupModule().is_none())
+            HaltAtStartup("Start-up module scripts.pystartup cannot be imported from " + scripts + ". HALTING.");
     }
     CSavedGame::RemoveLeftoverTemporaries();
     m_savedGame = CSavedGame::LoadOrCreate(m_config.last_player, EDifficulty::NORMAL);

@@ -1,23 +1,30 @@
 #pragma once
-// The process's early end at start-up, when the game cannot go on (no base
-// folder, no scenes, no scripts, a broken archive): the reason as an error
-// entry of the application log and as one line on standard error, then what
-// the application asked to close first, then exit.
+// The early end of the start-up, when the game cannot go on (no base folder,
+// no scenes, no scripts, a broken archive): the reason as an error entry of
+// the application log and as one line on standard error, then an XHalt that
+// unwinds to the game's entry point. The application's destructor runs on
+// the way (it closes the sound device and the script host), and the entry
+// point gives up the restart lock, closes the logs and ends the process
+// with the exit code, as for any other fatal stop.
 //
-//   Orv::SetBeforeHalt([this] { m_sound.Shutdown(); });  // the application, once its device is open
-//   Orv::HaltAtStartup("Scene cache empty. ...");         // any layer
-#include <functional>
+//   Orv::HaltAtStartup("Scene cache empty. ...");  // any layer
+//
+// A loader's own catch lets an XHalt pass on (catch it first and rethrow).
+#include <stdexcept>
 #include <string>
 
 namespace Orv {
 
-// What to close before an early end (the sound device: a device left open
-// makes the audio library complain after the reason). An empty function:
-// nothing.
-void SetBeforeHalt(std::function<void()> close);
+class XHalt : public std::runtime_error {
+public:
+    XHalt(const std::string& reason, int exitCode) : std::runtime_error(reason), m_exitCode(exitCode) {}
+    int ExitCode() const { return m_exitCode; }
 
-// Writes the reason, closes what SetBeforeHalt named and ends the process
-// with the exit code.
+private:
+    int m_exitCode;
+};
+
+// Writes the reason, then throws XHalt with it and the exit code.
 [[noreturn]] void HaltAtStartup(const std::string& reason, int exitCode = 1);
 
 } // namespace Orv

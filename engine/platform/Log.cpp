@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <fcntl.h>
 #include <iostream>
 #include <memory>
 #include <sstream>
@@ -86,17 +87,25 @@ std::string HtmlEscape(const std::string& text) {
 CLogWriter::CLogWriter() = default;
 
 CLogWriter::~CLogWriter() {
+    if (m_holding)
+        Release();  // a line cut off by the close: not a repeat
+    else
+        MirrorRepeatCount();
     if (m_file.is_open()) {
-        CloseRepeats();
         m_file << "</PRE></BODY></HTML>";
         m_file.close();
     }
+    if (m_fd >= 0)
+        ::close(m_fd);
 }
 
 bool CLogWriter::Open(const std::string& path, bool quest) {
     m_file.open(path, std::ios::out | std::ios::trunc | std::ios::binary);
     if (!m_file.is_open())
         return false;
+    // The same file once more, to cut it back after a repeat (without it,
+    // every repeat stays written).
+    m_fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
     if (quest)
         m_file << "<HTML><HEAD><STYLE>\n";
     else
@@ -119,8 +128,16 @@ void CLogWriter::WriteTimestamp() {
     m_file << buf;
 }
 
+void CLogWriter::MarkLineBegun() {
+    if (m_lineBegun)
+        return;
+    m_lineBegun = true;
+    m_lineFrom = static_cast<int64_t>(m_file.tellp());
+}
+
 void CLogWriter::BeginItem() {
     if (m_lineStart) {
+        MarkLineBegun();
         WriteTimestamp();
         m_file << " ";
         m_lineStart = false;
@@ -138,30 +155,26 @@ void CLogWriter::Mirror(const std::string& bytes) {
 }
 
 void CLogWriter::Emit(const std::string& bytes) {
-    if (Hold(false, bytes)) {
-        if (g_console)
-            m_color = m_prevColor;  // as its mirror would have
-        return;
-    }
-    WriteItem(bytes);
-}
-
-void CLogWriter::WriteItem(const std::string& bytes) {
+    const bool consoleWaits = Hold(false, bytes);
     BeginItem();
-    Mirror(bytes);
+    if (!consoleWaits)
+        Mirror(bytes);
+    else if (g_console)
+        m_color = m_prevColor;  // as its mirror would have
     m_file << HtmlEscape(bytes);
     m_file.flush();
 }
 
 void CLogWriter::BeginError() {
-    if (!Hold(true, std::string()))
-        WriteErrorMarkup();
+    Hold(true, std::string());
+    WriteErrorMarkup();
     m_errorBlock = true;
     m_prevColor = m_color;
     m_color = 12;
 }
 
 void CLogWriter::WriteErrorMarkup() {
+    MarkLineBegun();
     const int n = m_errorCount;
     if (n > 0)
         m_file << "<a class='nav' href='#error" << (n - 1) << "'>&laquo; prev</a>";
@@ -169,6 +182,7 @@ void CLogWriter::WriteErrorMarkup() {
     m_file << "<a name='error" << n << "' />" << "<div class='e'>[ERROR] ";
     m_file.flush();
     ++m_errorCount;
+    ++m_lineErrors;
 }
 
 // --- repeated lines ----------------------------------------------------------
@@ -177,7 +191,7 @@ bool CLogWriter::Hold(bool error, const std::string& bytes) {
     const size_t from = m_line.size();
     AppendPiece(m_line, error, bytes);
     if (from == 0)
-        m_holding = m_lastLineRun >= kShownRepeats;
+        m_holding = m_lastLineRun >= kShownRepeats && m_fd >= 0;
     if (!m_holding)
         return false;
     const size_t added = m_line.size() - from;
@@ -192,46 +206,62 @@ bool CLogWriter::Hold(bool error, const std::string& bytes) {
 void CLogWriter::Release() {
     m_holding = false;
     m_lastLineRun = 0;
-    WriteRepeatCount();
-    // Each held item is written with the colours it was given; the writer's
+    MirrorRepeatCount();
+    m_repeats = 0;
+    std::vector<THeldItem> held;
+    held.swap(m_held);
+    if (!g_console)
+        return;
+    // Each item is mirrored with the colours it was given; the writer's
     // colours then stay as the line's later statements have set them.
     const uint16_t color = m_color;
     const uint16_t prevColor = m_prevColor;
-    std::vector<THeldItem> held;
-    held.swap(m_held);
     for (const THeldItem& item : held) {
-        if (item.error) {
-            WriteErrorMarkup();
-        } else {
-            m_color = item.color;
-            m_prevColor = item.prevColor;
-            WriteItem(item.bytes);
-        }
+        if (item.error)
+            continue;  // the console shows an error by its colour alone
+        m_color = item.color;
+        m_prevColor = item.prevColor;
+        Mirror(item.bytes);
     }
     m_color = color;
     m_prevColor = prevColor;
 }
 
-void CLogWriter::WriteRepeatCount() {
-    if (m_repeatsHeld == 0)
-        return;
-    const std::string text = "Previous line repeated " + std::to_string(m_repeatsHeld) +
-                             (m_repeatsHeld == 1 ? " more time" : " more times");
-    m_repeatsHeld = 0;
-    // Nothing of the line that ends the run is written yet: the count is a
-    // line of its own before it.
-    WriteTimestamp();
-    m_file << " " << text << "\n";
-    m_file.flush();
-    if (g_console)
-        std::cout << text << std::endl;
+std::string CLogWriter::RepeatCountText() const {
+    return "Previous line repeated " + std::to_string(m_repeats) +
+           (m_repeats == 1 ? " more time" : " more times");
 }
 
-void CLogWriter::CloseRepeats() {
-    if (m_holding)
-        Release();  // a line cut off by the close: not a repeat
-    else
-        WriteRepeatCount();
+void CLogWriter::MirrorRepeatCount() {
+    if (g_console && m_repeats > 0)
+        std::cout << RepeatCountText() << std::endl;
+}
+
+bool CLogWriter::FoldRepeat() {
+    const int64_t from = m_repeats == 0 ? m_lineFrom : m_countFrom;
+    m_file.flush();
+    if (from < 0 || !m_file.good() || ::ftruncate(m_fd, static_cast<off_t>(from)) != 0)
+        return false;
+    m_file.seekp(static_cast<std::streamoff>(from));
+    ++m_repeats;
+    m_countFrom = from;
+    // The repeat's error entry is taken out with it: the numbers of the
+    // entries stay without gaps.
+    m_errorCount -= m_lineErrors;
+    WriteTimestamp();
+    m_file << " " << RepeatCountText() << "\n";
+    m_file.flush();
+    m_held.clear();
+    m_line.clear();
+    m_lineBegun = false;
+    m_lineErrors = 0;
+    m_lineStart = true;
+    if (m_errorBlock) {
+        m_errorBlock = false;
+        m_prevColor = m_color;
+        m_color = m_defaultColor;
+    }
+    return true;
 }
 
 void CLogWriter::SetColor(uint16_t color) {
@@ -248,28 +278,22 @@ void CLogWriter::WriteFloat(float v) { Emit(FormatFloat(v)); }
 void CLogWriter::EndLine() {
     if (m_holding) {
         m_holding = false;
-        if (m_line == m_lastLine) {
-            // One more of the run: counted, not written.
-            ++m_repeatsHeld;
-            m_held.clear();
-            m_line.clear();
-            if (m_errorBlock) {
-                m_errorBlock = false;
-                m_prevColor = m_color;
-                m_color = m_defaultColor;
-            }
+        // One more of the run: counted, not kept (unless the file cannot
+        // be cut back, when it stays as written).
+        if (m_line == m_lastLine && FoldRepeat())
             return;
-        }
-        Release();  // it stopped short of the repeated line
+        Release();  // it stopped short of the repeated line (or stays)
     }
-    // The empty lines between held repeats go with them.
-    if (m_line.empty() && m_repeatsHeld > 0)
+    // The empty lines between counted repeats go with them.
+    if (!m_lineBegun && m_line.empty() && m_repeats > 0)
         return;
     if (g_console) {
         std::cout << std::endl;
     }
     m_file << "\n";
     m_lineStart = true;
+    m_lineBegun = false;
+    m_lineErrors = 0;
     if (m_errorBlock)
         EndErrorBlock();
     if (!m_line.empty()) {

@@ -12,9 +12,12 @@
 //
 // A line said again and again (a damaged file reporting each of its
 // entries the same way) is written kShownRepeats times in a row; the
-// repeats after those are held and counted, and one line saying how many
-// there were ("Previous line repeated N more times") is written when a
-// different line comes or the log closes. Empty lines do not break a run.
+// repeats after those are counted in one line ("Previous line repeated N
+// more times") in their place, which each further repeat brings up to date.
+// Every item still reaches the file as it is written: a repeat is taken out
+// again only once its line has ended, so the file is complete up to the
+// last item at any moment, even when the process is killed. Empty lines do
+// not break a run.
 #include <cstdint>
 #include <fstream>
 #include <string>
@@ -41,7 +44,7 @@ public:
 
     int ErrorCount() const { return m_errorCount; }
 
-    // Identical lines in a row written before the rest of them are held.
+    // Identical lines in a row written before the rest of them are counted.
     static const int kShownRepeats = 3;
 
 protected:
@@ -50,22 +53,27 @@ protected:
     void EndErrorBlock();
     void Mirror(const std::string& bytes);
     void Emit(const std::string& bytes);
-    void WriteItem(const std::string& bytes);
     void WriteErrorMarkup();
 
     // Repeated lines: see the top of the file. A line that starts while the
-    // last line has been shown kShownRepeats times is held item by item as
-    // long as it matches that line; Hold takes the next piece of the line
-    // (its text, or the error mark) and says whether it was held.
+    // last line has been shown kShownRepeats times is watched item by item
+    // as long as it matches that line; Hold takes the next piece of the line
+    // (its text, or the error mark) and says whether its console copy waits
+    // (the console cannot take a repeat back, so it shows the count instead).
     bool Hold(bool error, const std::string& bytes);
-    // The line held so far differs after all: the count of repeats, then
-    // what was held, are written.
+    // The line watched so far differs after all: the console shows the
+    // count of repeats, then what waited.
     void Release();
-    void WriteRepeatCount();
-    void CloseRepeats();
+    // The line that just ended is one more repeat: it leaves the file and
+    // the count line takes its place (or is written again, with the new
+    // count, where it stands); false when the file cannot be cut back.
+    bool FoldRepeat();
+    std::string RepeatCountText() const;
+    void MirrorRepeatCount();
+    void MarkLineBegun();
 
-    // A piece of a held line: an item with the colours it was given, or the
-    // start of an error entry.
+    // A piece of a line whose console copy waits: an item with the colours
+    // it was given, or the start of an error entry.
     struct THeldItem {
         bool error;
         std::string bytes;
@@ -79,13 +87,19 @@ protected:
     uint16_t m_color = 7;
     uint16_t m_prevColor = 7;
     std::ofstream m_file;
+    // The same file, to cut it back where a repeat began (streams cannot).
+    int m_fd = -1;
     bool m_lineStart = true;
 
     std::string m_line;         // the current line's pieces so far
+    bool m_lineBegun = false;   // something of it is in the file
+    int64_t m_lineFrom = -1;    // where it begins in the file
+    int m_lineErrors = 0;       // error entries it began
     std::string m_lastLine;     // the pieces of the last non-empty line
     int m_lastLineRun = 0;      // how often in a row it was written
-    uint64_t m_repeatsHeld = 0; // repeats of it held since
-    bool m_holding = false;     // the current line is being held
+    uint64_t m_repeats = 0;     // repeats of it counted since
+    int64_t m_countFrom = -1;   // where their count line begins in the file
+    bool m_holding = false;     // the current line matches the last so far
     std::vector<THeldItem> m_held;
 };
 
@@ -139,7 +153,7 @@ TLogStatement GetQuestLog();
 void SetLogConsole(bool on);
 bool IsLogConsole();
 
-// Destroys both writers (writes the tail). Only for tests and orderly shut-down.
+// Destroys both writers (writes the tail): at every end of the game, and in tests.
 void DestroyLogFiles();
 
 // Escapes <, > and & for the HTML log.

@@ -43,7 +43,7 @@ public:
     // to sys.path, routes sys.stdout and sys.stderr into the application
     // log and imports scripts.pystartup. The first form uses the current
     // folder. A failure to register a module or to start the interpreter
-    // ends the process with an error line and exit code 1.
+    // halts the start-up (HaltAtStartup: an error line, exit code 1).
     explicit CScriptEngine(const TScriptModules& modules = TScriptModules());
     CScriptEngine(const std::string& folder, const TScriptModules& modules = TScriptModules());
     // Finalises the interpreter when Finalize has not run yet.

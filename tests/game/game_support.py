@@ -143,10 +143,32 @@ def scene_changed(log, old, new):
         return False
 
 
+# The line that stands for the repeats of the line before it.
+REPEAT_COUNT = re.compile(r"Previous line repeated (\d+) more times?")
+
+
+def count_in_text(content, text):
+    """How often text was written to a log, counting the repeats the log
+    folded into a "Previous line repeated N more times" line as the line
+    before them."""
+    n = 0
+    last = 0  # occurrences in the last line of text
+    for line in content.split("\n"):
+        folded = REPEAT_COUNT.search(line)
+        if folded:
+            n += last * int(folded.group(1))
+            continue
+        if line in ("", "</div>"):
+            continue  # an empty line or an error entry's end: no line of text
+        last = line.count(text)
+        n += last
+    return n
+
+
 def count_in(log, text):
     try:
         with open(log, encoding="utf-8", errors="replace") as f:
-            return f.read().count(text)
+            return count_in_text(f.read(), text)
     except OSError:
         return 0
 

@@ -20,7 +20,9 @@
 #include "Scenery/scene/CursorScene.h"
 #include "Scenery/scene/UiScene.h"
 #include "Scenery/widget/Widget.h"
+#include "platform/Halt.h"
 #include "platform/OS.h"
+#include "scripting/ScriptEngine.h"
 #include "support/EnvGuard.h"
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
@@ -128,6 +130,7 @@ namespace {
 struct TGameRun {
     int code = -1;
     std::vector<OrvTest::TLogEntry> log;
+    std::string appLog, questLog;  // the files as they stand
 };
 
 TGameRun RunGameInChild(const std::function<void(CApplicationMorva&)>& play) {
@@ -151,8 +154,10 @@ TGameRun RunGameInChild(const std::function<void(CApplicationMorva&)>& play) {
     int status = 0;
     if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status))
         run.code = WEXITSTATUS(status);
-    run.log = OrvTest::ParseAppLog(
-        OrvTest::ReadWholeFile(home.Path() + "/share/Brackwater/QuillmoorGame/AppLog.html"));
+    const std::string folder = home.Path() + "/share/Brackwater/QuillmoorGame/";
+    run.appLog = OrvTest::ReadWholeFile(folder + "AppLog.html");
+    run.questLog = OrvTest::ReadWholeFile(folder + "QuestLog.html");
+    run.log = OrvTest::ParseAppLog(run.appLog);
     return run;
 }
 
@@ -203,5 +208,58 @@ TEST(GameMain, FailuresThatEscapeTheStartUpHaltWithExitCodeThree) {
             EXPECT_NE(FindEntry(run.log, true, c.entry), -1) << c.name;
         else
             EXPECT_EQ(FindEntry(run.log, true, "HALTING"), -1) << c.name;
+    }
+}
+
+namespace {
+
+bool EndsWith(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+} // namespace
+
+// However the game ends (an orderly end, a start-up halt, a failure that
+// escapes), the application is destroyed first (its script host finalised)
+// and both logs are closed: each ends with its tail, and a run of repeated
+// lines at the very end of a log is counted in it.
+TEST(GameMain, EveryEndDestroysTheApplicationAndClosesTheLogs) {
+    const std::string halting = "Script directory: x does not exist. HALTING.";
+    const struct {
+        const char* name;
+        std::function<void()> end;
+        int code;
+    } cases[] = {
+        {"orderly end", [] {}, 0},
+        {"start-up halt", [&halting] { Orv::HaltAtStartup(halting); }, 1},
+        {"escaped failure", [] { throw std::runtime_error("no room"); }, 3},
+    };
+    const std::string tail = "</PRE></BODY></HTML>";
+    for (const auto& c : cases) {
+        TGameRun run = RunGameInChild([&c](CApplicationMorva& app) {
+            app.SetBaseDirectory(Orv::OS::GetCurrentFolder());
+            Orv::CScriptEngine::ReleaseBeforeFinalize(
+                "test probe", [] { Orv::GetAppLog() << "the script host is finalised"; });
+            for (int i = 0; i < 6; ++i)
+                Orv::GetQuestLog() << "the same quest line";
+            Orv::GetQuestLog();  // the last one ends
+            c.end();
+        });
+        EXPECT_EQ(run.code, c.code) << c.name;
+        const int finalised = FindEntry(run.log, false, "the script host is finalised");
+        EXPECT_NE(finalised, -1) << c.name;
+        EXPECT_TRUE(EndsWith(run.appLog, tail)) << c.name;
+        EXPECT_TRUE(EndsWith(run.questLog, "Previous line repeated 3 more times\n" + tail))
+            << c.name << "\n" << run.questLog;
+        if (c.code == 1) {
+            // The halt's reason: once, written where the start-up stopped.
+            const int reason = FindEntry(run.log, true, halting);
+            EXPECT_NE(reason, -1);
+            EXPECT_LT(reason, finalised);
+            int reasons = 0;
+            for (const OrvTest::TLogEntry& e : run.log)
+                reasons += e.text.find("HALTING.") != std::string::npos;
+            EXPECT_EQ(reasons, 1);
+        }
     }
 }

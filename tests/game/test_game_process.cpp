@@ -343,18 +343,80 @@ TEST_F(GameProcess, WithoutScenesTheGameStopsWithAnErrorLine) {
         << err;
 }
 
+namespace {
+
+// How often text was written to a log: each line holding it, and the
+// repeats the log folded into a "Previous line repeated N more times" line
+// counted as the line before them.
+size_t CountWritten(const std::string& log, const std::string& text) {
+    static const std::string kFolded = "Previous line repeated ";
+    size_t n = 0;
+    size_t last = 0;  // occurrences in the last line of text
+    size_t from = 0;
+    while (from <= log.size()) {
+        size_t end = log.find('\n', from);
+        if (end == std::string::npos)
+            end = log.size();
+        const std::string line = log.substr(from, end - from);
+        from = end + 1;
+        const size_t folded = line.find(kFolded);
+        if (folded != std::string::npos) {
+            n += last * std::strtoul(line.c_str() + folded + kFolded.size(), nullptr, 10);
+            continue;
+        }
+        if (line.empty() || line == "</div>")
+            continue;  // an empty line or an error entry's end
+        last = 0;
+        for (size_t p = line.find(text); p != std::string::npos; p = line.find(text, p + 1))
+            ++last;
+        n += last;
+    }
+    return n;
+}
+
+size_t CountLines(const std::string& log, const std::string& text) {
+    size_t n = 0;
+    for (size_t p = log.find(text); p != std::string::npos; p = log.find(text, p + 1))
+        ++n;
+    return n;
+}
+
+bool EndsWith(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+const char* const kLogTail = "</PRE></BODY></HTML>";
+
+// A start-up module that says one thing six times and then fails.
+const char* const kFailingStartup =
+    "for _ in range(6):\n"
+    "    print('the start-up repeats itself')\n"
+    "raise RuntimeError('no start today')\n";
+
+} // namespace
+
 // A game folder the start cannot go on with ends the start-up with exit code
 // 1 and its reason as one line on standard error; the sound device (OpenAL
 // Soft's null backend here) is closed first, so the audio library has no
-// open device to complain about after that line.
+// open device to complain about after that line. The application is
+// destroyed and both logs are closed (a run of repeated lines before the
+// halt is counted).
 TEST_F(GameProcess, AnUnplayableGameFolderHaltsWithOneLineAndNoOpenSoundDevice) {
+    const std::string scripts = (root / "run" / "scripts").string();
+    const std::string noStartup =
+        "Start-up module scripts.pystartup cannot be imported from " + scripts + ". HALTING.";
     const struct {
         const char* name;
-        bool data;  // the sample game's data/ in the run folder (never its scripts/)
+        bool data;  // the sample game's data/ in the run folder
+        // Its scripts/: none (nullptr), an empty folder (""), or the
+        // sample's scripts with this start-up module.
+        const char* startup;
         std::string line;
     } cases[] = {
-        {"no scripts", true, "Script directory: " + (root / "run" / "scripts").string() + " does not exist. HALTING."},
-        {"no data", false, "Scene cache empty. No pack file/bad pack path/bad resource path?"},
+        {"no scripts", true, nullptr, "Script directory: " + scripts + " does not exist. HALTING."},
+        {"an empty scripts folder", true, "", noStartup},
+        {"a failing start-up module", true, kFailingStartup, noStartup},
+        {"no data", false, nullptr, "Scene cache empty. No pack file/bad pack path/bad resource path?"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -364,14 +426,21 @@ TEST_F(GameProcess, AnUnplayableGameFolderHaltsWithOneLineAndNoOpenSoundDevice) 
         if (c.data) {
             if (!CopySampleGame())
                 GTEST_SKIP() << "no sample game in data/locations";
-            fs::remove_all(root / "run" / "scripts");
+            if (!c.startup) {
+                fs::remove_all(scripts);
+            } else if (!*c.startup) {
+                fs::remove_all(scripts);
+                fs::create_directories(scripts);
+            } else {
+                std::ofstream(root / "run" / "scripts" / "pystartup.py", std::ios::trunc) << c.startup;
+            }
         }
         const fs::path err = root / "stderr.txt";
         // A game that does not end by itself is killed once the bound has passed.
         const std::string script = std::string("\"") + ORV_GAME_BINARY + "\" 2>\"" + err.string() + "\" & p=$!;" +
                                    WaitWhile("kill -0 $p 2>/dev/null", 60) + " kill -9 $p 2>/dev/null; wait $p";
         TResult r = RunOnDisplay(script, root / "run", "1600x900x24", false,
-                                 {{"ALSOFT_DRIVERS", "null"}, {"ALSOFT_LOGLEVEL", "1"}});
+                                 {{"ALSOFT_DRIVERS", "null"}, {"ALSOFT_LOGLEVEL", "1"}, {"ORV_NO_MESSAGEBOX", "1"}});
         EXPECT_TRUE(r.exited);
         EXPECT_EQ(r.code, 1);
         const std::string text = ReadWholeFile(err);
@@ -379,8 +448,71 @@ TEST_F(GameProcess, AnUnplayableGameFolderHaltsWithOneLineAndNoOpenSoundDevice) 
         ASSERT_NE(at, std::string::npos) << text;
         EXPECT_TRUE(at == 0 || text[at - 1] == '\n') << text;
         EXPECT_EQ(text.find("alc_cleanup"), std::string::npos) << text;
-        EXPECT_NE(ReadWholeFile(UserFolder() / "AppLog.html").find(c.line), std::string::npos);
+        const std::string appLog = ReadWholeFile(UserFolder() / "AppLog.html");
+        EXPECT_NE(appLog.find(c.line), std::string::npos);
+        EXPECT_TRUE(EndsWith(appLog, kLogTail)) << appLog.substr(appLog.size() - std::min<size_t>(appLog.size(), 300));
+        EXPECT_TRUE(EndsWith(ReadWholeFile(UserFolder() / "QuestLog.html"), kLogTail));
+        if (c.startup && *c.startup) {
+            EXPECT_EQ(CountWritten(appLog, "the start-up repeats itself"), 6u);
+            EXPECT_EQ(CountLines(appLog, "the start-up repeats itself"), 3u);
+            EXPECT_NE(appLog.find("RuntimeError: no start today"), std::string::npos);
+        }
     }
+}
+
+// A run of one line at the end of a log when the window is closed: the
+// close ends both logs, and the whole run is in the quest log, the folded
+// part as its count.
+TEST_F(GameProcess, AClosedGameEndsItsLogsWithTheRepeatsCounted) {
+    if (!CopySampleGame())
+        GTEST_SKIP() << "no sample game in data/locations";
+    {
+        std::ofstream f(root / "run" / "scripts" / "KESTRA_HALL.py", std::ios::app);
+        f << "\n\n_hall_setup = KESTRA_HALL.SCENE_SETUP\n\n\n"
+             "def _repeating_setup(self):\n"
+             "    _hall_setup(self)\n"
+             "    for _ in range(6):\n"
+             "        orv.EventScriptObjectiveReached('the same objective')\n"
+             "    print('FIXTURE: objectives reported')\n\n\n"
+             "KESTRA_HALL.SCENE_SETUP = _repeating_setup\n";
+    }
+    TResult r = RunClosed(root / "run", {"FIXTURE: objectives reported"});
+    EXPECT_TRUE(r.exited);
+    EXPECT_EQ(r.code, 0);
+    const std::string questLog = ReadWholeFile(UserFolder() / "QuestLog.html");
+    const std::string line = "Script objective reached: the same objective";
+    EXPECT_EQ(CountWritten(questLog, line), 6u) << questLog;
+    // Three shown, two counted, and the last one, still open at the close.
+    EXPECT_EQ(CountLines(questLog, line), 4u);
+    EXPECT_NE(questLog.find("Previous line repeated 2 more times"), std::string::npos);
+    EXPECT_TRUE(EndsWith(questLog, line + kLogTail)) << questLog;
+    EXPECT_TRUE(EndsWith(ReadWholeFile(UserFolder() / "AppLog.html"), kLogTail));
+}
+
+// Killed at once (SIGKILL) right after a run of one line: the log holds
+// every line written, the last one of the run too, with the folded ones
+// counted.
+TEST_F(GameProcess, AKilledGameLeavesItsLogCompleteUpToTheLastLine) {
+    if (!CopySampleGame())
+        GTEST_SKIP() << "no sample game in data/locations";
+    {
+        std::ofstream f(root / "run" / "scripts" / "pystartup.py", std::ios::app);
+        f << "\nimport os as _os, signal as _signal\n"
+             "for _ in range(10):\n"
+             "    print('the start-up repeats itself')\n"
+             "_os.kill(_os.getpid(), _signal.SIGKILL)\n";
+    }
+    const std::string script = std::string("\"") + ORV_GAME_BINARY + "\" & p=$!;" +
+                               WaitWhile("kill -0 $p 2>/dev/null", 60) + " kill -9 $p 2>/dev/null; wait $p";
+    TResult r = RunOnDisplay(script, root / "run", "1600x900x24");
+    EXPECT_TRUE(r.exited);
+    EXPECT_EQ(r.code, 128 + SIGKILL);  // the shell's status of a killed child
+    const std::string appLog = ReadWholeFile(UserFolder() / "AppLog.html");
+    EXPECT_EQ(CountWritten(appLog, "the start-up repeats itself"), 10u) << appLog;
+    // Three shown, six counted and the last one, cut off by the kill.
+    EXPECT_EQ(CountLines(appLog, "the start-up repeats itself"), 4u);
+    EXPECT_NE(appLog.find("Previous line repeated 6 more times"), std::string::npos);
+    EXPECT_TRUE(EndsWith(appLog, "the start-up repeats itself"));
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <functional>
 #include <pty.h>
 #include <regex>
 #include <spawn.h>
@@ -9,6 +10,7 @@
 #include <unistd.h>
 
 #include "PlatformTestSupport.h"
+#include "platform/Halt.h"
 #include "platform/Log.h"
 
 extern char** environ;
@@ -146,6 +148,56 @@ TEST_F(LogTest, OnlyTheSameTextContinuesARun) {
               "\nT:  x 0\nT:  x 0\nT:  x 0\nT:  Previous line repeated 2 more times\n");
 }
 
+// The file holds every item as soon as it is written, a repeat too: a
+// process killed at any moment leaves a file complete up to its last item,
+// with the count of the repeats so far (kept up to date in its one line).
+TEST_F(LogTest, TheFileIsCompleteUpToTheLastItemThroughARun) {
+    Create();
+    auto now = [this] {
+        const std::string text = ReadWholeFile(m_dir / "AppLog.html");
+        return MaskStamps(text.substr(Golden("AppLog.head").size()));
+    };
+    const std::string entry = "T:  Inventory: item 1a00 is unknown";
+    auto error = [&entry](int n) {
+        return std::string(n > 0 ? "<a class='nav' href='#error" + std::to_string(n - 1) + "'>&laquo; prev</a>" : "") +
+               "<a class='nav' href='#error" + std::to_string(n + 1) + "'>next &raquo;</a><a name='error" +
+               std::to_string(n) + "' /><div class='e'>[ERROR] " + entry.substr(0, 4);
+    };
+    const std::string shown = "\nT:  ab\nT:  ab\nT:  ab";
+    Orv::TLogStatement open(nullptr);  // a statement whose line goes on
+    const struct {
+        const char* step;
+        std::function<void()> say;
+        std::string file;  // after the head
+    } steps[] = {
+        {"three lines", [] { for (int i = 0; i < 3; ++i) Orv::GetAppLog() << "ab"; }, shown},
+        {"a fourth, still open", [&open] { (open = Orv::GetAppLog()) << "a"; }, shown + "\nT:  a"},
+        {"its end", [&open] { open << "b"; }, shown + "\nT:  ab"},
+        {"a fifth", [] { Orv::GetAppLog() << "ab"; },
+         shown + "\nT:  Previous line repeated 1 more time\nT:  ab"},
+        {"a sixth", [] { Orv::GetAppLog() << "ab"; },
+         shown + "\nT:  Previous line repeated 2 more times\nT:  ab"},
+        {"an empty line", [] { Orv::GetAppLog(); },
+         shown + "\nT:  Previous line repeated 3 more times\n"},
+        {"a line that starts alike", [] { Orv::GetAppLog() << "a" << "c"; },
+         shown + "\nT:  Previous line repeated 3 more times\nT:  ac"},
+    };
+    for (const auto& s : steps) {
+        s.say();
+        EXPECT_EQ(now(), s.file) << s.step;
+    }
+    // Error entries: a repeat's entry leaves the file with it, and the next
+    // entry takes its number.
+    for (int i = 0; i < 5; ++i)
+        Orv::GetAppLog().BeginError() << "Inventory: item 1a00 is unknown";
+    const std::string three = shown + "\nT:  Previous line repeated 3 more times\nT:  ac\n" + error(0) +
+                              entry.substr(4) + "\n</div>" + error(1) + entry.substr(4) + "\n</div>" + error(2) +
+                              entry.substr(4) + "\n</div>";
+    EXPECT_EQ(now(), three + "T:  Previous line repeated 1 more time\n" + error(3) + entry.substr(4));
+    Orv::GetAppLog().BeginError() << "other";
+    EXPECT_EQ(now(), three + "T:  Previous line repeated 2 more times\n" + error(3) + "other");
+}
+
 // An error's prefix and its text stay together on one stream.
 TEST_F(LogTest, BeforeTheLogsExistStatementsGoToStandardOutput) {
     testing::internal::CaptureStdout();
@@ -169,13 +221,14 @@ TEST_F(LogTest, AFolderThatCannotHoldTheLogsLeavesTheGameRunning) {
 
 // Runs the helper's console statements with standard output on fd and
 // gives everything it wrote.
-std::string RunConsoleHelper(int writeFd, int readFd, const std::string& folder) {
+std::string RunConsoleHelper(int writeFd, int readFd, const std::string& folder,
+                             const char* mode = "console") {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, writeFd, STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, readFd);
     const std::string helper = ORV_PLATFORM_HELPER;
-    char* argv[] = {const_cast<char*>(helper.c_str()), const_cast<char*>("console"),
+    char* argv[] = {const_cast<char*>(helper.c_str()), const_cast<char*>(mode),
                     const_cast<char*>(folder.c_str()), nullptr};
     pid_t pid = 0;
     const int rc = posix_spawn(&pid, helper.c_str(), &actions, nullptr, argv, environ);
@@ -225,6 +278,48 @@ TEST_F(LogTest, TheConsoleMirrorIsPlainTextWithoutATerminal) {
     ASSERT_EQ(pipe(fds), 0);
     const std::string out = RunConsoleHelper(fds[1], fds[0], m_dir.Path());
     EXPECT_EQ(out, "\nplain\ngreenback\nboom 7\nquest\n<tag>");
+}
+
+// The console cannot take a repeat back: it shows the first few and then,
+// once the run ends, the count, as the file does. A line still open at the
+// close is no repeat.
+TEST_F(LogTest, TheConsoleMirrorCountsRepeatsToo) {
+    int master = -1, slave = -1;
+    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    termios raw{};
+    tcgetattr(slave, &raw);
+    cfmakeraw(&raw);
+    tcsetattr(slave, TCSANOW, &raw);
+    const std::string out = RunConsoleHelper(slave, master, m_dir.Path(), "console-repeats");
+    const std::string same = "\x1b[0;37msame\x1b[0m\n";
+    const std::string again = "\x1b[0;92magain\x1b[0m";
+    EXPECT_EQ(out, "\n" + same + same + same + "Previous line repeated 3 more times\n\x1b[0;37mother\x1b[0m\n" + again +
+                       "\n" + again + "\n" + again + "\nPrevious line repeated 1 more time\n" + again);
+    const std::string app = MaskStamps(ReadWholeFile(m_dir / "AppLog.html"));
+    EXPECT_NE(app.find("T:  same\nT:  Previous line repeated 3 more times\nT:  other\n"), std::string::npos) << app;
+    EXPECT_NE(app.find("T:  again\nT:  Previous line repeated 1 more time\nT:  again" + kTail), std::string::npos)
+        << app;
+}
+
+// A halt at start-up writes its reason as an error entry and one line on
+// standard error, then unwinds with its exit code to the entry point.
+TEST_F(LogTest, AHaltWritesItsReasonAndUnwindsWithItsExitCode) {
+    Create();
+    testing::internal::CaptureStderr();
+    int code = 0;
+    std::string what;
+    try {
+        Orv::HaltAtStartup("Base directory: /nowhere does not exist. HALTING.");
+    } catch (const Orv::XHalt& halt) {
+        code = halt.ExitCode();
+        what = halt.what();
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Base directory: /nowhere does not exist. HALTING.\n");
+    EXPECT_EQ(code, 1);
+    EXPECT_EQ(what, "Base directory: /nowhere does not exist. HALTING.");
+    EXPECT_EQ(Body("AppLog.html"), "\n<a class='nav' href='#error1'>next &raquo;</a><a name='error0' />"
+                                   "<div class='e'>[ERROR] T:  Base directory: /nowhere does not exist. HALTING.\n"
+                                   "</div>");
 }
 
 TEST(LogEscape, EscapesOnlyTheThreeMarkupCharacters) {

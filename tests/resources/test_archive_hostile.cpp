@@ -2,6 +2,7 @@
 // generator: a broken archive is refused, a broken entry answers nothing, and
 // every fault has its error line.
 #include "ResourceTestSupport.h"
+#include "platform/Halt.h"
 #include "resources/ResourceArchive.h"
 
 using namespace OrvTest;
@@ -92,11 +93,17 @@ TEST_F(HostileArchiveTest, TenLevelsAreFine) {
     EXPECT_EQ(Get(pack, "d1/d2/d3/d4/d5/d6/d7/d8/d9/d10/x.txt").first, "deep");
 }
 
-TEST_F(HostileArchiveTest, ZeroIndexPositionEndsTheProcess) {
-    GTEST_FLAG_SET(death_test_style, "fast");
+TEST_F(HostileArchiveTest, ZeroIndexPositionHaltsTheStartUp) {
     const std::string path = Write(Sound().Build(0));
-    EXPECT_EXIT({ CResourcePack pack(path); }, ::testing::ExitedWithCode(1), "");
-    // The forked process wrote its error entry to our log before it ended.
+    int exitCode = 0;
+    try {
+        CResourcePack pack(path);
+    } catch (const Orv::XHalt& halt) {
+        exitCode = halt.ExitCode();
+        EXPECT_EQ(std::string(halt.what()), "[ResPack] Broken pack file (zero index position) " + path);
+    }
+    EXPECT_EQ(exitCode, 1);
+    // The error entry is written before the halt unwinds.
     const auto errors = Errors();
     ASSERT_FALSE(errors.empty());
     EXPECT_EQ(errors.back(), "[ResPack] Broken pack file (zero index position) " + path);

@@ -6,13 +6,19 @@
 
 #include "support/FakeApplication.h"
 #include "data/SceneInfoCache.h"
+#include "platform/Halt.h"
 
 int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "scene-cache") == 0) {
-        OrvTest::CFakeApplication app(argv[2]);
-        Orv::CSceneInfoCache cache;
-        cache.LoadStorage(Orv::TPathTemplate());
-        std::printf("\nscenes: %u\n", cache.Size());
+        // A halt ends the process the way the game's entry point ends it.
+        try {
+            OrvTest::CFakeApplication app(argv[2]);
+            Orv::CSceneInfoCache cache;
+            cache.LoadStorage(Orv::TPathTemplate());
+            std::printf("\nscenes: %u\n", cache.Size());
+        } catch (const Orv::XHalt& halt) {
+            return halt.ExitCode();
+        }
         return 0;
     }
     std::fprintf(stderr, "usage: data_test_helper scene-cache <base folder>\n");

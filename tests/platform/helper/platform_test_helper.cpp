@@ -6,6 +6,7 @@
 //   platform_test_helper --restart the new process: waits for the old one
 //   platform_test_helper plain     a start without the switch
 //   platform_test_helper console <folder>   log statements with the console mirror on
+//   platform_test_helper console-repeats <folder>   runs of one line, mirrored
 //
 // Progress goes to standard output, one word per line, unbuffered.
 #include <cstring>
@@ -46,6 +47,19 @@ int RunConsole(const std::string& folder) {
     return 0;
 }
 
+// Two runs of one line: one ended by another line, one by the close.
+int RunConsoleRepeats(const std::string& folder) {
+    Orv::SetLogConsole(true);
+    Orv::CreateLogFiles(folder, "AppLog.html", "QuestLog.html");
+    for (int i = 0; i < 6; ++i)
+        Orv::GetAppLog() << "same";
+    Orv::GetAppLog() << "other";
+    for (int i = 0; i < 5; ++i)
+        Orv::GetAppLog().SetColor(10) << "again";
+    Orv::DestroyLogFiles();
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -64,5 +78,7 @@ int main(int argc, char** argv) {
     }
     if (mode == "console" && argc > 2)
         return RunConsole(argv[2]);
+    if (mode == "console-repeats" && argc > 2)
+        return RunConsoleRepeats(argv[2]);
     return 64;
 }
