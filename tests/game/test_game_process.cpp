@@ -467,14 +467,17 @@ TEST_F(GameProcess, AClosedGameEndsItsLogsWithTheRepeatsCounted) {
     if (!CopySampleGame())
         GTEST_SKIP() << "no sample game in data/locations";
     {
-        std::ofstream f(root / "run" / "scripts" / "KESTRA_HALL.py", std::ios::app);
-        f << "\n\n_hall_setup = KESTRA_HALL.SCENE_SETUP\n\n\n"
+        // The tutorial card is the last scene the first start loads, so the
+        // run is the quest log's last line when the window closes.
+        std::ofstream f(root / "run" / "scripts" / "UI_TUTORIAL_MSG_BOX.py", std::ios::app);
+        f << "\n\nimport orv\n"
+             "_card_setup = UI_TUTORIAL_MSG_BOX.SCENE_SETUP\n\n\n"
              "def _repeating_setup(self):\n"
-             "    _hall_setup(self)\n"
+             "    _card_setup(self)\n"
              "    for _ in range(6):\n"
              "        orv.EventScriptObjectiveReached('the same objective')\n"
              "    print('FIXTURE: objectives reported')\n\n\n"
-             "KESTRA_HALL.SCENE_SETUP = _repeating_setup\n";
+             "UI_TUTORIAL_MSG_BOX.SCENE_SETUP = _repeating_setup\n";
     }
     TResult r = RunClosed(root / "run", {"FIXTURE: objectives reported"});
     EXPECT_TRUE(r.exited);
