@@ -139,6 +139,16 @@ def dialog_reads(d):
         colour_in(d, SKIP_LABEL, PAPER) >= 300 and colour_in(d, SKIP_SIGN, PAPER) >= 1500
 
 
+def dialog_shows(a, d, picture):
+    """With the pointer away and the hall still, whether the keeper's window
+    reads as a talk; the screen is kept as picture either way."""
+    move(AWAY)
+    stands_still(d, a.timeout)
+    ok = wait_for(lambda: dialog_reads(d), a.timeout)
+    shot(os.path.join(a.out, picture))
+    return ok
+
+
 def play_keeper(a, d, reminder="LOCKBOX_OPEN"):
     """From the hall: the keeper's two lines, two clicks, and the dialog
     closed; talked to again, he says the reminder named by its code, and a
@@ -146,11 +156,7 @@ def play_keeper(a, d, reminder="LOCKBOX_OPEN"):
     # The keeper: two lines, two clicks.
     if not click_until([KEEPER_CLICK], lambda: log_has(a.log, "KESTRA_KEEPER: Keeper speaks"), a.timeout):
         return fail(12, "the keeper did not speak")
-    move(AWAY)
-    stands_still(d, a.timeout)
-    ok = wait_for(lambda: dialog_reads(d), a.timeout)
-    shot(os.path.join(a.out, "keeper.png"))
-    if not ok:
+    if not dialog_shows(a, d, "keeper.png"):
         return fail(12, "the dialog does not read as a talk with a skip button")
     if not click_until([DIALOG_CLICK], lambda: log_has(a.log, "active dialog talk-quest "), a.timeout):
         return fail(13, "the first click did not lead to the next line")
@@ -165,11 +171,7 @@ def play_keeper(a, d, reminder="LOCKBOX_OPEN"):
     if not click_until([KEEPER_CLICK], lambda: log_has(a.log, "KESTRA_KEEPER: Keeper reminds %s" % reminder),
                        a.timeout):
         return fail(18, "the keeper had nothing to say after the talk")
-    move(AWAY)
-    stands_still(d, a.timeout)
-    ok = wait_for(lambda: dialog_reads(d), a.timeout)
-    shot(os.path.join(a.out, "keeper_again.png"))
-    if not ok:
+    if not dialog_shows(a, d, "keeper_again.png"):
         return fail(18, "the keeper's reminder does not show on his window")
     unloads = count_in(a.log, "KESTRA_KEEPER: SCENE_UNLOAD")
     if not click_until([DIALOG_CLICK], lambda: count_in(a.log, "KESTRA_KEEPER: SCENE_UNLOAD") > unloads, a.timeout):
