@@ -319,24 +319,9 @@ TEST(Device, ACloseRequestIsSeenBetweenPumpsAndStays) {
     r.user.clear();
     // A message of another kind first (the device hands those on as user
     // events), then the window manager's close request.
-    const std::string script =
-        "import sys\n"
-        "from Xlib import X, display, protocol\n"
-        "d = display.Display()\n"
-        "w = d.create_resource_object('window', int(sys.argv[1]))\n"
-        "for kind, first in ((d.intern_atom('ORV_NOTE'), 7),\n"
-        "                    (d.intern_atom('WM_PROTOCOLS'), d.intern_atom('WM_DELETE_WINDOW'))):\n"
-        "    w.send_event(protocol.event.ClientMessage(window=w, client_type=kind,\n"
-        "                 data=(32, [first, X.CurrentTime, 0, 0, 0])), event_mask=X.NoEventMask)\n"
-        "d.sync()\n";
     std::string out;
-    ASSERT_EQ(OrvTest::RunProgram({"/usr/bin/python3", "-c", script, std::to_string(window)}, &out), 0) << out;
-    // The script has synced: both messages are on their way to the game's
-    // connection; a bounded wait for them to arrive.
-    bool seen = false;
-    for (int i = 0; i < 500 && !(seen = dev->CloseRequested()); ++i)
-        usleep(10000);
-    EXPECT_TRUE(seen);
+    ASSERT_EQ(OrvTest::SendCloseRequest(window, true, &out), 0) << out;
+    EXPECT_TRUE(OrvTest::WaitForDelivery([&] { return dev->CloseRequested(); }));
     EXPECT_TRUE(r.user.empty()) << "a message before the request was handled";
     EXPECT_TRUE(dev->CloseRequested());
     EXPECT_FALSE(dev->run());

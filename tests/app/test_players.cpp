@@ -214,22 +214,9 @@ TEST(PlayersWindow, APlayerChangeAfterACloseRequestLoadsNoScene) {
     ASSERT_FALSE(app.IsCloseRequested());
     const unsigned long window =
         app.GetDeviceLayer()->GetIrrDevice()->getVideoDriver()->getExposedVideoData().OpenGLLinux.X11Window;
-    const std::string script =
-        "import sys\n"
-        "from Xlib import X, display, protocol\n"
-        "d = display.Display()\n"
-        "w = d.create_resource_object('window', int(sys.argv[1]))\n"
-        "w.send_event(protocol.event.ClientMessage(window=w, client_type=d.intern_atom('WM_PROTOCOLS'),\n"
-        "             data=(32, [d.intern_atom('WM_DELETE_WINDOW'), X.CurrentTime, 0, 0, 0])),\n"
-        "             event_mask=X.NoEventMask)\n"
-        "d.sync()\n";
     std::string out;
-    ASSERT_EQ(OrvTest::RunProgram({"/usr/bin/python3", "-c", script, std::to_string(window)}, &out), 0) << out;
-    // Sent and synced: a bounded wait for it to reach the game's connection.
-    bool seen = false;
-    for (int i = 0; i < 500 && !(seen = app.IsCloseRequested()); ++i)
-        usleep(10000);
-    ASSERT_TRUE(seen);
+    ASSERT_EQ(OrvTest::SendCloseRequest(window, false, &out), 0) << out;
+    ASSERT_TRUE(OrvTest::WaitForDelivery([&] { return app.IsCloseRequested(); }));
     ASSERT_EQ(apptest::Count(app.log, "load loc/hall"), 1);
 
     app.ChangePlayer("Bob", EDifficulty::NORMAL);

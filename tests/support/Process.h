@@ -54,4 +54,36 @@ inline int RunProgram(const std::vector<std::string>& args, std::string* output 
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// Sends the X window `window` what a window manager sends to close it (a
+// WM_DELETE_WINDOW client message), after a message of another kind when
+// noteFirst, from a separate connection (python3-xlib), synced before it
+// returns. 0 when sent; what the sender printed goes to output.
+inline int SendCloseRequest(unsigned long window, bool noteFirst = false, std::string* output = nullptr) {
+    static const char kScript[] =
+        "import sys\n"
+        "from Xlib import X, display, protocol\n"
+        "d = display.Display()\n"
+        "w = d.create_resource_object('window', int(sys.argv[1]))\n"
+        "messages = [(d.intern_atom('WM_PROTOCOLS'), d.intern_atom('WM_DELETE_WINDOW'))]\n"
+        "if sys.argv[2] == '1':\n"
+        "    messages.insert(0, (d.intern_atom('ORV_NOTE'), 7))\n"
+        "for kind, first in messages:\n"
+        "    w.send_event(protocol.event.ClientMessage(window=w, client_type=kind,\n"
+        "                 data=(32, [first, X.CurrentTime, 0, 0, 0])), event_mask=X.NoEventMask)\n"
+        "d.sync()\n";
+    return RunProgram({"/usr/bin/python3", "-c", kScript, std::to_string(window), noteFirst ? "1" : "0"}, output);
+}
+
+// A message sent and synced is on its way to the receiving connection: polls
+// seen() every 10 ms for at most 5 s and answers its last answer.
+template <class F>
+bool WaitForDelivery(F seen) {
+    for (int i = 0; i < 500; ++i) {
+        if (seen())
+            return true;
+        usleep(10000);
+    }
+    return seen();
+}
+
 } // namespace OrvTest
