@@ -5,6 +5,7 @@
 # A glow of particles rises above the lamp, the cellar door glitters, and a click on
 # the hearth sends up a burst of embers. The chest opens its close-up, the
 # lockbox its mini-game, the keeper a conversation.
+import hints
 import items
 import orv
 import scenery
@@ -28,12 +29,17 @@ HALL_PICKUPS = {
 LOCKBOX_SCENE = "0a59ded9-c837-4a5a-8f43-1ef2a07c0856"
 LOCKBOX_QUESTION = "0c000014-0000-4000-8000-000000000014"
 KEEPER_SCENE = "KESTRA/KEEPER"
+# "Open the chest": open from the lockbox's end until the key is in the
+# chest's lock. The hint texts are the interface scene's.
+CHEST_QUEST = "0c000017-0000-4000-8000-000000000017"
+INTERFACE_SCENE = "5a3e0003-0000-4000-8000-000000000003"
 
 
 class KESTRA_HALL:
     def __init__(self, layer):
         self.layer = layer
         self.lamp_clicks = 0
+        self.hints = hints.HintMarks(layer, "KESTRA_HALL")
 
     def SCENE_SETUP(self):
         print("KESTRA_HALL: SCENE_SETUP")
@@ -62,9 +68,18 @@ class KESTRA_HALL:
         scene = orv.GetScene(self.layer)
         if scene is None or scene.GetFlag("tutorial_shown"):
             return
-        scene.SetFlag("tutorial_shown", True)
-        orv.UI_SetTutorialParams({"text": TUTORIAL_TEXT})
+        # The card loads a frame after this; a game closed before then has
+        # not shown it, so the flag waits for the card.
+        orv.UI_SetTutorialParams({"text": TUTORIAL_TEXT, "shown": self.TutorialShown})
         orv.ShowTutMsgByGuid(TUTORIAL_TEXT)
+        print("KESTRA_HALL: tutorial asked")
+
+    def TutorialShown(self):
+        # Called by the card as it loads: the hall may have gone meanwhile.
+        scene = orv.GetScene(self.layer)
+        if scene is None or scene.GetScriptObject() is not self:
+            return
+        scene.SetFlag("tutorial_shown", True)
         print("KESTRA_HALL: tutorial shown")
 
     def NoteClicked(self):
@@ -186,6 +201,19 @@ class KESTRA_HALL:
         print("KESTRA_HALL: keeper clicked")
         orv.ChangeScene(orv.SCENELAYER.CHARACTER_DIALOG, KEEPER_SCENE)
         return True
+
+    def BUTTON_HINT(self, first, second):
+        # The chest's key turns in its close-up, which the chest opens by
+        # its own click: no quest or link of the hall leads the engine's
+        # search there. While the chest is the next step, the hint points
+        # at it.
+        if first.x or first.y or not orv.IsQuestInProgress(CHEST_QUEST):
+            return
+        chest = scenery.QueryWidget(self.layer, "chest")
+        if chest is None or not chest.GetVisible() or not chest.GetClickable():
+            return
+        orv.ShowUpperTooltip(INTERFACE_SCENE, "hint2")
+        self.hints.Show((chest.GetCenter(),))
 
     def CLICK_NOT_PROCESSED(self):
         return False

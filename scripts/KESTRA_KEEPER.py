@@ -2,7 +2,8 @@
 # the lines of its talk quests; this script places the text on the window
 # and slides the window and the skip button up from below the screen when
 # the first line comes. Once the talk is over the keeper has no quest line
-# left: he reminds the player of what he told instead.
+# left: he says instead where the chapter stands, from the lockbox's order
+# to the chapter's end.
 import orv
 import scenery
 
@@ -13,11 +14,27 @@ FRAME_TOP = 472
 # The text's box on the window.
 TEXT_X, TEXT_Y, TEXT_W, TEXT_H = 40, 30, 1006, 140
 TEXT_FONT = "serif_28_euro"
-# The talk's quests, and what he says after them: the lockbox's order, or,
-# once the lockbox is open, where the chapter goes on.
+# The talk's quests, and what he says after them (REMINDERS' codes, by the
+# state of the chapter).
 TALK_QUESTS = ("0c000011-0000-4000-8000-000000000011", "0c000012-0000-4000-8000-000000000012")
 LOCKBOX_SCENE = "0a59ded9-c837-4a5a-8f43-1ef2a07c0856"
+CHEST_QUEST = "0c000016-0000-4000-8000-000000000016"
+CHAPTER_QUEST = "0c000018-0000-4000-8000-000000000018"
 REMINDERS = "0e0000d2-0000-4000-8000-000000000001"
+
+
+def ReminderCode():
+    """What the keeper reminds the player of: the chapter's end once it is
+    done; else the lockbox's order while it is shut; else the chest, which
+    may have been unlocked before the lockbox was solved, while other steps
+    are still left."""
+    if orv.IsQuestCompleted(CHAPTER_QUEST):
+        return "CHAPTER_DONE"
+    if not orv.IsSceneCompleted(LOCKBOX_SCENE):
+        return "LOCKBOX_ORDER"
+    if not orv.IsQuestCompleted(CHEST_QUEST):
+        return "LOCKBOX_OPEN"
+    return "CHEST_OPEN"
 
 
 class KESTRA_KEEPER:
@@ -36,7 +53,7 @@ class KESTRA_KEEPER:
     def Remind(self):
         if self.shown:
             return
-        code = "LOCKBOX_OPEN" if orv.IsSceneCompleted(LOCKBOX_SCENE) else "LOCKBOX_ORDER"
+        code = ReminderCode()
         self.INIT_CHARACTER_DIALOG_TEXT("Keeper")
         text = scenery.QueryWidget(self.layer, "dialog_text1")
         if text is not None:

@@ -10,6 +10,10 @@ import scenery
 
 GUIDE_SCENE = "MISC/STRATEGYGUIDE"
 OPTIONS_SCENE = "MISC/OPTIONS"
+# This scene's uid, under which its string table holds the hint texts; the
+# chapter's last quest.
+INTERFACE_SCENE = "5a3e0003-0000-4000-8000-000000000003"
+CHAPTER_QUEST = "0c000018-0000-4000-8000-000000000018"
 
 
 class UI_INV:
@@ -43,8 +47,17 @@ class UI_INV:
 
     def Hint(self):
         # The engine searches the scene under the interface for the next
-        # useful thing and shows its text above the panel.
-        print("UI_INV: hint %s" % orv.PlayerClickHint())
+        # useful thing and shows its text above the panel. When it finds
+        # nothing it says the task panel names the next step; once the
+        # chapter is done the panel is gone, and the line says so instead.
+        found = orv.PlayerClickHint()
+        print("UI_INV: hint %s" % found)
+        if not found and orv.IsQuestCompleted(CHAPTER_QUEST):
+            import pystartup
+            scene = orv.GetScene(orv.SCENELAYER.SCENE)
+            if scene is not None and scene.SceneType in pystartup.PLAY_SCENE_TYPES:
+                orv.ShowUpperTooltip(INTERFACE_SCENE, "chapter_done")
+                print("UI_INV: hint chapter_done")
         return True
 
     def Tasks(self, down):

@@ -28,9 +28,14 @@ class YesNoBox(MessageBox):
 
 class TutorialBox(MessageBox):
     def SCENE_SETUP(self):
-        # The text's uid comes with the tutorial parameters.
-        uid = orv.UI_GetTutorialParams().get("text")
+        # The text's uid comes with the tutorial parameters, and what asked
+        # for the card may want to hear that it shows (once).
+        params = orv.UI_GetTutorialParams()
+        uid = params.get("text")
         place = scenery.QueryWidget(self.layer, "text_place")
         if uid and place is not None:
             place.SetTextByUid(uid, "TUTORIAL", "arial20_en")
+        shown = params.pop("shown", None)
+        if shown is not None:
+            shown()
         print("%s: shown" % type(self).__name__)

@@ -1,7 +1,8 @@
 # The hint of a search: the engine picks something left to find and hands
 # its centre (and a second one for a pair, or for a key and its lock) to the
-# scene's BUTTON_HINT. What lies there swells and shrinks a few times, so
-# the player sees where to look; then it is back as it was.
+# scene's BUTTON_HINT (the hall hands its chest's). What lies there swells
+# and shrinks a few times, so the player sees where to look; then it is
+# back as it was.
 import orv
 import scenery
 

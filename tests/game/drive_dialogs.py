@@ -12,10 +12,13 @@ shows the lockbox's rule above the panel. Then the keeper is clicked: his
 window says how to go on and his skip button is labelled as one; the first
 click on the dialog reaches the first talk quest (the log names the next
 one), the second reaches the last and the dialog closes. Clicked again, he
-reminds the player of the open lockbox's next step, and a click closes
-that. The window is then closed with a WM_DELETE_WINDOW message.
+reminds the player of the open lockbox's next step (--reminder names the
+line's code), and a click closes that. With --chest-first the chest's key
+is turned in its close-up before all this. The window is then closed with a
+WM_DELETE_WINDOW message.
 
 usage: drive_dialogs.py --log AppLog.html --quest-log QuestLog.html --out DIR [--skip skip_main|btn_skip]
+                        [--chest-first] [--reminder CODE]
 Exit code 0 when every step was seen; otherwise the failed step's number,
 with a line on standard error."""
 import argparse
@@ -25,8 +28,10 @@ import time
 
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from game_support import (run_closing, find_game_window, LOGO_CLICK, click, click_until, count_in, fail, log_has,  # noqa: E402
-                          move, region_pixels, scene_changed, screen_pixel, shot, wait_for, white_count)
+import drive_game as dg  # noqa: E402
+from game_support import (run_closing, find_game_window, LOGO_CLICK, click, click_until, count_in, drag_until,  # noqa: E402
+                          fail, log_has, move, region_pixels, scene_changed, screen_pixel, shot, wait_for,
+                          wait_for_points, white_count)
 
 LOCKBOX_CLICK = (460, 490)       # the hall's lockbox
 KEEPER_CLICK = (900, 400)        # the hall's keeper
@@ -79,7 +84,39 @@ def play(a, d, game):
         return fail(3, "the logo did not lead to the hall")
     if not wait_for(lambda: log_has(a.log, "KESTRA_HALL: SCENE_SETUP"), a.timeout) or not stands_still(d, a.timeout):
         return fail(4, "the hall did not show")
-    return play_lockbox(a, d, SKIPS[a.skip]) or play_keeper(a, d)
+    step = unlock_chest(a, d) if a.chest_first else 0
+    return step or play_lockbox(a, d, SKIPS[a.skip]) or play_keeper(a, d, a.reminder)
+
+
+def turn_key(a, d, step):
+    """From the hall: the chest's close-up opened, and once it stands with
+    its key and lock, the key dragged into the lock until the drop is
+    logged."""
+    if not dg.open_chest(a, d, 1):
+        return fail(step, "the chest did not open its close-up")
+    ok, seen = wait_for_points(d, [(dg.KEY, dg.KEY_COLOUR), (dg.LOCK, dg.KEYHOLE_COLOUR)], a.timeout)
+    if not ok:
+        return fail(step, "the close-up did not show its key and lock: %s" % (seen,))
+    if not drag_until(dg.KEY, dg.LOCK, lambda: log_has(a.log, "KESTRA_HALL_CHEST: key dropped on the lock"),
+                      a.timeout, 10.0):
+        return fail(step + 1, "the key did not go into the lock")
+    return 0
+
+
+def unlock_chest(a, d):
+    """From the hall: the chest's key turned in its close-up (its quest
+    completes), and the close-up closed with its button."""
+    step = turn_key(a, d, 20)
+    if step:
+        return step
+    if not wait_for(lambda: log_has(a.quest_log, "Quest completed: Unlock the chest -- Quest="), a.timeout):
+        return fail(21, "the chest's quest did not complete")
+    if not click_until([dg.CLOSE_BUTTON], lambda: log_has(a.log, "KESTRA_HALL_CHEST: SCENE_UNLOAD"), a.timeout):
+        return fail(22, "the close button did not close the close-up")
+    move(AWAY)
+    if not stands_still(d, a.timeout):
+        return fail(22, "the hall did not settle after the close-up")
+    return 0
 
 
 def play_lockbox(a, d, skip=None):
@@ -143,8 +180,7 @@ def dialog_shows(a, d, picture):
     """With the pointer away and the hall still, whether the keeper's window
     reads as a talk; the screen is kept as picture either way."""
     move(AWAY)
-    stands_still(d, a.timeout)
-    ok = wait_for(lambda: dialog_reads(d), a.timeout)
+    ok = stands_still(d, a.timeout) and wait_for(lambda: dialog_reads(d), a.timeout)
     shot(os.path.join(a.out, picture))
     return ok
 
@@ -168,10 +204,18 @@ def play_keeper(a, d, reminder="LOCKBOX_OPEN"):
     # The talk is over: he has something to say still, and a click ends it.
     if not stands_still(d, a.timeout):
         return fail(18, "the hall did not settle after the dialog")
-    if not click_until([KEEPER_CLICK], lambda: log_has(a.log, "KESTRA_KEEPER: Keeper reminds %s" % reminder),
-                       a.timeout):
-        return fail(18, "the keeper had nothing to say after the talk")
-    if not dialog_shows(a, d, "keeper_again.png"):
+    return remind(a, d, reminder, "keeper_again.png")
+
+
+def remind(a, d, reminder, picture):
+    """From the hall, after the talk: the keeper clicked says the reminder
+    named by its code on his window (kept as picture), and a click closes
+    the dialog."""
+    reminders = count_in(a.log, "KESTRA_KEEPER: Keeper reminds %s" % reminder)
+    if not click_until([KEEPER_CLICK],
+                       lambda: count_in(a.log, "KESTRA_KEEPER: Keeper reminds %s" % reminder) > reminders, a.timeout):
+        return fail(18, "the keeper did not say %s after the talk" % reminder)
+    if not dialog_shows(a, d, picture):
         return fail(18, "the keeper's reminder does not show on his window")
     unloads = count_in(a.log, "KESTRA_KEEPER: SCENE_UNLOAD")
     if not click_until([DIALOG_CLICK], lambda: count_in(a.log, "KESTRA_KEEPER: SCENE_UNLOAD") > unloads, a.timeout):
@@ -189,6 +233,9 @@ def main():
     ap.add_argument("--yes", default="543,479")
     # The interface button that wins the lockbox at once instead of its tiles.
     ap.add_argument("--skip", choices=["skip_main", "btn_skip"])
+    ap.add_argument("--chest-first", action="store_true")
+    # The code of what the keeper says once the talk is over.
+    ap.add_argument("--reminder", default="LOCKBOX_OPEN")
     a = ap.parse_args()
     a.yes = tuple(int(v) for v in a.yes.split(","))
     return run_closing(play, a)

@@ -655,7 +655,10 @@ def pick_item(a, name, xy):
         move(STRIP_AWAY)
         # The game works the hover out once a frame: on a slow one a move
         # away and back within one frame is no leave and no enter. The
-        # pointer comes back once the game has seen it away.
+        # pointer comes back once the game has seen it away, or after a
+        # while: an item carried off its cell and flown back is entered
+        # without a leave, so the counts may never match again. Whether
+        # the press took is what act_until looks at.
         wait_for(lambda: count_in(a.log, left) >= count_in(a.log, entered), 3.0)
         enters = count_in(a.log, entered)
         move(xy)

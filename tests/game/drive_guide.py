@@ -47,7 +47,11 @@ OK_CLICK = (683, 444)
 TITLE_PIXEL = (390, 22)        # the contents' title banner
 TITLE_COLOUR = (0x8a, 0x20, 0x20)
 COUNTER = (330, 588, 480, 626)  # the page counter's region
-LINK_ROW = 54                  # the contents' paragraphs: 44 high, 10 apart, from y 100
+# The contents' paragraphs: 44 high, 10 apart, from y 100; the links'
+# text stands in their left part.
+LINK_TOP = 100
+LINK_HEIGHT = 44
+LINK_ROW = 54
 PAGE_FORWARD = (590, 621)
 TOC_ROLL = (1060, 535)
 BTG_ROLL = (1200, 621)          # clear of the hall's note, which a second click would open
@@ -105,7 +109,13 @@ def changes(log, old, new):
 
 def link_point(n):
     """The middle of the contents' paragraph n (0: the heading)."""
-    return (150, 100 + LINK_ROW * n + 22)
+    return (150, LINK_TOP + LINK_ROW * n + LINK_HEIGHT // 2)
+
+
+def link_row(n):
+    """The region of the contents' paragraph n where its link is written."""
+    top = LINK_TOP + LINK_ROW * n
+    return (95, top, 500, top + LINK_HEIGHT)
 
 
 def parse_args():
@@ -139,14 +149,18 @@ def play(a, d, game):
 
     def settled(box):
         """The region once two looks in a row (one poll apart) agree: a
-        redraw is over."""
+        redraw is over; None when it never came to rest."""
         seen = {"data": None}
 
         def same():
             last, seen["data"] = seen["data"], region(d, box)
             return seen["data"] == last
-        wait_for(same, a.timeout)
-        return seen["data"]
+        return seen["data"] if wait_for(same, a.timeout) else None
+
+    def blue_under_pointer(n):
+        """The pointer on the contents' link n: whether it turns blue."""
+        move(link_point(n))
+        return wait_for(lambda: blue_count(region(d, link_row(n))) > 30, a.timeout)
 
     def hall_shows():
         # The guide's banner gone, the interface's strategy button back.
@@ -176,24 +190,24 @@ def play(a, d, game):
         return fail(3, "a page counter shows on the contents")
 
     # The pointer on the first link redraws it blue.
-    row = (95, 138, 500, 180)
-    move(link_point(1))
-    if not wait_for(lambda: blue_count(region(d, row)) > 30, a.timeout):
+    if not blue_under_pointer(1):
         shot(os.path.join(a.out, "link.png"))
         return fail(4, "the link under the pointer is not blue")
     move((700, 640))
-    if not wait_for(lambda: blue_count(region(d, row)) == 0, a.timeout):
+    if not wait_for(lambda: blue_count(region(d, link_row(1))) == 0, a.timeout):
         return fail(4, "the link stays blue without the pointer")
 
     # Chapter 1: its counter, which changes with "page_forward".
-    move(link_point(1))
-    wait_for(lambda: blue_count(region(d, row)) > 30, a.timeout)
+    if not blue_under_pointer(1):
+        return fail(5, "the link to chapter 1 is not blue under the pointer")
     if not click_until([link_point(1)], lambda: not title_shows() and dark_count(region(d, COUNTER)) > 30,
                        a.timeout):
         shot(os.path.join(a.out, "chapter1.png"))
         return fail(5, "chapter 1 did not open with its counter")
     first = settled(COUNTER)
     shot(os.path.join(a.out, "chapter1.png"))
+    if first is None:
+        return fail(5, "the page counter never stood still")
     if not click_until([PAGE_FORWARD], lambda: region(d, COUNTER) != first and dark_count(region(d, COUNTER)) > 30,
                        a.timeout):
         return fail(5, "the counter did not change with page_forward")
@@ -219,8 +233,9 @@ def play(a, d, game):
         return fail(7, "toc_roll did not return to the contents")
     if box_shows():
         return fail(7, "the box's colour shows before the box")
-    move(link_point(8))
-    wait_for(lambda: blue_count(region(d, (95, 432, 500, 474))) > 30, a.timeout)
+    if not blue_under_pointer(8):
+        shot(os.path.join(a.out, "gate.png"))
+        return fail(7, "the lockbox link is not blue under the pointer")
     if not click_until([link_point(8)], lambda: log_has(a.log, BOX_SHOWN), a.timeout):
         shot(os.path.join(a.out, "gate.png"))
         return fail(7, "the lockbox link did not show the message box")
@@ -230,9 +245,10 @@ def play(a, d, game):
     if not wait_for(lambda: text_count(region(d, BOX_TEXT)) > 200, a.timeout):
         shot(os.path.join(a.out, "gate.png"))
         return fail(7, "the box shows no text")
-    if not readable(settled(BOX_TEXT)):
+    text = settled(BOX_TEXT)
+    if text is None or not readable(text):
         shot(os.path.join(a.out, "gate.png"))
-        return fail(7, "the box's text is not dark on the box")
+        return fail(7, "the box's text is not dark on the box, or never stood still")
     shot(os.path.join(a.out, "gate.png"))
     outside = [screen_pixel(d, *p) for p in BOX_OUTSIDE]
     if any(near(p, BOX_COLOUR, 8) for p in outside):
@@ -282,8 +298,9 @@ def play(a, d, game):
         return fail(10, "the strategy button did not open the guide again")
     if not wait_for(title_shows, a.timeout):
         return fail(10, "the guide did not open at its contents")
-    move(link_point(8))
-    wait_for(lambda: blue_count(region(d, (95, 432, 500, 474))) > 30, a.timeout)
+    if not blue_under_pointer(8):
+        shot(os.path.join(a.out, "lockbox.png"))
+        return fail(10, "the lockbox link is not blue under the pointer")
     if not click_until([link_point(8)], lambda: not title_shows(), a.timeout):
         shot(os.path.join(a.out, "lockbox.png"))
         return fail(10, "the lockbox chapter did not open after the visit")
@@ -294,8 +311,8 @@ def play(a, d, game):
     # Chapter 1's last page: the reference opens the one address.
     if not click_until([TOC_ROLL], title_shows, a.timeout):
         return fail(11, "toc_roll did not return to the contents")
-    move(link_point(1))
-    wait_for(lambda: blue_count(region(d, row)) > 30, a.timeout)
+    if not blue_under_pointer(1):
+        return fail(11, "the link to chapter 1 is not blue under the pointer")
     if not click_until([link_point(1)], lambda: not title_shows(), a.timeout):
         return fail(11, "chapter 1 did not open again")
     for page in (1, 2):

@@ -8,10 +8,12 @@ and its quest line, the items, the attic's search and the bookcase's
 searches as drive_game.py plays them; then the shelf's other two pairs,
 the keeper's dialog (once the task panel names it) and the lockbox's
 mini-game as drive_dialogs.py plays them (the lockbox skipped with the
-interface's skip button), and the chest's key turned in its lock. Each step
-waits for the quest that marks it in QuestLog.html. The chest's close-up
-closes and the chapter's last quest shows its message box alone, closed
-with OK; the strategy guide opens its last chapter, now unlocked; the
+interface's skip button); the hint button then makes the hall's chest
+swell, and the chest's key is turned in its lock. Each step waits for the
+quest that marks it in QuestLog.html. The chest's close-up closes and the
+chapter's last quest shows its message box alone, closed with OK; the
+strategy guide opens its last chapter, now unlocked; back in the hall the
+hint button's line says the chapter is done, and so does the keeper; the
 player walks into the study, where the window is closed (the game saves
 as it quits).
 
@@ -119,15 +121,11 @@ def turn_the_key(a, d):
     """In the hall: the chest opened, its key dragged into the lock; the
     chapter's last quest shows its box, OK closes it, the close button
     closes the chest."""
-    if not dg.open_chest(a, d, 1):
-        return gs.fail(80, "the chest did not open its close-up")
-    ok, seen = gs.wait_for_points(d, [(dg.KEY, dg.KEY_COLOUR), (dg.LOCK, dg.KEYHOLE_COLOUR)], a.timeout)
-    if not ok:
-        return gs.fail(80, "the close-up did not show its key and lock: %s" % (seen,))
     boxes = gs.count_in(a.log, "UI_MSGBOX: shown")
     unloads = gs.count_in(a.log, "KESTRA_HALL_CHEST: SCENE_UNLOAD")
-    if not drag_key(a, d):
-        return gs.fail(81, "the key did not go into the lock")
+    step = drive_dialogs.turn_key(a, d, 80)
+    if step:
+        return step
     for step, name in ((82, "Unlock the chest"), (83, "Open the chest"), (84, "Finish the chapter")):
         result = wait_quest(a, name, step)
         if result:
@@ -165,6 +163,27 @@ def turn_the_key(a, d):
         gs.shot(os.path.join(a.out, "chapter_done.png"))
         return gs.fail(87, "the task panel still shows after the chapter")
     gs.shot(os.path.join(a.out, "chapter_done.png"))
+    return 0
+
+
+def chapter_done_hint(a, d):
+    """In the hall at the chapter's end: the hint button writes its line
+    above the panel, the one that says the chapter is done; the line goes
+    again."""
+    if not drive_dialogs.stands_still(d, a.timeout):
+        return gs.fail(95, "the hall did not settle")
+    light = gs.white_count(d, drive_dialogs.UPPER_LINE)
+    hints = gs.count_in(a.log, "UI_INV: hint chapter_done")
+    if not gs.click_until([dg.HINT_BUTTON], lambda: gs.count_in(a.log, "UI_INV: hint chapter_done") > hints,
+                          a.timeout):
+        return gs.fail(95, "the hint button did not say the chapter is done")
+    gs.move(dg.AWAY)
+    shown = gs.wait_for(lambda: gs.white_count(d, drive_dialogs.UPPER_LINE) >= light + 100, a.timeout)
+    gs.shot(os.path.join(a.out, "hint_chapter_done.png"))
+    if not shown:
+        return gs.fail(95, "the hint's line did not show")
+    if not gs.wait_for(lambda: gs.white_count(d, drive_dialogs.UPPER_LINE) <= light + 20, a.timeout):
+        return gs.fail(95, "the hint's line did not go")
     return 0
 
 
@@ -216,12 +235,6 @@ def read_guide(a, d):
     return 0
 
 
-def drag_key(a, d):
-    """Drags the chest's key onto its lock until the drop is logged."""
-    return gs.drag_until(dg.KEY, dg.LOCK, lambda: gs.log_has(a.log, "KESTRA_HALL_CHEST: key dropped on the lock"),
-                         a.timeout, 10.0)
-
-
 def play_chapter(a, d, game):
     # The first stage as drive_game.py plays it: logo, hall, lamp, quest
     # line and items (picked, put down, cancelled, joined and used); then its
@@ -271,7 +284,16 @@ def play_chapter(a, d, game):
     ok, seen = gs.wait_for_pixel(d, LOCKBOX_LID, lambda p: gs.near(p, LID_OPEN, 12), a.timeout)
     if not ok:
         return gs.fail(79, "the lockbox does not show open: %s" % (seen,))
-    step = turn_the_key(a, d) or read_guide(a, d)
+    # The chest is the next step: the hint makes it swell.
+    if not gs.wait_for(lambda: gs.log_has(a.quest_log, "Quest start: Open the chest -- Quest="), a.timeout):
+        return gs.fail(79, "the chest's task did not start")
+    step = dg.check_hint(a, d, "KESTRA_HALL", "KESTRA/HALL", 79)
+    if step:
+        return step
+    if dg.marked_ids(a.log, "KESTRA_HALL") != ["chest"]:
+        return gs.fail(79, "the hint marked %s, not the chest" % dg.marked_ids(a.log, "KESTRA_HALL"))
+    step = turn_the_key(a, d) or read_guide(a, d) or chapter_done_hint(a, d) or \
+        drive_dialogs.remind(a, d, "CHAPTER_DONE", "keeper_done.png")
     if step:
         return step
     # Into the study, where the game is left.

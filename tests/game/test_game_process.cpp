@@ -707,10 +707,12 @@ TEST_F(GameProcess, PlaysTheAtticSearch) {
 // interface's pink skip button (the playthrough skips it with the red one);
 // the game is reported completed and the player is back in the hall; the
 // keeper's two lines take two clicks and the dialog closes; talked to
-// again, he points at the chest.
+// again, he points at the chest, or, when its key was turned before all
+// this, at what the task panel still names.
 struct TLockboxWin {
     const char* name;
-    const char* skip;  // the driver's --skip: the button that wins it, or "" for the tiles
+    const char* args;      // the driver's --skip (the button that wins it; none: the tiles) and --chest-first
+    const char* reminder;  // what the keeper says after the talk
     std::vector<std::string> lines;
 };
 
@@ -726,8 +728,7 @@ TEST_P(LockboxAndKeeper, PlaysTheLockboxAndTheKeeper) {
     const std::string driver = (fs::path(ORV_DRIVE_GAME).parent_path() / "drive_dialogs.py").string();
     std::string args = " --log \"" + (UserFolder() / "AppLog.html").string() + "\" --quest-log \"" +
                        questLog.string() + "\" --out \"" + Shots().string() + "\"";
-    if (*GetParam().skip)
-        args += std::string(" --skip ") + GetParam().skip;
+    args += std::string(" --reminder ") + GetParam().reminder + " " + GetParam().args;
     const std::string script = std::string("\"") + ORV_GAME_BINARY + "\" & p=$!; /usr/bin/python3 \"" + driver +
                                "\"" + args + " >&2; echo $? > \"" + (root / "drive.status").string() + "\";" +
                                BoundedWaitForGame();
@@ -739,7 +740,7 @@ TEST_P(LockboxAndKeeper, PlaysTheLockboxAndTheKeeper) {
     ExpectInOrder(appLog, GetParam().lines);
     ExpectInOrder(appLog, {"KESTRA_LOCKBOX: MINIGAME_FINISHED", "Change scene kestra/lockbox -&gt; kestra/hall\n",
                            "KESTRA_HALL: keeper clicked", "active dialog talk-quest 0c000012-0000-4000-8000-000000000012",
-                           "dialog ready to close", "KESTRA_KEEPER: Keeper reminds LOCKBOX_OPEN"});
+                           "dialog ready to close", std::string("KESTRA_KEEPER: Keeper reminds ") + GetParam().reminder});
     ExpectInOrder(ReadWholeFile(questLog), {"Quest start: Open the lockbox -- Quest=", "Scene/Minigame completed: Scene=0a59",
                                             "Quest completed: Open the lockbox -- Quest=",
                                             "Quest completed: Greet the keeper -- Quest=",
@@ -748,13 +749,17 @@ TEST_P(LockboxAndKeeper, PlaysTheLockboxAndTheKeeper) {
 
 INSTANTIATE_TEST_SUITE_P(
     Hall, LockboxAndKeeper,
-    ::testing::Values(TLockboxWin{"Tiles", "",
+    ::testing::Values(TLockboxWin{"Tiles", "", "LOCKBOX_OPEN",
                                   {"KESTRA_HALL: lockbox clicked", "SKIP_STARTED", "KESTRA_LOCKBOX: MINIGAME_ACTIVATED",
                                    "KESTRA_LOCKBOX: help", "KESTRA_LOCKBOX: tile 3", "KESTRA_LOCKBOX: MINIGAME_FINISHED"}},
-                      TLockboxWin{"SkipButton", "btn_skip",
+                      TLockboxWin{"SkipButton", "--skip btn_skip", "LOCKBOX_OPEN",
                                   {"KESTRA_HALL: lockbox clicked", "SKIP_STARTED", "KESTRA_LOCKBOX: MINIGAME_ACTIVATED",
                                    "KESTRA_LOCKBOX: help", "UI_INV: skip btn_skip", "KESTRA_LOCKBOX: skipped",
-                                   "UI_INV: HIDE_SKIP", "KESTRA_LOCKBOX: MINIGAME_FINISHED"}}),
+                                   "UI_INV: HIDE_SKIP", "KESTRA_LOCKBOX: MINIGAME_FINISHED"}},
+                      TLockboxWin{"ChestFirst", "--chest-first", "CHEST_OPEN",
+                                  {"KESTRA_HALL_CHEST: key dropped on the lock", "KESTRA_HALL_CHEST: SCENE_UNLOAD",
+                                   "KESTRA_HALL: lockbox clicked", "KESTRA_LOCKBOX: tile 3",
+                                   "KESTRA_LOCKBOX: MINIGAME_FINISHED"}}),
     [](const ::testing::TestParamInfo<TLockboxWin>& info) { return std::string(info.param.name); });
 
 // The saved game across runs: the first run makes the profile "Player",
@@ -903,10 +908,11 @@ const char kHeldHallSetup[] =
     "KESTRA_HALL.SCENE_SETUP = _held_setup\n";
 
 // A first start closed while the hall loads: the logo's unload saved the new
-// player's game, and the hall then set the location and its first-visit
-// state in the same frame. The save at the close keeps them (the game clock
-// has not moved since the logo's save), and the next start goes on in the
-// hall without showing its first-visit tutorial again.
+// player's game, and the hall then set the location and asked for its
+// first-visit tutorial card in the same frame. The save at the close keeps
+// the location (the game clock has not moved since the logo's save); the
+// card, due a frame later, never showed, so the save does not count it as
+// shown, and the next start goes on in the hall and shows it.
 TEST_F(GameProcess, ACloseDuringASceneLoadKeepsWhatTheLoadChanged) {
     if (!CopySampleGame())
         GTEST_SKIP() << "no sample game in data/locations";
@@ -921,16 +927,20 @@ TEST_F(GameProcess, ACloseDuringASceneLoadKeepsWhatTheLoadChanged) {
     EXPECT_TRUE(r.exited);
     EXPECT_EQ(r.code, 0);
     const std::string firstLog = ReadWholeFile(UserFolder() / "AppLog.html");
-    ASSERT_NE(firstLog.find("KESTRA_HALL: tutorial shown"), std::string::npos);
-    const std::string save = ReadWholeFile(UserFolder() / "Player.prog");
+    // The close came between the hall's ask and the card.
+    EXPECT_NE(firstLog.find("KESTRA_HALL: tutorial asked"), std::string::npos);
+    ASSERT_EQ(firstLog.find("UI_TUTORIAL_MSG_BOX: shown"), std::string::npos);
+    std::string save = ReadWholeFile(UserFolder() / "Player.prog");
     EXPECT_NE(save.find(" 11 kestra/hall "), std::string::npos);
-    EXPECT_NE(save.find("tutorial_shown"), std::string::npos);
+    EXPECT_EQ(save.find("tutorial_shown"), std::string::npos);
 
     r = RunClosed(root / "run", {"MISC_2LOGO: leaving for kestra/hall", "KESTRA_HALL: SCENE_SETUP",
-                                 "UI_INV: GAME_SCENE_LOAD"});
+                                 "KESTRA_HALL: tutorial shown", "UI_TUTORIAL_MSG_BOX: shown"});
     EXPECT_TRUE(r.exited);
     EXPECT_EQ(r.code, 0);
-    EXPECT_EQ(ReadWholeFile(UserFolder() / "AppLog.html").find("KESTRA_HALL: tutorial shown"), std::string::npos);
+    save = ReadWholeFile(UserFolder() / "Player.prog");
+    EXPECT_NE(save.find(" 11 kestra/hall "), std::string::npos);
+    EXPECT_NE(save.find("tutorial_shown"), std::string::npos);
 }
 
 // The hall with twenty thousand more quests, each in a file of its own and
