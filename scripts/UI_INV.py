@@ -10,6 +10,30 @@ import scenery
 
 GUIDE_SCENE = "MISC/STRATEGYGUIDE"
 OPTIONS_SCENE = "MISC/OPTIONS"
+# The hint line stands above the search list, clear of every other text of
+# the interface. A character's dialog window covers that band, and the
+# interface is drawn over the dialog: while a dialog is up the line stays
+# away (see DialogShown).
+HINT_LINE = "upper_tooltip"
+
+
+def DialogUp():
+    return orv.GetScene(orv.SCENELAYER.CHARACTER_DIALOG) is not None
+
+
+def DialogShown(shown):
+    """A character dialog's script calls this as the dialog comes and goes:
+    while it is up, nothing the engine writes into the hint line (a hint, a
+    drop's hint) is drawn over its window; afterwards the line starts empty,
+    so that nothing asked for meanwhile turns up late."""
+    line = scenery.QueryWidget(orv.SCENELAYER.UI, HINT_LINE)
+    if line is None:
+        return
+    if not shown:
+        line.ClearAnimators()
+        line.SetAlpha(0)
+    line.SetVisible(not shown)
+    print("UI_INV: hint line %s" % ("away" if shown else "back"))
 
 
 class UI_INV:
@@ -43,7 +67,11 @@ class UI_INV:
 
     def Hint(self):
         # The engine searches the scene under the interface for the next
-        # useful thing and shows its text above the panel.
+        # useful thing and shows its text above the panel; while a
+        # character talks, his lines are what there is to read.
+        if DialogUp():
+            print("UI_INV: no hint while a dialog is up")
+            return True
         print("UI_INV: hint %s" % orv.PlayerClickHint())
         return True
 

@@ -25,7 +25,7 @@ import time
 
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from game_support import (run_closing, find_game_window, LOGO_CLICK, click, click_until, count_in, fail, log_has,  # noqa: E402
+from game_support import (run_closing, find_game_window, hint_line, LOGO_CLICK, click, click_until, count_in, fail, log_has,  # noqa: E402
                           move, region_pixels, scene_changed, screen_pixel, shot, wait_for, white_count)
 
 LOCKBOX_CLICK = (460, 490)       # the hall's lockbox
@@ -38,8 +38,8 @@ SKIP_MAIN = (163, 720)
 BTN_SKIP = (208, 720)
 BTN_HELP = (1278, 720)
 SKIPS = {None: None, "skip_main": SKIP_MAIN, "btn_skip": BTN_SKIP}
-# The line above the interface panel (the "upper_tooltip").
-UPPER_LINE = "383,612,983,652"
+# The interface's hint button.
+HINT_BUTTON = (118, 720)
 # The dialog once up: its window (text in its left part, "Click here to go
 # on" in its lower right corner) and the skip button with its label.
 DIALOG_TEXT = "40,502,1046,642"
@@ -106,10 +106,12 @@ def play_lockbox(a, d, skip=None):
         return fail(7, "the mini-game did not settle")
     shot(os.path.join(a.out, "lockbox.png"))
     move(AWAY)
-    light = white_count(d, UPPER_LINE)
+    # The line above the interface panel (the "upper_tooltip").
+    upper_line = hint_line(300)
+    light = white_count(d, upper_line)
     if not click_until([BTN_HELP], lambda: log_has(a.log, "KESTRA_LOCKBOX: help"), a.timeout):
         return fail(16, "the help button did not answer")
-    if not wait_for(lambda: white_count(d, UPPER_LINE) >= light + 100, a.timeout):
+    if not wait_for(lambda: white_count(d, upper_line) >= light + 100, a.timeout):
         shot(os.path.join(a.out, "lockbox_help.png"))
         return fail(16, "the help button showed no line")
     shot(os.path.join(a.out, "lockbox_help.png"))
@@ -149,6 +151,43 @@ def dialog_shows(a, d, picture):
     return ok
 
 
+def hint_presses(a):
+    return count_in(a.log, "UI_INV: hint ") + count_in(a.log, "UI_INV: no hint")
+
+
+def check_no_hint_over_dialog(a, d):
+    """While the keeper talks, the hint button writes nothing over his
+    window: its text and "Click here to go on" stay as they were. A step
+    number on failure."""
+    window = [DIALOG_TEXT, GO_ON_LABEL]
+    move(AWAY)
+    before = [region_pixels(d, spec) for spec in window]
+    presses = hint_presses(a)
+    if not click_until([HINT_BUTTON], lambda: hint_presses(a) > presses, a.timeout):
+        return fail(20, "the hint button did not answer during the talk")
+    move(AWAY)
+    # A line shown fades in within a third of a second: watched for
+    # several times that long.
+    written = wait_for(lambda: [region_pixels(d, spec) for spec in window] != before, 2.0)
+    shot(os.path.join(a.out, "keeper_hint.png"))
+    if written:
+        return fail(20, "the hint button wrote over the keeper's window")
+    return 0
+
+
+def check_hint_after_dialog(a, d):
+    """With the talk over, the hint button's line shows again in the hall.
+    A step number on failure."""
+    upper_line = hint_line(300)
+    move(AWAY)
+    light = white_count(d, upper_line)
+    if not click_until([HINT_BUTTON], lambda: white_count(d, upper_line) >= light + 100, a.timeout):
+        shot(os.path.join(a.out, "hall_hint.png"))
+        return fail(21, "the hint button showed no line after the talk")
+    shot(os.path.join(a.out, "hall_hint.png"))
+    return 0
+
+
 def play_keeper(a, d, reminder="LOCKBOX_OPEN"):
     """From the hall: the keeper's two lines, two clicks, and the dialog
     closed; talked to again, he says the reminder named by its code, and a
@@ -158,6 +197,9 @@ def play_keeper(a, d, reminder="LOCKBOX_OPEN"):
         return fail(12, "the keeper did not speak")
     if not dialog_shows(a, d, "keeper.png"):
         return fail(12, "the dialog does not read as a talk with a skip button")
+    step = check_no_hint_over_dialog(a, d)
+    if step:
+        return step
     if not click_until([DIALOG_CLICK], lambda: log_has(a.log, "active dialog talk-quest "), a.timeout):
         return fail(13, "the first click did not lead to the next line")
     shot(os.path.join(a.out, "keeper_second.png"))
@@ -168,6 +210,9 @@ def play_keeper(a, d, reminder="LOCKBOX_OPEN"):
     # The talk is over: he has something to say still, and a click ends it.
     if not stands_still(d, a.timeout):
         return fail(18, "the hall did not settle after the dialog")
+    step = check_hint_after_dialog(a, d)
+    if step:
+        return step
     if not click_until([KEEPER_CLICK], lambda: log_has(a.log, "KESTRA_KEEPER: Keeper reminds %s" % reminder),
                        a.timeout):
         return fail(18, "the keeper had nothing to say after the talk")
