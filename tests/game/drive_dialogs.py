@@ -175,28 +175,39 @@ def check_no_hint_over_dialog(a, d):
     return 0
 
 
-def check_hint_after_dialog(a, d):
-    """With the talk over, the hint button's line shows again in the hall.
-    A step number on failure."""
+def hint_line_shows(a, d, picture):
+    """Whether the hint button's line shows (in the hall); the screen is
+    kept as picture either way."""
     upper_line = hint_line(300)
     move(AWAY)
     light = white_count(d, upper_line)
-    if not click_until([HINT_BUTTON], lambda: white_count(d, upper_line) >= light + 100, a.timeout):
-        shot(os.path.join(a.out, "hall_hint.png"))
-        return fail(21, "the hint button showed no line after the talk")
-    shot(os.path.join(a.out, "hall_hint.png"))
-    return 0
+    shows = click_until([HINT_BUTTON], lambda: white_count(d, upper_line) >= light + 100, a.timeout)
+    shot(os.path.join(a.out, picture))
+    return shows
+
+
+# A hint's line stays 6 s: looked for on the keeper's window only while it
+# would still be there.
+HINT_STAYS = 5.0
 
 
 def play_keeper(a, d, reminder="LOCKBOX_OPEN"):
     """From the hall: the keeper's two lines, two clicks, and the dialog
     closed; talked to again, he says the reminder named by its code, and a
     click closes the dialog."""
+    # A hint asked for just before the talk is not drawn over his window.
+    if not hint_line_shows(a, d, "hall_hint.png"):
+        return fail(21, "the hint button showed no line in the hall")
+    hinted = time.time()
     # The keeper: two lines, two clicks.
     if not click_until([KEEPER_CLICK], lambda: log_has(a.log, "KESTRA_KEEPER: Keeper speaks"), a.timeout):
         return fail(12, "the keeper did not speak")
     if not dialog_shows(a, d, "keeper.png"):
         return fail(12, "the dialog does not read as a talk with a skip button")
+    if time.time() - hinted > HINT_STAYS:
+        print("note: the dialog came up after the hint's line was over", file=sys.stderr)
+    elif white_count(d, DIALOG_TEXT) + white_count(d, GO_ON_LABEL):
+        return fail(20, "the hint's line shows over the keeper's window")
     step = check_no_hint_over_dialog(a, d)
     if step:
         return step
@@ -210,9 +221,8 @@ def play_keeper(a, d, reminder="LOCKBOX_OPEN"):
     # The talk is over: he has something to say still, and a click ends it.
     if not stands_still(d, a.timeout):
         return fail(18, "the hall did not settle after the dialog")
-    step = check_hint_after_dialog(a, d)
-    if step:
-        return step
+    if not hint_line_shows(a, d, "hall_hint_after.png"):
+        return fail(21, "the hint button showed no line after the talk")
     if not click_until([KEEPER_CLICK], lambda: log_has(a.log, "KESTRA_KEEPER: Keeper reminds %s" % reminder),
                        a.timeout):
         return fail(18, "the keeper had nothing to say after the talk")
