@@ -8,12 +8,14 @@ SKIP_STARTED, the game's script MINIGAME_ACTIVATED); the three tiles are
 pressed in order (with --skip, that interface button wins it at once), the
 script hears MINIGAME_FINISHED, the quest log has the
 completed game and the game returns to the hall; on the way the help button
-shows the lockbox's rule above the panel. Then the keeper is clicked: his
-window says how to go on and his skip button is labelled as one; the first
+shows the lockbox's rule above the panel. Then the keeper is clicked (just
+after the hint button showed its line in the hall): his window says how to
+go on and his skip button is labelled as one, and neither that hint's line
+nor a press of the hint button while he talks is drawn over it; the first
 click on the dialog reaches the first talk quest (the log names the next
 one), the second reaches the last and the dialog closes. Clicked again, he
 reminds the player of the open lockbox's next step, and a click closes
-that. The window is then closed with a WM_DELETE_WINDOW message.
+that; in between, the hint button's line shows in the hall again. The window is then closed with a WM_DELETE_WINDOW message.
 
 usage: drive_dialogs.py --log AppLog.html --quest-log QuestLog.html --out DIR [--skip skip_main|btn_skip]
 Exit code 0 when every step was seen; otherwise the failed step's number,

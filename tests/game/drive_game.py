@@ -27,7 +27,9 @@ With --attic (and --quest-log) the attic's search is played after the quest
 line, the list rows checked as drawn (see play_attic); with --sets then the
 shelf's pairs and the jars, the counter checked as drawn (see play_sets).
 In each of the three searches the hint button makes something to find
-swell for a moment (see check_hint).
+swell for a moment (see check_hint). The candle's row, both candles found,
+is struck through the middle of its letters; in the finished attic the hint
+button's line leaves the list's struck rows as they were.
 
 With --quest-log QuestLog.html the hall's quest line is played after the
 lamp: the door does nothing while no quest asks for the study; the candle
