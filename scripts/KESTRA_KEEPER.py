@@ -6,6 +6,7 @@
 # to the chapter's end.
 import orv
 import scenery
+import UI_INV
 
 SLIDE_MS = 400
 # The window and the skip button come up from y 768 to just above the
@@ -44,6 +45,7 @@ class KESTRA_KEEPER:
 
     def SCENE_SETUP(self):
         print("KESTRA_KEEPER: SCENE_SETUP")
+        UI_INV.DialogShown(True)
         if all(orv.IsQuestCompleted(quest) for quest in TALK_QUESTS):
             scene = orv.GetScene(self.layer)
             if scene is not None:
@@ -79,3 +81,4 @@ class KESTRA_KEEPER:
 
     def SCENE_UNLOAD(self):
         print("KESTRA_KEEPER: SCENE_UNLOAD")
+        UI_INV.DialogShown(False)

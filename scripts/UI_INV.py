@@ -14,6 +14,30 @@ OPTIONS_SCENE = "MISC/OPTIONS"
 # chapter's last quest.
 INTERFACE_SCENE = "5a3e0003-0000-4000-8000-000000000003"
 CHAPTER_QUEST = "0c000018-0000-4000-8000-000000000018"
+# The hint line stands above the search list, clear of every other text of
+# the interface. A character's dialog window covers that band, and the
+# interface is drawn over the dialog: while a dialog is up the line stays
+# away (see DialogShown).
+HINT_LINE = "upper_tooltip"
+
+
+def DialogUp():
+    return orv.GetScene(orv.SCENELAYER.CHARACTER_DIALOG) is not None
+
+
+def DialogShown(shown):
+    """A character dialog's script calls this as the dialog comes and goes:
+    while it is up, nothing the engine writes into the hint line (a hint, a
+    drop's hint) is drawn over its window; afterwards the line starts empty,
+    so that nothing asked for meanwhile turns up late."""
+    line = scenery.QueryWidget(orv.SCENELAYER.UI, HINT_LINE)
+    if line is None:
+        return
+    if not shown:
+        line.ClearAnimators()
+        line.SetAlpha(0)
+    line.SetVisible(not shown)
+    print("UI_INV: hint line %s" % ("away" if shown else "back"))
 
 
 class UI_INV:
@@ -50,6 +74,10 @@ class UI_INV:
         # useful thing and shows its text above the panel. When it finds
         # nothing it says the task panel names the next step; once the
         # chapter is done the panel is gone, and the line says so instead.
+        # While a character talks, his lines are what there is to read.
+        if DialogUp():
+            print("UI_INV: no hint while a dialog is up")
+            return True
         found = orv.PlayerClickHint()
         print("UI_INV: hint %s" % found)
         if not found and orv.IsQuestCompleted(CHAPTER_QUEST):

@@ -8,14 +8,17 @@ SKIP_STARTED, the game's script MINIGAME_ACTIVATED); the three tiles are
 pressed in order (with --skip, that interface button wins it at once), the
 script hears MINIGAME_FINISHED, the quest log has the
 completed game and the game returns to the hall; on the way the help button
-shows the lockbox's rule above the panel. Then the keeper is clicked: his
-window says how to go on and his skip button is labelled as one; the first
+shows the lockbox's rule above the panel. Then the keeper is clicked (just
+after the hint button showed its line in the hall): his window says how to
+go on and his skip button is labelled as one, and neither that hint's line
+nor a press of the hint button while he talks is drawn over it; the first
 click on the dialog reaches the first talk quest (the log names the next
 one), the second reaches the last and the dialog closes. Clicked again, he
 reminds the player of the open lockbox's next step (--reminder names the
-line's code), and a click closes that. With --chest-first the chest's key
-is turned in its close-up before all this. The window is then closed with a
-WM_DELETE_WINDOW message.
+line's code), and a click closes that; in between, the hint button's line
+shows in the hall again. With --chest-first the chest's key is turned in its
+close-up before all this. The window is then closed with a WM_DELETE_WINDOW
+message.
 
 usage: drive_dialogs.py --log AppLog.html --quest-log QuestLog.html --out DIR [--skip skip_main|btn_skip]
                         [--chest-first] [--reminder CODE]
@@ -29,9 +32,9 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import drive_game as dg  # noqa: E402
-from game_support import (run_closing, find_game_window, LOGO_CLICK, click, click_until, count_in, drag_until,  # noqa: E402
-                          fail, log_has, move, region_pixels, scene_changed, screen_pixel, shot, wait_for,
-                          wait_for_points, white_count)
+from game_support import (run_closing, find_game_window, hint_line, LOGO_CLICK, click, click_until, count_in,  # noqa: E402
+                          drag_until, fail, log_has, move, region_pixels, scene_changed, screen_pixel, shot,
+                          wait_for, wait_for_points, white_count)
 
 LOCKBOX_CLICK = (460, 490)       # the hall's lockbox
 KEEPER_CLICK = (900, 400)        # the hall's keeper
@@ -43,8 +46,8 @@ SKIP_MAIN = (163, 720)
 BTN_SKIP = (208, 720)
 BTN_HELP = (1278, 720)
 SKIPS = {None: None, "skip_main": SKIP_MAIN, "btn_skip": BTN_SKIP}
-# The line above the interface panel (the "upper_tooltip").
-UPPER_LINE = "383,612,983,652"
+# The interface's hint button.
+HINT_BUTTON = (118, 720)
 # The dialog once up: its window (text in its left part, "Click here to go
 # on" in its lower right corner) and the skip button with its label.
 DIALOG_TEXT = "40,502,1046,642"
@@ -143,10 +146,12 @@ def play_lockbox(a, d, skip=None):
         return fail(7, "the mini-game did not settle")
     shot(os.path.join(a.out, "lockbox.png"))
     move(AWAY)
-    light = white_count(d, UPPER_LINE)
+    # The line above the interface panel (the "upper_tooltip").
+    upper_line = hint_line(300)
+    light = white_count(d, upper_line)
     if not click_until([BTN_HELP], lambda: log_has(a.log, "KESTRA_LOCKBOX: help"), a.timeout):
         return fail(16, "the help button did not answer")
-    if not wait_for(lambda: white_count(d, UPPER_LINE) >= light + 100, a.timeout):
+    if not wait_for(lambda: white_count(d, upper_line) >= light + 100, a.timeout):
         shot(os.path.join(a.out, "lockbox_help.png"))
         return fail(16, "the help button showed no line")
     shot(os.path.join(a.out, "lockbox_help.png"))
@@ -185,15 +190,66 @@ def dialog_shows(a, d, picture):
     return ok
 
 
+def hint_presses(a):
+    return count_in(a.log, "UI_INV: hint ") + count_in(a.log, "UI_INV: no hint")
+
+
+def check_no_hint_over_dialog(a, d):
+    """While the keeper talks, the hint button writes nothing over his
+    window: its text and "Click here to go on" stay as they were. A step
+    number on failure."""
+    window = [DIALOG_TEXT, GO_ON_LABEL]
+    move(AWAY)
+    before = [region_pixels(d, spec) for spec in window]
+    presses = hint_presses(a)
+    if not click_until([HINT_BUTTON], lambda: hint_presses(a) > presses, a.timeout):
+        return fail(20, "the hint button did not answer during the talk")
+    move(AWAY)
+    # A line shown fades in within a third of a second: watched for
+    # several times that long.
+    written = wait_for(lambda: [region_pixels(d, spec) for spec in window] != before, 2.0)
+    shot(os.path.join(a.out, "keeper_hint.png"))
+    if written:
+        return fail(20, "the hint button wrote over the keeper's window")
+    return 0
+
+
+def hint_line_shows(a, d, picture):
+    """Whether the hint button's line shows (in the hall); the screen is
+    kept as picture either way."""
+    upper_line = hint_line(300)
+    move(AWAY)
+    light = white_count(d, upper_line)
+    shows = click_until([HINT_BUTTON], lambda: white_count(d, upper_line) >= light + 100, a.timeout)
+    shot(os.path.join(a.out, picture))
+    return shows
+
+
+# A hint's line stays 6 s: looked for on the keeper's window only while it
+# would still be there.
+HINT_STAYS = 5.0
+
+
 def play_keeper(a, d, reminder="LOCKBOX_OPEN"):
     """From the hall: the keeper's two lines, two clicks, and the dialog
     closed; talked to again, he says the reminder named by its code, and a
     click closes the dialog."""
+    # A hint asked for just before the talk is not drawn over his window.
+    if not hint_line_shows(a, d, "hall_hint.png"):
+        return fail(21, "the hint button showed no line in the hall")
+    hinted = time.time()
     # The keeper: two lines, two clicks.
     if not click_until([KEEPER_CLICK], lambda: log_has(a.log, "KESTRA_KEEPER: Keeper speaks"), a.timeout):
         return fail(12, "the keeper did not speak")
     if not dialog_shows(a, d, "keeper.png"):
         return fail(12, "the dialog does not read as a talk with a skip button")
+    if time.time() - hinted > HINT_STAYS:
+        print("note: the dialog came up after the hint's line was over", file=sys.stderr)
+    elif white_count(d, DIALOG_TEXT) + white_count(d, GO_ON_LABEL):
+        return fail(20, "the hint's line shows over the keeper's window")
+    step = check_no_hint_over_dialog(a, d)
+    if step:
+        return step
     if not click_until([DIALOG_CLICK], lambda: log_has(a.log, "active dialog talk-quest "), a.timeout):
         return fail(13, "the first click did not lead to the next line")
     shot(os.path.join(a.out, "keeper_second.png"))
@@ -204,6 +260,8 @@ def play_keeper(a, d, reminder="LOCKBOX_OPEN"):
     # The talk is over: he has something to say still, and a click ends it.
     if not stands_still(d, a.timeout):
         return fail(18, "the hall did not settle after the dialog")
+    if not hint_line_shows(a, d, "hall_hint_after.png"):
+        return fail(21, "the hint button showed no line after the talk")
     return remind(a, d, reminder, "keeper_again.png")
 
 

@@ -27,7 +27,9 @@ With --attic (and --quest-log) the attic's search is played after the quest
 line, the list rows checked as drawn (see play_attic); with --sets then the
 shelf's pairs and the jars, the counter checked as drawn (see play_sets).
 In each of the three searches the hint button makes something to find
-swell for a moment (see check_hint).
+swell for a moment (see check_hint). The candle's row, both candles found,
+is struck through the middle of its letters; in the finished attic the hint
+button's line leaves the list's struck rows as they were.
 
 With --quest-log QuestLog.html the hall's quest line is played after the
 lamp: the door does nothing while no quest asks for the study; the candle
@@ -50,9 +52,9 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import close_window  # noqa: E402
 from game_support import (LOGO_CLICK, LOGO_PIXEL, act_until, click, click_until, count_in, drag_until,  # noqa: E402
-                          fail, find_game_window, log_has, move, near, pixel, region_pixels, run_closing,
+                          fail, find_game_window, hint_line, log_has, move, near, pixel, region_pixels, run_closing,
                           scene_changed, screen_pixel, shot, wait_for, wait_for_pixel, wait_for_points,
-                          white_count)
+                          white_count, widget_rects)
 
 LAMP_CLICK = (680, 400)      # the hall's lamp
 BACKGROUND_PIXEL = (220, 350)  # the hall's wall, clear of the task panel
@@ -203,9 +205,9 @@ def watch_candle_flight(a, d, xy, colour, flights):
 
 
 # The list panel of the interface: row i (1..12) in two lines of six above
-# the panel, its marker a line through the row's middle; the attic's rows in
-# byte order of the names: book, bulb (the plug's), candle, cup, lantern,
-# ring (the drawer's).
+# the panel, its marker a line through the row's middle (places as
+# UI/INV's widgets.xml has them); the attic's rows in byte order of the
+# names: book, bulb (the plug's), candle, cup, lantern, ring (the drawer's).
 ROW_ACCESSIBLE = (195, 235, 255)
 ROW_LOCKED = (255, 105, 45)
 ROW_MARKER = (0xf0, 0xe0, 0xa0)
@@ -213,12 +215,18 @@ ATTIC_ROWS = "alaaal"  # accessible / locked, rows 1..6
 CANDLE_ROW = 3
 BULB_ROW = 2
 RING_ROW = 6
+# The height of a line of the rows' font ("script").
+ROW_LINE = 38
 
 
 def row_box(i):
-    col, line = (i - 1) % 6, (i - 1) // 6
-    x, y = 23 + col * 220, 618 + line * 26
-    return (x, y, x + 210, y + 24)
+    x, y, w, h = widget_rects("UI/INV")["hidden_%d" % i]
+    return (int(x), int(y), int(x + w), int(y + h))
+
+
+def marker_box(i):
+    x, y, w, h = widget_rects("UI/INV")["marker_%d" % i]
+    return (int(x), int(y), int(x + w), int(y + h))
 
 
 def colour_count(d, box, colour, tol=16):
@@ -239,14 +247,43 @@ def row_look(d, i):
 
 
 def rows_look(d, count=6):
-    # The first line of rows (the second line's boxes catch the first line's
-    # descenders).
     return "".join(row_look(d, i) or "-" for i in range(1, count + 1))
 
 
 def marker_full(d, i):
+    x0, y0, x1, y1 = marker_box(i)
+    return colour_count(d, (x0, y0, x1, y1), ROW_MARKER, 12) >= (x1 - x0) * (y1 - y0) * 0.95
+
+
+def strike_split(d, i):
+    """How a struck row's letters lie about its marker: the ink (pixels
+    well above the list's dark ground, the marker's own rows left out) of
+    the row's text over the whole height its font draws in, above the
+    marker and below it."""
     x0, y0, x1, _ = row_box(i)
-    return colour_count(d, (x0, y0 + 11, x1, y0 + 14), ROW_MARKER, 12) >= 600
+    _, m0, _, m1 = marker_box(i)
+    top, bottom = y0 - 4, y0 + ROW_LINE + 4
+    data = region_pixels(d, "%d,%d,%d,%d" % (x0, top, x1, bottom))
+    width = x1 - x0
+    ground = 0x3a + 0x2a + 0x2a
+    above = below = 0
+    for k in range(0, len(data), 4):
+        y = top + (k // 4) // width
+        if data[k] + data[k + 1] + data[k + 2] < ground + 120 or m0 <= y < m1:
+            continue
+        if y < m0:
+            above += 1
+        else:
+            below += 1
+    return above, below
+
+
+def struck_through(d, i):
+    """Whether the row's marker crosses the middle of its letters: a good
+    part of their ink on either side of it (a marker along their tops has
+    nearly all of it below)."""
+    above, below = strike_split(d, i)
+    return above + below >= 100 and min(above, below) >= 0.3 * (above + below)
 
 
 def wait_for_rows(d, want, timeout):
@@ -363,18 +400,6 @@ def revisit_attic(a, d, found, colours):
 HINT_BUTTON = (118, 720)
 
 
-def widget_rects(folder):
-    """The rectangles (x, y, w, h) of the widgets of a scene's widgets.xml
-    in the game's data folder, by id."""
-    import xml.etree.ElementTree as ET
-    rects = {}
-    for w in ET.parse(os.path.join("data", "locations", folder, "widgets.xml")).getroot().iter("Widget"):
-        x, y = (float(v) for v in w.get("xy", "0;0").split(";"))
-        width, height = (float(v) for v in w.get("size", "0;0").split(";"))
-        rects[w.get("id")] = (x, y, width, height)
-    return rects
-
-
 def marked_ids(log, owner):
     found = re.findall(re.escape(owner) + r": hint marks ([^<\n]*)", open(log, encoding="utf-8", errors="replace").read())
     return found[-1].split() if found and found[-1] != "nothing" else []
@@ -419,6 +444,48 @@ def check_hint(a, d, owner, folder, step):
     ids = marked_ids(a.log, owner)
     if not wait_for(lambda: all(region_pixels(d, around(rects[wid])) == looks[wid] for wid in ids), a.timeout):
         return fail(step, "the hint's mark stayed on %s" % ids)
+    return 0
+
+
+def rows_band(d):
+    """The pixels of the list's rows with their markers."""
+    boxes = [row_box(i) for i in range(1, 13)] + [marker_box(i) for i in range(1, 13)]
+    return region_pixels(d, "%d,%d,%d,%d" % (min(b[0] for b in boxes), min(b[1] for b in boxes),
+                                             max(b[2] for b in boxes), max(b[3] for b in boxes)))
+
+
+def settles(measure, timeout):
+    """Waits until two looks at measure() a moment apart agree; whether they
+    did, and the last look."""
+    seen = [None]
+
+    def same():
+        first = measure()
+        time.sleep(0.3)
+        seen[0] = measure()
+        return seen[0] == first
+    return wait_for(same, timeout), seen[0]
+
+
+def check_hint_clear_of_rows(a, d):
+    """In the finished search, whose list stays up with its names struck, the
+    hint button's line shows and leaves the rows as they were. A step
+    number on failure."""
+    move(AWAY)
+    ok, rows = settles(lambda: rows_band(d), a.timeout)
+    if not ok:
+        return fail(78, "the list's rows did not settle")
+    line = hint_line(300)
+    light = white_count(d, line)
+    if not click_until([HINT_BUTTON], lambda: white_count(d, line) >= light + 100, a.timeout):
+        shot(os.path.join(a.out, "attic_done_hint.png"))
+        return fail(78, "the hint button showed no line in the finished attic")
+    # Compared once the line has faded in.
+    if not settles(lambda: white_count(d, line), a.timeout)[0]:
+        return fail(78, "the hint's line did not settle")
+    shot(os.path.join(a.out, "attic_done_hint.png"))
+    if rows_band(d) != rows:
+        return fail(78, "the hint's line is drawn over the list's rows")
     return 0
 
 
@@ -471,6 +538,11 @@ def play_attic(a, d):
             if not wait_for(lambda: marker_full(d, CANDLE_ROW), a.timeout):
                 shot(os.path.join(a.out, "candle_row.png"))
                 return fail(71, "the candle row's marker did not run")
+            # Struck through the middle of its letters, not along their tops.
+            shot(os.path.join(a.out, "candle_row.png"))
+            if not struck_through(d, CANDLE_ROW):
+                return fail(71, "the candle row's marker does not cross its letters' middle: "
+                            "ink above and below it %s" % (strike_split(d, CANDLE_ROW),))
     # The drawer shows the ring; then the ring is taken.
     if not click_until([DRAWER_CLICK], lambda: near(screen_pixel(d, *RING), RING_COLOUR), a.timeout):
         return fail(48, "the drawer did not show the ring")
@@ -491,6 +563,9 @@ def play_attic(a, d):
         return fail(52, "the attic was not reported completed")
     if not wait_for(lambda: log_has(a.quest_log, "Quest completed: Search the attic -- Quest="), a.timeout):
         return fail(53, "the attic quest did not complete")
+    step = check_hint_clear_of_rows(a, d)
+    if step:
+        return step
     if not go(a, [ATTIC_BACK], "kestra/attic", "kestra/study"):
         return fail(54, "the attic's back widget did not lead to the study")
     ok, seen = wait_for_pixel(d, TROPHY_PIXEL, lambda p: near(p, TROPHY_COLOUR), a.timeout)
@@ -629,9 +704,6 @@ MAP_LEFT_COLOUR = (0x60, 0xc0, 0x70)
 MAP_RIGHT_COLOUR = (0x20, 0x80, 0x30)
 LID_COLOUR = (0xf0, 0xe0, 0xa0)
 PANEL_COLOUR = (0x20, 0x30, 0x48)  # an empty cell shows the interface's panel
-# Where the hint of a bad drop shows: the middle of the interface's
-# "upper_tooltip" (233,612 to 1133,652), whose text is centred.
-HINT_REGION = "540,614,830,650"
 # The start of the title of the item in the first cell ("Oil can", over the
 # cell and 51 above the item's top edge), left of the glitter that the
 # pointer's hover raises around the item.
@@ -714,15 +786,18 @@ def play_inventory(a, d):
 
     # On the bare floor: back to its cell, with a hint over the panel.
     flights = count_in(a.log, "Item fly from ")
-    whites = white_count(d, HINT_REGION)
+    # Where the hint of a bad drop shows: the middle of the interface's
+    # hint line.
+    hint_region = hint_line(145)
+    whites = white_count(d, hint_region)
     if not drop_item(a, d, "oilcan", cell(0), HALL_FLOOR, OILCAN_COLOUR,
                      lambda: count_in(a.log, "Item fly from ") > flights):
         return fail(22, "the oil can could not be dropped on the floor")
-    hint = wait_for(lambda: white_count(d, HINT_REGION) >= whites + 30, a.timeout)
+    hint = wait_for(lambda: white_count(d, hint_region) >= whites + 30, a.timeout)
     shot(os.path.join(a.out, "hint.png"))
     if not hint:
         return fail(22, "no hint showed after the drop on the floor: %d light pixels, %d before" %
-                    (white_count(d, HINT_REGION), whites))
+                    (white_count(d, hint_region), whites))
     ok, seen = flown_back(a, d, flights, cell(0), OILCAN_COLOUR)
     if not ok:
         return fail(22, "the oil can dropped on the floor did not fly back to its cell: %s" % (seen,))

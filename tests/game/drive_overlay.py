@@ -19,7 +19,7 @@ from Xlib import display
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import close_window  # noqa: E402
 from drive_game import LAMP_CLICK, BACKGROUND_PIXEL  # noqa: E402
-from game_support import (find_game_window, run_closing, LOGO_CLICK, LOGO_PIXEL, click, click_until, fail,  # noqa: E402
+from game_support import (find_game_window, hint_line, run_closing, LOGO_CLICK, LOGO_PIXEL, click, click_until, fail,  # noqa: E402
                           log_has, near, pixel, region_pixels, screen_pixel, shot, wait_for, wait_for_pixel)
 
 # data/locations/UI/TUTORIAL_MSG_BOX: the card, top right.
@@ -27,8 +27,7 @@ TUTORIAL_CARD = (1335, 105)
 TUTORIAL_COLOUR = (0x20, 0x40, 0xa0)
 # A click that hits nothing in the hall.
 NOWHERE = (1300, 200)
-# UI/INV: the upper tooltip's line above the floor, and the task panel's text.
-UPPER_TOOLTIP = "560,612,810,652"
+# UI/INV: the task panel's text.
 TASK_TEXT = "20,8,280,44"
 PANEL_COLOUR = (0xe8, 0xdc, 0xb8)
 PANEL_PIXEL = (5, 90)  # the panel's parchment, below its first task
@@ -65,6 +64,8 @@ def play(a, d, game):
     step = find_game_window(a, d, game)
     if step:
         return step
+    # The middle of the upper tooltip's line.
+    upper = hint_line(125)
 
     logo = os.path.join(a.out, "logo.png")
     if not wait_for(lambda: near(pixel(shot(logo), *LOGO_PIXEL), (0xe8, 0xd2, 0x7a), 24), a.timeout):
@@ -100,11 +101,11 @@ def play(a, d, game):
         return fail(6, "the tutorial box did not close")
 
     # The lamp's click shows its tooltip above the floor.
-    if bright_count(region_pixels(d, UPPER_TOOLTIP)) != 0:
+    if bright_count(region_pixels(d, upper)) != 0:
         return fail(7, "the upper tooltip showed before the click")
     if not click_until([LAMP_CLICK], lambda: log_has(a.log, "lamp clicked 1"), a.timeout):
         return fail(7, "the lamp did not answer the click")
-    if not wait_for(lambda: bright_count(region_pixels(d, UPPER_TOOLTIP)) >= 40, a.timeout):
+    if not wait_for(lambda: bright_count(region_pixels(d, upper)) >= 40, a.timeout):
         shot(os.path.join(a.out, "tooltip.png"))
         return fail(7, "no upper tooltip")
     shot(os.path.join(a.out, "tooltip.png"))
@@ -127,11 +128,11 @@ def play(a, d, game):
 
     # The hint button names what to do next above the panel (the lamp's
     # tooltip has faded by then).
-    if not wait_for(lambda: bright_count(region_pixels(d, UPPER_TOOLTIP)) == 0, a.timeout):
+    if not wait_for(lambda: bright_count(region_pixels(d, upper)) == 0, a.timeout):
         return fail(10, "the lamp's tooltip did not fade")
     if not click_until([HINT_BUTTON], lambda: log_has(a.log, "UI_INV: hint True"), a.timeout):
         return fail(10, "the hint button found no hint")
-    if not wait_for(lambda: bright_count(region_pixels(d, UPPER_TOOLTIP)) >= 40, a.timeout):
+    if not wait_for(lambda: bright_count(region_pixels(d, upper)) >= 40, a.timeout):
         shot(os.path.join(a.out, "hint.png"))
         return fail(10, "the hint shows no text")
     shot(os.path.join(a.out, "hint.png"))

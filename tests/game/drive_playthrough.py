@@ -172,17 +172,17 @@ def chapter_done_hint(a, d):
     again."""
     if not drive_dialogs.stands_still(d, a.timeout):
         return gs.fail(95, "the hall did not settle")
-    light = gs.white_count(d, drive_dialogs.UPPER_LINE)
+    light = gs.white_count(d, gs.hint_line(300))
     hints = gs.count_in(a.log, "UI_INV: hint chapter_done")
     if not gs.click_until([dg.HINT_BUTTON], lambda: gs.count_in(a.log, "UI_INV: hint chapter_done") > hints,
                           a.timeout):
         return gs.fail(95, "the hint button did not say the chapter is done")
     gs.move(dg.AWAY)
-    shown = gs.wait_for(lambda: gs.white_count(d, drive_dialogs.UPPER_LINE) >= light + 100, a.timeout)
+    shown = gs.wait_for(lambda: gs.white_count(d, gs.hint_line(300)) >= light + 100, a.timeout)
     gs.shot(os.path.join(a.out, "hint_chapter_done.png"))
     if not shown:
         return gs.fail(95, "the hint's line did not show")
-    if not gs.wait_for(lambda: gs.white_count(d, drive_dialogs.UPPER_LINE) <= light + 20, a.timeout):
+    if not gs.wait_for(lambda: gs.white_count(d, gs.hint_line(300)) <= light + 20, a.timeout):
         return gs.fail(95, "the hint's line did not go")
     return 0
 

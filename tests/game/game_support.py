@@ -65,6 +65,26 @@ def ok_button(d):
     return (MIDDLE_X, (rows[0] + rows[-1]) // 2)
 
 
+def widget_rects(folder):
+    """The rectangles (x, y, w, h) of the widgets of a scene's widgets.xml
+    in the game's data folder, by id."""
+    import xml.etree.ElementTree as ET
+    rects = {}
+    for w in ET.parse(os.path.join("data", "locations", folder, "widgets.xml")).getroot().iter("Widget"):
+        x, y = (float(v) for v in w.get("xy", "0;0").split(";"))
+        width, height = (float(v) for v in w.get("size", "0;0").split(";"))
+        rects[w.get("id")] = (x, y, width, height)
+    return rects
+
+
+def hint_line(half_width):
+    """The middle of the interface's hint line ("upper_tooltip", its text
+    centred) as "x0,y0,x1,y1": half_width to either side of its centre, as
+    high as its box."""
+    x, y, w, h = widget_rects("UI/INV")["upper_tooltip"]
+    return "%d,%d,%d,%d" % (x + w / 2 - half_width, y, x + w / 2 + half_width, y + h)
+
+
 def near(got, want, tol=8):
     return all(abs(g - w) <= tol for g, w in zip(got, want))
 

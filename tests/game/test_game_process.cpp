@@ -673,9 +673,11 @@ TEST_F(GameProcess, OpensUsesAndClosesTheChestCloseUp) {
 // The attic's search played through the window: the list rows drawn above
 // the panel (the plug's and the drawer's in the locked colour until they
 // are opened), the row of the two candles reads "2x Candle" until one is
-// taken and is struck through by its marker once both are, the taken
-// candle flies off, the drawer shows the ring, the plug on the socket shows
-// the bulb; the last find completes the scene and its quest, the study then
+// taken and is struck through the middle of its letters by its marker once
+// both are, the taken candle flies off, the drawer shows the ring, the plug
+// on the socket shows the bulb; the last find completes the scene and its
+// quest, the hint button's line then leaves the struck rows as they were,
+// the study then
 // shows its trophy, and the attic entered again keeps the found objects
 // gone. Then the study's bookcase: the rows are empty, two clicks take a
 // pair on the shelf, and the jars' counter, drawn at the top, falls with
@@ -690,9 +692,14 @@ TEST_F(GameProcess, PlaysTheAtticSearch) {
                                             "Scene/Minigame completed: Scene=",
                                             "Quest completed: Search the attic -- Quest="});
     const std::string appLog = ReadWholeFile(UserFolder() / "AppLog.html");
-    // The hint marks something in each of the three searches.
+    // The hint marks something in each of the three searches while something
+    // is left to find; asked once more in the finished attic, nothing.
     ExpectInOrder(appLog, {"KESTRA_ATTIC: hint marks ", "KESTRA_SHELF: hint marks ", "KESTRA_JARS: hint marks "});
-    EXPECT_EQ(appLog.find("hint marks nothing"), std::string::npos);
+    const size_t nothing = appLog.find("hint marks nothing");
+    ASSERT_NE(nothing, std::string::npos);
+    EXPECT_EQ(appLog.find("hint marks nothing", nothing + 1), std::string::npos);
+    EXPECT_EQ(appLog.compare(nothing - 14, 14, "KESTRA_ATTIC: "), 0);
+    EXPECT_GT(nothing, appLog.find("KESTRA_ATTIC: found bulb"));
     ExpectInOrder(appLog, {"KESTRA_ATTIC: rows ", "2x Candle", "KESTRA_ATTIC: found candle",
                            "KESTRA_ATTIC: found bulb", "KESTRA_STUDY: attic trophy shown"});
     EXPECT_TRUE(fs::exists(Shots() / "candle_flight.png"));

@@ -278,7 +278,8 @@ TEST(UiScene, TooltipsFadeInAndOutOnTheSceneClock) {
 
 // The sample game's interface and hints at 1366x768: every hint the hint
 // button can show stands on one line inside the line's box above the panel,
-// drawn with the game's own font.
+// drawn with the game's own font, and clear of the search list's rows and
+// markers, which stay up once a search is done.
 TEST(UiScene, SampleHintsStandOnOneLineInsideTheirBox) {
     namespace fs = std::filesystem;
     TTempFolder base;
@@ -305,6 +306,19 @@ TEST(UiScene, SampleHintsStandOnOneLineInsideTheirBox) {
         Orv::CWidget* panel = ById(ui, "panel");
         ASSERT_NE(nullptr, panel);
         ASSERT_LE(box.y + box.h, panel->GetScreenBoundingBox().y);
+        std::vector<Orv::TRect> rows;
+        for (int i = 1; i <= 12; ++i)
+            for (const std::string id : {"hidden_", "marker_"}) {
+                Orv::CWidget* row = ById(ui, id + std::to_string(i));
+                ASSERT_NE(nullptr, row) << id << i;
+                rows.push_back(row->GetScreenBoundingBox());
+            }
+        const auto onRow = [&rows](int x, int y) {
+            for (const Orv::TRect& r : rows)
+                if (x >= int(r.x) && x < int(r.x + r.w) && y >= int(r.y) && y < int(r.y + r.h))
+                    return true;
+            return false;
+        };
 
         const auto uid = Orv::StringToGuid<Orv::GUID_STRING>(kUiUid);
         const Orv::CIntlString::TGroup* hints = app.Data().m_strings.GetGroup(uid, false);
@@ -322,7 +336,7 @@ TEST(UiScene, SampleHintsStandOnOneLineInsideTheirBox) {
             tip->Draw(clock);
             const OrvTest::TFrame frame = OrvTest::ReadBackBuffer(driver);
             driver->endScene();
-            int inside = 0, outside = 0;
+            int inside = 0, outside = 0, onRows = 0;
             for (int y = 0; y < int(frame.height); ++y)
                 for (int x = 0; x < int(frame.width); ++x) {
                     const irr::video::SColor c = frame.Pixel(x, y);
@@ -330,9 +344,11 @@ TEST(UiScene, SampleHintsStandOnOneLineInsideTheirBox) {
                         continue;
                     const bool in = x >= int(box.x) && x < int(box.x + box.w) && y >= int(box.y) && y < int(box.y + box.h);
                     (in ? inside : outside) += 1;
+                    onRows += onRow(x, y);
                 }
             EXPECT_GT(inside, 200);
             EXPECT_EQ(0, outside);
+            EXPECT_EQ(0, onRows);
         }
         // Fonts and pictures go before the device.
         Orv::CFontManager::Clear();
