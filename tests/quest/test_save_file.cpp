@@ -297,11 +297,11 @@ TEST_F(SaveFile, HostileFilesAreRefusedWithTheirLogLine) {
          step7 + "bad difficulty 3"},
         // The player name becomes a file name.
         {"climbing player name", WithDigest(Replace(a1, " 4 Pl01", " 12 ../../victim")),
-         ESnapshotStatus::UNREADABLE, true, step7 + "player name refused"},
+         ESnapshotStatus::UNREADABLE, true, step7 + "Player name refused: ../../victim"},
         {"player name with a slash", WithDigest(Replace(a1, " 4 Pl01", " 4 a/b1")), ESnapshotStatus::UNREADABLE,
-         true, step7 + "player name refused"},
+         true, step7 + "Player name refused: a/b1"},
         {"player name with a line feed", WithDigest(Replace(a1, " 4 Pl01", " 4 P\n01")),
-         ESnapshotStatus::UNREADABLE, true, step7 + "player name refused"},
+         ESnapshotStatus::UNREADABLE, true, step7 + "Player name refused: P\n01"},
         // No game writes this much; the file is not even read.
         {"over the size cap", WithDigest(a1 + std::string((16u << 20) - a1.size() - 19, ' ')),
          ESnapshotStatus::UNREADABLE, true, step7 + "file too large"},
