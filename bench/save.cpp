@@ -45,6 +45,7 @@ struct TBench {
     std::string bytes;    // the game's whole file
     std::string changed;  // the file of the game with its changed flag set
     std::string path;     // the player's save file
+    std::string folder;   // the per-user folder it is in
 
     TBench() {
         // The per-user folder, where the game saves.
@@ -71,6 +72,7 @@ struct TBench {
         changed = Orv::BuildSnapshot(*game);
         Change(false);
         path = Orv::CSavedGame::GetSaveFilePath(game->GetPlayer());
+        folder = std::filesystem::path(path).parent_path().string();
     }
     // The change before a save.
     void Change(bool on) { game->SetSceneFlag(kChangedScene, "bench_change", on); }
@@ -185,7 +187,8 @@ void EngineSave(TBench& b, bool& on) {
     b.game->Save();
 }
 
-// Both sides' saves leave the game as it was built, its file in place.
+// The game saves while this lives; then it is as it was built, its file
+// in place, and saves no more.
 class CSaving {
 public:
     explicit CSaving(TBench& b) : m_b(b) { b.game->SetAutosave(true); }
@@ -213,12 +216,12 @@ bool EngineSaves(benchmark::State& state, TBench& b) {
     return true;
 }
 
-std::string RawPath(TBench& b) { return b.dir.Path() + "/raw.prog"; }
+std::string RawPath(TBench& b) { return b.folder + "/raw.prog"; }
 
 // The raw side writes the same files as the engine's, the digest in front included.
 bool RawSave(TBench& b, bool& on) {
     on = !on;
-    return RawHashAndWrite(b.File(on), b.dir.Path(), RawPath(b));
+    return RawHashAndWrite(b.File(on), b.folder, RawPath(b));
 }
 
 bool RawWrites(benchmark::State& state, TBench& b) {
