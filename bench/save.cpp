@@ -36,8 +36,9 @@ namespace {
 
 using Orv::GuidT;
 
-// The scene whose flag each save changes.
-const GuidT<Orv::GUID_SCENE> kChangedScene(0x5c000000, 0, 0, 1);
+// The scene whose flag each save changes: one of the game's, so that the
+// flag cleared leaves the game as it was built.
+const GuidT<Orv::GUID_SCENE> kChangedScene(0x5c000000, 0, 0, 0);
 
 struct TBench {
     OrvTest::CTempDir dir{"orv_bench_save"};
