@@ -1,11 +1,13 @@
-// Writing and reading the save file of a large game (thousands of
+// Saving and reading the save file of a large game (thousands of
 // identifiers, flags, texts and hidden objects), against nettle hashing the
 // same bytes plus the same file work done with plain file calls: a
 // temporary file written, flushed and renamed into place; or the file read
-// back. Every side first checks that it gives the game's file byte for byte
-// (the bytes written, or the bytes read and their digest). The pairs run
-// both sides in turn (Paired.h) on the process's CPU clock: the rows
-// tools/bench.sh prints; the others give each side's time alone.
+// back. A save is the game's own CSavedGame::Save with one change before
+// each (a flag set, then cleared), so that every save writes. Every side
+// first checks that it gives the game's file byte for byte (the bytes
+// written, or the bytes read and their digest). The pairs run both sides in
+// turn (Paired.h) on the process's CPU clock: the rows tools/bench.sh
+// prints; the others give each side's time alone.
 //
 //   bench_save [--benchmark_filter=...]
 #include <fcntl.h>
@@ -14,6 +16,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -33,13 +36,21 @@ namespace {
 
 using Orv::GuidT;
 
+// The scene whose flag each save changes: one of the game's, so that the
+// flag cleared leaves the game as it was built.
+const GuidT<Orv::GUID_SCENE> kChangedScene(0x5c000000, 0, 0, 0);
+
 struct TBench {
     OrvTest::CTempDir dir{"orv_bench_save"};
     std::unique_ptr<Orv::CSavedGame> game;
-    std::string bytes;  // the game's whole file
-    std::string path;
+    std::string bytes;    // the game's whole file
+    std::string changed;  // the file of the game with its changed flag set
+    std::string path;     // the player's save file
+    std::string folder;   // the per-user folder it is in
 
     TBench() {
+        // The per-user folder, where the game saves.
+        ::setenv("XDG_DATA_HOME", dir.Path().c_str(), 1);
         Orv::CreateLogFiles(dir.Path(), "AppLog.html", "QuestLog.html");
         game.reset(new Orv::CSavedGame("Bench player", Orv::EDifficulty::CHALLENGE));
         game->SetAutosave(false);
@@ -58,8 +69,16 @@ struct TBench {
         }
         game->SetLastVisitedScene("kestra/hall");
         bytes = Orv::BuildSnapshot(*game);
-        path = dir.Path() + "/Bench player.prog";
+        Change(true);
+        changed = Orv::BuildSnapshot(*game);
+        Change(false);
+        path = Orv::CSavedGame::GetSaveFilePath(game->GetPlayer());
+        folder = std::filesystem::path(path).parent_path().string();
     }
+    // The change before a save.
+    void Change(bool on) { game->SetSceneFlag(kChangedScene, "bench_change", on); }
+    // The game's file with the change on or off.
+    const std::string& File(bool on) const { return on ? changed : bytes; }
 };
 
 TBench& Bench() {
@@ -162,30 +181,64 @@ bool RawReadAndHash(const std::string& path, std::string* out) {
     return std::memcmp(stored, data.get(), sizeof stored) == 0;
 }
 
-// Every side checks, before it times anything, that it gives the game's
-// file; otherwise the benchmark says why and times nothing.
-bool EngineWrites(benchmark::State& state, TBench& b) {
-    std::string error;
-    if (Orv::WriteSnapshot(*b.game, b.path, error) && ReadAll(b.path) == b.bytes)
-        return true;
-    state.SkipWithError("the written file is not the game's bytes");
-    return false;
+// One save of the game with its change flipped; on tells the flag's state.
+void EngineSave(TBench& b, bool& on) {
+    on = !on;
+    b.Change(on);
+    b.game->Save();
 }
 
-std::string RawPath(TBench& b) { return b.dir.Path() + "/raw.prog"; }
+// The game saves while this lives; then it is as it was built, its file
+// in place, and saves no more.
+class CSaving {
+public:
+    explicit CSaving(TBench& b) : m_b(b) { b.game->SetAutosave(true); }
+    ~CSaving() {
+        m_b.Change(false);
+        m_b.game->Save();
+        m_b.game->SetAutosave(false);
+    }
+
+private:
+    TBench& m_b;
+};
+
+// Every side checks, before it times anything, that it gives the game's
+// file; otherwise the benchmark says why and times nothing.
+bool EngineSaves(benchmark::State& state, TBench& b) {
+    bool on = false;
+    for (int i = 0; i < 2; ++i) {
+        EngineSave(b, on);
+        if (ReadAll(b.path) != b.File(on)) {
+            state.SkipWithError("the saved file is not the game's bytes");
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string RawPath(TBench& b) { return b.folder + "/raw.prog"; }
+
+// The raw side writes the same files as the engine's, the digest in front included.
+bool RawSave(TBench& b, bool& on) {
+    on = !on;
+    return RawHashAndWrite(b.File(on), b.folder, RawPath(b));
+}
 
 bool RawWrites(benchmark::State& state, TBench& b) {
-    // The same file as the engine's: the digest in front included.
-    if (RawHashAndWrite(b.bytes, b.dir.Path(), RawPath(b)) && ReadAll(RawPath(b)) == b.bytes)
-        return true;
-    state.SkipWithError("the raw file is not the game's bytes");
-    return false;
+    bool on = false;
+    for (int i = 0; i < 2; ++i)
+        if (!RawSave(b, on) || ReadAll(RawPath(b)) != b.File(on)) {
+            state.SkipWithError("the raw file is not the game's bytes");
+            return false;
+        }
+    return true;
 }
 
 // The game's file in place, for the reading sides.
 bool EngineReads(benchmark::State& state, TBench& b) {
     std::string error;
-    Orv::WriteSnapshot(*b.game, b.path, error);
+    Orv::WriteSnapshot(b.bytes, b.path, error);
     // The game read back writes the same bytes again.
     Orv::TSnapshotResult r = Orv::LoadSnapshot(b.path);
     if (r.game)
@@ -198,7 +251,7 @@ bool EngineReads(benchmark::State& state, TBench& b) {
 
 bool RawReads(benchmark::State& state, TBench& b) {
     std::string error;
-    Orv::WriteSnapshot(*b.game, b.path, error);
+    Orv::WriteSnapshot(b.bytes, b.path, error);
     std::string read;
     if (RawReadAndHash(b.path, &read) && read == b.bytes)
         return true;
@@ -206,14 +259,14 @@ bool RawReads(benchmark::State& state, TBench& b) {
     return false;
 }
 
-void BM_WriteSnapshot(benchmark::State& state) {
+void BM_Save(benchmark::State& state) {
     TBench& b = Bench();
-    if (!EngineWrites(state, b))
+    const CSaving saving(b);
+    if (!EngineSaves(state, b))
         return;
-    std::string error;
+    bool on = false;
     for (auto _ : state)
-        if (!Orv::WriteSnapshot(*b.game, b.path, error))
-            state.SkipWithError(error.c_str());
+        EngineSave(b, on);
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(b.bytes.size()));
 }
 
@@ -221,9 +274,9 @@ void BM_RawHashAndWrite(benchmark::State& state) {
     TBench& b = Bench();
     if (!RawWrites(state, b))
         return;
-    const std::string raw = RawPath(b);
+    bool on = false;
     for (auto _ : state)
-        if (!RawHashAndWrite(b.bytes, b.dir.Path(), raw))
+        if (!RawSave(b, on))
             state.SkipWithError("not written");
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(b.bytes.size()));
 }
@@ -259,17 +312,16 @@ void BM_RawReadAndHash(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(b.bytes.size()));
 }
 
-void BM_WritePair(benchmark::State& state) {
+void BM_SavePair(benchmark::State& state) {
     TBench& b = Bench();
-    if (!EngineWrites(state, b) || !RawWrites(state, b))
+    const CSaving saving(b);
+    if (!EngineSaves(state, b) || !RawWrites(state, b))
         return;
-    const std::string raw = RawPath(b);
-    std::string error;
-    bool written = true;
+    bool engineOn = false, rawOn = false, written = true;
     OrvBench::TimePaired(
-        state, [&] { written = Orv::WriteSnapshot(*b.game, b.path, error) && written; },
-        [&] { written = RawHashAndWrite(b.bytes, b.dir.Path(), raw) && written; });
-    if (!written)
+        state, [&] { EngineSave(b, engineOn); }, [&] { written = RawSave(b, rawOn) && written; });
+    // The engine's last file is the game's; a save that failed says so in the log.
+    if (!written || ReadAll(b.path) != b.File(engineOn))
         state.SkipWithError("a side did not write its file");
 }
 
@@ -296,13 +348,13 @@ void BM_LoadPair(benchmark::State& state) {
         state.SkipWithError("a side did not read the file");
 }
 
-BENCHMARK(BM_WriteSnapshot)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawHashAndWrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadSnapshot)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawReadAndHash)->Unit(benchmark::kMillisecond);
 // A write waits for the disk many times its CPU time: two seconds hold
 // enough of them for a steady ratio.
-BENCHMARK(BM_WritePair)->MinTime(2.0)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SavePair)->MinTime(2.0)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadPair)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -136,7 +136,7 @@ for n in (50, 200, 1000) if chosen("scene_load") else ():
 v = medians("save")
 if chosen("save"):
     # Paired as the frame rows.
-    paired_row("save file: write a large game (process CPU time)", v, "BM_WritePair", 1.5)
+    paired_row("save file: save a large game, changed (process CPU time)", v, "BM_SavePair", 1.5)
     paired_row("save file: read a large game (process CPU time)", v, "BM_LoadPair", 3.5)
 g = medians("guide")
 if chosen("guide"):

@@ -13,6 +13,7 @@
 #include "platform/Log.h"
 #include "platform/OS.h"
 #include "platform/Text.h"
+#include "quest/SavedGame.h"
 
 namespace Generated {
 
@@ -147,11 +148,8 @@ bool CAppConfig::Load() {
     SetVolume(EVolume::ENVIRONMENT, read[2], file);
     // A player whose name no save file can carry would play a game that is
     // never written: no player at all lets the game make its default one.
-    if (!last_player.empty() && !OS::IsSafeFileName(last_player)) {
-        GetAppLog().BeginError() << "Settings file " << m_path << ": player name refused: " << last_player
-                                 << "; the game starts without a player";
+    if (!CSavedGame::AcceptPlayerName(last_player, "Settings file " + m_path))
         last_player.clear();
-    }
     return false;
 }
 

@@ -45,10 +45,8 @@ void CApplication::RetireSavedGame() {
 }
 
 void CApplication::ChangePlayer(const std::string& name, EDifficulty difficulty) {
-    if (!name.empty() && !OS::IsSafeFileName(name)) {
-        GetAppLog().BeginError() << "Player name refused: " << name;
+    if (!CSavedGame::AcceptPlayerName(name))
         return;
-    }
     // Saved before the new game is read, so changing to the same player
     // finds what was just played. The old game is not freed here: a quest
     // script that called this may still be running in its quest engine.

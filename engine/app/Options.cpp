@@ -7,6 +7,7 @@
 #include "Scenery/scene/SceneKinds.h"
 #include "platform/Log.h"
 #include "platform/OS.h"
+#include "quest/SavedGame.h"
 #include "sound/SoundEngine.h"
 
 namespace Orv {
@@ -80,10 +81,8 @@ void ChangeConfigPlayer(const std::string& name) {
     CAppConfig& config = Cfg(__func__);
     // Refused as ChangePlayer refuses it: a name no save file can carry
     // would make the next start play a game that is never written.
-    if (!name.empty() && !OS::IsSafeFileName(name)) {
-        GetAppLog().BeginError() << "Player name refused: " << name;
+    if (!CSavedGame::AcceptPlayerName(name))
         return;
-    }
     config.last_player = name;
 }
 bool GetConfigLoadErrorFlag() { return App(__func__).GetConfigErrorFlag(); }

@@ -28,8 +28,8 @@ std::pair<int, int> OPT_GetWideScreenMargin();
 bool OPT_GetWindowScreenMode();
 
 std::string GetConfigPlayer();
-// Sets "last_player" (no save); a name that is not empty and fails
-// OS::IsSafeFileName is refused with a log line.
+// Sets "last_player" (no save); a name CSavedGame::AcceptPlayerName
+// refuses is not set.
 void ChangeConfigPlayer(const std::string& name);
 bool GetConfigLoadErrorFlag();
 void ResetConfigLoadErrorFlag();

@@ -140,6 +140,14 @@ void SaveMusicRow(const std::string& code) { Orv::SaveMusic(code); }
 
 void SetWallpaperRow(const std::string& texture) { Orv::SetWallpaper(TPathTemplate(texture)); }
 
+const char kPictureExtension[] = ".jpg";
+// A picture is made beside its target under this name first.
+const char kPartialPictureSuffix[] = ".partial.jpg";
+static_assert(OS::FitsAfterSafeFileName(OS::NameBytes(kPictureExtension) + OS::NameBytes(OS::kTemporarySuffix)),
+              "the temporary file of a picture must fit the longest picture name");
+static_assert(OS::FitsAfterSafeFileName(OS::NameBytes(kPartialPictureSuffix)),
+              "the partial picture must fit the longest picture name");
+
 // The documents folder joined with name + ".jpg"; empty (with the log
 // line) when the name cannot be a file name or there is no such folder.
 std::string PicturePath(const std::string& name) {
@@ -161,7 +169,7 @@ std::string PicturePath(const std::string& name) {
         GetAppLog();
         return std::string();
     }
-    return JoinPath(folder, name + ".jpg");
+    return JoinPath(folder, name + kPictureExtension);
 }
 
 void WidgetIsNull() {
@@ -217,7 +225,8 @@ bool SaveImageByName(const bp::object& widgetObject, const std::string& name) {
     }
     // The picture goes to a file beside the target first, so that a failed
     // write leaves the old picture in place.
-    const std::string partial = target.substr(0, target.size() - 4) + ".partial.jpg";
+    const std::string partial =
+        target.substr(0, target.size() - OS::NameBytes(kPictureExtension)) + kPartialPictureSuffix;
     if (!sprite->SaveToFile(partial)) {
         std::remove(partial.c_str());
         return false;

@@ -172,12 +172,25 @@ bool WaitForPreviousInstance();
 bool RestartProcess();
 void ReleaseRestartMutex();
 
-// The longest name IsSafeFileName accepts. Such a name becomes a file of the
-// per-user or documents folder with an extension of at most five bytes
-// (".prog") and is written through the temporary "<file>.XXXXXX" beside it:
-// both must fit the file system's 255-byte limit on a name, or every save
-// of that name fails.
-constexpr size_t kMaxSafeFileName = 255 - 5 - 7;
+// The file systems' limit on the bytes of one name (NAME_MAX).
+constexpr size_t kMaxFileNameBytes = 255;
+// What CAtomicFile adds to a file's name for its temporary file beside it
+// (mkstemp's pattern: the X's become letters and digits).
+constexpr char kTemporarySuffix[] = ".XXXXXX";
+// The bytes of a name constant, its terminating zero left out.
+template <size_t N>
+constexpr size_t NameBytes(const char (&)[N]) {
+    return N - 1;
+}
+// The most that is ever added to a name IsSafeFileName accepts when it
+// becomes a file of the per-user or documents folder: a save's extension
+// and the temporary suffix, or a picture's partial suffix. Whatever adds to
+// such a name asserts that its addition fits (FitsAfterSafeFileName), or
+// every write under the longest names would fail.
+constexpr size_t kMaxAddedToSafeFileName = 12;
+// The longest name IsSafeFileName accepts.
+constexpr size_t kMaxSafeFileName = kMaxFileNameBytes - kMaxAddedToSafeFileName;
+constexpr bool FitsAfterSafeFileName(size_t addedBytes) { return addedBytes <= kMaxAddedToSafeFileName; }
 
 // A name from a player or a script that becomes part of a path: not empty,
 // no separators, no "..", no control characters, at most kMaxSafeFileName

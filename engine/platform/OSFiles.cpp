@@ -525,7 +525,7 @@ bool CAtomicFile::Open(const std::string& path) {
     if (m_failed || m_fd >= 0)
         return Fail(EINVAL);
     m_path = path;
-    m_tmp = path + ".XXXXXX";
+    m_tmp = path + kTemporarySuffix;
     m_fd = ::mkostemp(&m_tmp[0], O_CLOEXEC);
     if (m_fd < 0) {
         const int err = errno;

@@ -297,11 +297,13 @@ void CSavedGame::Serialize(A& ar) {
 
     Text(ar, m_location);
     Text(ar, m_player);
-    // The name becomes the save file's name: one that would lead out of the
-    // per-user folder makes the file a damaged one.
-    if constexpr (A::kReading)
-        if (!m_player.empty() && !OS::IsSafeFileName(m_player))
-            throw XArchiveError("player name refused");
+    // The name becomes the save file's name: a refused one makes the file a
+    // damaged one.
+    if constexpr (A::kReading) {
+        std::string why;
+        if (!IsPlayerNameAccepted(m_player, &why))
+            throw XArchiveError(why);
+    }
     MapOf(ar, kFlagsMap, kFlagsPair, m_flags, IdOf<A, GUID_SCENE>(kSceneId),
           [](A& a, CFlatSet<std::string>& s) { TextSet(a, s); });
     MapOf(ar, kHiddenMap, kHiddenPair, m_hiddenObjects, IdOf<A, GUID_SCENE>(kSceneId),
@@ -332,20 +334,17 @@ void CSavedGame::Serialize(A& ar) {
 
 // --- writing -------------------------------------------------------------------------
 
-namespace {
-
-// The archive of game, handed to sink piece by piece, and its digest in the
-// stored form.
-Internal::TStoredDigest StreamArchive(CSavedGame& game, const CArchiveWriter::TSink& sink) {
+std::string BuildSnapshot(CSavedGame& game) {
+    std::string file(Internal::TStoredDigest().size(), '\0');
     Internal::SHA1 sha;
     // The archive follows the digest in the file.
     CArchiveWriter ar(
         kClassCount,
         [&](const char* bytes, size_t size) {
             sha.Input(bytes, size);
-            sink(bytes, size);
+            file.append(bytes, size);
         },
-        Internal::TStoredDigest().size());
+        file.size());
     ar.Header();
     ar.Number(kFormatVersion);
     ar.Pointer(kSavedGame);
@@ -353,35 +352,13 @@ Internal::TStoredDigest StreamArchive(CSavedGame& game, const CArchiveWriter::TS
     ar.Flush();
     Internal::TSha1Words words{};
     sha.Result(words);
-    return Internal::StoredDigest(words);
-}
-
-} // namespace
-
-std::string BuildSnapshot(CSavedGame& game) {
-    std::string file(Internal::TStoredDigest().size(), '\0');
-    const Internal::TStoredDigest digest =
-        StreamArchive(game, [&file](const char* bytes, size_t size) { file.append(bytes, size); });
+    const Internal::TStoredDigest digest = Internal::StoredDigest(words);
     std::copy(digest.begin(), digest.end(), file.begin());
     return file;
 }
 
-std::array<uint8_t, 20> SnapshotDigest(CSavedGame& game) {
-    return StreamArchive(game, [](const char*, size_t) {});
-}
-
-// The archive goes to the temporary file as it is made, its digest in front
-// at the end: no copy of a large game's file is ever held in memory.
-bool WriteSnapshot(CSavedGame& game, const std::string& path, std::string& error) {
-    OS::CAtomicFile file;
-    Internal::TStoredDigest digest{};
-    if (file.Open(path) && file.Append(digest.data(), digest.size())) {
-        digest = StreamArchive(game, [&file](const char* bytes, size_t size) { file.Append(bytes, size); });
-        if (file.WriteAt(0, digest.data(), digest.size()) && file.Commit())
-            return true;
-    }
-    error = file.Error();
-    return false;
+bool WriteSnapshot(const std::string& snapshot, const std::string& path, std::string& error) {
+    return OS::WriteFileAtomic(path, snapshot, error);
 }
 
 // --- reading -------------------------------------------------------------------------
@@ -535,6 +512,8 @@ TSnapshotResult LoadSnapshot(const std::string& path) {
     ForgetUnplayableLocation(*result.game);
     result.game->SetAutosave(true);
     result.game->GetQuestEngine().OnLoaded();
+    // Until the game changes, its file is the one just checked.
+    result.game->NoteSavedFile(path, stored);
     return result;
 }
 

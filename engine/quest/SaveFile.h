@@ -4,14 +4,16 @@
 // of the saved game (header, format version 10, the game through a pointer).
 //
 //   std::string error;
-//   if (!Orv::WriteSnapshot(game, path, error)) ...        // old file kept
+//   const std::string file = Orv::BuildSnapshot(game);      // digest in front
+//   if (!Orv::WriteSnapshot(file, path, error)) ...          // old file kept
 //   Orv::TSnapshotResult r = Orv::LoadSnapshot(path);       // logs its own errors
 //   if (r.status == Orv::ESnapshotStatus::OK) use(std::move(r.game));
 //
-// Writing streams the archive into a temporary file as it is made, puts the
-// digest in front at the end and renames the file into place (fsync'ed, then
-// the folder), so a failed or interrupted write leaves the previous file as
-// it was.
+// A save builds the file once in memory (files are numbers and short texts),
+// compares its digest with the one of the file it last wrote or read, and
+// writes only a file that differs. Writing puts the bytes into a temporary
+// file and renames it into place (fsync'ed, then the folder), so a failed or
+// interrupted write leaves the previous file as it was.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -44,15 +46,15 @@ struct TSnapshotResult {
 // with more slots is a damaged one (UNREADABLE), kept aside like any other.
 constexpr size_t kMaxInventorySlots = CInventory::kMaxSlots;
 
-// The whole file: digest and archive.
+// The whole file of game: the digest (its first 20 bytes), then the archive.
+// Equal digests, equal files.
 std::string BuildSnapshot(CSavedGame& game);
-// The digest that the file of game would carry (the archive's), made
-// without writing anything: equal digests, equal files.
-std::array<uint8_t, 20> SnapshotDigest(CSavedGame& game);
-// Writes the file atomically; false with the system's reason.
-bool WriteSnapshot(CSavedGame& game, const std::string& path, std::string& error);
+// Puts a file that BuildSnapshot made at path atomically; false with the
+// system's reason.
+bool WriteSnapshot(const std::string& snapshot, const std::string& path, std::string& error);
 // Reads the file, writes the error entry of a failure to the application
-// log, and runs the quest engine's OnLoaded on a game that was read.
+// log, and runs the quest engine's OnLoaded on a game that was read; the
+// game then knows that this file holds it (CSavedGame::NoteSavedFile).
 TSnapshotResult LoadSnapshot(const std::string& path);
 // The archive part alone (the bytes after the digest); logs nothing and
 // runs nothing. The game it returns never writes a file (autosave off).

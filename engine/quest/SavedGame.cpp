@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -26,6 +27,9 @@ namespace Orv {
 namespace {
 
 const char kExtension[] = ".prog";
+// A save file is written through its temporary file beside it.
+static_assert(OS::FitsAfterSafeFileName(OS::NameBytes(kExtension) + OS::NameBytes(OS::kTemporarySuffix)),
+              "the temporary file of a player's save must fit the longest player name");
 
 bool Exists(const std::string& path) {
     struct stat st;
@@ -64,14 +68,27 @@ CSavedGame::~CSavedGame() {
         Save();
 }
 
+bool CSavedGame::IsPlayerNameAccepted(const std::string& name, std::string* why) {
+    // The name becomes the save file's: it must not lead out of the per-user
+    // folder, and the file and its temporary file must fit their names.
+    if (name.empty() || OS::IsSafeFileName(name))
+        return true;
+    if (why)
+        *why = "Player name refused: " + name;
+    return false;
+}
+
+bool CSavedGame::AcceptPlayerName(const std::string& name, const std::string& context) {
+    std::string why;
+    if (IsPlayerNameAccepted(name, &why))
+        return true;
+    GetAppLog().BeginError() << (context.empty() ? why : context + ": " + why);
+    return false;
+}
+
 std::unique_ptr<CSavedGame> CSavedGame::LoadOrCreate(const std::string& player, EDifficulty difficulty) {
     std::unique_ptr<CSavedGame> game;
-    if (!player.empty() && !OS::IsSafeFileName(player)) {
-        // The name would lead the save file out of the per-user folder.
-        GetAppLog().BeginError() << "Player name refused: " << player;
-        GetAppLog() << "New game created";
-        game.reset(new CSavedGame(std::string(), difficulty));
-    } else if (player.empty()) {
+    if (player.empty() || !AcceptPlayerName(player)) {
         GetAppLog() << "New game created";
         game.reset(new CSavedGame(std::string(), difficulty));
     } else {
@@ -104,44 +121,50 @@ std::unique_ptr<CSavedGame> CSavedGame::LoadOrCreate(const std::string& player, 
 // --- files ------------------------------------------------------------------------
 
 std::string CSavedGame::GetSaveFilePath(const std::string& player) {
-    if (!OS::IsSafeFileName(player))
-        throw std::invalid_argument("name refused");
+    std::string why = "no player";
+    if (player.empty() || !IsPlayerNameAccepted(player, &why))
+        throw std::invalid_argument(why);
     return JoinPath(OS::GetUserDataFolder(), player + kExtension);
 }
 
 void CSavedGame::Save() {
-    if (m_player.empty() || !m_autosave)
-        return;
-    if (!OS::IsSafeFileName(m_player)) {
-        GetAppLog().BeginError() << "Game not saved for player " << m_player << ": name refused";
-        return;
-    }
-    // Several saves may come in one frame (a scene's unload, then a close
-    // while the next scene loads): only the content tells whether the last
-    // one still holds everything.
-    const std::array<uint8_t, 20> digest = SnapshotDigest(*this);
-    if (m_saved && digest == m_savedDigest)
+    if (m_player.empty() || !m_autosave || !AcceptPlayerName(m_player, "Game not saved"))
         return;
     std::string error;
     std::string path;
     try {
         path = GetSaveFilePath(m_player);
     } catch (const std::exception& e) {
-        error = e.what();
+        GetAppLog().BeginError() << "Game not saved for player " << m_player << ": " << e.what();
+        return;
     }
-    if (error.empty() && WriteSnapshot(*this, path, error)) {
+    // Several saves may come in one frame (a scene's unload, then a close
+    // while the next scene loads), and the first after a load finds the file
+    // it was read from: only the content tells whether the file still holds
+    // everything.
+    const std::string file = BuildSnapshot(*this);
+    std::array<uint8_t, 20> digest;
+    std::copy_n(file.begin(), digest.size(), digest.begin());
+    if (path == m_savedPath && digest == m_savedDigest)
+        return;
+    if (WriteSnapshot(file, path, error)) {
         GetAppLog() << "Game saved for player " << m_player;
-        m_savedDigest = digest;
-        m_saved = true;
+        NoteSavedFile(path, digest);
     } else {
         GetAppLog().BeginError() << "Game not saved for player " << m_player << ": " << error;
     }
 }
 
+void CSavedGame::NoteSavedFile(const std::string& path, const std::array<uint8_t, 20>& digest) {
+    m_savedPath = path;
+    m_savedDigest = digest;
+}
+
 void CSavedGame::DeleteSaveFile() {
     m_autosave = false;
+    m_savedPath.clear();
     // An anonymous game never wrote a file.
-    if (m_player.empty())
+    if (m_player.empty() || !AcceptPlayerName(m_player, "Save file not removed"))
         return;
     std::string path;
     try {
@@ -158,7 +181,8 @@ void CSavedGame::RemoveLeftoverTemporaries() {
     // A save's temporary file: the save file's name, ".", six letters or
     // digits (mkstemp's pattern).
     auto isTemporary = [](const std::string& name) {
-        const size_t dot = name.size() >= 7 ? name.size() - 7 : std::string::npos;
+        const size_t suffix = OS::NameBytes(OS::kTemporarySuffix);
+        const size_t dot = name.size() >= suffix ? name.size() - suffix : std::string::npos;
         if (dot == std::string::npos || name[dot] != '.' || !EndsWith(name.substr(0, dot), kExtension))
             return false;
         for (size_t i = dot + 1; i < name.size(); ++i)
@@ -199,7 +223,7 @@ std::vector<std::string> CSavedGame::EnumSaveGames() {
     std::vector<std::string> players;
     for (const std::string& name : files)
         if (EndsWith(name, kExtension) && !EndsWith(name, ".debug.prog"))
-            players.push_back(name.substr(0, name.size() - 5));
+            players.push_back(name.substr(0, name.size() - OS::NameBytes(kExtension)));
     return players;
 }
 

@@ -65,14 +65,30 @@ public:
     // its load-error flag when the file was damaged.
     static std::unique_ptr<CSavedGame> LoadOrCreate(const std::string& player, EDifficulty difficulty);
 
+    // The one rule for a player's name, wherever it comes from (a script,
+    // the settings file, a save file): empty (an anonymous game, which
+    // writes no file) or a name its save file can carry (OS::IsSafeFileName).
+    // A refused name gives why (when asked) the text of its log line:
+    // "Player name refused: " + name.
+    static bool IsPlayerNameAccepted(const std::string& name, std::string* why = nullptr);
+    // IsPlayerNameAccepted; a refused name is logged as an error line, after
+    // context + ": " when a context is given (the file it came from, what
+    // the refusal stops).
+    static bool AcceptPlayerName(const std::string& name, const std::string& context = std::string());
+
     // --- files ---------------------------------------------------------------
-    // Writes the save file when this game was never saved or anything it
-    // saves changed since its last save (whatever changed it, and however
-    // little time passed), the game has a player and autosave is on. A failed
-    // write is logged and retried by the next Save; the old file stays.
+    // Writes the save file when the game has a player, autosave is on and
+    // the file would differ from the one this game last wrote or was read
+    // from at that path (whatever changed the game, and however little time
+    // passed): the file is built once and written only then. A failed write
+    // is logged and retried by the next Save; the old file stays.
     void Save();
+    // The file at path holds this game as it is now, with that digest (its
+    // first 20 bytes): a Save to that path writes nothing until the game
+    // changes. The save file's reader says so of the file it checked.
+    void NoteSavedFile(const std::string& path, const std::array<uint8_t, 20>& digest);
     // The per-user folder, "/", player, ".prog". Throws std::invalid_argument
-    // for a name that could lead out of the folder (OS::IsSafeFileName).
+    // for no player or a refused name (IsPlayerNameAccepted).
     static std::string GetSaveFilePath(const std::string& player);
     // Autosave off; the save file removed (nothing for an anonymous game or a
     // refused name, which is logged).
@@ -147,11 +163,11 @@ public:
     void Serialize(A& ar);
 
 private:
-    // The digest of the archive last written (SaveFile.h's SnapshotDigest):
-    // what the game holds is compared with what its file holds, so no change
-    // can slip past a save, whichever path made it.
+    // The file known to hold this game, and its digest (SaveFile.h): what
+    // the game holds is compared with what its file holds, so no change can
+    // slip past a save, whichever path made it. No path: no file known.
+    std::string m_savedPath;
     std::array<uint8_t, 20> m_savedDigest{};
-    bool m_saved = false;  // m_savedDigest holds a written file's
     std::string m_location;
     std::string m_player;
     Quest::CQuestEngine m_questEngine;

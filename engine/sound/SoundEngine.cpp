@@ -596,6 +596,12 @@ float GetMusicPosition() {
     return static_cast<float>(position) / static_cast<float>(length);
 }
 
+namespace {
+const char kSavedMusicExtension[] = ".mp3";
+static_assert(OS::FitsAfterSafeFileName(OS::NameBytes(kSavedMusicExtension)),
+              "a saved track must fit the longest track name");
+} // namespace
+
 void SaveMusic(const std::string& name) {
     CSoundEngine* engine = GetSoundEngine();
     if (!engine)
@@ -621,11 +627,11 @@ void SaveMusic(const std::string& name) {
     const std::string folder = OS::GetSpecialFolder();
     // No folder must not mean the working folder.
     if (folder.empty()) {
-        GetAppLog().BeginError() << "SaveMusic: no documents folder for " << name << ".mp3";
+        GetAppLog().BeginError() << "SaveMusic: no documents folder for " << name << kSavedMusicExtension;
         GetAppLog();
         return;
     }
-    std::string target = JoinPath(folder, name + ".mp3");
+    std::string target = JoinPath(folder, name + kSavedMusicExtension);
     std::ofstream file(target, std::ios::binary | std::ios::trunc);
     if (file)
         file.write(buffer.get(), size);

@@ -16,6 +16,7 @@
 #include "Scenery/scene/PocketScene.h"
 #include "Scenery/scene/UiScene.h"
 #include "app/Application.h"
+#include "platform/Log.h"
 #include "support/EnvGuard.h"
 #include "support/TempFolder.h"
 
@@ -40,6 +41,13 @@ private:
 
 public:
     std::string path;
+};
+
+// The logs an earlier test left open closed, at the start and at the end:
+// the application under test opens its logs in this test's folder.
+struct FreshLogs {
+    FreshLogs() { Orv::DestroyLogFiles(); }
+    ~FreshLogs() { Orv::DestroyLogFiles(); }
 };
 
 struct SceneLog {

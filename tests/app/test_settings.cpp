@@ -256,8 +256,7 @@ TEST_F(Settings, ALastPlayerNoSaveFileCanCarryIsDropped) {
         c.SetFilePath(File());
         EXPECT_FALSE(c.Load());
         c.SetFilePath("");
-        const std::string line = "[ERR!] Settings file " + File() + ": player name refused: " + name +
-                                 "; the game starts without a player";
+        const std::string line = "[ERR!] Settings file " + File() + ": Player name refused: " + name;
         if (name == longest) {
             EXPECT_EQ(c.last_player, longest);
             EXPECT_EQ(log.Text().find("refused"), std::string::npos) << log.Text();
@@ -372,12 +371,7 @@ TEST_F(Settings, ApplicationLoadsFromThePerUserFolderAndFlagsBrokenFiles) {
 }
 
 TEST_F(Settings, ScriptFunctionsReadAndChangeTheSettings) {
-    // The application opens its logs in this test's folder, not in one an
-    // earlier test left open.
-    struct TFreshLogs {
-        TFreshLogs() { Orv::DestroyLogFiles(); }
-        ~TFreshLogs() { Orv::DestroyLogFiles(); }
-    } logs;
+    const apptest::FreshLogs logs;
     apptest::TestApp app;
     Orv::ChangeConfigPlayer("Dee");
     EXPECT_EQ(Orv::GetConfigPlayer(), "Dee");

@@ -1099,7 +1099,7 @@ TEST_F(GameProcess, ASettingsPlayerNoSaveCanCarryGivesWayToTheDefaultPlayer) {
     EXPECT_TRUE(r.exited);
     EXPECT_EQ(r.code, 0);
     const std::string appLog = ReadWholeFile(UserFolder() / "AppLog.html");
-    EXPECT_NE(appLog.find("player name refused: " + name + "; the game starts without a player"), std::string::npos);
+    EXPECT_NE(appLog.find("QuillmoorGame.ini: Player name refused: " + name), std::string::npos);
     EXPECT_EQ(appLog.find("Game not saved"), std::string::npos);
     EXPECT_TRUE(fs::exists(UserFolder() / "Player.prog"));
     const std::string ini = ReadWholeFile(UserFolder() / "QuillmoorGame.ini");

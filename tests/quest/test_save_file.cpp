@@ -205,7 +205,7 @@ TEST_F(SaveFile, RoundTrips) {
             game.SetAutosave(false);
             bytes = Orv::BuildSnapshot(game);
             std::string error;
-            ASSERT_TRUE(Orv::WriteSnapshot(game, SavePath("x").string(), error)) << error;
+            ASSERT_TRUE(Orv::WriteSnapshot(bytes, SavePath("x").string(), error)) << error;
             EXPECT_EQ(ReadBytes(SavePath("x")), bytes);
         }
         EXPECT_NE(bytes.find(c.holds), std::string::npos) << bytes.substr(20);
@@ -297,11 +297,11 @@ TEST_F(SaveFile, HostileFilesAreRefusedWithTheirLogLine) {
          step7 + "bad difficulty 3"},
         // The player name becomes a file name.
         {"climbing player name", WithDigest(Replace(a1, " 4 Pl01", " 12 ../../victim")),
-         ESnapshotStatus::UNREADABLE, true, step7 + "player name refused"},
+         ESnapshotStatus::UNREADABLE, true, step7 + "Player name refused: ../../victim"},
         {"player name with a slash", WithDigest(Replace(a1, " 4 Pl01", " 4 a/b1")), ESnapshotStatus::UNREADABLE,
-         true, step7 + "player name refused"},
+         true, step7 + "Player name refused: a/b1"},
         {"player name with a line feed", WithDigest(Replace(a1, " 4 Pl01", " 4 P\n01")),
-         ESnapshotStatus::UNREADABLE, true, step7 + "player name refused"},
+         ESnapshotStatus::UNREADABLE, true, step7 + "Player name refused: P"},  // the entry's first line
         // No game writes this much; the file is not even read.
         {"over the size cap", WithDigest(a1 + std::string((16u << 20) - a1.size() - 19, ' ')),
          ESnapshotStatus::UNREADABLE, true, step7 + "file too large"},
@@ -518,16 +518,17 @@ TEST_F(SaveFile, FailedWriteKeepsTheOldFileAndLeavesNoTemporary) {
     auto game = MakeExample2();
     // Larger than the limit; the log file stays below it.
     game->SetSceneString(kScene, "long", std::string(256 * 1024, 'x'));
+    const std::string file = Orv::BuildSnapshot(*game);
     std::string error;
     {
         CFileSizeLimit limit(128 * 1024);
-        EXPECT_FALSE(Orv::WriteSnapshot(*game, SavePath("Pl01").string(), error));
+        EXPECT_FALSE(Orv::WriteSnapshot(file, SavePath("Pl01").string(), error));
     }
     EXPECT_EQ(error, std::strerror(EFBIG));
     EXPECT_EQ(ReadBytes(SavePath("Pl01")), Golden("example1.prog"));
     EXPECT_EQ(UserFiles(), std::vector<std::string>{"Pl01.prog"});
-    ASSERT_TRUE(Orv::WriteSnapshot(*game, SavePath("Pl01").string(), error)) << error;
-    EXPECT_EQ(ReadBytes(SavePath("Pl01")), Orv::BuildSnapshot(*game));
+    ASSERT_TRUE(Orv::WriteSnapshot(file, SavePath("Pl01").string(), error)) << error;
+    EXPECT_EQ(ReadBytes(SavePath("Pl01")), file);
     EXPECT_EQ(UserFiles(), std::vector<std::string>{"Pl01.prog"});
     game->SetAutosave(false);
 }

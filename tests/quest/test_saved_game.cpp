@@ -1,6 +1,10 @@
 // The saved game: when it writes, how a player's game is found again (or
 // replaced, keeping a damaged file aside), the player list, the per-scene
 // stores, the last visited scene and the clearing of one storyline.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "SaveTestSupport.h"
 
 using namespace SaveTest;
@@ -306,7 +310,7 @@ TEST_F(SavedGame, DeletionJoinsNoUncheckedName) {
         EXPECT_FALSE(game.GetAutosave());
     }
     EXPECT_EQ(ReadBytes(victim), "keep");
-    EXPECT_EQ(Errors(), std::vector<std::string>{"Save file not removed for player ../victim: name refused"});
+    EXPECT_EQ(Errors(), std::vector<std::string>{"Save file not removed: Player name refused: ../victim"});
     EXPECT_THROW(CSavedGame::GetSaveFilePath("../victim"), std::invalid_argument);
     // An anonymous game has no file, not even ".prog".
     WriteBytes(UserFolder() / ".prog", "keep");
@@ -325,7 +329,7 @@ TEST_F(SavedGame, AClimbingNameInTheFileMakesItADamagedSave) {
     auto game = CSavedGame::LoadOrCreate("Pl01", EDifficulty::NORMAL);
     EXPECT_EQ(game->GetPlayer(), "Pl01");
     EXPECT_TRUE(game->GetLoadError());
-    EXPECT_EQ(Errors(), std::vector<std::string>{"SavedGame.LoadSnapshot: player name refused"});
+    EXPECT_EQ(Errors(), std::vector<std::string>{"SavedGame.LoadSnapshot: Player name refused: ../../victim"});
     EXPECT_EQ(ReadBytes(UserFolder() / "Pl01.prog.bad"), climbing);
     game->DeleteSaveFile();
     EXPECT_EQ(UserFiles(), std::vector<std::string>{"Pl01.prog.bad"});
@@ -349,6 +353,64 @@ TEST_F(SavedGame, ACopiedSaveKeepsSavingUnderItsProfile) {
     again->SetAutosave(false);
     EXPECT_FALSE(again->GetShowTutorial());
     EXPECT_EQ(again->GetPlayer(), "Bob");
+}
+
+// A game read from its file is what that file holds: saving it unchanged
+// writes nothing (the file stays the very same file), a change writes it.
+// A file read under another name (a checkpoint) says nothing of what the
+// player's own file holds.
+TEST_F(SavedGame, AGameReadFromItsFileWritesItOnlyOnceChanged) {
+    {
+        CSavedGame game("Pl01", EDifficulty::CHALLENGE);
+        game.SetSceneFlag(kHall, "lit", true);
+        game.Save();
+    }
+    const std::string checkpoint = ReadBytes(SavePath("Pl01"));
+    WriteBytes(UserFolder() / "before the hall", checkpoint);
+    // A rewrite renames a new file over the old one: the file held open
+    // stays the old one, whose number no new file can then take.
+    struct THeldFile {
+        explicit THeldFile(const fs::path& path) : fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+        ~THeldFile() { ::close(fd); }
+        bool IsAt(const fs::path& path) const {
+            struct stat held {}, now {};
+            return ::fstat(fd, &held) == 0 && ::stat(path.c_str(), &now) == 0 && held.st_ino == now.st_ino &&
+                   held.st_dev == now.st_dev;
+        }
+        int fd;
+    };
+    ClearLog();
+    {
+        const THeldFile held(SavePath("Pl01"));
+        auto game = CSavedGame::LoadOrCreate("Pl01", EDifficulty::NORMAL);
+        host.clock += 16;
+        game->Save();
+        game.reset();  // the destructor's save too
+        EXPECT_TRUE(held.IsAt(SavePath("Pl01")));
+        EXPECT_EQ(SavedLines(), 0u);
+    }
+    {
+        const THeldFile held(SavePath("Pl01"));
+        auto game = CSavedGame::LoadOrCreate("Pl01", EDifficulty::NORMAL);
+        game->SetSceneFlag(kStudy, "open", true);
+        game->Save();
+        EXPECT_FALSE(held.IsAt(SavePath("Pl01")));
+        EXPECT_EQ(SavedLines(), 1u);
+        game->SetAutosave(false);
+    }
+    // The checkpoint's game, which names Pl01, is not what Pl01.prog holds
+    // now: its first save writes it there.
+    {
+        Orv::TSnapshotResult read = Orv::LoadSnapshot((UserFolder() / "before the hall").string());
+        ASSERT_TRUE(read.game);
+        ASSERT_EQ(read.game->GetPlayer(), "Pl01");
+        read.game->Save();
+        EXPECT_EQ(ReadBytes(SavePath("Pl01")), checkpoint);
+        EXPECT_EQ(ReadBytes(UserFolder() / "before the hall"), checkpoint);
+        EXPECT_EQ(SavedLines(), 2u);
+        read.game->SetAutosave(false);
+    }
+    EXPECT_TRUE(Errors().empty());
 }
 
 TEST_F(SavedGame, LeftoverTemporarySavesAreRemoved) {
