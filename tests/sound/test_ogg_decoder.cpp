@@ -51,7 +51,9 @@ protected:
 // round) cannot play in the first link's format: the file is refused at
 // open, with a line that names it and says why.
 TEST_F(OggDecoderTest, ChainedFileWhoseLinksChangeFormatIsRefusedWithALine) {
+    // Each clip made by its own run of sox, so each link has its own serial number.
     const std::string stereo = Clip("stereo.ogg", 44100, 2, 1.0, 440);
+    const std::string stereo2 = Clip("stereo2.ogg", 44100, 2, 0.5, 660);
     const std::string mono = Clip("mono.ogg", 48000, 1, 0.5, 880);
     const struct {
         const char* name;
@@ -62,7 +64,7 @@ TEST_F(OggDecoderTest, ChainedFileWhoseLinksChangeFormatIsRefusedWithALine) {
          "link 2 of 2 is 1 channel at 48000 Hz, the first 2 channels at 44100 Hz"},
         {"mono-then-stereo.ogg", {mono, stereo},
          "link 2 of 2 is 2 channels at 44100 Hz, the first 1 channel at 48000 Hz"},
-        {"three-links.ogg", {stereo, stereo, mono},
+        {"three-links.ogg", {stereo, stereo2, mono},
          "link 3 of 3 is 1 channel at 48000 Hz, the first 2 channels at 44100 Hz"},
     };
     for (const auto& c : cases) {
@@ -73,21 +75,38 @@ TEST_F(OggDecoderTest, ChainedFileWhoseLinksChangeFormatIsRefusedWithALine) {
     }
 }
 
-// Links of one format play one after the other, and the length reported is
-// what is delivered.
-TEST_F(OggDecoderTest, ChainedFileOfOneFormatDeliversTheLengthItReports) {
+// Sign changes from negative to non-negative in samples [from, to).
+int Upswings(const std::vector<int16_t>& samples, size_t from, size_t to) {
+    int n = 0;
+    for (size_t i = from + 1; i < to && i < samples.size(); ++i)
+        n += samples[i - 1] < 0 && samples[i] >= 0;
+    return n;
+}
+
+// Links of one format play one after the other, from the first, each at its
+// own pitch, and the length reported is what is delivered.
+TEST_F(OggDecoderTest, ChainedFileOfOneFormatPlaysEveryLinkFromTheFirst) {
     const std::string first = Clip("first.ogg", 48000, 1, 0.5, 440);
-    const std::string second = Clip("second.ogg", 48000, 1, 0.25, 880);
+    const std::string second = Clip("second.ogg", 48000, 1, 0.25, 1760);
     std::unique_ptr<IDecoder> decoder = Open(Chain("chained.ogg", {first, second}));
     ASSERT_NE(decoder, nullptr);
     EXPECT_EQ(decoder->Channels(), 1);
     EXPECT_EQ(decoder->Rate(), 48000);
     EXPECT_EQ(decoder->LengthFrames(), 24000u + 12000u);
+    std::vector<int16_t> samples;
     std::vector<int16_t> buffer(4096);
-    uint64_t delivered = 0;
     for (long got; (got = decoder->Read(buffer.data(), 4096)) > 0;)
-        delivered += uint64_t(got);
-    EXPECT_EQ(delivered, decoder->LengthFrames());
+        samples.insert(samples.end(), buffer.begin(), buffer.begin() + got);
+    EXPECT_EQ(samples.size(), decoder->LengthFrames());
+    // 440 Hz for half a second, then 1760 Hz for a quarter.
+    EXPECT_NEAR(Upswings(samples, 0, 24000), 220, 3);
+    EXPECT_NEAR(Upswings(samples, 24000, 36000), 440, 3);
+    // Played again from the start, the same.
+    ASSERT_TRUE(decoder->Rewind());
+    long again = 0;
+    for (long got; (got = decoder->Read(buffer.data(), 4096)) > 0;)
+        again += got;
+    EXPECT_EQ(uint64_t(again), decoder->LengthFrames());
     EXPECT_TRUE(Errors().empty());
 }
 

@@ -95,6 +95,12 @@ public:
                     FormatText(info->channels, info->rate) + "; the links of a chained file must share one format";
             return false;
         }
+        // vorbisfile may leave a chained file at the start of its last link
+        // once it has found the links; playing starts at the first.
+        if (links > 1 && ov_pcm_tell(&m_file) != 0 && !Rewind()) {
+            error = "cannot seek back to the first of its " + std::to_string(links) + " links";
+            return false;
+        }
         ogg_int64_t total = ov_pcm_total(&m_file, -1);
         m_length = total > 0 ? static_cast<uint64_t>(total) : 0;
         return true;
