@@ -491,9 +491,9 @@ void CSpriteStandalone::SetImage(const std::string& name, video::IImage* image) 
     }
     // The renderer refuses nameless textures.
     std::string texName = name.empty() ? "$sprite." + std::to_string(++s_unnamedCounter) : name;
+    m_noPicture = !video::nativedds::HasPicture(image);
     // A DDS picture brings its own lower levels, which its texture keeps
     // whether or not the driver makes mip-maps for other pictures.
-    m_noPicture = !video::nativedds::HasPicture(image);
     std::vector<uint32_t> mipMaps = video::nativedds::TakeMipMapData(driver, image);
     const bool mipMapsWere = driver->getTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS);
     if (!mipMaps.empty())
