@@ -172,11 +172,36 @@ CGlyphBatch::~CGlyphBatch() {
         CGlyphBatch::Flush();
 }
 
+namespace {
+
+// The form of a descriptor BMFont wrote in other than its text form, or null.
+const char* OtherDescriptorForm(const std::string& text) {
+    size_t i = 0;
+    while (i < text.size() && IsClassicSpace(text[i]))
+        ++i;
+    if (text.compare(0, 3, "BMF") == 0 && text.size() > 3)
+        return "BMFont's binary form";
+    if (i < text.size() && text[i] == '<')
+        return "BMFont's XML form";
+    if (i < text.size() && text[i] == '{')
+        return "BMFont's JSON form";
+    return nullptr;
+}
+
+} // namespace
+
 void CBitmapFont::Load(const TPathTemplate& path) {
     std::string text;
     if (g_Application && g_Application->GetResourcePack())
         text = g_Application->GetResourcePack()->GetResourceAsString(path);
     GetAppLog() << "BitmapFont::Load id=" << path.GetString() << " fontdef_size=" << static_cast<unsigned long>(text.size());
+    // Only the text form is read; a descriptor exported in one of BMFont's
+    // other forms would otherwise leave a font that silently shows nothing.
+    if (const char* form = OtherDescriptorForm(text)) {
+        GetAppLog().BeginError() << "CBitmapFontBmfont::Load" << "Font id=" << path.GetString() << " not loaded."
+                                 << " The descriptor is in " << form << "; only the text form is read.";
+        return;
+    }
     ParseFontDef(text);
     if (m_size == 0 || m_glyphs.empty() || m_pages.GetCount() == 0)
         GetAppLog() << "CBitmapFontBmfont::Load" << "Font id=" << path.GetString() << " not loaded.";
@@ -191,7 +216,11 @@ void CBitmapFont::ParseFontDef(const std::string& text) {
             continue;
         const std::string_view kind = tokens[0];
         if (kind == "info") {
-            m_size = ToInt(Lookup(tokens, "size"));
+            // BMFont's "match char height" and fontbm write the size negated:
+            // the sign only says how the size was matched, the line height
+            // is its magnitude.
+            const int32_t size = ToInt(Lookup(tokens, "size"));
+            m_size = size == INT32_MIN ? INT32_MAX : (size < 0 ? -size : size);
         } else if (kind == "page") {
             const std::string_view id = Lookup(tokens, "id");
             std::string file(Lookup(tokens, "file"));

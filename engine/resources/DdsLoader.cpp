@@ -82,9 +82,20 @@ bool ReadDdsHeader(const uint8_t* data, size_t size, TDdsHeader& header, std::st
         error = "bad size " + std::to_string(header.width) + "x" + std::to_string(header.height);
         return false;
     }
-    if (header.format < DDS_FORMAT_DXT1 || header.format > DDS_FORMAT_DXT5) {
-        error = "unsupported pixel format (only DXT1 to DXT5)";
+    if (header.format == DDS_FORMAT_OTHER) {
+        error = "unsupported pixel format (only DXT1 to DXT5 and uncompressed)";
         return false;
+    }
+    // An uncompressed file's pixels are never read, but they bound the
+    // size of the image made for it as block data bounds a DXT file's.
+    uint64_t pixelBytes = 0;
+    if (header.format == DDS_FORMAT_NONE) {
+        const uint32_t bits = ReadU32(data + DDS_BIT_COUNT_OFFSET);
+        if (bits == 0 || bits > 32 || bits % 8 != 0) {
+            error = "uncompressed with " + std::to_string(bits) + " bits per pixel";
+            return false;
+        }
+        pixelBytes = bits / 8;
     }
     // Every level the header announces must lie inside the file.
     const uint64_t available = uint64_t(size) - DDS_DATA_OFFSET;
@@ -92,7 +103,7 @@ bool ReadDdsHeader(const uint8_t* data, size_t size, TDdsHeader& header, std::st
     uint64_t total = 0;
     uint32_t w = header.width, h = header.height;
     for (uint32_t i = 0; i < levels; ++i) {
-        total += GetLevelSize(header.format, w, h);
+        total += pixelBytes ? pixelBytes * w * h : GetLevelSize(header.format, w, h);
         if (total > available) {
             error = "level " + std::to_string(i) + " of " + std::to_string(levels) +
                     " runs past the end of the file";
@@ -157,13 +168,15 @@ bool IsPowerOfTwo(uint32_t v) { return v && !(v & (v - 1)); }
 struct TPendingMipMaps {
     IImage* image = nullptr;
     std::vector<uint32_t> data;
-    void Set(IImage* i, std::vector<uint32_t> d) {
+    bool picture = true;
+    void Set(IImage* i, std::vector<uint32_t> d, bool hasPicture = true) {
         if (image)
             image->drop();
         image = i;
         if (image)
             image->grab();
         data = std::move(d);
+        picture = hasPicture;
     }
 };
 TPendingMipMaps& Pending() {
@@ -178,6 +191,10 @@ bool DecodeDDS(const uint8_t* data, size_t size, uint32_t& width, uint32_t& heig
     TDdsHeader header;
     if (!ReadDdsHeader(data, size, header, error))
         return false;
+    if (header.format == DDS_FORMAT_NONE) {
+        error = "uncompressed: no blocks to decode";
+        return false;
+    }
     width = header.width;
     height = header.height;
     argb.clear();
@@ -189,7 +206,7 @@ std::vector<uint32_t> DecodeDDSMipChain(const uint8_t* data, size_t size) {
     std::vector<uint32_t> chain;
     TDdsHeader header;
     std::string error;
-    if (!ReadDdsHeader(data, size, header, error) || header.mipCount <= 1)
+    if (!ReadDdsHeader(data, size, header, error) || header.mipCount <= 1 || header.format == DDS_FORMAT_NONE)
         return chain;
     uint32_t w = header.width, h = header.height;
     uint64_t offset = DDS_DATA_OFFSET + GetLevelSize(header.format, w, h);
@@ -226,12 +243,19 @@ std::vector<uint32_t> TakeMipMapData(IVideoDriver* driver, IImage* image) {
     return data;
 }
 
+bool HasPicture(IImage* image) {
+    const TPendingMipMaps& pending = Pending();
+    return !image || pending.image != image || pending.picture;
+}
+
 bool CImageLoaderNativeDDS::isALoadableFileExtension(const io::path& filename) const {
     return core::hasFileExtension(filename, "dds");
 }
 
 bool CImageLoaderNativeDDS::isALoadableFileFormat(io::IReadFile* file) const {
-    if (!file)
+    // The driver asks by name first: a file named .dds has had its answer,
+    // and a refused one would otherwise be refused (and logged) twice.
+    if (!file || isALoadableFileExtension(file->getFileName()))
         return false;
     uint8_t head[8];
     if (file->read(head, sizeof(head)) != static_cast<s32>(sizeof(head)))
@@ -257,9 +281,20 @@ IImage* CImageLoaderNativeDDS::loadImage(io::IReadFile* file) const {
     }
     bytes.resize(static_cast<size_t>(got));
 
+    TDdsHeader header;
+    std::string error;
+    if (ReadDdsHeader(bytes.data(), bytes.size(), header, error) && header.format == DDS_FORMAT_NONE) {
+        // Uncompressed: an image of four bytes per pixel that reads as
+        // transparent black and whose texture shows no picture.
+        IImage* image = m_driver->createImage(ECF_A8R8G8B8, core::dimension2d<u32>(header.width, header.height));
+        if (!image)
+            return nullptr;
+        image->fill(SColor(0));
+        Pending().Set(image, {}, false);
+        return image;
+    }
     uint32_t w = 0, h = 0;
     std::vector<uint32_t> argb;
-    std::string error;
     if (!DecodeDDS(bytes.data(), bytes.size(), w, h, argb, error)) {
         Orv::GetAppLog().BeginError() << "DDS: " << name << ": " << error;
         return nullptr;

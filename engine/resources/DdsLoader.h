@@ -1,8 +1,9 @@
 #pragma once
 // DirectDraw Surface pictures (DXT1 to DXT5). The loader is registered with
 // the video driver like the renderer's own loaders; it decodes level 0 of the
-// block-compressed data on the CPU into an A8R8G8B8 image. Every size read from
-// the header is checked against the length of the file.
+// block-compressed data on the CPU into an A8R8G8B8 image. An uncompressed
+// file (no FourCC) gives an image of its size without a picture. Every size
+// read from the header is checked against the length of the file.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -27,6 +28,8 @@ enum EDdsFormat {
 
 constexpr uint32_t DDS_HEADER_SIZE = 124;
 constexpr uint32_t DDS_DATA_OFFSET = 128;
+// The pixel format's bits per pixel, read for uncompressed files.
+constexpr uint32_t DDS_BIT_COUNT_OFFSET = 88;
 // Largest side accepted; larger headers are treated as crafted.
 constexpr uint32_t DDS_MAX_SIDE = 16384;
 
@@ -49,7 +52,8 @@ uint64_t GetLevelSize(int format, uint32_t w, uint32_t h);
 // True when the data starts with "DDS " and the header size word is 124.
 bool IsDdsHeader(const uint8_t* data, size_t size);
 
-// Reads and checks the header and the level table against the data length.
+// Reads and checks the header and the level table against the data length
+// (for an uncompressed file, levels of the pixel format's bytes per pixel).
 // On failure returns false with a reason in error.
 bool ReadDdsHeader(const uint8_t* data, size_t size, TDdsHeader& header, std::string& error);
 
@@ -73,6 +77,11 @@ std::vector<uint32_t> DecodeDDSMipChain(const uint8_t* data, size_t size);
 // two, which the renderer may rescale; 16-bit textures). The texture is to
 // be made with mip-maps whatever the driver's setting, as the file has them.
 std::vector<uint32_t> TakeMipMapData(IVideoDriver* driver, IImage* image);
+
+// False for the image the loader made last when it came from an
+// uncompressed file (no FourCC): a texture made from it is to show no
+// picture, its quads drawn untextured. True for every other image.
+bool HasPicture(IImage* image);
 
 // The renderer-side loader. It creates its images through the driver it was
 // made for (not grabbed: the driver owns the loader).

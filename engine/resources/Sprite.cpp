@@ -40,6 +40,7 @@ struct TSharedPicture {
     uint32_t width = 0;
     uint32_t height = 0;
     unsigned users = 0;
+    bool noPicture = false;
 };
 std::map<std::string, TSharedPicture>& SharedPictures() {
     static std::map<std::string, TSharedPicture> pictures;
@@ -368,6 +369,7 @@ CSpriteStandalone::CSpriteStandalone(const std::string&, ISprite& other) {
         m_texture->grab();
     // A copy of a sprite of a shared picture is one more user of it.
     if (auto* standalone = dynamic_cast<CSpriteStandalone*>(&other)) {
+        m_noPicture = standalone->m_noPicture;
         auto it = SharedPictures().find(standalone->m_picture);
         if (m_texture && it != SharedPictures().end() && it->second.texture == m_texture) {
             ++it->second.users;
@@ -407,6 +409,7 @@ CSpriteStandalone::CSpriteStandalone(const std::string&, const TPathTemplate& pa
             shared.width = m_width;
             shared.height = m_height;
             shared.users = 1;
+            shared.noPicture = m_noPicture;
             m_picture = path.GetString();
         }
     }
@@ -425,6 +428,7 @@ bool CSpriteStandalone::JoinPicture(const std::string& path) {
     m_picture = path;
     m_width = shared.width;
     m_height = shared.height;
+    m_noPicture = shared.noPicture;
     SetSourceRect(0, 0, int32_t(m_width), int32_t(m_height));
     BindTexture();
     return true;
@@ -471,6 +475,7 @@ void CSpriteStandalone::ForgetTexture() {
         m_texture->drop();
     m_texture = nullptr;
     m_picture.clear();
+    m_noPicture = false;
     m_material.setTexture(0, nullptr);
 }
 
@@ -486,6 +491,7 @@ void CSpriteStandalone::SetImage(const std::string& name, video::IImage* image) 
     }
     // The renderer refuses nameless textures.
     std::string texName = name.empty() ? "$sprite." + std::to_string(++s_unnamedCounter) : name;
+    m_noPicture = !video::nativedds::HasPicture(image);
     // A DDS picture brings its own lower levels, which its texture keeps
     // whether or not the driver makes mip-maps for other pictures.
     std::vector<uint32_t> mipMaps = video::nativedds::TakeMipMapData(driver, image);
@@ -526,12 +532,17 @@ void CSpriteStandalone::SetSourceRect(int32_t x, int32_t y, int32_t width, int32
     m_vh = float(height) / H;
 }
 
-void CSpriteStandalone::BindTexture() { m_material.setTexture(0, m_texture); }
+// A texture without a picture has its size but binds nothing: its quads
+// draw in their vertex colours.
+void CSpriteStandalone::BindTexture() { m_material.setTexture(0, m_noPicture ? nullptr : m_texture); }
 
 TSpritePtr CSpriteStandalone::CreateBlurred(int kernelSize) {
     video::IVideoDriver* driver = GetSpriteDriver();
     if (!driver || !m_texture || kernelSize <= 0)
         return TSpritePtr();
+    // Without a picture there is nothing to blur: the copy draws the same.
+    if (m_noPicture)
+        return TSpritePtr(new CSpriteStandalone("CreateBlurred_Spr", *this));
     video::IImage* image =
         driver->createImage(m_texture, core::position2d<s32>(0, 0), m_texture->getSize());
     if (!image)

@@ -181,6 +181,7 @@ private:
     uint32_t m_width = 0;
     uint32_t m_height = 0;
     std::string m_picture;  // the path whose shared texture this is; empty when not shared
+    bool m_noPicture = false;  // the texture has no picture (an uncompressed DDS file)
 };
 
 // A region of a texture atlas. The atlas is not owned; the atlas's packing tree

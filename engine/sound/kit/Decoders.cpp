@@ -8,6 +8,7 @@
 
 #include <dumb.h>
 #include <vorbis/vorbisfile.h>
+#include "platform/Log.h"
 #include "platform/Text.h"
 
 namespace Orv {
@@ -51,6 +52,11 @@ long VorbisTell(void* source) {
     return static_cast<IFileReader*>(source)->getPos();
 }
 
+std::string FormatText(int channels, long rate) {
+    return std::to_string(channels) + (channels == 1 ? " channel at " : " channels at ") + std::to_string(rate) +
+           " Hz";
+}
+
 class CVorbisDecoder : public IDecoder {
 public:
     explicit CVorbisDecoder(IFileReader* reader) : m_reader(reader) { m_reader->grab(); }
@@ -60,7 +66,8 @@ public:
         m_reader->drop();
     }
 
-    bool Open() {
+    // False with a reason in error (empty when the data is no Vorbis stream).
+    bool Open(std::string& error) {
         ov_callbacks callbacks{};
         callbacks.read_func = VorbisRead;
         callbacks.seek_func = VorbisSeek;
@@ -75,6 +82,25 @@ public:
         m_sourceChannels = info->channels;
         m_channels = info->channels >= 2 ? 2 : 1;
         m_rate = static_cast<int>(info->rate);
+        // A chained file whose links change format would play its later
+        // links at the first one's speed and channel count: the stream
+        // keeps one format, so such a file is refused at open.
+        const long links = ov_streams(&m_file);
+        for (long i = 1; i < links; ++i) {
+            const vorbis_info* link = ov_info(&m_file, static_cast<int>(i));
+            if (link && link->channels == info->channels && link->rate == info->rate)
+                continue;
+            error = "link " + std::to_string(i + 1) + " of " + std::to_string(links) + " is " +
+                    (link ? FormatText(link->channels, link->rate) : "unreadable") + ", the first " +
+                    FormatText(info->channels, info->rate) + "; the links of a chained file must share one format";
+            return false;
+        }
+        // vorbisfile may leave a chained file at the start of its last link
+        // once it has found the links; playing starts at the first.
+        if (links > 1 && ov_pcm_tell(&m_file) != 0 && !Rewind()) {
+            error = "cannot seek back to the first of its " + std::to_string(links) + " links";
+            return false;
+        }
         ogg_int64_t total = ov_pcm_total(&m_file, -1);
         m_length = total > 0 ? static_cast<uint64_t>(total) : 0;
         return true;
@@ -266,8 +292,11 @@ std::unique_ptr<IDecoder> OpenDecoder(IFileReader* reader, const std::string& na
     reader->seek(0, false);
     if (got == 4 && std::memcmp(magic, "OggS", 4) == 0) {
         auto dec = std::make_unique<CVorbisDecoder>(reader);
-        if (dec->Open())
+        std::string error;
+        if (dec->Open(error))
             return dec;
+        if (!error.empty())
+            GetAppLog().BeginError() << "Ogg Vorbis: " << name << ": " << error;
         return nullptr;
     }
     auto dec = std::make_unique<CModuleDecoder>(reader);

@@ -6,6 +6,7 @@
 #include "resources/Sprite.h"
 #include "resources/TextureInfo.h"
 #include "support/FrameCapture.h"
+#include "support/Process.h"
 #include "support/TestDevice.h"
 
 namespace {
@@ -250,6 +251,30 @@ TEST_F(WidgetDraw, WidgetsOfOnePictureShareOneTextureThatGoesWithTheLast) {
     EXPECT_TRUE(Near(Pixel(68, 68), kBlack));
     scene->GetWidgets().Remove(c, true);
     EXPECT_EQ(texturesNamed(redPath), 0);
+}
+
+// A picture stored as an uncompressed DDS file (no FourCC; ImageMagick's
+// output) gives a texture without a picture: the widget draws its quad
+// untextured, in its own colour, neither the file's pixels nor nothing.
+TEST_F(WidgetDraw, UncompressedDdsPictureDrawsItsQuadUntextured) {
+    ASSERT_EQ(OrvTest::RunProgram({"convert", "-size", "16x16", "xc:blue", "-define", "dds:compression=none",
+                                   (m_dir / "data/tex/plain.dds").string()}),
+              0);
+    boost::shared_ptr<Orv::CTextureInfo> info(new Orv::CTextureInfo(Orv::TPathTemplate("data/tex")));
+    info->uid = Orv::GuidT<Orv::GUID_TEXTURE>(0, 0, 0, 9);
+    info->file = "plain.dds";
+    info->rawsz = Generated::TSize(16, 16);
+    app->gameData.m_sceneTextures.Set(info->uid, info);
+    CWidget* w = Picture(nullptr, 1, 20, 30, info->uid);
+    w->SetColor(Orv::TColor_t(255, 128, 0, 255));
+    ASSERT_TRUE(w->GetSprite() && w->GetSprite()->IsValid());
+    Frame();
+    const SColor orange(255, 255, 128, 0);
+    EXPECT_TRUE(Near(Pixel(20, 30), orange));
+    EXPECT_TRUE(Near(Pixel(28, 38), orange));
+    EXPECT_TRUE(Near(Pixel(35, 45), orange));
+    EXPECT_TRUE(Near(Pixel(19, 38), kBlack));
+    EXPECT_TRUE(Near(Pixel(36, 38), kBlack));
 }
 
 TEST_F(WidgetDraw, ClippedWidgetShowsOnlyItsCutAndKeepsFiniteCoordinates) {

@@ -246,3 +246,74 @@ TEST_F(DdsLoaderTest, TexturesKeepTheStoredLevelsOfTheFile) {
         texture->unlock();
     }
 }
+
+// An uncompressed file (no FourCC), as ImageMagick writes one, loads as an
+// image of its size with four bytes per pixel that reads as transparent
+// black and gives a texture without a picture.
+TEST_F(DdsLoaderTest, UncompressedFileLoadsAsAnImageWithoutAPicture) {
+    OpenDevice(64, 64);
+    fs::create_directories(m_dir / "data");
+    ASSERT_EQ(RunProgram({"convert", "-size", "16x8", "xc:blue", "-define", "dds:compression=none",
+                          (m_dir / "data/plain.dds").string()}),
+              0);
+    const std::string bytes = ReadBytes(m_dir / "data/plain.dds");
+    ASSERT_GT(bytes.size(), 88u + 4u);
+    uint32_t fourCC;
+    std::memcpy(&fourCC, bytes.data() + 84, 4);
+    ASSERT_EQ(fourCC, 0u) << "ImageMagick wrote a FourCC";
+
+    irr::video::IImage* img = Orv::_LoadImage("data/plain");
+    ASSERT_NE(img, nullptr);
+    EXPECT_EQ(img->getDimension(), irr::core::dimension2d<irr::u32>(16, 8));
+    EXPECT_EQ(img->getBytesPerPixel(), 4u);
+    EXPECT_EQ(img->getPixel(0, 0).color, 0u);
+    EXPECT_EQ(img->getPixel(15, 7).color, 0u);
+    EXPECT_FALSE(HasPicture(img));
+    img->drop();
+    EXPECT_TRUE(Errors().empty());
+
+    // A picture of its own size that draws untextured: its quad in the colour given.
+    Orv::CSpriteStandalone sprite("CreateStandalone_Spr", Orv::TPathTemplate("data/plain"));
+    ASSERT_TRUE(sprite.IsValid());
+    EXPECT_EQ(sprite.GetWidth(), 16u);
+    EXPECT_EQ(sprite.GetHeight(), 8u);
+    BeginFrame(SColor(255, 0, 0, 0));
+    sprite.Draw(irr::core::vector2df(10.f, 20.f), SColor(255, 255, 128, 0));
+    EndFrame();
+    EXPECT_TRUE(Near(Pixel(10, 20), SColor(255, 255, 128, 0)));
+    EXPECT_TRUE(Near(Pixel(25, 27), SColor(255, 255, 128, 0)));
+    EXPECT_TRUE(Near(Pixel(26, 27), SColor(255, 0, 0, 0)));
+    EXPECT_TRUE(Near(Pixel(25, 28), SColor(255, 0, 0, 0)));
+
+    // Its pixels still bound what is made for it: a header claiming more than
+    // the file holds is refused.
+    std::string big = bytes;
+    PutU32(big, 12, 4096);
+    PutU32(big, 16, 4096);
+    WriteBytes(m_dir / "data/big.dds", big);
+    EXPECT_EQ(Orv::_LoadImageFile("data/big.dds"), nullptr);
+    EXPECT_EQ(LogCount(true, "DDS: data/big.dds: level 0 of 5 runs past the end of the file"), 1u);
+}
+
+// The driver asks the loader by name and then by content; a refused file is
+// still logged once.
+TEST_F(DdsLoaderTest, RefusedFileIsLoggedOnce) {
+    OpenDevice(64, 64);
+    const std::string good = FourBlockDds("DXT1", "");
+    std::string uncompressed24 = DdsHeader(8, 8, 1, nullptr);
+    PutU32(uncompressed24, 88, 24);
+    const struct {
+        const char* file;
+        std::string bytes;
+    } cases[] = {
+        {"data/cut.dds", good.substr(0, good.size() - 5)},
+        {"data/ati2.dds", DdsHeader(8, 8, 1, "ATI2") + std::string(64, '\0')},
+        {"data/short.dds", uncompressed24 + std::string(8 * 8 * 3 - 1, '\0')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        WriteBytes(m_dir / c.file, c.bytes);
+        EXPECT_EQ(Orv::_LoadImageFile(c.file), nullptr);
+        EXPECT_EQ(LogCount(true, std::string("DDS: ") + c.file + ": "), 1u);
+    }
+}

@@ -63,6 +63,12 @@ TEST(FontParse, GlyphsKerningAndSize) {
                       " char id=66 x=1 y=1\nCHAR id=67 x=1 y=1\nchar id=68 y=1\nkerning first=65 second=66 amount=-3\n"
                       "kerning first=65 second=67\n");
     EXPECT_EQ(font.GetSize(), 28);
+    // A negated size (BMFont's "match char height", fontbm) is its magnitude.
+    for (const int size : {16, 32, 64}) {
+        CBitmapFont negative("$n");
+        negative.ParseFontDef("info face=\"x\" size=-" + std::to_string(size) + " bold=0\n");
+        EXPECT_EQ(negative.GetSize(), size);
+    }
     ASSERT_EQ(font.GetGlyphs().size(), 1u);
     const CBitmapFont::TGlyph& g = font.GetGlyphs().at(65);
     EXPECT_EQ(std::vector<int>({g.x, g.y, g.width, g.height, g.xoffset, g.yoffset, g.xadvance, g.page}),
@@ -177,6 +183,55 @@ TEST_F(FontTest, TableLoadsOnceAndRefusesBadPages) {
     Orv::COneLineTextPrinter printer;
     EXPECT_FLOAT_EQ(empty->MeasureText("abc", printer), 0.f);
     EXPECT_FLOAT_EQ(empty->DrawText(5.f, 5.f, "abc", 0xFFFFFFFFu, printer), 5.f);
+}
+
+// A descriptor exported in one of BMFont's other forms loads as an empty
+// font, and the "not loaded." line, an error entry then, says which form
+// was met. The files are small ones as BMFont writes each form.
+TEST_F(FontTest, DescriptorsInBMFontsOtherFormsSayWhichFormWasMet) {
+    std::string binary = std::string("BMF\x03", 4);
+    // Block 1 (info): size 32, bits, charset, stretchH 100, aa, padding,
+    // spacing, outline, then the face name.
+    const std::string info = std::string("\x20\x00\xC0\x00\x64\x00\x01\x00\x00\x00\x00\x01\x01\x00", 14) + "Arial" +
+                             std::string(1, '\0');
+    binary += std::string(1, '\x01') + std::string(1, char(info.size())) + std::string(3, '\0') + info;
+    const std::string page = "bmf_0.png" + std::string(1, '\0');
+    binary += std::string(1, '\x03') + std::string(1, char(page.size())) + std::string(3, '\0') + page;
+    const struct {
+        const char* name;
+        std::string descriptor;
+        const char* form;
+    } cases[] = {
+        {"xml",
+         "<?xml version=\"1.0\"?>\r\n<font>\r\n  <info face=\"Arial\" size=\"32\" bold=\"0\" italic=\"0\" charset=\"\" "
+         "unicode=\"1\" stretchH=\"100\" smooth=\"1\" aa=\"1\" padding=\"0,0,0,0\" spacing=\"1,1\" outline=\"0\"/>\r\n"
+         "  <common lineHeight=\"32\" base=\"26\" scaleW=\"256\" scaleH=\"256\" pages=\"1\" packed=\"0\"/>\r\n"
+         "  <pages>\r\n    <page id=\"0\" file=\"xml_0.png\" />\r\n  </pages>\r\n  <chars count=\"1\">\r\n"
+         "    <char id=\"65\" x=\"0\" y=\"0\" width=\"8\" height=\"12\" xoffset=\"0\" yoffset=\"2\" xadvance=\"10\" "
+         "page=\"0\" chnl=\"15\" />\r\n  </chars>\r\n</font>\r\n",
+         "BMFont's XML form"},
+        {"json",
+         "{\"pages\":[\"json_0.png\"],\"chars\":[{\"id\":65,\"x\":0,\"y\":0,\"width\":8,\"height\":12,\"xoffset\":0,"
+         "\"yoffset\":2,\"xadvance\":10,\"page\":0,\"chnl\":15}],\"info\":{\"face\":\"Arial\",\"size\":32},"
+         "\"common\":{\"lineHeight\":32,\"base\":26,\"scaleW\":256,\"scaleH\":256,\"pages\":1},\"kernings\":[]}",
+         "BMFont's JSON form"},
+        {"binary", binary, "BMFont's binary form"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearLog();
+        WriteBytes(m_dir / "data/fonts" / (std::string(c.name) + ".fnt"), c.descriptor);
+        CFontManager::LoadFont(c.name);
+        CBitmapFont* font = CFontManager::GetFont(c.name);
+        ASSERT_NE(font, nullptr);
+        EXPECT_TRUE(font->GetGlyphs().empty());
+        EXPECT_EQ(font->GetSize(), 0);
+        const std::string path = "data/fonts/" + std::string(c.name) + ".fnt";
+        EXPECT_EQ(Errors(), std::vector<std::string>({"CBitmapFontBmfont::LoadFont id=" + path +
+                                                      " not loaded. The descriptor is in " + c.form +
+                                                      "; only the text form is read."}));
+        EXPECT_EQ(LogCount(false, "not loaded."), 0u);
+    }
 }
 
 TEST_F(FontTest, PagesAreDecodedWhenTextFirstNeedsThemAndDrawTheSame) {

@@ -177,3 +177,65 @@ TEST_F(PrinterDrawTest, ColourTaggedWordAndShadow) {
     EXPECT_TRUE(Near(Pixel(33, 35), SColor(255, 0, 0, 255)));      // shadow of a at 30, 30
     EXPECT_TRUE(Near(Pixel(48, 35), SColor(255, 0, 0x66, 0x12)));  // tagged words keep their colour
 }
+
+// BMFont's "match char height" output and fontbm write the info line's size
+// negated; the line height is its magnitude, so a second line is drawn below
+// the first. The descriptors are written as those generators write them,
+// the page picture by ImageMagick.
+class NegativeSizeFontTest : public CGraphicsTest {};
+
+TEST_F(NegativeSizeFontTest, SecondLineIsDrawnOneLineHeightBelowTheFirst) {
+    OpenDevice();
+    fs::create_directories(m_dir / "data/fonts");
+    // One glyph, A: an 8 by 12 white block at the page's top left.
+    ASSERT_EQ(RunProgram({"convert", "-size", "64x64", "xc:none", "-fill", "white", "-draw", "rectangle 0,0 7,11",
+                          "PNG32:" + (m_dir / "data/fonts/neg_0.png").string()}),
+              0);
+    const struct {
+        const char* name;
+        int height;
+        std::string descriptor;
+    } cases[] = {
+        {"bmfont", 16,
+         "info face=\"Arial\" size=-16 bold=0 italic=0 charset=\"\" unicode=1 stretchH=100 smooth=1 aa=1 "
+         "padding=0,0,0,0 spacing=1,1 outline=0\r\n"
+         "common lineHeight=16 base=13 scaleW=64 scaleH=64 pages=1 packed=0 alphaChnl=1 redChnl=0 greenChnl=0 "
+         "blueChnl=0\r\n"
+         "page id=0 file=\"neg_0.png\"\r\n"
+         "chars count=1\r\n"
+         "char id=65   x=0     y=0     width=8     height=12    xoffset=0     yoffset=2     xadvance=10    "
+         "page=0  chnl=15\r\n"},
+        {"fontbm", 32,
+         "info face=\"DejaVu Sans\" size=-32 bold=0 italic=0 charset=\"\" unicode=1 stretchH=100 smooth=1 aa=1 "
+         "padding=0,0,0,0 spacing=1,1 outline=0\n"
+         "common lineHeight=38 base=30 scaleW=64 scaleH=64 pages=1 packed=0 alphaChnl=0 redChnl=0 greenChnl=0 "
+         "blueChnl=0\n"
+         "page id=0 file=\"neg_0.png\"\n"
+         "chars count=1\n"
+         "char id=65 x=0 y=0 width=8 height=12 xoffset=0 yoffset=2 xadvance=10 page=0 chnl=15\n"},
+    };
+    const SColor white(255, 255, 255, 255), black(255, 0, 0, 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes(m_dir / "data/fonts" / (std::string(c.name) + ".fnt"), c.descriptor);
+        Orv::CFontManager::LoadFont(c.name);
+        ASSERT_NE(Orv::CFontManager::GetFont(c.name), nullptr);
+        EXPECT_EQ(Orv::CFontManager::GetFont(c.name)->GetSize(), c.height);
+        COneLineTextPrinter p(c.name);
+        p.SetText("A\nA");
+        EXPECT_FLOAT_EQ(p.GetTextHeight(), float(2 * c.height));
+        BeginFrame(SColor(255, 0, 0, 0));
+        EXPECT_FLOAT_EQ(p.Print(10.f, 10.f, 0xFFFFFFFFu), float(2 * c.height));
+        EndFrame();
+        // Line 1: rows 12 to 23; line 2 one line height lower.
+        EXPECT_TRUE(Near(Pixel(13, 12), white));
+        EXPECT_TRUE(Near(Pixel(13, 23), white));
+        EXPECT_TRUE(Near(Pixel(13, 10 + c.height + 2), white));
+        EXPECT_TRUE(Near(Pixel(13, 10 + c.height + 13), white));
+        EXPECT_TRUE(Near(Pixel(13, 10 + c.height + 14), black));
+        // Nothing above the first line.
+        EXPECT_TRUE(Near(Pixel(13, 11), black));
+        EXPECT_TRUE(Near(Pixel(13, 5), black));
+    }
+    EXPECT_TRUE(Errors().empty());
+}

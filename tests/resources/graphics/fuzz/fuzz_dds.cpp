@@ -1,5 +1,5 @@
 // The DDS reader over arbitrary file bytes: the plain decoder, and the loader
-// as the video driver runs it (null driver, memory stream named *.dds).
+// as the video driver runs it (null driver, memory stream).
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -32,12 +32,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     irr::video::IVideoDriver* driver = Driver();
     if (!driver || size > 0x7FFFFFFF)
         return 0;
+    // The loader's image has the header's size (an uncompressed file gives
+    // one too, without a picture).
+    irr::video::nativedds::TDdsHeader header;
+    const bool readable = irr::video::nativedds::ReadDdsHeader(data, size, header, error);
     irr::video::nativedds::CImageLoaderNativeDDS loader(driver);
     auto* stream = Orv::Internal::CIrrcompatibleMemoryStream::CreateFromData(data, int32_t(size));
     (void)loader.isALoadableFileFormat(stream);
     stream->seek(0);
     if (irr::video::IImage* img = loader.loadImage(stream)) {
-        if (img->getDimension().Width != w || img->getDimension().Height != h)
+        if (!readable || img->getDimension().Width != header.width || img->getDimension().Height != header.height)
             __builtin_trap();
         img->drop();
     }

@@ -1,0 +1,113 @@
+// The kit's Ogg Vorbis decoder over chained files: two Ogg files made by
+// sox, their bytes put one after the other (as `cat a.ogg b.ogg` does),
+// make one file of two links.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "sound/kit/Decoders.h"
+#include "support/FolderTest.h"
+#include "support/Process.h"
+#include "support/TempFolder.h"
+
+using namespace Orv::Audio;
+
+namespace {
+
+class OggDecoderTest : public OrvTest::CFolderTest {
+protected:
+    OggDecoderTest() : OrvTest::CFolderTest("orv-ogg") {}
+
+    // A sine tone of seconds at rate with channels, written by sox.
+    std::string Clip(const std::string& name, int rate, int channels, double seconds, int frequency) {
+        const std::string path = (m_dir / name).string();
+        EXPECT_EQ(OrvTest::RunProgram({"sox", "-q", "-n", "-r", std::to_string(rate), "-c", std::to_string(channels),
+                                       path, "synth", std::to_string(seconds), "sine", std::to_string(frequency),
+                                       "vol", "0.5"}),
+                  0);
+        return path;
+    }
+    // The links one after the other.
+    std::string Chain(const std::string& name, const std::vector<std::string>& links) {
+        std::string bytes;
+        for (const std::string& link : links)
+            bytes += OrvTest::ReadWholeFile(link);
+        const std::string path = (m_dir / name).string();
+        OrvTest::WriteWholeFile(path, bytes);
+        return path;
+    }
+    std::unique_ptr<IDecoder> Open(const std::string& path) {
+        IFileReader* reader = CreateDiskFileReader(path.c_str());
+        EXPECT_NE(reader, nullptr) << path;
+        if (!reader)
+            return nullptr;
+        std::unique_ptr<IDecoder> decoder = OpenDecoder(reader, path);
+        reader->drop();
+        return decoder;
+    }
+};
+
+// A stereo 44.1 kHz link followed by a mono 48 kHz one (or the other way
+// round) cannot play in the first link's format: the file is refused at
+// open, with a line that names it and says why.
+TEST_F(OggDecoderTest, ChainedFileWhoseLinksChangeFormatIsRefusedWithALine) {
+    // Each clip made by its own run of sox, so each link has its own serial number.
+    const std::string stereo = Clip("stereo.ogg", 44100, 2, 1.0, 440);
+    const std::string stereo2 = Clip("stereo2.ogg", 44100, 2, 0.5, 660);
+    const std::string mono = Clip("mono.ogg", 48000, 1, 0.5, 880);
+    const struct {
+        const char* name;
+        std::vector<std::string> links;
+        const char* reason;
+    } cases[] = {
+        {"stereo-then-mono.ogg", {stereo, mono},
+         "link 2 of 2 is 1 channel at 48000 Hz, the first 2 channels at 44100 Hz"},
+        {"mono-then-stereo.ogg", {mono, stereo},
+         "link 2 of 2 is 2 channels at 44100 Hz, the first 1 channel at 48000 Hz"},
+        {"three-links.ogg", {stereo, stereo2, mono},
+         "link 3 of 3 is 1 channel at 48000 Hz, the first 2 channels at 44100 Hz"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = Chain(c.name, c.links);
+        EXPECT_EQ(Open(path), nullptr);
+        EXPECT_EQ(LogCount(true, "Ogg Vorbis: " + path + ": " + std::string(c.reason)), 1u);
+    }
+}
+
+// Sign changes from negative to non-negative in samples [from, to).
+int Upswings(const std::vector<int16_t>& samples, size_t from, size_t to) {
+    int n = 0;
+    for (size_t i = from + 1; i < to && i < samples.size(); ++i)
+        n += samples[i - 1] < 0 && samples[i] >= 0;
+    return n;
+}
+
+// Links of one format play one after the other, from the first, each at its
+// own pitch, and the length reported is what is delivered.
+TEST_F(OggDecoderTest, ChainedFileOfOneFormatPlaysEveryLinkFromTheFirst) {
+    const std::string first = Clip("first.ogg", 48000, 1, 0.5, 440);
+    const std::string second = Clip("second.ogg", 48000, 1, 0.25, 1760);
+    std::unique_ptr<IDecoder> decoder = Open(Chain("chained.ogg", {first, second}));
+    ASSERT_NE(decoder, nullptr);
+    EXPECT_EQ(decoder->Channels(), 1);
+    EXPECT_EQ(decoder->Rate(), 48000);
+    EXPECT_EQ(decoder->LengthFrames(), 24000u + 12000u);
+    std::vector<int16_t> samples;
+    std::vector<int16_t> buffer(4096);
+    for (long got; (got = decoder->Read(buffer.data(), 4096)) > 0;)
+        samples.insert(samples.end(), buffer.begin(), buffer.begin() + got);
+    EXPECT_EQ(samples.size(), decoder->LengthFrames());
+    // 440 Hz for half a second, then 1760 Hz for a quarter.
+    EXPECT_NEAR(Upswings(samples, 0, 24000), 220, 3);
+    EXPECT_NEAR(Upswings(samples, 24000, 36000), 440, 3);
+    // Played again from the start, the same.
+    ASSERT_TRUE(decoder->Rewind());
+    long again = 0;
+    for (long got; (got = decoder->Read(buffer.data(), 4096)) > 0;)
+        again += got;
+    EXPECT_EQ(uint64_t(again), decoder->LengthFrames());
+    EXPECT_TRUE(Errors().empty());
+}
+
+} // namespace
