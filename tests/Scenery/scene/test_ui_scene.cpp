@@ -15,6 +15,7 @@
 #include "Scenery/widget/WidgetSet.h"
 #include "data/Quest.h"
 #include "resources/BitmapFont.h"
+#include "resources/ImageLoader.h"
 #include "resources/Sprite.h"
 #include "support/CountingPack.h"
 #include "support/FrameCapture.h"
@@ -524,7 +525,6 @@ TEST(UiScene, TenEventsReachTheScript) {
 // the file's header); a widget's first draw decodes its picture, once, and
 // the pictures of widgets never drawn stay unread.
 TEST(UiScene, PicturesAreDecodedForTheirFirstDrawOnly) {
-    namespace fs = std::filesystem;
     TTempFolder base;
     CopySampleInterface(base);
     ASSERT_EQ(0, RunInChild([&] {
@@ -538,6 +538,7 @@ TEST(UiScene, PicturesAreDecodedForTheirFirstDrawOnly) {
             irr::video::IVideoDriver* driver = app.device->getVideoDriver();
             OrvTest::SetGameTextureFlags(driver);
             Orv::CSpriteBase::InitStatics(driver);
+            app.Data().m_sceneTextures.LoadStorage(Orv::TPathTemplate());
             OrvTest::CCountingPack pack(app.GetResourcePack());
             app.SetResourcePack(&pack);
             {
@@ -554,8 +555,10 @@ TEST(UiScene, PicturesAreDecodedForTheirFirstDrawOnly) {
                     if (!sprite)
                         continue;
                     SCOPED_TRACE(w->id + ": " + sprite->GetName().GetString());
-                    const fs::path file = fs::path(base.Path()) / (sprite->GetName().GetString() + ".png");
-                    irr::video::IImage* decoded = driver->createImageFromFile(file.c_str());
+                    // Decoded past the counting pack.
+                    app.SetResourcePack(nullptr);
+                    irr::video::IImage* decoded = Orv::_LoadImage(sprite->GetName());
+                    app.SetResourcePack(&pack);
                     ASSERT_NE(nullptr, decoded);
                     EXPECT_TRUE(sprite->IsValid());
                     EXPECT_EQ(decoded->getDimension().Width, sprite->GetWidth());
@@ -568,7 +571,8 @@ TEST(UiScene, PicturesAreDecodedForTheirFirstDrawOnly) {
 
                 Orv::CWidget* panel = ById(ui, "panel");
                 ASSERT_NE(nullptr, panel);
-                const std::string panelFile = panel->GetSprite()->GetName().GetString() + ".png";
+                ASSERT_TRUE(panel->GetSprite());
+                const std::string panelFile = panel->GetSprite()->GetName().GetString();
                 for (uint64_t clock : {1000, 1040}) {
                     OrvTest::Begin2DFrame(driver, irr::video::SColor(255, 0, 0, 0));
                     panel->Draw(clock);

@@ -197,6 +197,7 @@ TEST_F(ImageLoadingTest, PathSpritesReadOnlyTheHeaderUntilTheirFirstDraw) {
         dds += ColourBlock(0x07E0);
     WriteBytes(m_dir / "src/pic/tex.dds", dds);
     fs::copy(m_dir / "src", m_dir / "data", fs::copy_options::recursive);
+    fs::create_directories(m_dir / "arc");
     ASSERT_EQ(0, RunProgram({std::string(ORV_SOURCE_DIR) + "/tools/pack-resources", (m_dir / "src").string(),
                              (m_dir / "arc/resources.bin").string()}));
     fs::create_directories(m_dir / "empty");
