@@ -167,6 +167,18 @@ void CopySampleInterface(const TTempFolder& base) {
         fs::copy_file(data / "fonts" / file, fs::path(base.Path()) / "data/fonts" / file);
 }
 
+// The device becomes the application's, with the game's texture settings,
+// and the sprites draw with its driver; null without a device.
+irr::video::IVideoDriver* UseGameDevice(CUiApplication& app, OrvTest::CTestDevice& device) {
+    app.device = device.Get();
+    if (!app.device)
+        return nullptr;
+    irr::video::IVideoDriver* driver = app.device->getVideoDriver();
+    OrvTest::SetGameTextureFlags(driver);
+    Orv::CSpriteBase::InitStatics(driver);
+    return driver;
+}
+
 } // namespace
 
 TEST(UiScene, ScrollButtonsFollowTheStrip) {
@@ -297,11 +309,8 @@ TEST(UiScene, SampleHintsStandOnOneLineInsideTheirBox) {
     CopySampleInterface(base);
     ASSERT_EQ(0, RunUi(base, false, "", [](CUiApplication& app, CUiHost&, Orv::CUIScene& ui) {
         OrvTest::CTestDevice device(irr::video::EDT_OPENGL, 1366, 768);
-        app.device = device.Get();
-        ASSERT_TRUE(app.device) << "no OpenGL device (run under xvfb-run)";
-        irr::video::IVideoDriver* driver = app.device->getVideoDriver();
-        OrvTest::SetGameTextureFlags(driver);
-        Orv::CSpriteBase::InitStatics(driver);
+        irr::video::IVideoDriver* driver = UseGameDevice(app, device);
+        ASSERT_TRUE(driver) << "no OpenGL device (run under xvfb-run)";
         Orv::CFontManager::LoadFont("serif_28_euro");
         Orv::CBitmapFont* font = Orv::CFontManager::GetFont("serif_28_euro");
         ASSERT_NE(nullptr, font);
@@ -533,11 +542,8 @@ TEST(UiScene, PicturesAreDecodedForTheirFirstDrawOnly) {
             CUiApplication app(base.Path());
             CUiHost host;
             OrvTest::CTestDevice device(irr::video::EDT_OPENGL, 1366, 768);
-            app.device = device.Get();
-            ASSERT_TRUE(app.device) << "no OpenGL device (run under xvfb-run)";
-            irr::video::IVideoDriver* driver = app.device->getVideoDriver();
-            OrvTest::SetGameTextureFlags(driver);
-            Orv::CSpriteBase::InitStatics(driver);
+            irr::video::IVideoDriver* driver = UseGameDevice(app, device);
+            ASSERT_TRUE(driver) << "no OpenGL device (run under xvfb-run)";
             app.Data().m_sceneTextures.LoadStorage(Orv::TPathTemplate());
             OrvTest::CCountingPack pack(app.GetResourcePack());
             app.SetResourcePack(&pack);
