@@ -11,9 +11,12 @@
 #     every round on a fresh per-user folder, against bench_minimal_start
 #     --game-kinds (an Irrlicht OpenGL window of the game's size and a started
 #     Python, drawing the kinds of drawing the game's first frame holds in the
-#     game's material, nothing else); peak memory in the first game scene against
-#     bench_minimal_start --textured (one picture), with a breakdown of the
-#     game's memory.
+#     game's material, nothing else), the game's and the floors' starts in turned
+#     order round by round; the start to the first frame that draws the logo
+#     against bench_minimal_start --game-kinds --logo (the same picture decoded,
+#     uploaded and drawn from the floor's first frame on); peak memory in the
+#     first game scene against bench_minimal_start --textured (one picture), with
+#     a breakdown of the game's memory.
 #
 # usage: sh tools/bench.sh [build-folder]      (default: build)
 # Needs an X display; without DISPLAY it runs itself under xvfb-run.
@@ -66,8 +69,12 @@ def chosen(name):
     return name in only
 
 # Start-up swings with the machine's load, so more rounds, each game run
-# beside the floor programs' runs, and the median of the rounds' ratios.
-runs = 15
+# beside the floor programs' runs, and the median of the rounds' ratios. A
+# start that follows a start of the other program reads higher than one that
+# follows its own kind, so the order turns every round: the game's starts
+# first in even rounds, the floors' first in odd ones, each side as often
+# first as second.
+runs = 16
 # A benchmark that failed its own check (or did not run) has no figure.
 NO_FIGURE = {"real_time": float("nan"), "cpu_time": float("nan")}
 
@@ -270,14 +277,15 @@ def wait(cond, p, bound=120, pause=0.002):
     return False
 
 
-def measure(argv, cwd, title, first_seen, reached=None, settle=2.0, keep_shaders=False):
+def measure(argv, cwd, title, first_seen, reached=None, settle=2.0, keep_shaders=False, logo_seen=None):
     """Seconds to the first frame, the CPU seconds spent up to it, the peak
     resident bytes once the run reached its scene and settled (None when it
-    did not), and the memory groups then."""
+    did not), the memory groups then, and (with logo_seen) the seconds and
+    CPU seconds to the first frame that drew the logo."""
     fresh(keep_shaders)
     start = time.monotonic()
     p = subprocess.Popen(argv, cwd=cwd, env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
-    elapsed = cpu = peak = None
+    elapsed = cpu = peak = logo_elapsed = logo_cpu = None
     groups = {}
     # The floor's line comes down a pipe the moment it is written; the game's
     # is in its log file, looked at every fifth of a millisecond: right after
@@ -289,6 +297,12 @@ def measure(argv, cwd, title, first_seen, reached=None, settle=2.0, keep_shaders
             cpu = cpu_seconds(p.pid)
         except OSError:
             pass
+        if logo_seen is not None and wait(logo_seen, p, pause=0.0002):
+            logo_elapsed = time.monotonic() - start
+            try:
+                logo_cpu = cpu_seconds(p.pid)
+            except OSError:
+                pass
         if reached is None or wait(reached, p):
             time.sleep(settle)
             if p.poll() is None:
@@ -301,7 +315,7 @@ def measure(argv, cwd, title, first_seen, reached=None, settle=2.0, keep_shaders
     except subprocess.TimeoutExpired:
         p.kill()
         p.wait()
-    return elapsed, cpu, peak, groups
+    return elapsed, cpu, peak, groups, logo_elapsed, logo_cpu
 
 
 def read_log():
@@ -315,16 +329,23 @@ def read_log():
 log_seen = {"size": -1}  # of this round's log, when last read
 
 
-def game_first(p):
-    # Read the log again only when it has grown.
-    try:
-        size = os.stat(applog).st_size
-    except OSError:
-        return False
-    if size == log_seen["size"]:
-        return False
-    log_seen["size"] = size
-    return "First frame drawn" in read_log()
+def game_logged(line):
+    def seen(p):
+        # Read the log again only when it has grown.
+        try:
+            size = os.stat(applog).st_size
+        except OSError:
+            return False
+        if size == log_seen["size"]:
+            return False
+        log_seen["size"] = size
+        return line in read_log()
+    return seen
+
+
+game_first = game_logged("First frame drawn")
+# The game marks the first frame that holds its first main scene, the logo.
+game_logo = game_logged("First scene drawn: misc/2logo")
 
 
 def game_in_hall(p):
@@ -359,23 +380,39 @@ size = "1366x768"
 # picture (--textured, also the memory row's floor), that picture and a
 # pointer (--pointer), and nothing (the window and Python alone) are lines
 # under the table.
-game, minimal, textured, pointer, kinds, game_warm, kinds_warm = [], [], [], [], [], [], []
-for i in range(runs if chosen("start-up") else 0):
+game, minimal, textured, pointer, kinds, game_warm, kinds_warm, logo = [], [], [], [], [], [], [], []
+logo_picture = os.path.join(game_dir, "data", "locations", "MISC", "2LOGO", "tex", "logo.png")
+
+
+def game_side():
     quillmoor = [os.path.join(build, "game", "quillmoor")]
-    game.append(measure(quillmoor, game_dir, "Quillmoor", game_first, game_in_hall))
+    game.append(measure(quillmoor, game_dir, "Quillmoor", game_first, game_in_hall, logo_seen=game_logo))
+    global size
     m = re.search(r"viewport size: (\d+); (\d+)", read_log())
     if m:
         size = "%sx%s" % m.groups()
     measure(quillmoor, game_dir, "Quillmoor", game_first, settle=0, keep_shaders=True)
     game_warm.append(measure(quillmoor, game_dir, "Quillmoor", game_first, settle=0, keep_shaders=True))
+
+
+def floor_side():
     floor = [os.path.join(build, "bench", "bench_minimal_start"), "--size", size]
     minimal.append(measure(floor, work, "Minimal", minimal_first))
     textured.append(measure(floor + ["--textured"], work, "Minimal", minimal_first))
     pointer.append(measure(floor + ["--textured", "--pointer"], work, "Minimal", minimal_first, settle=0))
     kinds.append(measure(floor + ["--game-kinds"], work, "Minimal", minimal_first, settle=0))
+    logo.append(measure(floor + ["--game-kinds", "--logo", logo_picture], work, "Minimal", minimal_first,
+                        settle=0))
     measure(floor + ["--game-kinds"], work, "Minimal", minimal_first, settle=0, keep_shaders=True)
     kinds_warm.append(measure(floor + ["--game-kinds"], work, "Minimal", minimal_first, settle=0,
                               keep_shaders=True))
+
+
+for i in range(runs if chosen("start-up") else 0):
+    # The window's size comes from the game's log: the very first round
+    # starts with the game.
+    for side in ((game_side, floor_side) if i % 2 == 0 or not game else (floor_side, game_side)):
+        side()
 
 
 def med(values):
@@ -392,21 +429,30 @@ def ms(values, k):
     return v * 1000 if v else float("nan")
 
 
-def startup_row(figure, a, b, k):
-    pairs = ratios(a, b, k)
+def startup_row(figure, a, b, k, target, k_floor=None):
+    """The median of the rounds' ratios of field k of a over field k_floor
+    (default k) of b."""
+    k_floor = k if k_floor is None else k_floor
+    pairs = [x[k] / y[k_floor] for x, y in zip(a, b) if x[k] and y[k_floor]]
+    text = figure % (ms(a, k), ms(b, k_floor))
     if pairs:
         r = statistics.median(pairs)
-        rows.append((figure % (ms(a, k), ms(b, k)), r, 1.25, "ok" if r <= 1.25 else "OVER"))
+        rows.append((text, r, target, "ok" if r <= target else "OVER"))
     else:
-        rows.append((figure % (ms(a, k), ms(b, k)), float("nan"), 1.25, "FAILED: no figure"))
+        rows.append((text, float("nan"), target, "FAILED: no figure"))
     return pairs
 
 
 if chosen("start-up"):
-    cpu_pairs = startup_row("start-up, fresh user folder (process CPU, %.0f vs %.0f ms)", game, kinds, 1)
-    wall_pairs = startup_row("start-up, fresh user folder (wall time, %.0f vs %.0f ms)", game, kinds, 0)
+    cpu_pairs = startup_row("start-up, fresh user folder (process CPU, %.0f vs %.0f ms)", game, kinds, 1, 1.15)
+    wall_pairs = startup_row("start-up, fresh user folder (wall time, %.0f vs %.0f ms)", game, kinds, 0, 1.15)
     warm_pairs = startup_row("start-up, shaders compiled before (process CPU, %.0f vs %.0f ms)", game_warm,
-                             kinds_warm, 1)
+                             kinds_warm, 1, 1.25)
+    # To the first frame that draws the logo, against the floor that draws
+    # the same picture in its first frame: work moved to a later frame of the
+    # game still counts.
+    logo_pairs = startup_row("start-up to the logo's first frame (process CPU, %.0f vs %.0f ms)", game, logo, 5,
+                             1.25, 1)
     g_peak, t_peak = (med([r[2] for r in rs]) for rs in (game, textured))
     if g_peak and t_peak:
         row("peak memory in the first game scene (%.0f vs %.0f MiB)" % (g_peak / 2**20, t_peak / 2**20),
@@ -428,7 +474,8 @@ print()
 print("The start-up rows compare the game with the floor program drawing the kinds of drawing the game's first")
 print("frame holds, in its material; the memory row with the floor drawing one picture; over a window of the game's")
 print("size (%s);" % size.replace("x", " x "))
-print("median of %d interleaved rounds, each on a fresh per-user folder." % runs)
+print("median of %d interleaved rounds, each on a fresh per-user folder, the game's starts first in every other" % runs)
+print("round and the floors' first in the others.")
 
 
 def reference(text, a, b, k):
@@ -458,9 +505,10 @@ if g_cpu and k_cpu and g_warm_cpu and k_warm_cpu:
           "that floor %.0f ms" %
           ((g_cpu - g_warm_cpu) * 1000, (k_cpu - k_warm_cpu) * 1000, g_warm_cpu * 1000, k_warm_cpu * 1000))
 if cpu_pairs and wall_pairs:
-    print("for reference: start-up ratios of the rounds, CPU %s; wall %s; shaders compiled before, CPU %s" %
+    print("for reference: start-up ratios of the rounds (the game first in the 1st, 3rd, ...), CPU %s; wall %s; "
+          "shaders compiled before, CPU %s; to the logo, CPU %s" %
           (" ".join("%.2f" % r for r in cpu_pairs), " ".join("%.2f" % r for r in wall_pairs),
-           " ".join("%.2f" % r for r in warm_pairs)))
+           " ".join("%.2f" % r for r in warm_pairs), " ".join("%.2f" % r for r in logo_pairs)))
 
 last = next((r for r in reversed(game) if r[3]), None)
 base = next((r for r in reversed(textured) if r[3]), None)

@@ -33,6 +33,11 @@
 // floor compiles the programs the game's first frame compiles: what any
 // program showing those pictures pays. The game's fresh start-up is judged
 // against it.
+//
+// --logo PATH also decodes the picture file at PATH (with the renderer's own
+// loader, as the game decodes its pictures), makes it a texture and draws it
+// over the whole window in the same material, from the first frame on, before
+// the fade: the floor of the game's first frame that shows its logo.
 #include <Python.h>
 
 #include <cstdint>
@@ -136,6 +141,7 @@ void Begin2D(irr::video::IVideoDriver* driver, unsigned width, unsigned height) 
 int main(int argc, char** argv) {
     bool textured = false, pointer = false, kinds = false;
     unsigned width = 1366, height = 768;
+    const char* logoPath = nullptr;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--textured") == 0)
             textured = true;
@@ -143,11 +149,13 @@ int main(int argc, char** argv) {
             pointer = true;
         else if (std::strcmp(argv[i], "--game-kinds") == 0)
             kinds = true;
+        else if (std::strcmp(argv[i], "--logo") == 0 && i + 1 < argc)
+            logoPath = argv[++i];
         else if (std::strcmp(argv[i], "--size") == 0 && i + 1 < argc &&
                  std::sscanf(argv[i + 1], "%ux%u", &width, &height) == 2 && width > 0 && height > 0)
             ++i;
         else {
-            std::fprintf(stderr, "usage: %s [--textured] [--pointer] [--game-kinds] [--size WIDTHxHEIGHT]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--textured] [--pointer] [--game-kinds] [--logo PATH] [--size WIDTHxHEIGHT]\n", argv[0]);
             return 2;
         }
     }
@@ -206,6 +214,16 @@ int main(int argc, char** argv) {
         pointerKind = MakeTexture(driver, "pointer kind", side, side, arrowPixel);
         ramp = MakeTexture(driver, "ramp", 256, 1, [](irr::u32 x, irr::u32) { return irr::video::SColor(x, 255, 255, 255); });
     }
+    irr::video::ITexture* logo = nullptr;
+    if (logoPath) {
+        irr::video::IImage* picture = driver->createImageFromFile(logoPath);
+        if (!picture) {
+            std::fprintf(stderr, "can't decode %s\n", logoPath);
+            return 1;
+        }
+        logo = driver->addTexture("logo", picture);
+        picture->drop();
+    }
     irr::video::SMaterial material = PictureMaterial();
     const irr::core::rect<irr::s32> window(0, 0, irr::s32(width), irr::s32(height));
     const irr::core::rect<irr::s32> arrowFrom(0, 0, side, side);
@@ -220,8 +238,12 @@ int main(int argc, char** argv) {
             driver->draw2DImage(texture, window, window, nullptr, nullptr, true);
         if (arrow)
             driver->draw2DImage(arrow, arrowTo, arrowFrom, nullptr, nullptr, true);
-        if (kinds) {
+        if (kinds || logo)
             Begin2D(driver, unsigned(logicalWidth), unsigned(logicalHeight));
+        if (logo)
+            DrawQuad(driver, material, logo, scaled, 0.f, 0.f, logicalWidth, logicalHeight, 0.f, 0.f, 1.f, 1.f,
+                     irr::video::SColor(0xFFFFFFFFu));
+        if (kinds) {
             const irr::video::SColor white(0xFFFFFFFFu);
             DrawQuad(driver, material, panel, scaled, 0.f, logicalHeight - 96.f, logicalWidth, logicalHeight, 0.f, 0.f,
                      1.f, 1.f, white);

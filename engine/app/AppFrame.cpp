@@ -223,16 +223,32 @@ void CApplication::DrawFrame() {
         m_fadeQuad.SetColor(alpha << 24);
         m_fadeQuad.Draw(m_driver);
     }
-    m_stateHolder->RunFrame();
+    // The first frame shows the window before the state machine carries out
+    // anything: the screen starts black, so the fade of the first scene
+    // change ends at once, and the scene it loads is drawn by the next frame,
+    // which makes that scene's pictures.
+    const bool firstFrame = m_driver && !m_firstFrameDrawn;
+    if (!firstFrame)
+        m_stateHolder->RunFrame();
 
     if (m_driver) {
         m_driver->endScene();
-        // Marks the end of start-up in the log, for whoever times it.
+        // Marks the end of start-up in the log, for whoever times it, and the
+        // first frame that holds a main scene (the logo), which is what a
+        // player waits for.
         if (!m_firstFrameDrawn) {
             m_firstFrameDrawn = true;
             GetAppLog() << "First frame drawn";
         }
+        if (!m_firstSceneDrawn) {
+            if (IScene* scene = GetScene(SCENE)) {
+                m_firstSceneDrawn = true;
+                GetAppLog() << "First scene drawn: " << scene->GetName();
+            }
+        }
     }
+    if (firstFrame)
+        m_stateHolder->RunFrame();
 }
 
 void CApplication::UpdateHover() {

@@ -416,6 +416,7 @@ private:
     // Set once ShutdownDevice ran: nothing may draw or play any more.
     bool m_deviceClosed = false;
     bool m_firstFrameDrawn = false;
+    bool m_firstSceneDrawn = false;
     // 24.
     std::vector<TWidgetRef> m_drawAfterUi;
     // 25. the game clock

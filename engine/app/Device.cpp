@@ -8,6 +8,8 @@
 
 #include <GL/gl.h>
 
+#include "platform/OS.h"
+
 namespace Orv {
 
 uint32_t CMultiClick::Count(int32_t x, int32_t y, uint32_t kind, uint32_t nowMs) {
@@ -64,19 +66,6 @@ namespace {
 // ignored instead of letting Xlib end the process.
 int IgnoreXError(Display*, XErrorEvent*) { return 0; }
 
-// Irrlicht looks the close-request atom up without creating it. On a server
-// where no client has named it yet (a bare server), the window would offer
-// atom 0 in WM_PROTOCOLS and a window manager could never ask it to close.
-// Atoms live as long as the server, so naming it once from a connection of
-// our own is enough.
-void InternDeleteWindowAtom() {
-    Display* dpy = XOpenDisplay(nullptr);
-    if (!dpy)
-        return;
-    XInternAtom(dpy, "WM_DELETE_WINDOW", False);
-    XCloseDisplay(dpy);
-}
-
 // Mesa treats the client vertex arrays of a context as static until they have
 // been respecified a few times, and fetches them in one layout while static
 // and in another from then on; its software rasteriser builds a vertex
@@ -98,8 +87,13 @@ void SettleClientArrays() {
 CDevice* CDevice::Create(irr::SIrrlichtCreationParameters params, irr::IEventReceiver* receiver) {
     CDevice* self = new CDevice(receiver);
     params.EventReceiver = self;
+    // Irrlicht looks the close-request atom up without creating it. On a
+    // server where no client has named it yet (a bare server), the window
+    // would offer atom 0 in WM_PROTOCOLS and a window manager could never ask
+    // it to close. Atoms live as long as the server: naming it once on the
+    // connection the display queries already hold is enough.
     if (params.DriverType == irr::video::EDT_OPENGL)
-        InternDeleteWindowAtom();
+        OS::InternAtom("WM_DELETE_WINDOW");
     XErrorHandler previous = XSetErrorHandler(IgnoreXError);
     self->m_device = irr::createDeviceEx(params);
     if (self->m_device && self->m_device->getVideoDriver() &&

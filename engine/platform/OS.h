@@ -49,6 +49,10 @@ struct TDisplayMode {
     uint32_t width = 0, height = 0, bpp = 32, frequency = 60, orientation = 0;
 };
 std::pair<int, int> GetDesktopSize();
+// Names the atom on the display's server (making it when no client has
+// named it yet) over the connection the display queries share, so that the
+// request opens no connection of its own.
+void InternAtom(const std::string& name);
 std::pair<int, int> GetWorkArea();
 std::pair<unsigned, unsigned> GetCurrentDisplayMode();
 bool IsPortraitDisplay();

@@ -447,6 +447,12 @@ std::pair<int, int> GetDesktopSize() {
     return {DisplayWidth(dpy, screen), DisplayHeight(dpy, screen)};
 }
 
+void InternAtom(const std::string& name) {
+    CDisplayConnection conn;
+    if (Display* dpy = conn.Get())
+        XInternAtom(dpy, name.c_str(), False);
+}
+
 std::pair<int, int> GetWorkArea() {
     CDisplayConnection conn;
     Display* dpy = conn.Get();

@@ -2,6 +2,7 @@
 
 #include "platform/IApplication.h"
 #include "platform/Log.h"
+#include "resources/ImageHeader.h"
 #include "resources/MemoryStream.h"
 #include "resources/ResourcePack.h"
 #include "resources/Sprite.h"
@@ -17,6 +18,34 @@ namespace {
 bool Exists(const TPathTemplate& path) {
     IResourcePack* pack = GetApplicationPack();
     return pack && pack->FileExists(path);
+}
+
+// The one file _LoadImage decodes for the path, in its order: the path
+// itself with a ".dds" or ".png" extension (compared byte for byte), else
+// path.dds, else path.png; false when it is the JPEG pair's turn.
+bool SingleFileVariant(const TPathTemplate& path, TPathTemplate& file) {
+    const std::string& text = path.GetString();
+    if (EndsWith(text, ".dds") || EndsWith(text, ".png")) {
+        file = path;
+        return true;
+    }
+    for (const char* extension : {".dds", ".png"}) {
+        file = path + extension;
+        if (Exists(file))
+            return true;
+    }
+    return false;
+}
+
+bool PeekFileSize(const TPathTemplate& path, uint32_t& width, uint32_t& height) {
+    IResourcePack* pack = GetApplicationPack();
+    if (!pack)
+        return false;
+    TResourceBuffer head;
+    int32_t size = 0;
+    pack->GetResourceHead(path, kImageHeaderBytes, head, size);
+    return head && size > 0 &&
+           ReadImageHeaderSize(reinterpret_cast<const unsigned char*>(head.get()), size_t(size), width, height);
 }
 
 } // namespace
@@ -75,16 +104,13 @@ video::IImage* _LoadImageJpegPair(const TPathTemplate& path) {
 }
 
 video::IImage* _LoadImage(const TPathTemplate& path) {
-    const std::string& text = path.GetString();
-    if (EndsWith(text, ".dds") || EndsWith(text, ".png"))
-        return _LoadImageFile(path);
-    const TPathTemplate dds = path + ".dds";
-    if (Exists(dds))
-        return _LoadImageFile(dds);
-    const TPathTemplate png = path + ".png";
-    if (Exists(png))
-        return _LoadImageFile(png);
-    return _LoadImageJpegPair(path);
+    TPathTemplate file;
+    return SingleFileVariant(path, file) ? _LoadImageFile(file) : _LoadImageJpegPair(path);
+}
+
+bool PeekImageSize(const TPathTemplate& path, uint32_t& width, uint32_t& height) {
+    TPathTemplate file;
+    return PeekFileSize(SingleFileVariant(path, file) ? file : path + ".j", width, height);
 }
 
 core::dimension2d<u32> TexturePixelSize(video::IImage* picture) {

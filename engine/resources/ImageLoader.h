@@ -23,6 +23,11 @@ irr::video::IImage* _LoadImage(const TPathTemplate& path);
 irr::video::IImage* CopyAsTexturePixels(irr::video::IImage* picture);
 // The size of that copy (0 x 0 without a renderer or picture).
 irr::core::dimension2d<irr::u32> TexturePixelSize(irr::video::IImage* picture);
+// The size of the picture _LoadImage would decode from the path, read from
+// the header of the stored variant it would pick (the colour picture of a
+// JPEG pair) without decoding it; false when there is no such variant or
+// its header does not tell (then only decoding tells).
+bool PeekImageSize(const TPathTemplate& path, uint32_t& width, uint32_t& height);
 // Whether _LoadImage finds a stored variant to decode (nothing is decoded).
 bool ImageExists(const TPathTemplate& path);
 // Decodes exactly the named resource.

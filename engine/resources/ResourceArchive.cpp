@@ -1,5 +1,6 @@
 #include "resources/ResourceArchive.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -382,6 +383,42 @@ void CResourcePack::GetResource(const TPathTemplate& path, TResourceBuffer& buff
         return; // the buffer stays, size 0
     }
     size = static_cast<int32_t>(produced);
+}
+
+void CResourcePack::GetResourceHead(const TPathTemplate& path, uint32_t maxBytes, TResourceBuffer& buffer,
+                                    int32_t& size) {
+    size = 0;
+    buffer.reset();
+    const TFileEntry* entry = FindEntry(LocalizeResourceName(path));
+    // A broken entry is reported when the whole of it is asked for.
+    if (!entry || !CheckEntry(*entry, m_length).empty())
+        return;
+    const size_t wanted = std::min<size_t>(entry->size, maxBytes);
+    // An LZMA stream never takes much more than a byte per byte it unpacks
+    // (stored runs cost a few bits each above their bytes): the first
+    // bytes come from a prefix of the stream; a stream that needs more is
+    // answered with nothing.
+    const size_t toRead =
+        entry->compressed ? std::min<size_t>(entry->storedSize, LZMA_HEADER_SIZE + 2 * wanted + 256) : wanted;
+    std::vector<unsigned char> stored(toRead);
+    m_stream.clear();
+    m_stream.seekg(static_cast<std::streamoff>(entry->offset));
+    if (toRead && !m_stream.read(reinterpret_cast<char*>(stored.data()), static_cast<std::streamsize>(toRead))) {
+        m_stream.clear();
+        return;
+    }
+    buffer.reset(new char[wanted + 1]);
+    if (!entry->compressed) {
+        std::memcpy(buffer.get(), stored.data(), wanted);
+        size = static_cast<int32_t>(wanted);
+    } else if (toRead >= LZMA_HEADER_SIZE) {
+        std::string error;
+        const int64_t produced =
+            DecodeLzma(stored.data(), stored.data() + LZMA_HEADER_SIZE, toRead - LZMA_HEADER_SIZE,
+                       reinterpret_cast<unsigned char*>(buffer.get()), wanted, error);
+        size = produced > 0 ? static_cast<int32_t>(produced) : 0;
+    }
+    buffer[size] = 0;
 }
 
 std::string CResourcePack::GetResourceAsString(const TPathTemplate& path) {

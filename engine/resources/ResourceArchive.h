@@ -61,6 +61,10 @@ public:
     std::string GetResourceAsString(const TPathTemplate& path) override;
     bool FileExists(const TPathTemplate& path) override;
     bool DirectoryExists(const TPathTemplate& path) override;
+    // A stored entry's first bytes are read alone; a packed entry's stream
+    // is unpacked only as far as those bytes.
+    void GetResourceHead(const TPathTemplate& path, uint32_t maxBytes, TResourceBuffer& buffer,
+                         int32_t& size) override;
     std::string LocalizeResourceName(const TPathTemplate& path) override;
     bool ListFolders(const TPathTemplate& folder, std::set<std::string>& names) override;
     bool ListFiles(const TPathTemplate& folder, std::set<std::string>& names) override;

@@ -1,6 +1,7 @@
 #include "resources/ResourcePack.h"
 
 #include <exception>
+#include <fstream>
 
 #include "platform/IApplication.h"
 #include "platform/Log.h"
@@ -78,6 +79,23 @@ bool CFileSystemResourcePack::GetExistingResource(const TPathTemplate& path, TRe
     }
     Load(chosen, buffer, size);
     return true;
+}
+
+void CFileSystemResourcePack::GetResourceHead(const TPathTemplate& path, uint32_t maxBytes,
+                                              TResourceBuffer& buffer, int32_t& size) {
+    size = 0;
+    buffer.reset();
+    const std::string real = Find(LocalizeResourceName(path));
+    if (real.empty() || maxBytes > uint32_t(INT32_MAX))
+        return;
+    std::ifstream file(real, std::ios::binary);
+    if (!file)
+        return;
+    buffer.reset(new char[size_t(maxBytes) + 1]);
+    file.read(buffer.get(), std::streamsize(maxBytes));
+    // A folder of that name reads nothing.
+    size = int32_t(file.gcount());
+    buffer[size] = 0;
 }
 
 void CFileSystemResourcePack::Load(const std::string& real, TResourceBuffer& buffer, int32_t& size) {
@@ -191,6 +209,13 @@ bool CSmartResourcePack::GetExistingResource(const TPathTemplate& path, TResourc
     }
     m_archive->GetResource(path, buffer, size);
     return true;
+}
+
+void CSmartResourcePack::GetResourceHead(const TPathTemplate& path, uint32_t maxBytes, TResourceBuffer& buffer,
+                                         int32_t& size) {
+    m_files->GetResourceHead(path, maxBytes, buffer, size);
+    if (size == 0)
+        m_archive->GetResourceHead(path, maxBytes, buffer, size);
 }
 
 bool CSmartResourcePack::FileExists(const TPathTemplate& path) {

@@ -58,6 +58,16 @@ public:
         GetResource(path, buffer, size);
         return true;
     }
+    // The first bytes of the resource, at most maxBytes (a file's header),
+    // without reading or unpacking the rest where the pack can avoid it;
+    // size 0 when missing. Nothing is logged: the caller reads the whole
+    // resource when the head does not do.
+    virtual void GetResourceHead(const TPathTemplate& path, uint32_t maxBytes, TResourceBuffer& buffer,
+                                 int32_t& size) {
+        GetResource(path, buffer, size);
+        if (size > 0 && uint32_t(size) > maxBytes)
+            size = int32_t(maxBytes);
+    }
     // The first existing localised variant of the name, else the name unchanged.
     virtual std::string LocalizeResourceName(const TPathTemplate& path) = 0;
     // Add the lower-case names of the sub-folders (files) of folder to names;
@@ -90,6 +100,8 @@ public:
     bool FileExists(const TPathTemplate& path) override;
     bool DirectoryExists(const TPathTemplate& path) override;
     bool GetExistingResource(const TPathTemplate& path, TResourceBuffer& buffer, int32_t& size) override;
+    void GetResourceHead(const TPathTemplate& path, uint32_t maxBytes, TResourceBuffer& buffer,
+                         int32_t& size) override;
     std::string LocalizeResourceName(const TPathTemplate& path) override;
     bool ListFolders(const TPathTemplate& folder, std::set<std::string>& names) override;
     bool ListFiles(const TPathTemplate& folder, std::set<std::string>& names) override;
@@ -117,6 +129,8 @@ public:
     bool FileExists(const TPathTemplate& path) override;
     bool DirectoryExists(const TPathTemplate& path) override;
     bool GetExistingResource(const TPathTemplate& path, TResourceBuffer& buffer, int32_t& size) override;
+    void GetResourceHead(const TPathTemplate& path, uint32_t maxBytes, TResourceBuffer& buffer,
+                         int32_t& size) override;
     std::string LocalizeResourceName(const TPathTemplate& path) override;
     bool ListFolders(const TPathTemplate& folder, std::set<std::string>& names) override;
     bool ListFiles(const TPathTemplate& folder, std::set<std::string>& names) override;

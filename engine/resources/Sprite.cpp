@@ -168,7 +168,8 @@ void ReleaseAllTextures() {
     // Copy: ForgetTexture does not unregister, but stay safe against changes.
     std::vector<CSpriteStandalone*> sprites(LiveSprites().begin(), LiveSprites().end());
     for (CSpriteStandalone* s : sprites) {
-        video::ITexture* t = s->GetTexture();
+        // A picture still to be made is not made now.
+        video::ITexture* t = s->m_texture;
         if (t && driver)
             driver->removeTexture(t);
         s->ForgetTexture();
@@ -238,6 +239,8 @@ void CSpriteBase::SetMaterialSampling(video::IVideoDriver* driver, bool nearest)
 
 void CSpriteBase::SetMaterialFor(video::IVideoDriver* driver, const video::S3DVertex2TCoords* vertices,
                                  uint32_t count) {
+    // A picture left for its first draw is made now.
+    GetTexture();
     SetMaterialSampling(driver, SamplesTexelForPixel(driver, vertices, count));
 }
 
@@ -245,6 +248,7 @@ void CSpriteBase::DrawQuads(const video::S3DVertex2TCoords* vertices, uint32_t q
     video::IVideoDriver* driver = GetSpriteDriver();
     if (!driver || !vertices || quadCount == 0)
         return;
+    GetTexture();
     // The sampling choice is made quad by quad, as single draws make it (two
     // glyphs side by side are each texel for pixel, yet not with one offset
     // between them); a run ends where it changes.
@@ -364,11 +368,22 @@ CSpriteStandalone::CSpriteStandalone(const std::string&, const std::string& name
 
 CSpriteStandalone::CSpriteStandalone(const std::string&, ISprite& other) {
     Register();
+    auto* standalone = dynamic_cast<CSpriteStandalone*>(&other);
+    // A copy of a picture still to be made is one more sprite of its path,
+    // made at its own first draw.
+    if (standalone && standalone->m_pending) {
+        m_pending = true;
+        m_name = standalone->m_name;
+        m_width = standalone->m_width;
+        m_height = standalone->m_height;
+        SetSourceRect(other.GetPixelX(), other.GetPixelY(), other.GetPixelWidth(), other.GetPixelHeight());
+        return;
+    }
     m_texture = other.GetTexture();
     if (m_texture)
         m_texture->grab();
     // A copy of a sprite of a shared picture is one more user of it.
-    if (auto* standalone = dynamic_cast<CSpriteStandalone*>(&other)) {
+    if (standalone) {
         m_noPicture = standalone->m_noPicture;
         auto it = SharedPictures().find(standalone->m_picture);
         if (m_texture && it != SharedPictures().end() && it->second.texture == m_texture) {
@@ -395,9 +410,43 @@ CSpriteStandalone::CSpriteStandalone(const std::string&, const TPathTemplate& pa
         m_name = path;
         return;
     }
-    video::IImage* image = _LoadImage(path);
-    if (!image)
+    uint32_t width = 0, height = 0;
+    if (GetSpriteDriver() && PeekImageSize(path, width, height)) {
+        m_pending = true;
+        m_name = path;
+        m_width = width;
+        m_height = height;
+        SetSourceRect(0, 0, int32_t(width), int32_t(height));
         return;
+    }
+    LoadPicture(path);
+}
+
+video::ITexture* CSpriteStandalone::GetTexture() {
+    if (m_pending)
+        MakePendingPicture();
+    return m_texture;
+}
+
+void CSpriteStandalone::MakePendingPicture() {
+    m_pending = false;
+    const TPathTemplate path = m_name;
+    m_name = TPathTemplate();
+    const int32_t x = m_px, y = m_py, w = m_pw, h = m_ph;
+    if (JoinPicture(path.GetString()))
+        m_name = path;
+    else
+        LoadPicture(path);
+    if (m_texture)
+        SetSourceRect(x, y, w, h);
+}
+
+void CSpriteStandalone::LoadPicture(const TPathTemplate& path) {
+    video::IImage* image = _LoadImage(path);
+    if (!image) {
+        m_width = m_height = 0;
+        return;
+    }
     SetImage(path.GetString(), image);
     if (m_texture) {
         m_texture->grab();
@@ -471,6 +520,7 @@ CSpriteStandalone::~CSpriteStandalone() {
 }
 
 void CSpriteStandalone::ForgetTexture() {
+    m_pending = false;
     if (m_texture)
         m_texture->drop();
     m_texture = nullptr;
@@ -538,7 +588,7 @@ void CSpriteStandalone::BindTexture() { m_material.setTexture(0, m_noPicture ? n
 
 TSpritePtr CSpriteStandalone::CreateBlurred(int kernelSize) {
     video::IVideoDriver* driver = GetSpriteDriver();
-    if (!driver || !m_texture || kernelSize <= 0)
+    if (!driver || !GetTexture() || kernelSize <= 0)
         return TSpritePtr();
     // Without a picture there is nothing to blur: the copy draws the same.
     if (m_noPicture)

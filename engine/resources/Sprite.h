@@ -146,8 +146,11 @@ public:
     // Shares the other sprite's texture, rectangles and size.
     CSpriteStandalone(const std::string& label, ISprite& other);
     // The texture of the picture when another live sprite of this path holds
-    // it; otherwise decodes the picture (_LoadImage), invalid when it does
-    // not decode.
+    // it. Otherwise the picture is made when it is first drawn (or its
+    // texture asked for): until then its size comes from the file's header,
+    // so a picture never drawn is never decoded or uploaded. A file whose
+    // header does not tell its size is decoded here (_LoadImage); the
+    // sprite is invalid when the picture does not decode.
     CSpriteStandalone(const std::string& label, const TPathTemplate& path);
     // Makes the texture from the image under the name; the image is released.
     CSpriteStandalone(const TPathTemplate& name, irr::video::IImage* image);
@@ -156,11 +159,13 @@ public:
     CSpriteStandalone(const CSpriteStandalone&) = delete;
     CSpriteStandalone& operator=(const CSpriteStandalone&) = delete;
 
-    irr::video::ITexture* GetTexture() override { return m_texture; }
+    // Makes the picture when it is still to be made.
+    irr::video::ITexture* GetTexture() override;
     TSpritePtr CreateBlurred(int kernelSize) override;
     uint32_t GetWidth() override;
     uint32_t GetHeight() override;
-    bool IsValid() override { return m_texture != nullptr; }
+    // A picture still to be made counts as valid: its header told its size.
+    bool IsValid() override { return m_texture != nullptr || m_pending; }
     void SetSourceRect(int32_t x, int32_t y, int32_t width, int32_t height) override;
     void BindTexture() override;
 
@@ -171,7 +176,14 @@ public:
     void ForgetTexture();
 
 private:
+    friend void ReleaseAllTextures();
     void Register();
+    // Decodes the picture of the path and makes its texture, shared with
+    // later sprites of the path; the sprite is invalid when it does not decode.
+    void LoadPicture(const TPathTemplate& path);
+    // Makes the picture a sprite of a path left for its first draw; the
+    // region chosen meanwhile stays.
+    void MakePendingPicture();
     // Takes the texture of the picture a live sprite made from that path
     // holds; false when none does.
     bool JoinPicture(const std::string& path);
@@ -182,6 +194,7 @@ private:
     uint32_t m_height = 0;
     std::string m_picture;  // the path whose shared texture this is; empty when not shared
     bool m_noPicture = false;  // the texture has no picture (an uncompressed DDS file)
+    bool m_pending = false;  // the picture of m_name is still to be made
 };
 
 // A region of a texture atlas. The atlas is not owned; the atlas's packing tree

@@ -237,6 +237,34 @@ TEST_F(GameProcess, StartsRunsAndClosesThroughTheWindow) {
     EXPECT_NE(ini.find("<Config conf_version=\"10\""), std::string::npos) << ini;
 }
 
+// The window shows its first frame before the first scene change is carried
+// out (the screen starts black, so the fade to the logo ends at once): the
+// logo's scene loads after that frame, and a later frame draws it.
+TEST_F(GameProcess, TheFirstFrameIsShownBeforeTheLogoLoads) {
+    if (!CopySampleGame())
+        GTEST_SKIP() << "no sample game in data/locations";
+    TResult r = RunClosed(root / "run", {"First scene drawn: misc/2logo"});
+    EXPECT_TRUE(r.exited);
+    EXPECT_EQ(r.code, 0);
+    const std::string appLog = ReadWholeFile(UserFolder() / "AppLog.html");
+    const size_t requested = appLog.find("Change scene misc/2logo requested");
+    const size_t first = appLog.find("First frame drawn");
+    // The change's own line, not the request's.
+    size_t changed = appLog.find("Change scene misc/2logo");
+    while (changed != std::string::npos && changed == requested)
+        changed = appLog.find("Change scene misc/2logo", changed + 1);
+    const size_t setup = appLog.find("MISC_2LOGO: SCENE_SETUP");
+    const size_t drawn = appLog.find("First scene drawn: misc/2logo");
+    ASSERT_NE(first, std::string::npos);
+    ASSERT_NE(changed, std::string::npos);
+    ASSERT_NE(setup, std::string::npos);
+    ASSERT_NE(drawn, std::string::npos);
+    EXPECT_LT(first, changed);
+    EXPECT_LT(first, setup);
+    EXPECT_LT(changed, drawn);
+    EXPECT_LT(setup, drawn);
+}
+
 // One close request, sent once at a moment of a first start (the log line
 // it waits for; none: as soon as the window is there), ends the game however
 // far the start has come: while the data loads, at the logo, in the fade to

@@ -302,3 +302,50 @@ TEST_F(ArchiveTest, FolderInPlaceOfTheArchiveCannotBeOpened) {
 }
 
 } // namespace
+
+// The first bytes of an entry are its first bytes, whether it is stored or
+// packed, and however many are asked for; the loose file of the smart pack
+// comes first, as for whole reads. Nothing is logged: a reader of headers
+// reads the whole resource when the head does not do.
+TEST_F(ArchiveTest, TheHeadOfAnEntryIsItsFirstBytes) {
+    const std::string packed = Compressible(300000);
+    const std::string stored = Noise(5000, 7);
+    Put("ui/packed.xml", packed);
+    Put("ui/stored.bin", stored);
+    Put("ui/tiny.txt", "abc");
+    std::unique_ptr<CResourcePack> pack = Pack();
+    ASSERT_TRUE(pack->FindEntry("data/ui/packed.xml")->compressed);
+    ASSERT_FALSE(pack->FindEntry("data/ui/stored.bin")->compressed);
+    const struct {
+        const char* path;
+        const std::string* whole;
+        uint32_t asked;
+    } cases[] = {{"data/ui/packed.xml", &packed, 24},      {"data/ui/packed.xml", &packed, 4096},
+                 {"data/ui/stored.bin", &stored, 24},      {"data/ui/stored.bin", &stored, 4096},
+                 {"data/ui/stored.bin", &stored, 100000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + " " + std::to_string(c.asked));
+        Orv::TResourceBuffer head;
+        int32_t size = -1;
+        pack->GetResourceHead(c.path, c.asked, head, size);
+        const size_t expected = std::min<size_t>(c.asked, c.whole->size());
+        ASSERT_EQ(int32_t(expected), size);
+        EXPECT_EQ(c.whole->substr(0, expected), std::string(head.get(), expected));
+        EXPECT_EQ(0, head[size]);
+    }
+    Orv::TResourceBuffer head;
+    int32_t size = -1;
+    pack->GetResourceHead("data/ui/tiny.txt", 4096, head, size);
+    EXPECT_EQ(std::string("abc"), std::string(head.get(), size_t(size)));
+    pack->GetResourceHead("data/ui/missing.txt", 4096, head, size);
+    EXPECT_EQ(0, size);
+
+    // Loose files before the archive.
+    WriteWholeFile(m_dir / "loose" / "data" / "ui" / "stored.bin", "loose bytes");
+    Orv::Internal::CSmartResourcePack smart((m_dir / "loose").string(), (m_dir / "data" / "resources.bin").string());
+    smart.GetResourceHead("data/ui/stored.bin", 5, head, size);
+    EXPECT_EQ(std::string("loose"), std::string(head.get(), size_t(size)));
+    smart.GetResourceHead("data/ui/packed.xml", 10, head, size);
+    EXPECT_EQ(packed.substr(0, 10), std::string(head.get(), size_t(size)));
+    EXPECT_EQ(0u, LogCount(true, ""));
+}

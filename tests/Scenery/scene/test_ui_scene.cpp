@@ -15,7 +15,9 @@
 #include "Scenery/widget/WidgetSet.h"
 #include "data/Quest.h"
 #include "resources/BitmapFont.h"
+#include "resources/ImageLoader.h"
 #include "resources/Sprite.h"
+#include "support/CountingPack.h"
 #include "support/FrameCapture.h"
 #include "support/TestDevice.h"
 
@@ -154,6 +156,29 @@ int RunUi(const TTempFolder& base, bool interpreter, const std::string& game, co
     });
 }
 
+// The sample game's interface scene and the font of its hints.
+void CopySampleInterface(const TTempFolder& base) {
+    namespace fs = std::filesystem;
+    const fs::path data = fs::path(ORV_SOURCE_DIR) / "data";
+    fs::create_directories(fs::path(base.Path()) / "data/locations/UI");
+    fs::create_directories(fs::path(base.Path()) / "data/fonts");
+    fs::copy(data / "locations/UI/INV", fs::path(base.Path()) / "data/locations/UI/INV", fs::copy_options::recursive);
+    for (const char* file : {"serif_28_euro.fnt", "serif_28_euro_0.png"})
+        fs::copy_file(data / "fonts" / file, fs::path(base.Path()) / "data/fonts" / file);
+}
+
+// The device becomes the application's, with the game's texture settings,
+// and the sprites draw with its driver; null without a device.
+irr::video::IVideoDriver* UseGameDevice(CUiApplication& app, OrvTest::CTestDevice& device) {
+    app.device = device.Get();
+    if (!app.device)
+        return nullptr;
+    irr::video::IVideoDriver* driver = app.device->getVideoDriver();
+    OrvTest::SetGameTextureFlags(driver);
+    Orv::CSpriteBase::InitStatics(driver);
+    return driver;
+}
+
 } // namespace
 
 TEST(UiScene, ScrollButtonsFollowTheStrip) {
@@ -281,21 +306,12 @@ TEST(UiScene, TooltipsFadeInAndOutOnTheSceneClock) {
 // drawn with the game's own font, and clear of the search list's rows and
 // markers, which stay up once a search is done.
 TEST(UiScene, SampleHintsStandOnOneLineInsideTheirBox) {
-    namespace fs = std::filesystem;
     TTempFolder base;
-    const fs::path data = fs::path(ORV_SOURCE_DIR) / "data";
-    fs::create_directories(fs::path(base.Path()) / "data/locations/UI");
-    fs::create_directories(fs::path(base.Path()) / "data/fonts");
-    fs::copy(data / "locations/UI/INV", fs::path(base.Path()) / "data/locations/UI/INV", fs::copy_options::recursive);
-    for (const char* file : {"serif_28_euro.fnt", "serif_28_euro_0.png"})
-        fs::copy_file(data / "fonts" / file, fs::path(base.Path()) / "data/fonts" / file);
+    CopySampleInterface(base);
     ASSERT_EQ(0, RunUi(base, false, "", [](CUiApplication& app, CUiHost&, Orv::CUIScene& ui) {
         OrvTest::CTestDevice device(irr::video::EDT_OPENGL, 1366, 768);
-        app.device = device.Get();
-        ASSERT_TRUE(app.device) << "no OpenGL device (run under xvfb-run)";
-        irr::video::IVideoDriver* driver = app.device->getVideoDriver();
-        OrvTest::SetGameTextureFlags(driver);
-        Orv::CSpriteBase::InitStatics(driver);
+        irr::video::IVideoDriver* driver = UseGameDevice(app, device);
+        ASSERT_TRUE(driver) << "no OpenGL device (run under xvfb-run)";
         Orv::CFontManager::LoadFont("serif_28_euro");
         Orv::CBitmapFont* font = Orv::CFontManager::GetFont("serif_28_euro");
         ASSERT_NE(nullptr, font);
@@ -527,4 +543,82 @@ TEST(UiScene, TenEventsReachTheScript) {
     }));
     const auto log = ReadAppLog(base.Path());
     EXPECT_EQ(1, CountLines(log, "Script error in UIScene.HideSkip")) << DumpLog(log);
+}
+
+// The sample interface on its real files: its load reads no picture whole,
+// yet every widget's picture has the size its file decodes to (read from
+// the file's header); a widget's first draw decodes its picture, once, and
+// the pictures of widgets never drawn stay unread.
+TEST(UiScene, PicturesAreDecodedForTheirFirstDrawOnly) {
+    TTempFolder base;
+    CopySampleInterface(base);
+    ASSERT_EQ(0, RunInChild([&] {
+        PrepareChild(base.Path());
+        {
+            CUiApplication app(base.Path());
+            CUiHost host;
+            OrvTest::CTestDevice device(irr::video::EDT_OPENGL, 1366, 768);
+            irr::video::IVideoDriver* driver = UseGameDevice(app, device);
+            ASSERT_TRUE(driver) << "no OpenGL device (run under xvfb-run)";
+            app.Data().m_sceneTextures.LoadStorage(Orv::TPathTemplate());
+            OrvTest::CCountingPack pack(app.GetResourcePack());
+            app.SetResourcePack(&pack);
+            {
+                Orv::CUIScene ui;
+                ASSERT_TRUE(ui.Init("UI/INV", Orv::UI));
+                app.layers[Orv::UI] = &ui;
+                ui.OnSceneLoad();
+                EXPECT_EQ(0, pack.WholeReadsOf("data/locations/", ".png"));
+                // The size of every picture as the renderer decodes it from the file.
+                int pictures = 0;
+                for (const auto& entry : ui.GetWidgets().GetUidMap()) {
+                    Orv::CWidget* w = entry.second;
+                    const boost::shared_ptr<Orv::ISprite> sprite = w ? w->GetSprite() : nullptr;
+                    if (!sprite)
+                        continue;
+                    SCOPED_TRACE(w->id + ": " + sprite->GetName().GetString());
+                    // Decoded past the counting pack.
+                    app.SetResourcePack(nullptr);
+                    irr::video::IImage* decoded = Orv::_LoadImage(sprite->GetName());
+                    app.SetResourcePack(&pack);
+                    ASSERT_NE(nullptr, decoded);
+                    EXPECT_TRUE(sprite->IsValid());
+                    EXPECT_EQ(decoded->getDimension().Width, sprite->GetWidth());
+                    EXPECT_EQ(decoded->getDimension().Height, sprite->GetHeight());
+                    decoded->drop();
+                    ++pictures;
+                }
+                EXPECT_GT(pictures, 5);
+                EXPECT_EQ(0, pack.WholeReadsOf("data/locations/", ".png"));
+
+                Orv::CWidget* panel = ById(ui, "panel");
+                ASSERT_NE(nullptr, panel);
+                ASSERT_TRUE(panel->GetSprite());
+                const std::string panelFile = panel->GetSprite()->GetName().GetString();
+                for (uint64_t clock : {1000, 1040}) {
+                    OrvTest::Begin2DFrame(driver, irr::video::SColor(255, 0, 0, 0));
+                    panel->Draw(clock);
+                    const OrvTest::TFrame frame = OrvTest::ReadBackBuffer(driver);
+                    driver->endScene();
+                    // The panel's picture on screen: something not black inside its box.
+                    const Orv::TRect box = panel->GetScreenBoundingBox();
+                    int lit = 0;
+                    for (int y = int(box.y); y < int(box.y + box.h); y += 4)
+                        for (int x = int(box.x); x < int(box.x + box.w); x += 4) {
+                            const irr::video::SColor c = frame.Pixel(x, y);
+                            lit += c.getRed() + c.getGreen() + c.getBlue() > 0;
+                        }
+                    EXPECT_GT(lit, 100);
+                }
+                EXPECT_EQ(1, pack.WholeReads(panelFile));
+                EXPECT_EQ(1, pack.WholeReadsOf("data/locations/", ".png"));
+                app.layers[Orv::UI] = nullptr;
+            }
+            app.SetResourcePack(nullptr);
+            Orv::CFontManager::Clear();
+            Orv::ReleaseAllTextures();
+            app.device = nullptr;
+        }
+        Orv::DestroyLogFiles();
+    }));
 }

@@ -244,9 +244,11 @@ TEST_F(WidgetDraw, WidgetsOfOnePictureShareOneTextureThatGoesWithTheLast) {
     EXPECT_EQ(texturesNamed(redPath), 0);
     EXPECT_EQ(Driver()->getTextureCount(), before + 1);
 
+    // A new user makes it anew, for its first draw.
     CWidget* c = Picture(nullptr, 4, 30, 90, m_red);
-    EXPECT_EQ(texturesNamed(redPath), 1);
+    EXPECT_EQ(texturesNamed(redPath), 0);
     Frame();
+    EXPECT_EQ(texturesNamed(redPath), 1);
     EXPECT_TRUE(Near(Pixel(38, 98), kRed));
     EXPECT_TRUE(Near(Pixel(68, 68), kBlack));
     scene->GetWidgets().Remove(c, true);

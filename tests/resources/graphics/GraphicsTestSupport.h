@@ -102,6 +102,16 @@ protected:
         ASSERT_TRUE(driver()->writeImageToFile(img, irr::io::path((m_dir / relative).c_str())));
     }
 
+    // A 16 x 8 picture, its left half red and its right half blue, saved
+    // into the base folder.
+    void SaveHalves(const std::string& relative) {
+        irr::video::IImage* img = MakeImage(16, 8, [](unsigned x, unsigned) {
+            return x < 8 ? SColor(255, 255, 0, 0) : SColor(255, 0, 0, 255);
+        });
+        SaveImage(img, relative);
+        img->drop();
+    }
+
     OrvTest::CFakeApplication m_app;
     std::unique_ptr<OrvTest::CTestDevice> m_device;
     OrvTest::TFrame m_frame;

@@ -168,11 +168,7 @@ TEST_F(SpriteTest, InvalidSpriteDrawsItsQuadWithoutATexture) {
 
 TEST_F(SpriteTest, PathSpriteSavesItsPicture) {
     OpenDevice();
-    irr::video::IImage* img = MakeImage(16, 8, [](unsigned x, unsigned) {
-        return x < 8 ? SColor(255, 255, 0, 0) : SColor(255, 0, 0, 255);
-    });
-    SaveImage(img, "data/pic.png");
-    img->drop();
+    SaveHalves("data/pic.png");
     CSpriteStandalone sprite("CreateStandalone_Spr", Orv::TPathTemplate("data/pic"));
     ASSERT_TRUE(sprite.IsValid());
     EXPECT_EQ(sprite.GetName().GetString(), "data/pic");
@@ -318,11 +314,7 @@ TEST_F(TexelForPixelTest, OnlyTexelForPixelDrawsSkipBilinearAndThePixelsStayTheS
 // the driver with its last holder, whichever that is.
 TEST_F(SpriteTest, SpritesOfOnePicturePathShareOneTexture) {
     OpenDevice(64, 64);
-    irr::video::IImage* img = MakeImage(16, 8, [](unsigned x, unsigned) {
-        return x < 8 ? SColor(255, 255, 0, 0) : SColor(255, 0, 0, 255);
-    });
-    SaveImage(img, "data/pic/halves.png");
-    img->drop();
+    SaveHalves("data/pic/halves.png");
     const Orv::TPathTemplate path("data/pic/halves.png");
     auto named = [&] {
         int n = 0;
@@ -364,8 +356,10 @@ TEST_F(SpriteTest, SpritesOfOnePicturePathShareOneTexture) {
     copy.reset();
     EXPECT_EQ(named(), 0);
 
-    // Made again once none is left: decoded anew.
+    // Made again once none is left: decoded anew, for its first draw.
     CSpriteStandalone again("again", path);
     EXPECT_TRUE(again.IsValid());
+    EXPECT_EQ(named(), 0);
+    EXPECT_NE(again.GetTexture(), nullptr);
     EXPECT_EQ(named(), 1);
 }
