@@ -52,7 +52,8 @@ const MGameConfig::TVolumeField MGameConfig::kVolumes[3] = {
     {"env_vol", &MGameConfig::env_vol, 0.6f},
 };
 
-MGameConfig::MGameConfig() : conf_version(0), customcursor(true), fullscreen(true), widescreen(true), _restartoptions(false) {
+MGameConfig::MGameConfig()
+    : conf_version(0), customcursor(true), fullscreen(true), widescreen(true), _restartoptions(false) {
     for (const TVolumeField& v : kVolumes)
         this->*v.field = v.byDefault;
 }

@@ -306,8 +306,8 @@ TEST_F(LogTest, TheConsoleMirrorCountsRepeatsToo) {
 // log opened it) is not the log's: the repeats the log takes back again are
 // cut from the log's own file, never from the other one.
 TEST_F(LogTest, AFileRenamedOverTheLogIsNotCutByItsRepeats) {
-    const std::string log = (m_dir / "AppLog.html").string();
-    const std::string other = (m_dir / "other.html").string();
+    const std::string log = m_dir / "AppLog.html";
+    const std::string other = m_dir / "other.html";
     const std::string otherText = "another program's file, longer than nothing\n";
     OrvTest::WriteWholeFile(other, otherText);
     std::vector<std::string> env;
