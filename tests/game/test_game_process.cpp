@@ -461,8 +461,8 @@ TEST_F(GameProcess, AnUnplayableGameFolderHaltsWithOneLineAndNoOpenSoundDevice) 
 }
 
 // A run of one line at the end of a log when the window is closed: the
-// close ends both logs, and the whole run is in the quest log, the folded
-// part as its count.
+// close ends both logs, the open line of each too, and the whole run is in
+// the quest log, the folded part as its count.
 TEST_F(GameProcess, AClosedGameEndsItsLogsWithTheRepeatsCounted) {
     if (!CopySampleGame())
         GTEST_SKIP() << "no sample game in data/locations";
@@ -485,10 +485,10 @@ TEST_F(GameProcess, AClosedGameEndsItsLogsWithTheRepeatsCounted) {
     const std::string questLog = ReadWholeFile(UserFolder() / "QuestLog.html");
     const std::string line = "Script objective reached: the same objective";
     EXPECT_EQ(CountWritten(questLog, line), 6u) << questLog;
-    // Three shown, two counted, and the last one, still open at the close.
-    EXPECT_EQ(CountLines(questLog, line), 4u);
-    EXPECT_NE(questLog.find("Previous line repeated 2 more times"), std::string::npos);
-    EXPECT_TRUE(EndsWith(questLog, line + kLogTail)) << questLog;
+    // Three shown, and three counted: the last one, still open at the
+    // close, is ended by it and counted with the others.
+    EXPECT_EQ(CountLines(questLog, line), 3u);
+    EXPECT_TRUE(EndsWith(questLog, std::string("Previous line repeated 3 more times\n") + kLogTail)) << questLog;
     EXPECT_TRUE(EndsWith(ReadWholeFile(UserFolder() / "AppLog.html"), kLogTail));
 }
 
