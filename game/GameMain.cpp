@@ -1,7 +1,6 @@
 #include "GameMain.h"
 
 #include <exception>
-#include <iostream>
 #include <string>
 #include <stdexcept>
 
@@ -18,22 +17,18 @@ struct XUncaughtScriptError : std::runtime_error {
     XUncaughtScriptError() : std::runtime_error("uncaught Python error") {}
 };
 
-// Every end of the game goes through here once the application is gone:
-// gives up the restart lock and closes the logs (their tails, and the count
-// of a run of repeated lines, are written); answers the exit code.
+// Every end of the game that returns goes through here once the application
+// is gone: gives up the restart lock and closes both logs; answers the exit
+// code. (The full-screen switch ends the process with std::exit instead;
+// the logs close by themselves then, and the lock goes with the process.)
 int End(int exitCode) {
     Orv::OS::ReleaseRestartMutex();
-    Orv::GetAppLog();
-    Orv::DestroyLogFiles();
+    Orv::CloseLogFiles();
     return exitCode;
 }
 
-// Writes the reason as an error entry and on standard error (the terminal
-// that started the game shows why it stopped), then ends.
 int Halt(int exitCode, const std::string& reason) {
-    Orv::GetAppLog().BeginError() << reason;
-    Orv::GetAppLog();
-    std::cerr << reason << std::endl;
+    Orv::ReportHalt(reason);
     return End(exitCode);
 }
 

@@ -47,18 +47,25 @@ float ReadVolume(const pugi::xml_node& e, const char* name, float def) {
 
 } // namespace
 
+const MGameConfig::TVolumeField MGameConfig::kVolumes[3] = {
+    {"music_vol", &MGameConfig::music_vol, 0.4f},
+    {"fx_vol", &MGameConfig::fx_vol, 0.4f},
+    {"env_vol", &MGameConfig::env_vol, 0.6f},
+};
+
 MGameConfig::MGameConfig()
-    : conf_version(0), customcursor(true), fullscreen(true), widescreen(true), music_vol(0.4f),
-      fx_vol(0.4f), env_vol(0.6f), _restartoptions(false) {}
+    : conf_version(0), customcursor(true), fullscreen(true), widescreen(true), _restartoptions(false) {
+    for (const TVolumeField& v : kVolumes)
+        this->*v.field = v.byDefault;
+}
 
 void MGameConfig::Read(const pugi::xml_node& e) {
     conf_version = ReadInt(e, "conf_version", 0);
     customcursor = ReadBool(e, "customcursor", true);
     fullscreen = ReadBool(e, "fullscreen", true);
     widescreen = ReadBool(e, "widescreen", true);
-    music_vol = ReadVolume(e, "music_vol", 0.4f);
-    fx_vol = ReadVolume(e, "fx_vol", 0.4f);
-    env_vol = ReadVolume(e, "env_vol", 0.6f);
+    for (const TVolumeField& v : kVolumes)
+        this->*v.field = ReadVolume(e, v.name, v.byDefault);
     last_player = ReadString(e, "last_player", std::string());
     _restartscene = ReadString(e, "_restartscene", std::string());
     _restartoptions = ReadBool(e, "_restartoptions", false);
@@ -73,12 +80,9 @@ void MGameConfig::Write(pugi::xml_node e) const {
         WriteBool(e, "fullscreen", fullscreen);
     if (!widescreen)
         WriteBool(e, "widescreen", widescreen);
-    if (music_vol != 0.4f)
-        WriteFloat(e, "music_vol", music_vol);
-    if (fx_vol != 0.4f)
-        WriteFloat(e, "fx_vol", fx_vol);
-    if (env_vol != 0.6f)
-        WriteFloat(e, "env_vol", env_vol);
+    for (const TVolumeField& v : kVolumes)
+        if (this->*v.field != v.byDefault)
+            WriteFloat(e, v.name, this->*v.field);
     if (!last_player.empty())
         WriteString(e, "last_player", last_player);
     if (!_restartscene.empty())
@@ -137,15 +141,12 @@ bool CAppConfig::Load() {
         return false;
     }
     // The file's volumes, each set over its default.
-    const float read[] = {music_vol, fx_vol, env_vol};
-    const Generated::MGameConfig defaults;
-    music_vol = defaults.music_vol;
-    fx_vol = defaults.fx_vol;
-    env_vol = defaults.env_vol;
     const std::string file = "Settings file " + m_path;
-    SetVolume(EVolume::MUSIC, read[0], file);
-    SetVolume(EVolume::EFFECTS, read[1], file);
-    SetVolume(EVolume::ENVIRONMENT, read[2], file);
+    for (int i = 0; i < 3; ++i) {
+        const float read = this->*kVolumes[i].field;
+        this->*kVolumes[i].field = kVolumes[i].byDefault;
+        SetVolume(static_cast<EVolume>(i), read, file);
+    }
     // A player whose name no save file can carry would play a game that is
     // never written: no player at all lets the game make its default one.
     if (!CSavedGame::AcceptPlayerName(last_player, "Settings file " + m_path))
@@ -156,15 +157,8 @@ bool CAppConfig::Load() {
 // A volume outside 0 to 1 would reach the sound device as it is and be
 // written back to the file as it is ("5", "nan").
 float CAppConfig::SetVolume(EVolume which, float value, const std::string& who) {
-    float* volume = &music_vol;
-    const char* name = "music_vol";
-    if (which == EVolume::EFFECTS) {
-        volume = &fx_vol;
-        name = "fx_vol";
-    } else if (which == EVolume::ENVIRONMENT) {
-        volume = &env_vol;
-        name = "env_vol";
-    }
+    float* volume = &(this->*kVolumes[static_cast<int>(which)].field);
+    const char* name = kVolumes[static_cast<int>(which)].name;
     if (std::isnan(value)) {
         GetAppLog().BeginError() << who << ": " << name << " is not a number; " << *volume << " is kept";
         return *volume;

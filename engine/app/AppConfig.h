@@ -13,11 +13,18 @@
 
 #include "records/Generated.h"
 
+namespace Orv {
+class CAppConfig;
+}
+
 namespace Generated {
 
 // The record of the settings file: one field per attribute, in file order.
 class MGameConfig : public Orv::ISerializable {
 public:
+    // The three volumes, each from 0 (silent) to 1.
+    enum class EVolume { MUSIC, EFFECTS, ENVIRONMENT };
+
     MGameConfig();
     ~MGameConfig() override = default;
     MGameConfig(const MGameConfig&) = default;
@@ -33,12 +40,29 @@ public:
     bool customcursor;
     bool fullscreen;
     bool widescreen;
-    float music_vol;
-    float fx_vol;
-    float env_vol;
     std::string last_player;
     std::string _restartscene;
     bool _restartoptions;
+
+    // The volumes are set through CAppConfig::SetVolume only, which keeps
+    // them within 0 to 1.
+    float GetVolume(EVolume which) const { return this->*kVolumes[static_cast<int>(which)].field; }
+
+private:
+    friend class Orv::CAppConfig;
+
+    float music_vol;
+    float fx_vol;
+    float env_vol;
+
+    // Each volume's attribute, field and default, in EVolume order: the one
+    // place they are written.
+    struct TVolumeField {
+        const char* name;
+        float MGameConfig::*field;
+        float byDefault;
+    };
+    static const TVolumeField kVolumes[3];
 };
 
 } // namespace Generated
@@ -55,8 +79,6 @@ public:
     CAppConfig(const CAppConfig&) = default;
     CAppConfig& operator=(const CAppConfig&) = default;
 
-    // The three volumes, each from 0 (silent) to 1.
-    enum class EVolume { MUSIC, EFFECTS, ENVIRONMENT };
     // Sets a volume: a value outside 0 to 1 is brought to the nearer end and
     // a NaN keeps the volume as it was, each with an error line that begins
     // with who (the settings file, a script row's name). Returns the volume

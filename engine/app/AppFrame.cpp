@@ -262,6 +262,7 @@ void CApplication::UpdateHover() {
     // A box on the pop-up layer holds the pointer: nothing below it is a
     // hover candidate, so a widget entered before the box came up is left
     // now and entered again once the box is gone.
+    // (Rollover: LayerBlocksRollover in WidgetDraw.cpp; clicks: OnInput.)
     if (IScene* popup = GetScene(POPUPS)) {
         IWidget* candidate = m_hovered.Resolve();
         if (candidate && !belongsTo(candidate, popup))

@@ -32,9 +32,9 @@ void CAppGameDataHost::LoadAnimatorFile(TGlobalAnimatorStorage& store, const TPa
 void CAppGameDataHost::LoadQuests() { m_app.LoadQuests(); }
 void CAppGameDataHost::CreateThumbnail() { m_app.CreateDwmThumbnail(); }
 
-float CAppSoundHost::GetEffectsVolume() { return m_app.GetConfig().fx_vol; }
-float CAppSoundHost::GetEnvironmentVolume() { return m_app.GetConfig().env_vol; }
-float CAppSoundHost::GetMusicVolume() { return m_app.GetConfig().music_vol; }
+float CAppSoundHost::GetEffectsVolume() { return m_app.GetConfig().GetVolume(CAppConfig::EVolume::EFFECTS); }
+float CAppSoundHost::GetEnvironmentVolume() { return m_app.GetConfig().GetVolume(CAppConfig::EVolume::ENVIRONMENT); }
+float CAppSoundHost::GetMusicVolume() { return m_app.GetConfig().GetVolume(CAppConfig::EVolume::MUSIC); }
 bool CAppSoundHost::IsQuitting() { return m_app.IsQuit(); }
 
 void CAppSoundHost::ScheduleOnApplication(uint64_t delayMs, const std::function<void()>& call) {

@@ -97,7 +97,8 @@ void CApplication::OnInput(const TInputEvent& event) {
             CallClickEffects(true);
             break;
         }
-        // Popups, dialogs and close-ups are modal.
+        // Popups, dialogs and close-ups are modal. (Hover: UpdateHover;
+        // rollover: LayerBlocksRollover in WidgetDraw.cpp.)
         if (layer == POPUPS || layer == DIALOG || layer == POCKET || layer == SUBPOCKET)
             break;
     }

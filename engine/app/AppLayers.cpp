@@ -134,10 +134,6 @@ void CApplication::DestroyLayer(int layer) {
     }
 }
 
-bool CApplication::SceneFolderExists(const std::string& name) {
-    return !m_resourcePack || HoldsScene(*m_resourcePack, name);
-}
-
 bool CApplication::ChangeSceneNow(int layer, const std::string& name) { return ReplaceScene(layer, name, {}); }
 
 bool CApplication::ReplaceScene(int layer, const std::string& name, const std::function<void()>& betweenUnloadAndLoad) {
@@ -153,10 +149,11 @@ bool CApplication::ReplaceScene(int layer, const std::string& name, const std::f
     // A name that leads to no scene never becomes the live scene (an empty
     // scene would hold the layer, and the main one would be saved as the
     // player's location); the layer keeps what it holds.
-    if (!keepUi && !SceneFolderExists(name)) {
-        const bool folder = m_resourcePack->DirectoryExists(TPathTemplate("data/locations") / name);
+    const TSceneLoadResult found = m_resourcePack ? FindScene(*m_resourcePack, name) : TSceneLoadResult();
+    if (!keepUi && !found) {
         GetAppLog().BeginError() << "Change scene " << name << ": "
-                                 << (folder ? "no scene.xml in its folder" : "scene folder not found")
+                                 << (found.cause == ESceneLoadCause::MISSING_FOLDER ? "scene folder not found"
+                                                                                    : "no scene.xml in its folder")
                                  << ", request dropped";
         GetAppLog();
         return false;

@@ -4,6 +4,7 @@
 
 #include "app/Application.h"
 
+#include "Scenery/scene/SceneLoadResult.h"
 #include "Scenery/scene/UiScene.h"
 #include "platform/Log.h"
 #include "platform/OS.h"
@@ -108,7 +109,7 @@ void CApplication::RebuildPlayScenes() {
     IScene* scene = GetScene(SCENE);
     if (scene && !destroyAsked) {
         std::string name = m_savedGame ? m_savedGame->GetLocation() : std::string();
-        if (name.empty() || !SceneFolderExists(name))
+        if (name.empty() || (m_resourcePack && !FindScene(*m_resourcePack, name)))
             name = AsciiLower(scene->GetName());
         if (ReplaceScene(SCENE, name, closeTheOthers)) {
             OnMainSceneLoaded(name);

@@ -345,9 +345,6 @@ private:
     // The frame's hover changes: OnMouseLeave for the widget the pointer
     // left, OnMouseEnter for the opaque widget it entered.
     void UpdateHover();
-    // The name leads to a scene folder with its scene.xml in the resource
-    // pack (always true without a pack).
-    bool SceneFolderExists(const std::string& name);
     // Calls the click-processed or click-not-processed effect of the scene of
     // every layer but COMMON_ANIM, top down.
     void CallClickEffects(bool processed);

@@ -21,9 +21,9 @@ CAppConfig& Cfg(const char* caller) { return App(caller).GetConfig(); }
 bool OPT_GetCustomCursor() { return Cfg(__func__).customcursor; }
 bool OPT_GetFullScreen() { return Cfg(__func__).fullscreen; }
 bool OPT_GetWideScreen() { return Cfg(__func__).widescreen; }
-float OPT_GetMusicVolume() { return Cfg(__func__).music_vol; }
-float OPT_GetEffectsVolume() { return Cfg(__func__).fx_vol; }
-float OPT_GetEnvironmentVolume() { return Cfg(__func__).env_vol; }
+float OPT_GetMusicVolume() { return Cfg(__func__).GetVolume(CAppConfig::EVolume::MUSIC); }
+float OPT_GetEffectsVolume() { return Cfg(__func__).GetVolume(CAppConfig::EVolume::EFFECTS); }
+float OPT_GetEnvironmentVolume() { return Cfg(__func__).GetVolume(CAppConfig::EVolume::ENVIRONMENT); }
 
 void OPT_SetCustomCursor(bool on) {
     Cfg(__func__).customcursor = on;

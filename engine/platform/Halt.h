@@ -24,7 +24,11 @@ private:
     int m_exitCode;
 };
 
-// Writes the reason, then throws XHalt with it and the exit code.
+// Every halt's report, wherever the game stops: the reason as an error
+// entry of the application log and as one line on standard error.
+void ReportHalt(const std::string& reason);
+
+// Reports the halt, then throws XHalt with the reason and the exit code.
 [[noreturn]] void HaltAtStartup(const std::string& reason, int exitCode = 1);
 
 } // namespace Orv

@@ -91,30 +91,51 @@ CLogWriter::~CLogWriter() {
         Release();  // a line cut off by the close: not a repeat
     else
         MirrorRepeatCount();
-    if (m_file.is_open()) {
-        m_file << "</PRE></BODY></HTML>";
-        m_file.close();
-    }
-    if (m_fd >= 0)
+    if (m_fd >= 0) {
+        Put("</PRE></BODY></HTML>");
+        Flush();
         ::close(m_fd);
+    }
 }
 
 bool CLogWriter::Open(const std::string& path, bool quest) {
-    m_file.open(path, std::ios::out | std::ios::trunc | std::ios::binary);
-    if (!m_file.is_open())
+    // The only open of the file: everything is written and cut back through
+    // this descriptor, so whatever is put in the log's place under its name
+    // later is never touched.
+    m_fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (m_fd < 0)
         return false;
-    // The same file once more, to cut it back after a repeat (without it,
-    // every repeat stays written).
-    m_fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
     if (quest)
-        m_file << "<HTML><HEAD><STYLE>\n";
+        Put("<HTML><HEAD><STYLE>\n");
     else
-        m_file << "<HTML><HEAD>\n"
-                  "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=UTF-8\" />\n"
-                  "<STYLE>\n";
-    m_file << kHeadTail;
-    m_file.flush();
+        Put("<HTML><HEAD>\n"
+            "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=UTF-8\" />\n"
+            "<STYLE>\n");
+    Put(kHeadTail);
+    Flush();
     return true;
+}
+
+void CLogWriter::Put(const std::string& bytes) {
+    if (!m_failed)
+        m_pending += bytes;
+}
+
+// A write that fails leaves the file as it stands and drops the rest, as a
+// stream in its bad state would.
+void CLogWriter::Flush() {
+    size_t done = 0;
+    while (!m_failed && done < m_pending.size()) {
+        const ssize_t n = ::write(m_fd, m_pending.data() + done, m_pending.size() - done);
+        if (n > 0)
+            done += static_cast<size_t>(n);
+        else if (n < 0 && errno == EINTR)
+            continue;
+        else
+            m_failed = true;
+    }
+    m_written += static_cast<int64_t>(done);
+    m_pending.clear();
 }
 
 void CLogWriter::WriteTimestamp() {
@@ -125,21 +146,21 @@ void CLogWriter::WriteTimestamp() {
     char buf[64];
     std::snprintf(buf, sizeof buf, "%s, %02d:%02d:%02d: ", days[tmv.tm_wday % 7], tmv.tm_hour,
                   tmv.tm_min, tmv.tm_sec);
-    m_file << buf;
+    Put(buf);
 }
 
 void CLogWriter::MarkLineBegun() {
     if (m_lineBegun)
         return;
     m_lineBegun = true;
-    m_lineFrom = static_cast<int64_t>(m_file.tellp());
+    m_lineFrom = Tell();
 }
 
 void CLogWriter::BeginItem() {
     if (m_lineStart) {
         MarkLineBegun();
         WriteTimestamp();
-        m_file << " ";
+        Put(" ");
         m_lineStart = false;
     }
 }
@@ -161,8 +182,8 @@ void CLogWriter::Emit(const std::string& bytes) {
         Mirror(bytes);
     else if (g_console)
         m_color = m_prevColor;  // as its mirror would have
-    m_file << HtmlEscape(bytes);
-    m_file.flush();
+    Put(HtmlEscape(bytes));
+    Flush();
 }
 
 void CLogWriter::BeginError() {
@@ -177,10 +198,10 @@ void CLogWriter::WriteErrorMarkup() {
     MarkLineBegun();
     const int n = m_errorCount;
     if (n > 0)
-        m_file << "<a class='nav' href='#error" << (n - 1) << "'>&laquo; prev</a>";
-    m_file << "<a class='nav' href='#error" << (n + 1) << "'>next &raquo;</a>";
-    m_file << "<a name='error" << n << "' />" << "<div class='e'>[ERROR] ";
-    m_file.flush();
+        Put("<a class='nav' href='#error" + std::to_string(n - 1) + "'>&laquo; prev</a>");
+    Put("<a class='nav' href='#error" + std::to_string(n + 1) + "'>next &raquo;</a>");
+    Put("<a name='error" + std::to_string(n) + "' /><div class='e'>[ERROR] ");
+    Flush();
     ++m_errorCount;
     ++m_lineErrors;
 }
@@ -239,18 +260,19 @@ void CLogWriter::MirrorRepeatCount() {
 
 bool CLogWriter::FoldRepeat() {
     const int64_t from = m_repeats == 0 ? m_lineFrom : m_countFrom;
-    m_file.flush();
-    if (from < 0 || !m_file.good() || ::ftruncate(m_fd, static_cast<off_t>(from)) != 0)
+    Flush();
+    if (from < 0 || m_failed || ::ftruncate(m_fd, static_cast<off_t>(from)) != 0 ||
+        ::lseek(m_fd, static_cast<off_t>(from), SEEK_SET) != static_cast<off_t>(from))
         return false;
-    m_file.seekp(static_cast<std::streamoff>(from));
+    m_written = from;
     ++m_repeats;
     m_countFrom = from;
     // The repeat's error entry is taken out with it: the numbers of the
     // entries stay without gaps.
     m_errorCount -= m_lineErrors;
     WriteTimestamp();
-    m_file << " " << RepeatCountText() << "\n";
-    m_file.flush();
+    Put(" " + RepeatCountText() + "\n");
+    Flush();
     m_held.clear();
     m_line.clear();
     m_lineBegun = false;
@@ -290,7 +312,7 @@ void CLogWriter::EndLine() {
     if (g_console) {
         std::cout << std::endl;
     }
-    m_file << "\n";
+    Put("\n");
     m_lineStart = true;
     m_lineBegun = false;
     m_lineErrors = 0;
@@ -309,8 +331,8 @@ void CLogWriter::EndLine() {
 
 void CLogWriter::EndErrorBlock() {
     m_errorBlock = false;
-    m_file << "</div>";
-    m_file.flush();
+    Put("</div>");
+    Flush();
     m_prevColor = m_color;
     m_color = m_defaultColor;
 }
@@ -421,5 +443,23 @@ void DestroyLogFiles() {
     delete g_questLog;
     g_questLog = nullptr;
 }
+
+void CloseLogFiles() {
+    for (CLogWriter* writer : {g_appLog, g_questLog})
+        if (writer)
+            writer->EndLine();
+    DestroyLogFiles();
+}
+
+namespace {
+
+// std::exit (the full-screen switch ends the process with it, the
+// application still standing) runs the destructors of statics: this one,
+// made before anything of the game, goes after everything the game made.
+struct TCloseAtExit {
+    ~TCloseAtExit() { CloseLogFiles(); }
+} g_closeAtExit;
+
+} // namespace
 
 } // namespace Orv

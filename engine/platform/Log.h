@@ -19,7 +19,6 @@
 // last item at any moment, even when the process is killed. Empty lines do
 // not break a run.
 #include <cstdint>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -86,9 +85,15 @@ protected:
     uint16_t m_defaultColor = 7;
     uint16_t m_color = 7;
     uint16_t m_prevColor = 7;
-    std::ofstream m_file;
-    // The same file, to cut it back where a repeat began (streams cannot).
+    // The file, written and cut back through this one descriptor; what is
+    // written goes out at each flush, as a stream's buffer would.
+    void Put(const std::string& bytes);
+    void Flush();
+    int64_t Tell() const { return m_written + static_cast<int64_t>(m_pending.size()); }
     int m_fd = -1;
+    std::string m_pending;
+    int64_t m_written = 0;  // where the descriptor stands
+    bool m_failed = false;  // a write failed: nothing more is written
     bool m_lineStart = true;
 
     std::string m_line;         // the current line's pieces so far
@@ -153,8 +158,13 @@ TLogStatement GetQuestLog();
 void SetLogConsole(bool on);
 bool IsLogConsole();
 
-// Destroys both writers (writes the tail): at every end of the game, and in tests.
+// Destroys both writers (writes the tail), the line each has open left as
+// it stands: for tests that start again with fresh logs.
 void DestroyLogFiles();
+// Every end of the process: ends the line each log has open (a run of
+// repeated lines is counted), then destroys both writers. The end of the
+// process calls it by itself, an end through std::exit included.
+void CloseLogFiles();
 
 // Escapes <, > and & for the HTML log.
 std::string HtmlEscape(const std::string& text);

@@ -14,6 +14,7 @@
 #include "platform/Log.h"
 #include "platform/OS.h"
 #include "platform/PathTemplate.h"
+#include "platform/Text.h"
 #include "resources/ResourcePack.h"
 #include "Scenery/scene/SceneLoadResult.h"
 #include "quest/Sha1.h"
@@ -451,18 +452,28 @@ bool ReadWholeFile(const std::string& path, TFileBytes& bytes, bool& tooLarge) {
 // A location that leads to no scene (no folder, a folder without a scene,
 // a name with "*" that no folder answers) would leave the player where the
 // game asks for it (the logo) for good, or in an empty scene that is saved
-// again; one that is no place to stand (a close-up, a dialog, a menu) or is
-// spelt otherwise than the game stores it would load without a way out or
+// again; one that is no place to stand (a close-up, a dialog, a menu) would
+// load without a way out, and one spelt otherwise than the game stores it
 // without its script. The game goes to its first scene instead, as for a
-// game saved before any scene.
+// game saved before any scene; the line says which of them it was.
 void ForgetUnplayableLocation(CSavedGame& game) {
     const std::string& location = game.GetLocation();
     if (location.empty())
         return;
     IResourcePack* pack = g_Application ? g_Application->GetResourcePack() : nullptr;
-    if (CSavedGame::LocationFor(location) == location && (!pack || HoldsScene(*pack, location)))
-        return;
-    GetAppLog().BeginError() << "Saved location " << location << " has no scene; the game starts at its first scene";
+    const std::string stored = CSavedGame::LocationFor(location);
+    const char* refused = nullptr;
+    if (stored == location) {
+        if (!pack || FindScene(*pack, location))
+            return;
+        refused = "has no scene";
+    } else if (stored.empty() && IsPlainScenePath(AsciiLower(location))) {
+        refused = "is no place to stand (a close-up, a dialog or a menu)";
+    } else {
+        refused = "is not spelt as the game stores a location";
+    }
+    GetAppLog().BeginError() << "Saved location " << location << " " << refused
+                             << "; the game starts at its first scene";
     GetAppLog();
     game.ClearLocation();
 }

@@ -296,11 +296,9 @@ void CSavedGame::SetSceneString(const GuidT<GUID_SCENE>& scene, const std::strin
         it->second.erase(key);
 }
 
-namespace {
-
-// Folder names joined by single slashes. The scene's loader would find the
-// scene under "kestra/hall/" or "./kestra/hall" too, but its script module
-// is named after the text as it stands and would not be found.
+// The scene's loader would find the scene under "kestra/hall/" or
+// "./kestra/hall" too, but its script module is named after the text as it
+// stands and would not be found.
 bool IsPlainScenePath(const std::string& name) {
     if (name.find('\\') != std::string::npos)
         return false;
@@ -315,8 +313,6 @@ bool IsPlainScenePath(const std::string& name) {
         start = slash + 1;
     }
 }
-
-} // namespace
 
 std::string CSavedGame::LocationFor(const std::string& scene) {
     const std::string name = AsciiLower(scene);

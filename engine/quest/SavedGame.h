@@ -37,6 +37,11 @@ enum class EDifficulty : int32_t {
     EXTREME = 2,
 };
 
+// Folder names joined by single slashes ("kestra/hall", never "kestra/hall/",
+// "kestra//hall", "./kestra/hall" or "kestra\\hall"): the one spelling of a
+// scene name a location may have.
+bool IsPlainScenePath(const std::string& name);
+
 class CSavedGame : public IInventoryOwner {
 public:
     // Sorted vectors: a saved game holds flags, texts and hidden objects for

@@ -14,6 +14,7 @@
 #include "Scenery/scene/BaseScene.h"
 #include "Scenery/widget/WidgetSet.h"
 #include "Scenery/widget/Widget.h"
+#include "app/AppHosts.h"
 #include "app/Options.h"
 #include "platform/Log.h"
 #include "platform/OS.h"
@@ -154,7 +155,7 @@ TEST_F(AppFallbacks, VolumeSettersReachTheMusicAndTheAmbientSounds) {
 
     Orv::OPT_SetMusicVolume(0.25f);
     EXPECT_FLOAT_EQ(music->volume, 0.25f);
-    EXPECT_FLOAT_EQ(app.GetConfig().music_vol, 0.25f);
+    EXPECT_FLOAT_EQ(app.GetConfig().GetVolume(Orv::CAppConfig::EVolume::MUSIC), 0.25f);
     Orv::OPT_SetEnvironmentVolume(0.3f);
     EXPECT_FLOAT_EQ(ambient->volume, 0.3f);
     EXPECT_FLOAT_EQ(effect->volume, 1.f);  // effects keep theirs
@@ -234,4 +235,18 @@ TEST_F(AppFallbacks, WideScreenSetterReplacesTheTopLevelWidgetsOfEveryLayerButCo
     }
     EXPECT_FALSE(app.GetConfig().widescreen);
     EXPECT_NE(Log().find("AppConfig.SetWideScreen (0)"), std::string::npos);
+}
+
+// Without a quest engine every quest is unknown, and an unknown quest's
+// finish-after list does not hold: the scenes' default view and the
+// application without a saved game give the one answer, so a dialog or a
+// scene offers no talk or end of a quest it cannot know.
+TEST_F(AppFallbacks, WithoutAQuestEngineNoQuestsFinishListHolds) {
+    TestApp app;
+    ASSERT_EQ(app.GetSavedGame(), nullptr);
+    Orv::Internal::CAppSceneHost relay(app);
+    Orv::ISceneQuestView view;
+    const Orv::GuidT<Orv::GUID_QUEST> quest(0x0e000000, 0, 0, 1);
+    EXPECT_FALSE(relay.AreFinishQuestsCompleted(quest));
+    EXPECT_FALSE(view.AreFinishQuestsCompleted(quest));
 }

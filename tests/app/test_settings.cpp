@@ -41,9 +41,9 @@ void ExpectDefaults(const CAppConfig& c) {
     EXPECT_TRUE(c.customcursor);
     EXPECT_TRUE(c.fullscreen);
     EXPECT_TRUE(c.widescreen);
-    EXPECT_FLOAT_EQ(c.music_vol, 0.4f);
-    EXPECT_FLOAT_EQ(c.fx_vol, 0.4f);
-    EXPECT_FLOAT_EQ(c.env_vol, 0.6f);
+    EXPECT_FLOAT_EQ(c.GetVolume(Orv::CAppConfig::EVolume::MUSIC), 0.4f);
+    EXPECT_FLOAT_EQ(c.GetVolume(Orv::CAppConfig::EVolume::EFFECTS), 0.4f);
+    EXPECT_FLOAT_EQ(c.GetVolume(Orv::CAppConfig::EVolume::ENVIRONMENT), 0.6f);
     EXPECT_EQ(c.last_player, "");
     EXPECT_EQ(c._restartscene, "");
     EXPECT_FALSE(c._restartoptions);
@@ -65,9 +65,9 @@ TEST_F(Settings, ChangedValuesAreWrittenAndReadBack) {
         c.SetFilePath(File());
         c.customcursor = false;
         c.fullscreen = false;
-        c.music_vol = 0.41f;
-        c.fx_vol = 0.4f;  // the default: not written
-        c.env_vol = 0.25f;
+        c.SetVolume(Orv::CAppConfig::EVolume::MUSIC, 0.41f, "test");
+        c.SetVolume(Orv::CAppConfig::EVolume::EFFECTS, 0.4f, "test");  // the default: not written
+        c.SetVolume(Orv::CAppConfig::EVolume::ENVIRONMENT, 0.25f, "test");
         c.last_player = "Ann";
         c._restartscene = "kestra/hall";
         c._restartoptions = true;
@@ -81,8 +81,8 @@ TEST_F(Settings, ChangedValuesAreWrittenAndReadBack) {
     EXPECT_FALSE(r.customcursor);
     EXPECT_FALSE(r.fullscreen);
     EXPECT_TRUE(r.widescreen);
-    EXPECT_FLOAT_EQ(r.music_vol, 0.41f);
-    EXPECT_FLOAT_EQ(r.env_vol, 0.25f);
+    EXPECT_FLOAT_EQ(r.GetVolume(Orv::CAppConfig::EVolume::MUSIC), 0.41f);
+    EXPECT_FLOAT_EQ(r.GetVolume(Orv::CAppConfig::EVolume::ENVIRONMENT), 0.25f);
     EXPECT_EQ(r.last_player, "Ann");
     EXPECT_EQ(r._restartscene, "kestra/hall");
     EXPECT_TRUE(r._restartoptions);
@@ -97,8 +97,8 @@ TEST_F(Settings, NumbersIgnoreTheProcessLocale) {
     CAppConfig c;
     c.SetFilePath(File());
     c.Load();
-    EXPECT_FLOAT_EQ(c.music_vol, 0.75f);
-    c.music_vol = 0.5f;
+    EXPECT_FLOAT_EQ(c.GetVolume(Orv::CAppConfig::EVolume::MUSIC), 0.75f);
+    c.SetVolume(Orv::CAppConfig::EVolume::MUSIC, 0.5f, "test");
     c.Save();
     std::setlocale(LC_NUMERIC, saved.c_str());
     EXPECT_NE(ReadWholeFile(File()).find("music_vol=\"0.5\""), std::string::npos) << (have ? "de_DE" : "C");
@@ -165,9 +165,9 @@ TEST_F(Settings, VolumesOutsideZeroToOneAreBroughtIntoRange) {
     CAppConfig c;
     c.SetFilePath(File());
     EXPECT_FALSE(c.Load());
-    EXPECT_FLOAT_EQ(c.music_vol, 1.f);
-    EXPECT_FLOAT_EQ(c.fx_vol, 0.f);
-    EXPECT_FLOAT_EQ(c.env_vol, 0.25f);
+    EXPECT_FLOAT_EQ(c.GetVolume(Orv::CAppConfig::EVolume::MUSIC), 1.f);
+    EXPECT_FLOAT_EQ(c.GetVolume(Orv::CAppConfig::EVolume::EFFECTS), 0.f);
+    EXPECT_FLOAT_EQ(c.GetVolume(Orv::CAppConfig::EVolume::ENVIRONMENT), 0.25f);
     ASSERT_TRUE(c.Save());
     c.SetFilePath("");
     const std::string text = log.Text();
@@ -194,9 +194,9 @@ TEST_F(Settings, VolumesThatAreNoNumbersKeepTheirDefaults) {
     CAppConfig c;
     c.SetFilePath(File());
     EXPECT_FALSE(c.Load());
-    EXPECT_FLOAT_EQ(c.music_vol, 0.4f);
-    EXPECT_FLOAT_EQ(c.fx_vol, 0.f);
-    EXPECT_FLOAT_EQ(c.env_vol, 0.6f);
+    EXPECT_FLOAT_EQ(c.GetVolume(Orv::CAppConfig::EVolume::MUSIC), 0.4f);
+    EXPECT_FLOAT_EQ(c.GetVolume(Orv::CAppConfig::EVolume::EFFECTS), 0.f);
+    EXPECT_FLOAT_EQ(c.GetVolume(Orv::CAppConfig::EVolume::ENVIRONMENT), 0.6f);
     ASSERT_TRUE(c.Save());
     c.SetFilePath("");
     const std::string text = log.Text();
@@ -330,7 +330,7 @@ TEST_F(Settings, AttrChildrenGiveValuesAndAttributesWin) {
     c.SetFilePath(File());
     EXPECT_FALSE(c.Load());
     EXPECT_FALSE(c.fullscreen);
-    EXPECT_FLOAT_EQ(c.music_vol, 0.7f);
+    EXPECT_FLOAT_EQ(c.GetVolume(Orv::CAppConfig::EVolume::MUSIC), 0.7f);
     EXPECT_FALSE(c.widescreen);
     EXPECT_EQ(c.last_player, "Cy");
     c.SetFilePath("");

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <functional>
 #include <stdexcept>
 
@@ -221,18 +222,22 @@ bool EndsWith(const std::string& text, const std::string& end) {
 
 // However the game ends (an orderly end, a start-up halt, a failure that
 // escapes), the application is destroyed first (its script host finalised)
-// and both logs are closed: each ends with its tail, and a run of repeated
-// lines at the very end of a log is counted in it.
+// and both logs are closed: each has its open line ended and its tail, and
+// a run of repeated lines at the very end of a log is counted in it. The
+// full-screen switch's end (std::exit, the application left standing)
+// closes both logs too.
 TEST(GameMain, EveryEndDestroysTheApplicationAndClosesTheLogs) {
     const std::string halting = "Script directory: x does not exist. HALTING.";
     const struct {
         const char* name;
         std::function<void()> end;
         int code;
+        bool destroyed;  // the application is destroyed on the way
     } cases[] = {
-        {"orderly end", [] {}, 0},
-        {"start-up halt", [&halting] { Orv::HaltAtStartup(halting); }, 1},
-        {"escaped failure", [] { throw std::runtime_error("no room"); }, 3},
+        {"orderly end", [] {}, 0, true},
+        {"start-up halt", [&halting] { Orv::HaltAtStartup(halting); }, 1, true},
+        {"escaped failure", [] { throw std::runtime_error("no room"); }, 3, true},
+        {"full-screen switch", [] { std::exit(0); }, 0, false},
     };
     const std::string tail = "</PRE></BODY></HTML>";
     for (const auto& c : cases) {
@@ -242,13 +247,14 @@ TEST(GameMain, EveryEndDestroysTheApplicationAndClosesTheLogs) {
                 "test probe", [] { Orv::GetAppLog() << "the script host is finalised"; });
             for (int i = 0; i < 6; ++i)
                 Orv::GetQuestLog() << "the same quest line";
-            Orv::GetQuestLog();  // the last one ends
+            Orv::GetAppLog() << "the last line";
             c.end();
         });
         EXPECT_EQ(run.code, c.code) << c.name;
         const int finalised = FindEntry(run.log, false, "the script host is finalised");
-        EXPECT_NE(finalised, -1) << c.name;
-        EXPECT_TRUE(EndsWith(run.appLog, tail)) << c.name;
+        EXPECT_EQ(finalised != -1, c.destroyed) << c.name;
+        EXPECT_TRUE(EndsWith(run.appLog, "\n" + tail)) << c.name << "\n" << run.appLog;
+        EXPECT_NE(FindEntry(run.log, false, "the last line"), -1) << c.name;
         EXPECT_TRUE(EndsWith(run.questLog, "Previous line repeated 3 more times\n" + tail))
             << c.name << "\n" << run.questLog;
         if (c.code == 1) {

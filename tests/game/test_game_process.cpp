@@ -489,8 +489,8 @@ TEST_F(GameProcess, AnUnplayableGameFolderHaltsWithOneLineAndNoOpenSoundDevice) 
 }
 
 // A run of one line at the end of a log when the window is closed: the
-// close ends both logs, and the whole run is in the quest log, the folded
-// part as its count.
+// close ends both logs, the open line of each too, and the whole run is in
+// the quest log, the folded part as its count.
 TEST_F(GameProcess, AClosedGameEndsItsLogsWithTheRepeatsCounted) {
     if (!CopySampleGame())
         GTEST_SKIP() << "no sample game in data/locations";
@@ -513,10 +513,10 @@ TEST_F(GameProcess, AClosedGameEndsItsLogsWithTheRepeatsCounted) {
     const std::string questLog = ReadWholeFile(UserFolder() / "QuestLog.html");
     const std::string line = "Script objective reached: the same objective";
     EXPECT_EQ(CountWritten(questLog, line), 6u) << questLog;
-    // Three shown, two counted, and the last one, still open at the close.
-    EXPECT_EQ(CountLines(questLog, line), 4u);
-    EXPECT_NE(questLog.find("Previous line repeated 2 more times"), std::string::npos);
-    EXPECT_TRUE(EndsWith(questLog, line + kLogTail)) << questLog;
+    // Three shown, and three counted: the last one, still open at the
+    // close, is ended by it and counted with the others.
+    EXPECT_EQ(CountLines(questLog, line), 3u);
+    EXPECT_TRUE(EndsWith(questLog, std::string("Previous line repeated 3 more times\n") + kLogTail)) << questLog;
     EXPECT_TRUE(EndsWith(ReadWholeFile(UserFolder() / "AppLog.html"), kLogTail));
 }
 
@@ -893,18 +893,21 @@ TEST_F(GameProcess, ASavedLocationWithoutASceneIsForgotten) {
 // A saved location that is a scene but no place to stand (a close-up, a
 // menu, a dialog: loaded as the main scene, no way out of them), or the
 // hall spelt otherwise than the game stores it (loaded without its
-// script), is forgotten with its line at the start: the logo goes on to the
-// first scene, the hall, with its script, and the save at the close names
-// the hall.
-class NoPlaceToStand : public GameProcess, public ::testing::WithParamInterface<const char*> {};
+// script), is forgotten with its line at the start, which says which it
+// was: the logo goes on to the first scene, the hall, with its script, and
+// the save at the close names the hall.
+// (The location, what its line says of it.)
+using TRefusedLocation = std::pair<const char*, const char*>;
+class NoPlaceToStand : public GameProcess, public ::testing::WithParamInterface<TRefusedLocation> {};
 
 TEST_P(NoPlaceToStand, IsForgottenAtTheStart) {
     if (!CopySampleGame())
         GTEST_SKIP() << "no sample game in data/locations";
-    const std::string location = GetParam();
+    const std::string location = GetParam().first;
     PutPlayersSave(UserFolder(), "--location '" + location + "'");
     TResult r = RunClosed(root / "run",
-                          {"Saved location " + location + " has no scene; the game starts at its first scene",
+                          {"Saved location " + location + " " + GetParam().second +
+                               "; the game starts at its first scene",
                            "MISC_2LOGO: leaving for KESTRA/HALL", "KESTRA_HALL: SCENE_SETUP", "UI_INV: GAME_SCENE_LOAD"});
     EXPECT_TRUE(r.exited);
     EXPECT_EQ(r.code, 0);
@@ -916,14 +919,21 @@ TEST_P(NoPlaceToStand, IsForgottenAtTheStart) {
     EXPECT_EQ(save.find(" " + std::to_string(location.size()) + " " + location + " "), std::string::npos);
 }
 
-std::string NoPlaceToStandName(const ::testing::TestParamInfo<const char*>& info) {
+std::string NoPlaceToStandName(const ::testing::TestParamInfo<TRefusedLocation>& info) {
     static const char* const kNames[] = {"CloseUp", "Menu", "Dialog", "TrailingSlash", "DoubleSlash", "DotFolder"};
     return kNames[info.index];
 }
 
+const char* const kNoPlace = "is no place to stand (a close-up, a dialog or a menu)";
+const char* const kOtherSpelling = "is not spelt as the game stores a location";
+
 INSTANTIATE_TEST_SUITE_P(GameProcess, NoPlaceToStand,
-                         ::testing::Values("kestra/hall_chest", "misc/options", "kestra/keeper", "kestra/hall/",
-                                           "kestra//hall", "./kestra/hall"),
+                         ::testing::Values(TRefusedLocation{"kestra/hall_chest", kNoPlace},
+                                           TRefusedLocation{"misc/options", kNoPlace},
+                                           TRefusedLocation{"kestra/keeper", kNoPlace},
+                                           TRefusedLocation{"kestra/hall/", kOtherSpelling},
+                                           TRefusedLocation{"kestra//hall", kOtherSpelling},
+                                           TRefusedLocation{"./kestra/hall", kOtherSpelling}),
                          NoPlaceToStandName);
 
 // The hall's set-up, held in the game copy until the file "go" appears in
@@ -1274,6 +1284,80 @@ TEST_F(GameProcess, RefusedRestartEndsTheGameCleanly) {
     // The next start resumes at the hall.
     EXPECT_NE(ini.find("_restartscene=\"kestra/hall\""), std::string::npos) << ini;
     EXPECT_TRUE(fs::exists(UserFolder() / "Player.prog"));
+}
+
+namespace {
+
+// Appended to the copied hall script: the hall's set-up sends the new copy
+// the switch starts to a folder of its own (an empty game folder, another
+// per-user folder), so that this copy's logs stay as its end left them; the
+// new copy halts at once for want of a game.
+const char* const kToggleElsewhereFixture = R"(
+
+import os as _os
+
+_hall_setup = KESTRA_HALL.SCENE_SETUP
+
+
+def _toggle_setup(self):
+    _hall_setup(self)
+    elsewhere = _os.path.abspath("../elsewhere")
+    _os.makedirs(elsewhere + "/game", exist_ok=True)
+    _os.environ["XDG_DATA_HOME"] = elsewhere + "/share"
+    _os.chdir(elsewhere + "/game")
+    print("FIXTURE: switching to window mode")
+    orv.OPT_SetFullScreen(False)
+
+
+KESTRA_HALL.SCENE_SETUP = _toggle_setup
+)";
+
+// The text before a log's tail, or a note that the tail is missing.
+std::string BeforeTail(const std::string& log) {
+    const std::string tail = "</PRE></BODY></HTML>";
+    if (log.size() < tail.size() || log.compare(log.size() - tail.size(), tail.size(), tail) != 0)
+        return "no tail: ..." + log.substr(log.size() - std::min<size_t>(log.size(), 200));
+    return log.substr(0, log.size() - tail.size());
+}
+
+} // namespace
+
+// The full-screen switch ends the old copy with std::exit, its application
+// still standing: both of its logs are closed all the same, each with its
+// last line ended and its tail.
+TEST_F(GameProcess, FullScreenSwitchClosesBothLogsOfTheOldCopy) {
+    if (!CopySampleGame())
+        GTEST_SKIP() << "no sample game in data/locations";
+    {
+        std::ofstream f(root / "run" / "scripts" / "KESTRA_HALL.py", std::ios::app);
+        f << kToggleElsewhereFixture;
+    }
+    fs::create_directories(UserFolder());
+    {
+        std::ofstream f(UserFolder() / "QuillmoorGame.ini");
+        f << "<Config conf_version=\"10\" fullscreen=\"True\"/>";
+    }
+    const fs::path runtime = root / "runtime";
+    fs::create_directories(runtime);
+    fs::permissions(runtime, fs::perms::owner_all);
+    const std::string script = std::string("\"") + ORV_GAME_BINARY + "\"; echo $? > \"" +
+                               (root / "old.status").string() + "\";" +
+                               WaitWhile(std::string("pgrep -f -x \"") + ORV_GAME_BINARY + " --restart\" >/dev/null", 120);
+    TResult r = RunOnDisplay(script, root / "run", "1600x900x24", false,
+                             {{"XDG_RUNTIME_DIR", runtime.string()}, {"QUILLMOOR_LOGO_TIME_MS", "1"}});
+    EXPECT_TRUE(r.exited);
+    EXPECT_EQ(ReadWholeFile(root / "old.status"), "0\n");
+    // The new copy ran, elsewhere.
+    EXPECT_TRUE(fs::exists(root / "elsewhere" / "share" / "Brackwater" / "QuillmoorGame" / "AppLog.html"));
+
+    const std::string appLog = BeforeTail(ReadWholeFile(UserFolder() / "AppLog.html"));
+    const std::string questLog = BeforeTail(ReadWholeFile(UserFolder() / "QuestLog.html"));
+    EXPECT_NE(appLog.find("F10 Toggle Fullscreen"), std::string::npos) << appLog;
+    for (const std::string* log : {&appLog, &questLog}) {
+        const bool ended = log->size() >= 1 && log->back() == '\n';
+        const bool errorEnded = log->size() >= 7 && log->compare(log->size() - 7, 7, "\n</div>") == 0;
+        EXPECT_TRUE(ended || errorEnded) << "..." << log->substr(log->size() - std::min<size_t>(log->size(), 300));
+    }
 }
 
 // The strategy guide read through the window (drive_guide.py): opened with

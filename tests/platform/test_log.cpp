@@ -266,7 +266,8 @@ TEST_F(LogTest, TheConsoleMirrorShowsColoursOnATerminal) {
               "\n\x1b[0;92mgreen\x1b[0m\x1b[0;37mback\x1b[0m"
               "\n\x1b[0;91mboom \x1b[0m\x1b[0;37m7\x1b[0m"
               "\n\x1b[0;36mquest\x1b[0m"
-              "\n\x1b[0;32;47m<tag>\x1b[0m");
+              "\n\x1b[0;32;47m<tag>\x1b[0m"
+              "\n\n");  // the end of the process ends the open line of each log
     // The file gets the same statements, escaped, without colours.
     const std::string app = MaskStamps(ReadWholeFile(m_dir / "AppLog.html"));
     EXPECT_NE(app.find("<div class='e'>[ERROR] T:  boom 7\n</div>T:  &lt;tag&gt;"), std::string::npos)
@@ -277,7 +278,7 @@ TEST_F(LogTest, TheConsoleMirrorIsPlainTextWithoutATerminal) {
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
     const std::string out = RunConsoleHelper(fds[1], fds[0], m_dir.Path());
-    EXPECT_EQ(out, "\nplain\ngreenback\nboom 7\nquest\n<tag>");
+    EXPECT_EQ(out, "\nplain\ngreenback\nboom 7\nquest\n<tag>\n\n");
 }
 
 // The console cannot take a repeat back: it shows the first few and then,
@@ -299,6 +300,37 @@ TEST_F(LogTest, TheConsoleMirrorCountsRepeatsToo) {
     EXPECT_NE(app.find("T:  same\nT:  Previous line repeated 3 more times\nT:  other\n"), std::string::npos) << app;
     EXPECT_NE(app.find("T:  again\nT:  Previous line repeated 1 more time\nT:  again" + kTail), std::string::npos)
         << app;
+}
+
+// A file put in the log's place by name (renamed over it right after the
+// log opened it) is not the log's: the repeats the log takes back again are
+// cut from the log's own file, never from the other one.
+TEST_F(LogTest, AFileRenamedOverTheLogIsNotCutByItsRepeats) {
+    const std::string log = m_dir / "AppLog.html";
+    const std::string other = m_dir / "other.html";
+    const std::string otherText = "another program's file, longer than nothing\n";
+    OrvTest::WriteWholeFile(other, otherText);
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e)
+        env.push_back(*e);
+    env.push_back(std::string("LD_PRELOAD=") + ORV_REPLACE_AFTER_OPEN);
+    env.push_back("ORV_TEST_REPLACED=" + log);
+    env.push_back("ORV_TEST_REPLACEMENT=" + other);
+    std::vector<char*> envp;
+    for (std::string& e : env)
+        envp.push_back(&e[0]);
+    envp.push_back(nullptr);
+    const std::string helper = ORV_PLATFORM_HELPER;
+    const std::string folder = m_dir.Path();
+    char* argv[] = {const_cast<char*>(helper.c_str()), const_cast<char*>("repeats"),
+                    const_cast<char*>(folder.c_str()), nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, helper.c_str(), nullptr, nullptr, argv, envp.data()), 0);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_FALSE(std::filesystem::exists(other)) << "the file was not replaced";
+    EXPECT_EQ(ReadWholeFile(log), otherText);
 }
 
 // A halt at start-up writes its reason as an error entry and one line on

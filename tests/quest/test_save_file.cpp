@@ -430,8 +430,8 @@ TEST_F(SaveFile, AFailedLoadLeavesTheRunningQuestsAsTheyWere) {
 // A location is read back only as the game stores one: a scene the game
 // data knows as a game scene or cut-scene (or no scene it knows), not a
 // menu, lower case, folder names joined by single slashes, and a folder
-// with its scene.xml. Anything else is forgotten with one line, and the
-// game starts at its first scene.
+// with its scene.xml. Anything else is forgotten with one line that says
+// which of these it is not, and the game starts at its first scene.
 TEST_F(SaveFile, ALocationThatIsNoPlaceToStandIsForgottenOnLoad) {
     // Scenes beside the bench's hall: (path, folder, type).
     const struct {
@@ -457,31 +457,36 @@ TEST_F(SaveFile, ALocationThatIsNoPlaceToStandIsForgottenOnLoad) {
         app->Data().m_sceneInfoCache.Set(item->uid, item);
     }
     const std::string a2 = Golden("example2.prog").substr(20);
+    // What the line says was refused; kept when empty.
+    const std::string noScene = "has no scene";
+    const std::string noPlace = "is no place to stand (a close-up, a dialog or a menu)";
+    const std::string spelling = "is not spelt as the game stores a location";
     struct TCase {
         const char* location;
-        bool kept;
+        std::string refused;
     } cases[] = {
-        {"kestra/hall", true},
-        {"kestra/intro", true},  // a cut-scene
-        {"kestra/nowhere", false},
-        {"../../kestra/hall", false},
+        {"kestra/hall", ""},
+        {"kestra/intro", ""},  // a cut-scene
+        {"kestra/nowhere", noScene},
         // The location's own folder holds quests and strings, no scene.
-        {"kestra", false},
+        {"kestra", noScene},
         // The scene's loader looks a name with "*" up as it is.
-        {"kestra/hall*", false},
-        {"*/kestra/hall", false},
+        {"kestra/hall*", noScene},
+        {"*/kestra/hall", noScene},
         // A close-up, a dialog and menus: no way out of them.
-        {"kestra/hall_chest", false},
-        {"kestra/keeper", false},
-        {"misc/options", false},
-        {"misc/main_menu", false},
+        {"kestra/hall_chest", noPlace},
+        {"KESTRA/HALL_CHEST", noPlace},
+        {"kestra/keeper", noPlace},
+        {"misc/options", noPlace},
+        {"misc/main_menu", noPlace},
         // Other spellings of the hall: its script would not be found.
-        {"kestra/hall/", false},
-        {"kestra//hall", false},
-        {"./kestra/hall", false},
-        {"kestra/./hall", false},
-        {"kestra\\hall", false},
-        {"KESTRA/HALL", false},
+        {"../../kestra/hall", spelling},
+        {"kestra/hall/", spelling},
+        {"kestra//hall", spelling},
+        {"./kestra/hall", spelling},
+        {"kestra/./hall", spelling},
+        {"kestra\\hall", spelling},
+        {"KESTRA/HALL", spelling},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.location);
@@ -490,13 +495,13 @@ TEST_F(SaveFile, ALocationThatIsNoPlaceToStandIsForgottenOnLoad) {
         auto r = Load(WithDigest(Replace(a2, " 11 kestra/hall", " " + std::to_string(loc.size()) + " " + loc)));
         ASSERT_TRUE(r.game) << r.error;
         r.game->SetAutosave(false);
-        if (c.kept) {
+        if (c.refused.empty()) {
             EXPECT_EQ(r.game->GetLocation(), loc);
             EXPECT_TRUE(Errors().empty());
         } else {
             EXPECT_EQ(r.game->GetLocation(), "");
-            EXPECT_EQ(Errors(), std::vector<std::string>{"Saved location " + loc +
-                                                         " has no scene; the game starts at its first scene"});
+            EXPECT_EQ(Errors(), std::vector<std::string>{"Saved location " + loc + " " + c.refused +
+                                                         "; the game starts at its first scene"});
         }
     }
 }

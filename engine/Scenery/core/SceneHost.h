@@ -150,8 +150,9 @@ public:
     virtual bool IsQuestActive(const GuidT<GUID_QUEST>& quest) { return false; }
     // The quest engine's rule: every quest of the quest's finish-after list
     // is known and completed (an empty list holds; an unknown quest does
-    // not). A view without an engine knows no lists: nothing is held back.
-    virtual bool AreFinishQuestsCompleted(const GuidT<GUID_QUEST>& quest) { return true; }
+    // not). Without an engine every quest is unknown: false, as the
+    // application answers without a saved game.
+    virtual bool AreFinishQuestsCompleted(const GuidT<GUID_QUEST>& quest) { return false; }
     // The active and the pending quest sets, in set order.
     virtual std::vector<GuidT<GUID_QUEST>> GetActiveQuests() { return {}; }
     virtual std::vector<GuidT<GUID_QUEST>> GetPendingQuests() { return {}; }

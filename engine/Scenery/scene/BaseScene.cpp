@@ -91,16 +91,18 @@ TSceneLoadResult CBaseScene::Init(const std::string& name, EApplicationSceneLaye
         const std::vector<std::string> pieces = SplitPath(name);
         m_path = TPathTemplate(pieces.size() > 1 ? pieces[1] : std::string());
     } else {
-        m_path = TPathTemplate("data/locations") / name;
+        m_path = SceneFolder(name);
     }
     m_name = AsciiLower(m_name);
     return Load(name);
 }
 
 TSceneLoadResult CBaseScene::Load(const std::string& name) {
-    const TPathTemplate folder = TPathTemplate("data/locations") / name;
+    const TPathTemplate folder = SceneFolder(name);
     IResourcePack* pack = m_application ? m_application->GetResourcePack() : nullptr;
-    if (!pack || !pack->DirectoryExists(folder)) {
+    // A folder without scene.xml goes on to the reading of scene.xml, which
+    // says so.
+    if (!pack || FindScene(*pack, name).cause == ESceneLoadCause::MISSING_FOLDER) {
         Log() << "Resource not found: " << folder.GetString();
         return ESceneLoadCause::MISSING_FOLDER;
     }

@@ -46,13 +46,22 @@ struct TSceneLoadResult {
     }
 };
 
-// Whether the name leads to a scene at all, looked up as the scene's
-// loader looks it up: the folder data/locations/<name> with its scene.xml.
-// A location's own folder ("kestra", which holds its quests and strings)
-// is no scene, and neither is a name no folder answers.
-inline bool HoldsScene(IResourcePack& pack, const std::string& name) {
-    const TPathTemplate folder = TPathTemplate("data/locations") / name;
-    return pack.DirectoryExists(folder) && pack.FileExists(folder / "scene.xml");
+// The folder of a scene name: data/locations/<name>.
+inline TPathTemplate SceneFolder(const std::string& name) { return TPathTemplate("data/locations") / name; }
+
+// Whether the name leads to a scene at all, as everything that loads, keeps
+// or asks for a scene looks it up (the scene's loader, the scene requests,
+// the saved location): its folder (MISSING_FOLDER without it) with its
+// scene.xml (BAD_SCENE_INFO without it). A location's own folder ("kestra",
+// which holds its quests and strings) is no scene, and neither is a name no
+// folder answers.
+inline TSceneLoadResult FindScene(IResourcePack& pack, const std::string& name) {
+    const TPathTemplate folder = SceneFolder(name);
+    if (!pack.DirectoryExists(folder))
+        return ESceneLoadCause::MISSING_FOLDER;
+    if (!pack.FileExists(folder / "scene.xml"))
+        return ESceneLoadCause::BAD_SCENE_INFO;
+    return ESceneLoadCause::OK;
 }
 
 } // namespace Orv

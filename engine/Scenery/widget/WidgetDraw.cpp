@@ -18,6 +18,7 @@ namespace {
 
 // A scene on that layer other than the widget's own keeps rollover off: a
 // box or dialog up there holds the pointer, whatever kind of box it is.
+// (Hover: CApplication::UpdateHover; clicks: CApplication::OnInput.)
 bool LayerBlocksRollover(int layer, IScene* own) {
     if (!g_Application)
         return false;

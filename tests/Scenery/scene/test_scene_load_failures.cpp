@@ -220,16 +220,21 @@ TEST(SceneLoadFailures, LoadNamesThePartThatCouldNotBeRead) {
     WriteSceneFile(base, "L/BADWID", "00000000-0000-0000-0000-000000000013");
     base.Write("data/locations/L/BADWID/widgets.xml",
                "<Scene><Widget uid=\"00000000-0000-0000-0000-000000000001\" bad=\"1\"/></Scene>");
+    // found: what the look-up of a scene (the requests' and the saved
+    // location's too) answers before anything is read.
     const struct {
         const char* name;
         Orv::ESceneLoadCause cause;
         const char* text;
+        Orv::ESceneLoadCause found;
     } cases[] = {
-        {"L/GOOD", Orv::ESceneLoadCause::OK, "loaded"},
-        {"L/ABSENT", Orv::ESceneLoadCause::MISSING_FOLDER, "scene folder not found"},
-        {"L/NOINFO", Orv::ESceneLoadCause::BAD_SCENE_INFO, "scene.xml could not be read"},
-        {"L/BADINFO", Orv::ESceneLoadCause::BAD_SCENE_INFO, "scene.xml could not be read"},
-        {"L/BADWID", Orv::ESceneLoadCause::BAD_WIDGETS, "widgets.xml could not be read"},
+        {"L/GOOD", Orv::ESceneLoadCause::OK, "loaded", Orv::ESceneLoadCause::OK},
+        {"L/ABSENT", Orv::ESceneLoadCause::MISSING_FOLDER, "scene folder not found",
+         Orv::ESceneLoadCause::MISSING_FOLDER},
+        {"L/NOINFO", Orv::ESceneLoadCause::BAD_SCENE_INFO, "scene.xml could not be read",
+         Orv::ESceneLoadCause::BAD_SCENE_INFO},
+        {"L/BADINFO", Orv::ESceneLoadCause::BAD_SCENE_INFO, "scene.xml could not be read", Orv::ESceneLoadCause::OK},
+        {"L/BADWID", Orv::ESceneLoadCause::BAD_WIDGETS, "widgets.xml could not be read", Orv::ESceneLoadCause::OK},
     };
     ASSERT_EQ(0, RunSceneChild(base.Path(), false, [&](CTestApplication& app, CTestHost& host) {
         app.widgetFactory = [](Orv::IScene* scene, Orv::IWidget* parent, const std::string& sub) -> Orv::IWidget* {
@@ -241,6 +246,7 @@ TEST(SceneLoadFailures, LoadNamesThePartThatCouldNotBeRead) {
             EXPECT_EQ(c.cause, result.cause) << c.name;
             EXPECT_EQ(c.cause == Orv::ESceneLoadCause::OK, static_cast<bool>(result)) << c.name;
             EXPECT_STREQ(c.text, result.Describe()) << c.name;
+            EXPECT_EQ(c.found, Orv::FindScene(*app.GetResourcePack(), c.name).cause) << c.name;
         }
     }));
 }

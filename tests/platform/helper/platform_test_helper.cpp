@@ -7,6 +7,7 @@
 //   platform_test_helper plain     a start without the switch
 //   platform_test_helper console <folder>   log statements with the console mirror on
 //   platform_test_helper console-repeats <folder>   runs of one line, mirrored
+//   platform_test_helper repeats <folder>   a run of one line, then the close
 //
 // Progress goes to standard output, one word per line, unbuffered.
 #include <cstring>
@@ -60,6 +61,14 @@ int RunConsoleRepeats(const std::string& folder) {
     return 0;
 }
 
+int RunRepeats(const std::string& folder) {
+    Orv::CreateLogFiles(folder, "AppLog.html", "QuestLog.html");
+    for (int i = 0; i < 6; ++i)
+        Orv::GetAppLog() << "same";
+    Orv::DestroyLogFiles();
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -80,5 +89,7 @@ int main(int argc, char** argv) {
         return RunConsole(argv[2]);
     if (mode == "console-repeats" && argc > 2)
         return RunConsoleRepeats(argv[2]);
+    if (mode == "repeats" && argc > 2)
+        return RunRepeats(argv[2]);
     return 64;
 }
