@@ -1326,6 +1326,23 @@ TEST_F(GameProcess, ANewPlayerSeesANewGameInTheHall) {
     EXPECT_NE(ReadWholeFile(UserFolder() / "QuillmoorGame.ini").find("last_player=\"Player2\""), std::string::npos);
 }
 
+// Player changes (by a click, in a scene's load, inside the draw and from a
+// delayed call) and close requests at random moments, round after round on
+// a copy of the sample game (drive_stress.py): every round ends by itself,
+// every save verifies and holds nothing a scene of another player's game
+// wrote, and no script fails. ORV_STRESS_ROUNDS sets the number of rounds
+// (a few here; a few hundred for a stress run).
+TEST_F(GameProcess, PlayerChangesAndCloseRequestsKeepEverySaveWhole) {
+    if (!fs::is_directory(fs::path(ORV_SOURCE_DIR) / "data" / "locations"))
+        GTEST_SKIP() << "no sample game in data/locations";
+    const std::string script = std::string("/usr/bin/python3 \"") + ORV_DRIVE_STRESS + "\" --game \"" +
+                               ORV_GAME_BINARY + "\" --source \"" + ORV_SOURCE_DIR + "\" --work \"" +
+                               (root / "stress").string() + "\" >&2";
+    TResult r = RunOnDisplay(script, root / "run", "1366x768x24");
+    EXPECT_TRUE(r.exited);
+    EXPECT_EQ(r.code, 0) << "see the failed rounds on standard error";
+}
+
 // The interface overlay as a player sees it at the first visit of the hall:
 // the tutorial box closed by a click, the hall's task in the task panel, the
 // lamp's tooltip, the note's message box centred and closed by OK, and the
