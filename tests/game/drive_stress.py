@@ -201,7 +201,8 @@ def main():
     ap.add_argument("--work")
     ap.add_argument("--timeout", type=float, default=60)
     a = ap.parse_args()
-    a.work = a.work or tempfile.mkdtemp(prefix="orv_stress_")
+    a.game = os.path.abspath(a.game)
+    a.work = os.path.abspath(a.work or tempfile.mkdtemp(prefix="orv_stress_"))
     a.run = os.path.join(a.work, "run")
     home = os.path.join(a.work, "home")
     a.user = os.path.join(home, "share", "Brackwater", "QuillmoorGame")
@@ -211,7 +212,6 @@ def main():
     env = dict(os.environ, HOME=home, XDG_DATA_HOME=os.path.join(home, "share"),
                XDG_CONFIG_HOME=os.path.join(home, "config"), XDG_CACHE_HOME=os.path.join(home, "cache"),
                QUILLMOOR_LOGO_TIME_MS="700", ALSOFT_DRIVERS="null", ALSOFT_LOGLEVEL="0")
-    env.pop("XAUTHORITY", None)
     rng = random.Random(a.seed)
     d = display.Display()
     counts = {}

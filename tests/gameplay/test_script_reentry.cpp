@@ -565,6 +565,7 @@ TEST(ScriptReentry, ACheckpointsDialogGoesBeforeItsRetiredGame) {
         app.GetSavedGame()->Save();
         fs::copy_file(folder + "/Ann.prog", folder + "/chapter1");
         ASSERT_TRUE(app.ChangeSceneNow(Orv::DIALOG, "kestra/talk"));
+        ASSERT_TRUE(app.GetScene(Orv::DIALOG));
 
         Exec("orv.LoadCheckpoint('chapter1')");
         EXPECT_EQ(1u, app.GetSession().GetRetiredGameCount());
