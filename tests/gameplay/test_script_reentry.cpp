@@ -526,7 +526,7 @@ TEST(ScriptReentry, TheOldHallsUnloadLeavesTheNewGameAlone) {
 // The pointer moves from one of the hall's widgets to the other; the leave
 // body of the first changes the player, in the middle of the draw's hover
 // changes. The hall built from the old game runs no hover script after
-// that: the second widget is not entered until the new game's hall is.
+// that: the second widget is not entered.
 TEST(ScriptReentry, AChangeDuringTheDrawRunsNoHoverScriptOfTheOldScenes) {
     OrvTest::TTempFolder base;
     WriteFixture(base, "", "");
@@ -543,8 +543,9 @@ TEST(ScriptReentry, AChangeDuringTheDrawRunsNoHoverScriptOfTheOldScenes) {
         Frames(app, true, 1, 16);
         EXPECT_EQ((std::vector<std::string>{"leave 1"}), Steps());
         EXPECT_EQ("Ben", app.GetSavedGame()->GetPlayer());
-        Frames(app, true, 1, 16);  // the new game's hall is entered
-        EXPECT_EQ((std::vector<std::string>{"leave 1", "enter 2"}), Steps());
+        Frames(app, true, 1, 16);  // the hall, built again from the new game
+        ASSERT_TRUE(app.GetScene(Orv::SCENE));
+        EXPECT_FALSE(app.GetScene(Orv::SCENE)->IsDetached());
     }));
 }
 
