@@ -1319,7 +1319,11 @@ TEST_F(GameProcess, ANewPlayerSeesANewGameInTheHall) {
     DriveSavesRound("player", false, ORV_DRIVE_PROGRESS);
     const std::string appLog = ReadWholeFile(UserFolder() / "AppLog.html");
     ExpectInOrder(appLog, {"KESTRA_HALL: SCENE_SETUP", "picked oilcan", "MISC_OPTIONS: player Player2",
-                           "KESTRA_HALL: SCENE_UNLOAD", "KESTRA_HALL: SCENE_SETUP", "MISC_OPTIONS: close"});
+                           "KESTRA_HALL: SCENE_SETUP", "MISC_OPTIONS: close"});
+    // The hall built from Player's game goes without its unload script,
+    // which would run in Player2's game.
+    EXPECT_EQ(appLog.find("KESTRA_HALL: SCENE_UNLOAD", appLog.find("MISC_OPTIONS: player Player2")),
+              std::string::npos);
     EXPECT_EQ(appLog.find("Script error"), std::string::npos);
     EXPECT_TRUE(fs::exists(UserFolder() / "Player.prog"));
     EXPECT_TRUE(fs::exists(UserFolder() / "Player2.prog"));
