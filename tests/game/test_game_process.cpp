@@ -1078,10 +1078,13 @@ TEST_F(GameProcess, ASettingsPlayerNoSaveCanCarryGivesWayToTheDefaultPlayer) {
     fs::create_directories(UserFolder());
     const std::string name(250, 'n');
     std::ofstream(UserFolder() / "QuillmoorGame.ini") << "<Config conf_version=\"10\" last_player=\"" << name << "\"/>";
-    TResult r = RunClosed(root / "run", {"MISC_2LOGO: leaving for", "Game saved for player Player"});
+    // The logo's own unload no longer saves the new player's game (it was
+    // built from the game it replaced): the close saves it.
+    TResult r = RunClosed(root / "run", {"MISC_2LOGO: leaving for", "KESTRA_HALL: SCENE_SETUP"});
     EXPECT_TRUE(r.exited);
     EXPECT_EQ(r.code, 0);
     const std::string appLog = ReadWholeFile(UserFolder() / "AppLog.html");
+    EXPECT_NE(appLog.find("Game saved for player Player"), std::string::npos);
     EXPECT_NE(appLog.find("player name refused: " + name + "; the game starts without a player"), std::string::npos);
     EXPECT_EQ(appLog.find("Game not saved"), std::string::npos);
     EXPECT_TRUE(fs::exists(UserFolder() / "Player.prog"));
