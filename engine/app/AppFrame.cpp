@@ -48,8 +48,7 @@ void CApplication::Run() {
                 break;
         }
     }
-    if (m_savedGame)
-        m_savedGame->Save();
+    m_session.Save();
 }
 
 void CApplication::FrameStep(uint64_t step) {
@@ -59,7 +58,7 @@ void CApplication::FrameStep(uint64_t step) {
         // not drawn) leaves scenes built from the old game: they go before
         // any of them can act on the new one.
         if (!m_deviceClosed)
-            RunSafePoint();
+            m_session.RunSafePoint();
         ReleaseCursorClipWhenDue();
         if (!m_minimized) {
             if ((step >> 32) != 0 || step > kMaxStep)
@@ -102,7 +101,7 @@ void CApplication::ReleaseCursorClipWhenDue() {
 
 IScene* CApplication::SceneForUpdate(int layer) {
     IScene* s = GetScene(layer);
-    if (!s || s->IsPaused())
+    if (!s || s->IsPaused() || s->IsDetached())
         return nullptr;
     return s;
 }
@@ -117,10 +116,6 @@ void CApplication::Update(uint64_t step) {
         // the scenes below are not updated any more.
         if (m_deviceClosed)
             return;
-        // A script of this update changed the player: the scenes built from
-        // the old game do nothing more until the safe point replaces them.
-        if (m_playScenesStale && IsRebuiltLayer(layer))
-            continue;
         IScene* s = SceneForUpdate(layer);
         if (!s)
             continue;
@@ -135,7 +130,7 @@ void CApplication::Update(uint64_t step) {
     }
     // The quest check would refresh those scenes with the new game's
     // quests; it runs once they are replaced.
-    if (!m_deviceClosed && !m_playScenesStale)
+    if (!m_deviceClosed && !m_session.IsRebuildDue())
         RunPeriodicChecks();
 }
 
@@ -156,19 +151,14 @@ void CApplication::RunPeriodicChecks() {
 }
 
 void CApplication::CheckQuestsTimer() {
-    if (m_savedGame)
-        m_savedGame->GetQuestEngine().CheckQuests();
+    if (CSavedGame* game = GetSavedGame())
+        game->GetQuestEngine().CheckQuests();
 }
 
 void CApplication::Render() {
     // The frame's safe point: no script runs below here on the stack.
-    RunSafePoint();
-    for (int layer = 0; layer < LAYER_COUNT; ++layer) {
-        if (m_pendingDestroy[layer]) {
-            DestroyLayer(layer);
-            m_pendingDestroy[layer] = false;
-        }
-    }
+    m_session.RunSafePoint();
+    DestroyPendingLayers();
     for (int layer = LAYER_COUNT - 1; layer >= 1; --layer) {
         if (!m_pendingNames[layer].empty()) {
             std::string name = m_pendingNames[layer];
@@ -197,7 +187,9 @@ void CApplication::DrawFrame() {
 
     for (int layer = 0; layer < LAYER_COUNT; ++layer) {
         IScene* s = GetScene(layer);
-        if (!s)
+        // A change of the player during this draw: the rest of it passes
+        // the old game's scenes by (their draw runs animator events).
+        if (!s || s->IsDetached())
             continue;
         if (layer == POCKET || layer == SUBPOCKET)
             m_cursorName = "arrow";
@@ -259,6 +251,17 @@ void CApplication::UpdateHover() {
             return false;
         }
     };
+    // A widget of a detached scene is neither left nor entered: its scripts
+    // belong to a game no longer played (a hover script before it may have
+    // changed the player).
+    auto detached = [](IWidget* w) {
+        try {
+            IScene* scene = w->GetScene();
+            return scene && scene->IsDetached();
+        } catch (const XAbstractMethodCall&) {
+            return false;
+        }
+    };
     // A box on the pop-up layer holds the pointer: nothing below it is a
     // hover candidate, so a widget entered before the box came up is left
     // now and entered again once the box is gone.
@@ -283,7 +286,7 @@ void CApplication::UpdateHover() {
                 ui->HideTooltip("tooltip", 0);
             m_tooltipOwner.Reset();
         }
-        if (inDialogRule(left)) {
+        if (inDialogRule(left) && !detached(left)) {
             try {
                 left->OnMouseLeave();
             } catch (const XAbstractMethodCall&) {
@@ -298,7 +301,7 @@ void CApplication::UpdateHover() {
             alpha = entered->GetAlphaF();
         } catch (const XAbstractMethodCall&) {
         }
-        if (alpha >= 0.9999f && alpha <= 1.0001f && inDialogRule(entered)) {
+        if (alpha >= 0.9999f && alpha <= 1.0001f && inDialogRule(entered) && !detached(entered)) {
             try {
                 entered->OnMouseEnter();
             } catch (const XAbstractMethodCall&) {

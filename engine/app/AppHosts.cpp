@@ -274,10 +274,7 @@ void CAppSceneHost::OnScriptObjectiveReached(const std::string& objective) {
         e->OnScriptObjectiveReached(objective);
 }
 
-void CAppSceneHost::SaveGame() {
-    if (CSavedGame* game = m_app.GetSavedGame())
-        game->Save();
-}
+void CAppSceneHost::SaveGame() { m_app.GetSession().Save(); }
 
 // The flags and texts live in the current player's game; before there is one
 // they go nowhere.

@@ -59,7 +59,9 @@ void CApplication::OnInput(const TInputEvent& event) {
             continue;
         // Held for the call: the scene may ask for its own replacement.
         boost::shared_ptr<IScene> scene;
-        if (!m_layers.Get(layer, scene) || !scene)
+        // A scene of a replaced game (a click earlier in this pump changed
+        // the player) takes nothing more, nor does the item drag over it.
+        if (!m_layers.Get(layer, scene) || !scene || scene->IsDetached())
             continue;
         const bool play = IsPlayLayer(layer);
         if (press && !m_itemDrag.DraggedItem() && play && TryBeginItemDrag(scene.get())) {
@@ -108,10 +110,11 @@ void CApplication::OnInput(const TInputEvent& event) {
 
 bool CApplication::IsItemUseExpected(const GuidT<GUID_INVENTORY_ITEM>& item,
                                      const GuidT<GUID_SCENE>& scene) {
-    if (!m_savedGame)
+    CSavedGame* game = GetSavedGame();
+    if (!game)
         return false;
     const std::string text = GuidToString(item);
-    for (const auto& uid : m_savedGame->GetQuestEngine().GetActive()) {
+    for (const auto& uid : game->GetQuestEngine().GetActive()) {
         const Quest::CQuest* q = Quest::FindQuest(uid);
         if (q && q->scene == scene && q->obj == Quest::OBJ_USEITEM && q->objparam == text)
             return true;

@@ -20,11 +20,12 @@ void CApplication::BeginDrag(IWidget* widget, float x, float y, const TDragDropI
 }
 
 void CApplication::SyncInventories() {
-    if (!m_savedGame)
+    CSavedGame* game = GetSavedGame();
+    if (!game)
         return;
-    m_savedGame->GetInventory().SyncItemWidgets();
-    m_savedGame->GetInventory().MergeGroupItems();
-    m_savedGame->GetMagicInventory().SyncItemWidgets();
+    game->GetInventory().SyncItemWidgets();
+    game->GetInventory().MergeGroupItems();
+    game->GetMagicInventory().SyncItemWidgets();
 }
 
 CBaseScene* CApplication::CurrentDropScene() {

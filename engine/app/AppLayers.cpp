@@ -123,14 +123,23 @@ void CApplication::DestroyLayer(int layer) {
     ResetHoverRefs();
     s->OnSceneUnLoad();
     m_layers.Remove(layer);
-    if ((layer == POCKET || layer == SUBPOCKET) && m_savedGame)
-        m_savedGame->GetQuestEngine().RefreshQuestScenes();
+    if (CSavedGame* game = GetSavedGame(); game && (layer == POCKET || layer == SUBPOCKET))
+        game->GetQuestEngine().RefreshQuestScenes();
     if (layer == SCENE) {
         // Close-ups go with the main scene, in the same draw step.
         if (IsPocketScene(GetScene(POCKET)))
             DestroyScene(POCKET);
         if (IsPocketScene(GetScene(SUBPOCKET)))
             DestroyScene(SUBPOCKET);
+    }
+}
+
+void CApplication::DestroyPendingLayers() {
+    for (int layer = 0; layer < LAYER_COUNT; ++layer) {
+        if (m_pendingDestroy[layer]) {
+            DestroyLayer(layer);
+            m_pendingDestroy[layer] = false;
+        }
     }
 }
 
@@ -206,8 +215,8 @@ void CApplication::FinishMainSceneChange() {
 }
 
 void CApplication::OnMainSceneLoaded(const std::string& name) {
-    if (m_savedGame)
-        m_savedGame->SetLastVisitedScene(name);
+    if (CSavedGame* game = GetSavedGame())
+        game->SetLastVisitedScene(name);
 
     // The loading scene asked for the next main scene at once (a logo or a
     // cut-scene that passes on): bring the interface along unless that scene

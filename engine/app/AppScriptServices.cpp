@@ -27,8 +27,7 @@ void CApplication::ToggleFullScreen() {
     auto* game = dynamic_cast<CBaseGameScene*>(GetScene(SCENE));
     m_config._restartscene = game ? game->GetName() : std::string();
     m_config.Save();
-    if (m_savedGame)
-        m_savedGame->Save();
+    m_session.Save();
     ShutdownDevice();
     m_deviceClosed = true;
     if (OS::RestartProcess())

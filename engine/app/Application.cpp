@@ -109,8 +109,7 @@ CApplication::~CApplication() {
     // came from.
     m_itemDrag.Reset();
     // The game saves itself while the clock and the hosts are still there.
-    m_savedGame.reset();
-    m_retiredGames.clear();
+    m_session.End();
     m_scheduler.Clear();
     m_drawAfterUi.clear();
     m_stateHolder.reset(new Internal::CStateHolder(this));
@@ -318,8 +317,7 @@ void CApplication::SetBaseDirectory(const std::string& folder) {
         if (m_scriptEngine && CScriptEngine::GetStartupModule().is_none())
             HaltAtStartup("Start-up module scripts.pystartup cannot be imported from " + scripts + ". HALTING.");
     }
-    CSavedGame::RemoveLeftoverTemporaries();
-    m_savedGame = CSavedGame::LoadOrCreate(m_config.last_player, EDifficulty::NORMAL);
+    m_session.Start(m_config.last_player);
     SyncInventories();
     LoadFonts();
 }
@@ -348,7 +346,6 @@ irr::IrrlichtDevice* CApplication::GetDevice() {
     return m_device ? m_device->GetIrrDevice() : nullptr;
 }
 
-CSavedGame* CApplication::GetSavedGame() { return m_savedGame.get(); }
 
 IWidget* CApplication::CreateWidget(IScene* scene, IWidget* parent, const std::string& subclass) {
     if (IWidget* widget = m_widgetClasses.Create(subclass, scene, parent, subclass))

@@ -32,6 +32,7 @@
 #include "app/AppHosts.h"
 #include "app/Crossfade.h"
 #include "app/Device.h"
+#include "app/GameSession.h"
 #include "app/InputReceiver.h"
 #include "app/ScreenGeometry.h"
 #include "records/FlatStorage.h"
@@ -257,28 +258,15 @@ public:
     void ApplyCursor();
 
     // --- players (AppPlayers.cpp) ------------------------------------------------
-    // The current game saved, then replaced by the player's (read or new);
-    // the name becomes the settings' last player. A name that cannot be a
-    // file name is refused with a log line and the current game stays.
-    // What the game layers show is built again from the new game at the
-    // next safe point, before anything of the next frame runs
-    // (RebuildPlayScenes).
+    // The running game's operations, handed over to the game session
+    // (GameSession.h), which keeps their rules.
     void ChangePlayer(const std::string& name, EDifficulty difficulty);
-    // The current player's save file removed; the game never writes again.
     void DeletePlayer();
     bool GetPlayerLoadErrorFlag() const;
     void ResetPlayerLoadErrorFlag();
-    // Reads the checkpoint file of the per-user folder and makes it the
-    // current game under the current player's name; at the next safe point
-    // the game layers are built again from it, at its location. False when
-    // the name is refused or the file cannot be read.
     bool LoadCheckpoint(const std::string& fileName);
     bool CheckpointExists(const std::string& fileName);
-    // The saved games that ChangePlayer and LoadCheckpoint replaced while a
-    // script may still run inside them (a quest's start or end script runs
-    // in the old game's quest engine); freed at the next safe point, once
-    // the scenes built from them are gone.
-    size_t GetRetiredGameCount() const { return m_retiredGames.size(); }
+    CGameSession& GetSession() { return m_session; }
 
     // --- settings -------------------------------------------------------------
     CAppConfig& GetConfig() { return m_config; }
@@ -316,24 +304,9 @@ protected:
 private:
     // The engine's rows of the class tables.
     void AddEngineClasses();
-    // The current game, saved once more, leaves for the retired list with
-    // autosave off (nothing it does later is written) and its quest engine
-    // retired; m_savedGame is then empty (AppPlayers.cpp).
-    void RetireSavedGame();
-    // The safe point of a frame, where no script is on the stack: at the
-    // frame's start, before anything of it runs, and at the start of the
-    // draw. The game layers are built again after a player change, then the
-    // replaced games are freed.
-    void RunSafePoint();
-    // After a player change or a checkpoint: the game scene unloads first,
-    // then the close-ups and the character dialog go, then the game scene
-    // loads from the new game: the change of the game scene asked for since
-    // (made at once; its fade-out is cut short), else the game's location
-    // (when it names a scene of the game), else the same scene afresh
-    // (AppPlayers.cpp).
-    void RebuildPlayScenes();
-    // The layers whose scenes RebuildPlayScenes replaces.
-    static bool IsRebuiltLayer(int layer);
+    // The layer destructions asked for, carried out (the draw, and the
+    // session's safe point before it frees a replaced game).
+    void DestroyPendingLayers();
     // ChangeSceneNow with a step between the old scene's unload and the new
     // scene's load.
     bool ReplaceScene(int layer, const std::string& name, const std::function<void()>& betweenUnloadAndLoad);
@@ -352,6 +325,8 @@ private:
     // SUBPOCKET, else on POCKET, else the game scene on SCENE.
     CBaseScene* CurrentDropScene();
     friend class Internal::CAppItemDragHost;
+    // The session's rebuild works the layers' requests and the fade.
+    friend class CGameSession;
 
     // 1. aspect ratios
     float m_aspect = 0.f, m_invAspect = 0.f, m_normalAspect = 0.f;
@@ -396,12 +371,9 @@ private:
     uint64_t m_inputBlockTime = 0;
     // 18.
     std::array<std::string, LAYER_COUNT> m_pendingNames;
-    // 19. the current player's game
-    std::unique_ptr<CSavedGame> m_savedGame;
-    // Replaced games, saved and silent, until the frame's safe point.
-    std::vector<std::unique_ptr<CSavedGame>> m_retiredGames;
-    // The game layers still show a replaced game (RebuildPlayScenes).
-    bool m_playScenesStale = false;
+    // 19. the running game: the current player's saved game, the ones it
+    // replaced and the rules of replacing it
+    CGameSession m_session{*this};
     // 20.
     TScreenGeometry m_geometry;
     // 21.

@@ -35,6 +35,8 @@ void IQuestHost::ScheduleOnApplication(uint64_t delay, const std::function<void(
 }
 
 void IQuestHost::RefreshQuestScene(IScene* scene) {
+    if (scene && scene->IsDetached())
+        return;
     if (auto* s = dynamic_cast<CBaseScene*>(scene)) {
         s->ApplyQuestStates();
         s->RefreshQuestState();
@@ -42,11 +44,15 @@ void IQuestHost::RefreshQuestScene(IScene* scene) {
 }
 
 void IQuestHost::NotifyQuestStarted(IScene* scene, const CQuest& quest) {
+    if (scene && scene->IsDetached())
+        return;
     if (auto* s = dynamic_cast<CBaseScene*>(scene))
         s->OnQuestStarted(quest);
 }
 
 void IQuestHost::NotifyQuestCompleted(IScene* scene, const CQuest& quest) {
+    if (scene && scene->IsDetached())
+        return;
     if (auto* game = dynamic_cast<CBaseGameScene*>(scene))
         game->OnQuestCompleted(quest);
     else

@@ -152,7 +152,7 @@ TEST_F(Players, APlayerChangeReplacesTheGameScenesBeforeTheyActAgain) {
         app.SetWindowStates(true, c.drawn, false, true);
         const std::string next = "P" + std::to_string(++player);
         size_t retiredAtUnload = 99;
-        app.Scene(Orv::SCENE)->onUnload = [&] { retiredAtUnload = app.GetRetiredGameCount(); };
+        app.Scene(Orv::SCENE)->onUnload = [&] { retiredAtUnload = app.GetSession().GetRetiredGameCount(); };
         auto change = [&] { app.ChangePlayer(next, EDifficulty::NORMAL); };
         const size_t mark = app.log.events.size();
         bool changed = false;
@@ -181,7 +181,7 @@ TEST_F(Players, APlayerChangeReplacesTheGameScenesBeforeTheyActAgain) {
                   (std::vector<std::string>{"unload loc/hall", "unload loc/closeup", "load loc/hall"}));
         EXPECT_EQ(std::count(seen.begin(), seen.end(), "render loc/hall") > 0, c.drawn);
         EXPECT_EQ(retiredAtUnload, 1u);
-        EXPECT_EQ(app.GetRetiredGameCount(), 0u);
+        EXPECT_EQ(app.GetSession().GetRetiredGameCount(), 0u);
         EXPECT_EQ(Game().GetPlayer(), next);
         EXPECT_EQ(app.GetScene(Orv::POCKET), nullptr);
         EXPECT_NE(app.GetScene(Orv::DIALOG), nullptr);
@@ -228,7 +228,7 @@ TEST(PlayersWindow, APlayerChangeAfterACloseRequestLoadsNoScene) {
     EXPECT_EQ(apptest::Count(app.log, "load loc/closeup"), 1);
     EXPECT_EQ(app.GetScene(Orv::SCENE), nullptr);
     EXPECT_EQ(app.GetScene(Orv::POCKET), nullptr);
-    EXPECT_EQ(app.GetRetiredGameCount(), 0u);
+    EXPECT_EQ(app.GetSession().GetRetiredGameCount(), 0u);
     EXPECT_EQ(app.GetSavedGame()->GetPlayer(), "Bob");
 }
 
@@ -329,7 +329,7 @@ TEST_F(Players, CheckpointGoesToItsLocationAtTheNextFrame) {
     EXPECT_EQ(app.GetScene(Orv::POCKET), nullptr);
     EXPECT_EQ(app.GetPendingSceneName(Orv::SCENE), "");
     EXPECT_EQ(apptest::Count(app.log, "update loc/hall"), 0);
-    EXPECT_EQ(app.GetRetiredGameCount(), 0u);
+    EXPECT_EQ(app.GetSession().GetRetiredGameCount(), 0u);
     // The fade that the change asked for clears the screen over the study.
     EXPECT_EQ(app.GetFadeValue(), 1.f);
     app.GetConfig().fullscreen = false;

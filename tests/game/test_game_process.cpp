@@ -1133,10 +1133,13 @@ TEST_F(GameProcess, ASettingsPlayerNoSaveCanCarryGivesWayToTheDefaultPlayer) {
     fs::create_directories(UserFolder());
     const std::string name(250, 'n');
     std::ofstream(UserFolder() / "QuillmoorGame.ini") << "<Config conf_version=\"10\" last_player=\"" << name << "\"/>";
-    TResult r = RunClosed(root / "run", {"MISC_2LOGO: leaving for", "Game saved for player Player"});
+    // The logo's own unload no longer saves the new player's game (it was
+    // built from the game it replaced): the close saves it.
+    TResult r = RunClosed(root / "run", {"MISC_2LOGO: leaving for", "KESTRA_HALL: SCENE_SETUP"});
     EXPECT_TRUE(r.exited);
     EXPECT_EQ(r.code, 0);
     const std::string appLog = ReadWholeFile(UserFolder() / "AppLog.html");
+    EXPECT_NE(appLog.find("Game saved for player Player"), std::string::npos);
     EXPECT_NE(appLog.find("QuillmoorGame.ini: Player name refused: " + name), std::string::npos);
     EXPECT_EQ(appLog.find("Game not saved"), std::string::npos);
     EXPECT_TRUE(fs::exists(UserFolder() / "Player.prog"));
@@ -1448,11 +1451,32 @@ TEST_F(GameProcess, ANewPlayerSeesANewGameInTheHall) {
     DriveSavesRound("player", false, ORV_DRIVE_PROGRESS);
     const std::string appLog = ReadWholeFile(UserFolder() / "AppLog.html");
     ExpectInOrder(appLog, {"KESTRA_HALL: SCENE_SETUP", "picked oilcan", "MISC_OPTIONS: player Player2",
-                           "KESTRA_HALL: SCENE_UNLOAD", "KESTRA_HALL: SCENE_SETUP", "MISC_OPTIONS: close"});
+                           "KESTRA_HALL: SCENE_SETUP", "MISC_OPTIONS: close"});
+    // The hall built from Player's game goes without its unload script,
+    // which would run in Player2's game.
+    EXPECT_EQ(appLog.find("KESTRA_HALL: SCENE_UNLOAD", appLog.find("MISC_OPTIONS: player Player2")),
+              std::string::npos);
     EXPECT_EQ(appLog.find("Script error"), std::string::npos);
     EXPECT_TRUE(fs::exists(UserFolder() / "Player.prog"));
     EXPECT_TRUE(fs::exists(UserFolder() / "Player2.prog"));
     EXPECT_NE(ReadWholeFile(UserFolder() / "QuillmoorGame.ini").find("last_player=\"Player2\""), std::string::npos);
+}
+
+// Player changes (by a click, in a scene's load, inside the draw and from a
+// delayed call) and close requests at random moments, round after round on
+// a copy of the sample game (drive_stress.py): every round ends by itself,
+// every save verifies and holds nothing a scene of another player's game
+// wrote, and no script fails. ORV_STRESS_ROUNDS sets the number of rounds
+// (a few here; a few hundred for a stress run).
+TEST_F(GameProcess, PlayerChangesAndCloseRequestsKeepEverySaveWhole) {
+    if (!fs::is_directory(fs::path(ORV_SOURCE_DIR) / "data" / "locations"))
+        GTEST_SKIP() << "no sample game in data/locations";
+    const std::string script = std::string("/usr/bin/python3 \"") + ORV_DRIVE_STRESS + "\" --game \"" +
+                               ORV_GAME_BINARY + "\" --source \"" + ORV_SOURCE_DIR + "\" --work \"" +
+                               (root / "stress").string() + "\" >&2";
+    TResult r = RunOnDisplay(script, root / "run", "1366x768x24");
+    EXPECT_TRUE(r.exited);
+    EXPECT_EQ(r.code, 0) << "see the failed rounds on standard error";
 }
 
 // The interface overlay as a player sees it at the first visit of the hall:

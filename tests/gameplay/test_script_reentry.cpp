@@ -169,10 +169,10 @@ TEST(ScriptReentry, QuestEndScriptChangesThePlayer) {
             EXPECT_EQ((std::vector<std::string>{"end", "False"}), Steps());
             ASSERT_NE(ann, app.GetSavedGame());
             EXPECT_EQ("Ben", app.GetSavedGame()->GetPlayer());
-            EXPECT_EQ(1u, app.GetRetiredGameCount());
+            EXPECT_EQ(1u, app.GetSession().GetRetiredGameCount());
             EXPECT_FALSE(app.Quests().IsQuestStarted(Q(2)));
             app.SafePoint();
-            EXPECT_EQ(0u, app.GetRetiredGameCount());
+            EXPECT_EQ(0u, app.GetSession().GetRetiredGameCount());
 
             // Ann's game, read back: the quest completed, the next one not started.
             app.ChangePlayer("Ann", Orv::EDifficulty::NORMAL);
@@ -214,7 +214,7 @@ TEST(ScriptReentry, QuestStartScriptLoadsACheckpoint) {
         EXPECT_FALSE(app.Quests().IsQuestStarted(Q(2)));
         EXPECT_EQ("kestra/hall", app.GetPendingSceneName(Orv::SCENE));
         app.SafePoint();
-        EXPECT_EQ(0u, app.GetRetiredGameCount());
+        EXPECT_EQ(0u, app.GetSession().GetRetiredGameCount());
     }));
 }
 
@@ -401,7 +401,8 @@ TEST(ScriptReentry, APlayerChangeLeavesTheSearchOnScreenBehind) {
 // The hall's quest scripts belong to the hall the player sees: after a
 // player change none runs in the old hall with the new game's quests,
 // neither when the close-up over it closes nor from the quest check of a
-// frame that is not drawn. The old hall unloads before anything else.
+// frame that is not drawn. The old hall unloads without its unload script,
+// which would run in the new game; what runs is the new hall's.
 TEST(ScriptReentry, APlayerChangeRunsNoQuestScriptOfTheOldHall) {
     const std::string quest = Quest(1, "obj=\"script\" objparam=\"never\" "
                                        "d_inprogress=\"STEPS.append('quest ' + orv.GetConfigPlayer())\"");
@@ -443,12 +444,162 @@ TEST(ScriptReentry, APlayerChangeRunsNoQuestScriptOfTheOldHall) {
             Exec("orv.ChangePlayer('Ben', orv.DIFFICULTY.NORMAL)");
             Frames(app, c.drawn, c.frames, 100);
             const std::vector<std::string> steps = Steps();
-            ASSERT_FALSE(steps.empty());
-            EXPECT_EQ("hall unload", steps.front());
-            EXPECT_EQ(1, std::count(steps.begin(), steps.end(), "hall unload"));
+            EXPECT_EQ(0, std::count(steps.begin(), steps.end(), "hall unload"));
+            for (const std::string& step : steps)
+                EXPECT_EQ("quest Ben", step);
             EXPECT_EQ(nullptr, app.GetScene(Orv::POCKET));
             ASSERT_TRUE(app.GetScene(Orv::SCENE));
             EXPECT_EQ("kestra/hall", app.GetScene(Orv::SCENE)->GetName());
         }));
     }
+}
+
+namespace {
+
+// The hall with the given script methods (the module sees orv and STEPS)
+// and, when given, its own widgets.
+void WriteHall(const OrvTest::TTempFolder& base, const std::string& methods, const std::string& widgets = "") {
+    base.Write("scripts/KESTRA_HALL.py", "import orv\nfrom scripts.pystartup import STEPS\n"
+                                         "class KESTRA_HALL:\n    def __init__(self, layer):\n        pass\n" +
+                                             methods);
+    if (!widgets.empty())
+        base.Write("data/locations/KESTRA/HALL/widgets.xml", "<Scene>" + widgets + "</Scene>");
+}
+
+std::string HallWidget(unsigned n, float x, const std::string& attrs) {
+    return "<Widget uid=\"3d000002-0000-4000-8000-00000000000" + std::to_string(n) + "\" id=\"w" +
+           std::to_string(n) + "\" xy=\"" + std::to_string(static_cast<int>(x)) +
+           ";300\" size=\"100;100\" vis=\"True\" cli=\"True\" " + attrs + "/>";
+}
+
+const char* const kToBen = "orv.ChangePlayer('Ben', orv.DIFFICULTY.NORMAL)";
+
+} // namespace
+
+// The hall changes the player from its own click. A second click later in
+// the same pump of the device, before any frame, reaches no scene built
+// from the old game: the hall takes it no more.
+TEST(ScriptReentry, AClickAfterAPlayerChangeByAClickReachesNoOldScene) {
+    OrvTest::TTempFolder base;
+    WriteFixture(base, "", "");
+    WriteHall(base, std::string("    def LMOUSE_DOWN(self, pos):\n"
+                                "        STEPS.append('click ' + orv.GetConfigPlayer())\n        ") +
+                        kToBen + "\n        return True\n");
+    ASSERT_EQ(0, RunChild(base, [](CReentryApp& app, const std::string&) {
+        app.ChangePlayer("Ann", Orv::EDifficulty::NORMAL);
+        app.SafePoint();
+        app.DropAt(300.f, 200.f);
+        app.DropAt(300.f, 200.f);
+        EXPECT_EQ((std::vector<std::string>{"click Ann"}), Steps());
+        EXPECT_EQ("Ben", app.GetSavedGame()->GetPlayer());
+        app.SafePoint();
+        app.DropAt(300.f, 200.f);  // the new game's hall takes clicks
+        EXPECT_EQ((std::vector<std::string>{"click Ann", "click Ben"}), Steps());
+    }));
+}
+
+// The old hall's SCENE_UNLOAD sets a flag of its scene: after a player
+// change the unload of the hall built from the old game runs no script and
+// saves nothing, and the new player's game is left without the flag.
+TEST(ScriptReentry, TheOldHallsUnloadLeavesTheNewGameAlone) {
+    OrvTest::TTempFolder base;
+    WriteFixture(base, "", "");
+    WriteHall(base, "    def SCENE_UNLOAD(self):\n        STEPS.append('unload ' + orv.GetConfigPlayer())\n"
+                    "        orv.GetScene(orv.SCENELAYER.SCENE).SetFlag('left', True)\n");
+    ASSERT_EQ(0, RunChild(base, [](CReentryApp& app, const std::string& folder) {
+        app.ChangePlayer("Ann", Orv::EDifficulty::NORMAL);
+        app.SafePoint();
+        Exec(kToBen);
+        app.SafePoint();
+        ASSERT_TRUE(app.GetScene(Orv::SCENE));
+        const auto hall = Orv::StringToGuid<Orv::GUID_SCENE>(kHall);
+        EXPECT_TRUE(Steps().empty());
+        EXPECT_FALSE(app.GetSavedGame()->GetSceneFlag(hall, "left"));
+        app.GetSavedGame()->Save();
+        EXPECT_TRUE(fs::exists(folder + "/Ben.prog"));
+        app.ChangePlayer("Cid", Orv::EDifficulty::NORMAL);
+        app.ChangePlayer("Ben", Orv::EDifficulty::NORMAL);
+        EXPECT_FALSE(app.GetSavedGame()->GetSceneFlag(hall, "left"));
+    }));
+}
+
+// The pointer moves from one of the hall's widgets to the other; the leave
+// body of the first changes the player, in the middle of the draw's hover
+// changes. The hall built from the old game runs no hover script after
+// that: the second widget is not entered.
+TEST(ScriptReentry, AChangeDuringTheDrawRunsNoHoverScriptOfTheOldScenes) {
+    OrvTest::TTempFolder base;
+    WriteFixture(base, "", "");
+    WriteHall(base, "",
+              HallWidget(1, 100.f, std::string("s_leave=\"STEPS.append('leave 1'); ") + kToBen + "\"") +
+                  HallWidget(2, 400.f, "s_enter=\"STEPS.append('enter 2')\""));
+    ASSERT_EQ(0, RunChild(base, [](CReentryApp& app, const std::string&) {
+        app.ChangePlayer("Ann", Orv::EDifficulty::NORMAL);
+        app.SafePoint();
+        app.Mouse(Orv::MOUSE_MOVE, 150.f, 350.f);
+        Frames(app, true, 1, 16);
+        ASSERT_TRUE(Steps().empty());
+        app.Mouse(Orv::MOUSE_MOVE, 450.f, 350.f);
+        Frames(app, true, 1, 16);
+        EXPECT_EQ((std::vector<std::string>{"leave 1"}), Steps());
+        EXPECT_EQ("Ben", app.GetSavedGame()->GetPlayer());
+        Frames(app, true, 1, 16);  // the hall, built again from the new game
+        ASSERT_TRUE(app.GetScene(Orv::SCENE));
+        EXPECT_FALSE(app.GetScene(Orv::SCENE)->IsDetached());
+    }));
+}
+
+// A checkpoint loaded while a dialog is open asks for the dialog's end. In
+// frames that are not drawn, the dialog goes at the frame's safe point,
+// before the game it was opened over is freed.
+TEST(ScriptReentry, ACheckpointsDialogGoesBeforeItsRetiredGame) {
+    OrvTest::TTempFolder base;
+    WriteFixture(base, "", "");
+    SceneTest::WriteSceneFile(base, "KESTRA/TALK", "5a3e0007-0000-4000-8000-000000000007");
+    base.Write("data/locations/KESTRA/TALK/widgets.xml", "<Scene/>");
+    base.Write("scripts/KESTRA_TALK.py", SceneTest::RecordingScript("KESTRA_TALK"));
+    ASSERT_EQ(0, RunChild(base, [](CReentryApp& app, const std::string& folder) {
+        app.ChangePlayer("Ann", Orv::EDifficulty::NORMAL);
+        app.SafePoint();
+        app.GetSavedGame()->SetLastVisitedScene("kestra/hall");
+        app.Update(16);
+        app.GetSavedGame()->Save();
+        fs::copy_file(folder + "/Ann.prog", folder + "/chapter1");
+        ASSERT_TRUE(app.ChangeSceneNow(Orv::DIALOG, "kestra/talk"));
+        ASSERT_TRUE(app.GetScene(Orv::DIALOG));
+
+        Exec("orv.LoadCheckpoint('chapter1')");
+        EXPECT_EQ(1u, app.GetSession().GetRetiredGameCount());
+        Frames(app, false, 1, 16);
+        EXPECT_EQ(nullptr, app.GetScene(Orv::DIALOG));
+        EXPECT_EQ(0u, app.GetSession().GetRetiredGameCount());
+    }));
+}
+
+// A scene loaded by the rebuild after a player change changes the player
+// again from its set-up: the rest of its load runs no script of it, the
+// game it retired stays past that safe point with the scene built from it,
+// and the next safe point builds the hall from the newest game and frees it.
+TEST(ScriptReentry, ASceneLoadChangesThePlayerDuringTheRebuild) {
+    OrvTest::TTempFolder base;
+    WriteFixture(base, "", "");
+    WriteHall(base, "    def SCENE_SETUP(self):\n        STEPS.append('setup ' + orv.GetConfigPlayer())\n"
+                    "        if orv.GetConfigPlayer() == 'Ben':\n"
+                    "            orv.ChangePlayer('Cid', orv.DIFFICULTY.NORMAL)\n"
+                    "    def AFTER_SCENE_SETUP(self):\n        STEPS.append('after ' + orv.GetConfigPlayer())\n");
+    ASSERT_EQ(0, RunChild(base, [](CReentryApp& app, const std::string&) {
+        app.ChangePlayer("Ann", Orv::EDifficulty::NORMAL);
+        app.SafePoint();
+        Exec("del STEPS[:]");
+        Exec(kToBen);
+        app.SafePoint();
+        EXPECT_EQ("Cid", app.GetSavedGame()->GetPlayer());
+        EXPECT_EQ(1u, app.GetSession().GetRetiredGameCount());
+        EXPECT_EQ((std::vector<std::string>{"setup Ben"}), Steps());
+        app.SafePoint();
+        EXPECT_EQ(0u, app.GetSession().GetRetiredGameCount());
+        EXPECT_EQ((std::vector<std::string>{"setup Ben", "setup Cid", "after Cid"}), Steps());
+        ASSERT_TRUE(app.GetScene(Orv::SCENE));
+        EXPECT_EQ("kestra/hall", app.GetScene(Orv::SCENE)->GetName());
+    }));
 }

@@ -64,6 +64,17 @@ public:
     virtual bool IsPaused() { return false; }
     // The scene's particle loader (the groups of its particles/particles.xml).
     virtual Pfx::CSparkLoader* GetParticleLoader() { throw XAbstractMethodCall(); }
+
+    // A scene built from a saved game that is no longer current (the player
+    // changed, a checkpoint was loaded) is detached until the frame's safe
+    // point replaces it: it takes no input, update, draw or hover event,
+    // calls no script (its unload's included) and writes nothing into the
+    // game that replaced its own. Whatever reaches a scene asks this.
+    void Detach() { m_detached = true; }
+    bool IsDetached() const { return m_detached; }
+
+private:
+    bool m_detached = false;
 };
 
 } // namespace Orv

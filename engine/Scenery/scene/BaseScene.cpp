@@ -216,6 +216,10 @@ void CBaseScene::OnSceneLoad() {
     LoadDependencies();
     host.UpdateSound();
     CallEvent0(SE_SCENE_SETUP, "Scene.OnSceneLoad");
+    // Its set-up changed the player: the rest of the load would show and run
+    // the new game's quests in a scene built from the old one.
+    if (IsDetached())
+        return;
     host.UpdateSound();
     NotifyUiGameSceneLoaded();
     host.UpdateSound();
@@ -252,6 +256,8 @@ void CBaseScene::NotifyUiGameSceneLoaded() {
 }
 
 void CBaseScene::RunSceneLoadScripts() {
+    if (IsDetached())
+        return;
     CGameData* data = m_application ? m_application->GetGameData() : nullptr;
     if (data) {
         CSceneScriptStorage* storage = data->GetSceneScriptStorage(GetStoryline());
@@ -271,7 +277,10 @@ void CBaseScene::RunSceneLoadScripts() {
 
 void CBaseScene::OnSceneUnLoad() {
     ISceneHost& host = GetSceneHost();
-    if (m_layer == SCENE || m_layer == POCKET || m_layer == SUBPOCKET)
+    // A detached scene's game was saved when it was retired; the current
+    // one is not this scene's to save or to write into.
+    const bool detached = IsDetached();
+    if (!detached && (m_layer == SCENE || m_layer == POCKET || m_layer == SUBPOCKET))
         host.SaveGame();
     if (m_layer == SCENE)
         StopAllSceneSounds();
@@ -283,7 +292,7 @@ void CBaseScene::OnSceneUnLoad() {
             ui->HideTooltip("upper_tooltip", 0);
         }
     }
-    if (!host.IsQuitting())
+    if (!host.IsQuitting() && !detached)
         CallEvent0(SE_SCENE_UNLOAD, "Scene.OnSceneUnLoad");
     IApplication* app = m_application ? m_application : g_Application;
     if (app && scenetype != Generated::SceneType_pocket && scenetype != Generated::SceneType_character_dialog &&
@@ -311,12 +320,17 @@ void CBaseScene::Render() {
 
 // --- flag store ---------------------------------------------------------------------
 
-void CBaseScene::SetFlag(const std::string& name, bool on) { GetSceneGameHost().SetSceneFlag(uid, name, on); }
+// A detached scene's flags belonged to the game it was built from.
+void CBaseScene::SetFlag(const std::string& name, bool on) {
+    if (!IsDetached())
+        GetSceneGameHost().SetSceneFlag(uid, name, on);
+}
 
 bool CBaseScene::GetFlag(const std::string& name) { return GetSceneGameHost().GetSceneFlag(uid, name); }
 
 void CBaseScene::SetString(const std::string& name, const std::string& value) {
-    GetSceneGameHost().SetSceneString(uid, name, value);
+    if (!IsDetached())
+        GetSceneGameHost().SetSceneString(uid, name, value);
 }
 
 std::string CBaseScene::GetString(const std::string& name) { return GetSceneGameHost().GetSceneString(uid, name); }
@@ -352,7 +366,7 @@ CWidget* CBaseScene::GetWidgetUnderCursor(bool ignoreVisibility) {
 }
 
 void CBaseScene::OnQuestStarted(const Quest::CQuest& quest) {
-    if (!quest.IsTaskVisible())
+    if (!quest.IsTaskVisible() || IsDetached())
         return;
     // The event names no quest, and the notices of quests started together
     // come due in the same pass of the delayed calls, all of them started

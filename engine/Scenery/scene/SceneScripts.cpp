@@ -120,6 +120,8 @@ void CBaseScene::LoadScripts() {
 // --- event calls ------------------------------------------------------------------------
 
 void CBaseScene::CallEvent0(int holder, const char* context) {
+    if (IsDetached())
+        return;
     try {
         m_events[holder].Call0(m_scriptInstance);
     } catch (const bp::error_already_set&) {
@@ -128,6 +130,8 @@ void CBaseScene::CallEvent0(int holder, const char* context) {
 }
 
 bool CBaseScene::CallEventBool0(int holder, const char* context) {
+    if (IsDetached())
+        return false;
     try {
         return m_events[holder].CallBool0(m_scriptInstance);
     } catch (const bp::error_already_set&) {
@@ -137,7 +141,7 @@ bool CBaseScene::CallEventBool0(int holder, const char* context) {
 }
 
 bool CBaseScene::CallEventBoolPosition(int holder, const irr::core::vector2df& position, const char* context) {
-    if (!m_events[holder].IsBound())
+    if (IsDetached() || !m_events[holder].IsBound())
         return false;
     try {
         return m_events[holder].CallBool1(m_scriptInstance, MakeScriptPosition(position.X, position.Y));
@@ -148,7 +152,7 @@ bool CBaseScene::CallEventBoolPosition(int holder, const irr::core::vector2df& p
 }
 
 void CBaseScene::CallEventPosition(int holder, const irr::core::vector2df& position, const char* context) {
-    if (!m_events[holder].IsBound())
+    if (IsDetached() || !m_events[holder].IsBound())
         return;
     try {
         m_events[holder].Call1(m_scriptInstance, MakeScriptPosition(position.X, position.Y));
@@ -158,7 +162,7 @@ void CBaseScene::CallEventPosition(int holder, const irr::core::vector2df& posit
 }
 
 void CBaseScene::CallEventText(int holder, const std::string& text, const char* context) {
-    if (!m_events[holder].IsBound())
+    if (IsDetached() || !m_events[holder].IsBound())
         return;
     try {
         m_events[holder].Call1(m_scriptInstance, bp::str(text));
@@ -176,7 +180,7 @@ bool CBaseScene::CallClickNotProcessedEffect() {
 }
 
 bool CBaseScene::MultiItemUsed(const std::string& widgetId, const std::string& itemId) {
-    if (!m_events[SE_MULTI_USE].IsBound())
+    if (IsDetached() || !m_events[SE_MULTI_USE].IsBound())
         return false;
     try {
         m_events[SE_MULTI_USE].Call2(m_scriptInstance, bp::str(itemId), bp::str(widgetId));

@@ -1,0 +1,196 @@
+// The running game: the current saved game, the replaced ones, the player
+// change, checkpoints, and the safe point where the game layers are built
+// again from a new game.
+#include "app/GameSession.h"
+
+#include <sys/stat.h>
+
+#include "Scenery/scene/SceneLoadResult.h"
+#include "Scenery/scene/UiScene.h"
+#include "app/Application.h"
+#include "platform/Log.h"
+#include "platform/OS.h"
+#include "platform/PathTemplate.h"
+#include "platform/Text.h"
+#include "quest/SaveFile.h"
+
+namespace Orv {
+
+namespace {
+
+// The layers whose scenes are built from the current game and are built
+// again when it is replaced.
+constexpr int kGameLayers[] = {SCENE, POCKET, SUBPOCKET, CHARACTER_DIALOG};
+
+// A checkpoint name from a script, joined to the per-user folder; empty
+// (with a log line) when the name could leave it.
+std::string CheckpointPath(const std::string& fileName) {
+    if (!OS::IsSafeFileName(fileName)) {
+        GetAppLog().BeginError() << "Checkpoint name refused: " << fileName;
+        return std::string();
+    }
+    try {
+        return JoinPath(OS::GetUserDataFolder(), fileName);
+    } catch (const std::exception& e) {
+        GetAppLog().BeginError() << "Checkpoint not found: " << e.what();
+        return std::string();
+    }
+}
+
+} // namespace
+
+void CGameSession::Start(const std::string& player) {
+    CSavedGame::RemoveLeftoverTemporaries();
+    m_game = CSavedGame::LoadOrCreate(player, EDifficulty::NORMAL);
+}
+
+void CGameSession::End() {
+    // The current game saves itself as it goes (autosave); the retired ones
+    // were saved when they were replaced.
+    m_game.reset();
+    m_retired.clear();
+}
+
+void CGameSession::Save() {
+    if (m_game)
+        m_game->Save();
+}
+
+void CGameSession::Retire() {
+    if (m_game) {
+        // What the old game's destruction would have written, written now:
+        // a later write of a retired game could land on the file of the game
+        // that replaced it (a checkpoint read under the same player's name).
+        m_game->Save();
+        m_game->SetAutosave(false);
+        m_game->GetQuestEngine().Retire();
+        m_retired.push_back(std::move(m_game));
+    }
+    // The scenes on the game layers were built from that game (a lit
+    // candle, an open lockbox, items taken from the floor). They cannot go
+    // here, as the script that asked for the change may belong to one of
+    // them; from now on they act no more, and the safe point replaces them.
+    for (int layer : kGameLayers)
+        if (IScene* scene = m_app.GetScene(layer))
+            scene->Detach();
+    m_rebuildDue = true;
+}
+
+void CGameSession::ChangePlayer(const std::string& name, EDifficulty difficulty) {
+    if (!CSavedGame::AcceptPlayerName(name))
+        return;
+    // Saved before the new game is read, so changing to the same player
+    // finds what was just played. The old game is not freed here: a quest
+    // script that called this may still be running in its quest engine.
+    Retire();
+    m_game = CSavedGame::LoadOrCreate(name, difficulty);
+    m_app.SyncInventories();
+    m_app.GetConfig().last_player = name;
+    m_app.GetConfig().Save();
+    if (CUIScene* ui = dynamic_cast<CUIScene*>(m_app.GetScene(UI)))
+        ui->OnChangePlayer();
+}
+
+bool CGameSession::LoadCheckpoint(const std::string& fileName) {
+    const std::string path = CheckpointPath(fileName);
+    if (path.empty())
+        return false;
+    TSnapshotResult read = LoadSnapshot(path);
+    if (read.status != ESnapshotStatus::OK)
+        return false;
+    read.game->SetPlayer(m_game ? m_game->GetPlayer() : std::string());
+    // As in ChangePlayer, the old game outlives the script that may be
+    // running in it.
+    Retire();
+    m_game = std::move(read.game);
+    // A game saved before any scene was entered has no location: the
+    // current scene loads again.
+    m_app.DestroyScene(DIALOG);
+    if (m_game->GetLocation().empty())
+        GetAppLog() << "Checkpoint " << fileName << " has no location; the current scene loads again";
+    else
+        m_app.ChangeScene(SCENE, m_game->GetLocation());
+    m_app.SyncInventories();
+    return true;
+}
+
+bool CGameSession::CheckpointExists(const std::string& fileName) const {
+    const std::string path = CheckpointPath(fileName);
+    struct stat st;
+    return !path.empty() && ::lstat(path.c_str(), &st) == 0;
+}
+
+void CGameSession::DeletePlayer() {
+    if (m_game)
+        m_game->DeleteSaveFile();
+}
+
+bool CGameSession::GetPlayerLoadErrorFlag() const { return m_game && m_game->GetLoadError(); }
+
+void CGameSession::ResetPlayerLoadErrorFlag() {
+    if (m_game)
+        m_game->SetLoadError(false);
+}
+
+void CGameSession::RunSafePoint() {
+    // A game replaced by a script that the rebuild runs (a scene's load
+    // changing the player) stays, with the scenes built from it, for the
+    // next safe point.
+    const size_t replaced = m_retired.size();
+    const bool rebuilt = m_rebuildDue;
+    if (m_rebuildDue)
+        Rebuild();
+    if (!rebuilt && replaced == 0)
+        return;
+    // What the old scenes' unloads and the checkpoint asked to go (the
+    // dialog, the tutorial, the pop-ups) goes here, not at the next drawn
+    // frame: a frame that is not drawn would leave them on the layers past
+    // the game they came with.
+    m_app.DestroyPendingLayers();
+    // Last: the scenes built from these games are gone.
+    m_retired.erase(m_retired.begin(), m_retired.begin() + static_cast<std::ptrdiff_t>(replaced));
+}
+
+void CGameSession::Rebuild() {
+    m_rebuildDue = false;
+    CApplication& app = m_app;
+    // Between the old game scene's unload and the new one's load.
+    auto closeTheOthers = [&app] {
+        for (int layer : {CHARACTER_DIALOG, SUBPOCKET, POCKET}) {
+            app.DestroyLayer(layer);
+            app.m_pendingDestroy[layer] = false;
+        }
+    };
+    const bool destroyAsked = app.m_pendingDestroy[SCENE];
+    app.m_pendingDestroy[SCENE] = false;
+    // A change of the game scene asked for since (the logo's way into the
+    // game, a checkpoint's location) is made now, not at the end of its
+    // fade-out: until then the old scene would stand detached on the
+    // screen. The screen goes black at once and clears over the new scene.
+    const std::string requested = app.m_pendingNames[SCENE];
+    if (!requested.empty()) {
+        app.m_pendingNames[SCENE].clear();
+        if (dynamic_cast<Internal::CCrossfadeState_FADEOUT*>(app.m_stateHolder->GetState()))
+            app.m_stateHolder->ChangeState(new Internal::CCrossfadeState_FADEIN());
+        if (app.ReplaceScene(SCENE, requested, closeTheOthers)) {
+            app.OnMainSceneLoaded(requested);
+            return;
+        }
+    }
+    IScene* scene = app.GetScene(SCENE);
+    if (scene && !destroyAsked) {
+        std::string name = m_game ? m_game->GetLocation() : std::string();
+        if (name.empty() || (app.m_resourcePack && !FindScene(*app.m_resourcePack, name)))
+            name = AsciiLower(scene->GetName());
+        if (app.ReplaceScene(SCENE, name, closeTheOthers)) {
+            app.OnMainSceneLoaded(name);
+            return;
+        }
+    }
+    // Nothing loads (no game scene, its destruction asked for, a close
+    // requested): the scenes of the old game go all the same.
+    app.DestroyLayer(SCENE);
+    closeTheOthers();
+}
+
+} // namespace Orv

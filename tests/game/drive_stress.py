@@ -1,0 +1,230 @@
+#!/usr/bin/python3
+"""Player changes and close requests, round after round, on a copy of the
+sample game, with every save checked after every round.
+
+The copy's hall, study and logo get hooks (scripts/stress_hooks.py, written
+here): a left click changes the player at random (a change made by a
+click, and later clicks of the same pump follow it); a scene's set-up
+changes it at random, at once (a change during a scene load: the hall's
+first load comes at the end of the logo's fade-out, inside the draw, and
+its reload at the frame's safe point) or from a delayed call; every scene
+remembers the player it was built for and writes that name into its game
+at its unload. A round starts the game, clicks about the play area, and
+asks the window to close at a random moment (some at once, some right
+after a change was asked for). Then:
+
+- the game ended by itself with exit code 0;
+- every save file's first 20 bytes are the SHA-1 of the rest (each result
+  word least significant byte first);
+- every save holds only its own player's name in what the scenes wrote at
+  their unload (a scene built from another player's game wrote nothing
+  into it);
+- the settings' last player has a save file;
+- the application log holds no script error.
+
+usage: drive_stress.py --game BINARY --source REPO [--rounds N] [--seed S]
+                       [--work DIR]
+The rounds default to ORV_STRESS_ROUNDS, else 4. Run it under an X display
+(xvfb-run). Exit code 0 when every round held; otherwise 1, with a line on
+standard error for each failed round. Bounds scale with ORV_TEST_TIME_SCALE."""
+import argparse
+import glob
+import hashlib
+import os
+import random
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+from Xlib import display
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import close_window  # noqa: E402
+import game_support as gs  # noqa: E402
+
+PLAYERS = ["Player", "Player2", "Player3"]
+HOOKED = ["KESTRA_HALL", "KESTRA_STUDY", "MISC_2LOGO"]
+MARK = re.compile(rb"builtfor-([A-Za-z0-9]*)-end")
+
+HOOKS = '''# Written by tests/game/drive_stress.py: random player changes.
+import os
+import random
+
+import orv
+
+PLAYERS = %r
+_rng = random.Random(int(os.environ.get("STRESS_SEED", "1")))
+
+
+def change(why):
+    name = _rng.choice(PLAYERS)
+    print("STRESS: change to %%s (%%s)" %% (name, why))
+    orv.ChangePlayer(name, orv.DIFFICULTY.NORMAL)
+
+
+def wrap(cls):
+    setup = cls.__dict__.get("SCENE_SETUP")
+    unload = cls.__dict__.get("SCENE_UNLOAD")
+    click = cls.__dict__.get("LMOUSE_DOWN")
+
+    def SCENE_SETUP(self):
+        self.stress_player = orv.GetConfigPlayer()
+        if setup:
+            setup(self)
+        r = _rng.random()
+        if r < 0.2:
+            change("scene load")
+        elif r < 0.4:
+            scene = orv.GetScene(self.layer)
+            if scene is not None:
+                scene.CallLater(_rng.randint(0, 500), lambda: change("delayed call"))
+
+    def SCENE_UNLOAD(self):
+        scene = orv.GetScene(self.layer)
+        if scene is not None:
+            scene.SetString("stress_built_for", "builtfor-%%s-end" %% getattr(self, "stress_player", ""))
+        if unload:
+            unload(self)
+
+    def LMOUSE_DOWN(self, pos):
+        if _rng.random() < 0.4:
+            change("click")
+            return True
+        return click(self, pos) if click else False
+
+    cls.SCENE_SETUP = SCENE_SETUP
+    cls.SCENE_UNLOAD = SCENE_UNLOAD
+    cls.LMOUSE_DOWN = LMOUSE_DOWN
+''' % (PLAYERS,)
+
+
+def make_copy(source, run):
+    """The sample's data and scripts in run, the hooks on the hooked scenes."""
+    shutil.copytree(os.path.join(source, "data"), os.path.join(run, "data"))
+    shutil.copytree(os.path.join(source, "scripts"), os.path.join(run, "scripts"))
+    with open(os.path.join(run, "scripts", "stress_hooks.py"), "w") as f:
+        f.write(HOOKS)
+    for name in HOOKED:
+        path = os.path.join(run, "scripts", name + ".py")
+        with open(path, "a") as f:
+            f.write("\n\nfrom scripts import stress_hooks as _stress_hooks\n_stress_hooks.wrap(%s)\n" % name)
+
+
+def save_verifies(data):
+    if len(data) < 20:
+        return False
+    digest = hashlib.sha1(data[20:]).digest()
+    return data[:20] == b"".join(digest[i:i + 4][::-1] for i in range(0, 20, 4))
+
+
+def check_saves(folder):
+    """What is wrong with the saves of the per-user folder (empty: nothing)."""
+    faults = []
+    for path in sorted(glob.glob(os.path.join(folder, "*.prog"))):
+        player = os.path.basename(path)[:-len(".prog")]
+        with open(path, "rb") as f:
+            data = f.read()
+        if not save_verifies(data):
+            faults.append("%s does not verify" % os.path.basename(path))
+            continue
+        foreign = sorted({m.decode() for m in MARK.findall(data)} - {player})
+        if foreign:
+            faults.append("%s holds what scenes built for %s wrote" % (os.path.basename(path), ", ".join(foreign)))
+    try:
+        with open(os.path.join(folder, "QuillmoorGame.ini"), encoding="utf-8", errors="replace") as f:
+            m = re.search(r'last_player="([^"]*)"', f.read())
+    except OSError:
+        m = None
+    if m and m.group(1) and not os.path.exists(os.path.join(folder, m.group(1) + ".prog")):
+        faults.append("the last player %s has no save" % m.group(1))
+    return faults
+
+
+def changes_in(log):
+    try:
+        with open(log, encoding="utf-8", errors="replace") as f:
+            return re.findall(r"STRESS: change to \w+ \(([a-z ]+)\)", f.read())
+    except OSError:
+        return []
+
+
+def play_round(a, d, n, rng, env, counts):
+    """One start, play and close; a fault text, or None."""
+    log = os.path.join(a.user, "AppLog.html")
+    env = dict(env, STRESS_SEED=str(rng.randrange(1 << 30)))
+    game = subprocess.Popen([a.game], cwd=a.run, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        found = {}
+        if gs.find_game_window(a, d, found) != 0:
+            return "no game window"
+        win, delete_atom, protocols_atom = found["window"]
+        how = rng.choice(["at once", "after play", "after play", "at a change"])
+        if how != "at once":
+            for _ in range(rng.randint(1, 6)):
+                gs.click(rng.randint(40, 1320), rng.randint(40, 660))
+                time.sleep(rng.uniform(0.0, 0.6))
+        if how == "at a change":
+            before = len(changes_in(log))
+            close_window.wait_until(lambda: len(changes_in(log)) > before, 3.0, 0.02)
+        counts[how] = counts.get(how, 0) + 1
+        close_window.send_delete(d, win, delete_atom, protocols_atom)
+        try:
+            code = game.wait(timeout=60 * close_window.TIME_SCALE)
+        except subprocess.TimeoutExpired:
+            return "the game did not end after the close request (%s)" % how
+    finally:
+        if game.poll() is None:
+            game.kill()
+            game.wait()
+    for why in changes_in(log):
+        counts[why] = counts.get(why, 0) + 1
+    if code != 0:
+        return "the game ended with %d (%s)" % (code, how)
+    faults = check_saves(a.user)
+    if gs.log_has(log, "Script error"):
+        faults.append("a script error in the application log")
+    if faults:
+        shutil.copy(log, os.path.join(a.work, "AppLog-round%d.html" % n))
+        return "; ".join(faults) + " (%s)" % how
+    return None
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--game", required=True)
+    ap.add_argument("--source", required=True)
+    ap.add_argument("--rounds", type=int, default=int(os.environ.get("ORV_STRESS_ROUNDS", "4")))
+    ap.add_argument("--seed", type=int, default=1)
+    ap.add_argument("--work")
+    ap.add_argument("--timeout", type=float, default=60)
+    a = ap.parse_args()
+    a.game = os.path.abspath(a.game)
+    a.work = os.path.abspath(a.work or tempfile.mkdtemp(prefix="orv_stress_"))
+    a.run = os.path.join(a.work, "run")
+    home = os.path.join(a.work, "home")
+    a.user = os.path.join(home, "share", "Brackwater", "QuillmoorGame")
+    if not os.path.isdir(a.run):
+        make_copy(a.source, a.run)
+    os.makedirs(home, exist_ok=True)
+    env = dict(os.environ, HOME=home, XDG_DATA_HOME=os.path.join(home, "share"),
+               XDG_CONFIG_HOME=os.path.join(home, "config"), XDG_CACHE_HOME=os.path.join(home, "cache"),
+               QUILLMOOR_LOGO_TIME_MS="700", ALSOFT_DRIVERS="null", ALSOFT_LOGLEVEL="0")
+    rng = random.Random(a.seed)
+    d = display.Display()
+    counts = {}
+    failed = 0
+    for n in range(1, a.rounds + 1):
+        fault = play_round(a, d, n, rng, env, counts)
+        if fault:
+            failed += 1
+            print("round %d: %s" % (n, fault), file=sys.stderr)
+    print("%d rounds, %d failed; %s" % (a.rounds, failed,
+                                         ", ".join("%s %d" % kv for kv in sorted(counts.items()))))
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
