@@ -442,7 +442,10 @@ def check_hint(a, d, owner, folder, step):
         return fail(step, "the hint marked nothing to be seen: %s (seen %s)" % (marked_ids(a.log, owner), seen))
     move(AWAY)
     ids = marked_ids(a.log, owner)
-    if not wait_for(lambda: all(region_pixels(d, around(rects[wid])) == looks[wid] for wid in ids), a.timeout):
+    # Back as before, but for what moves by itself over the place (the
+    # hall's moth crosses the chest): a mark still on changes far more.
+    if not wait_for(lambda: all(changed_pixels(looks[wid], region_pixels(d, around(rects[wid]))) <=
+                                rects[wid][2] * rects[wid][3] * 0.05 for wid in ids), a.timeout):
         return fail(step, "the hint's mark stayed on %s" % ids)
     return 0
 
