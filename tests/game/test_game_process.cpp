@@ -77,6 +77,25 @@ protected:
         return true;
     }
 
+    // The copied hall's script gains the fixture, the settings start in
+    // full screen, and a private runtime folder is made for the restart
+    // lock; that folder.
+    fs::path PrepareFullScreenStart(const char* hallFixture) {
+        {
+            std::ofstream f(root / "run" / "scripts" / "KESTRA_HALL.py", std::ios::app);
+            f << hallFixture;
+        }
+        fs::create_directories(UserFolder());
+        {
+            std::ofstream f(UserFolder() / "QuillmoorGame.ini");
+            f << "<Config conf_version=\"10\" fullscreen=\"True\"/>";
+        }
+        const fs::path runtime = root / "runtime";
+        fs::create_directories(runtime);
+        fs::permissions(runtime, fs::perms::owner_all);
+        return runtime;
+    }
+
     // Runs argv in cwd (removed first when removeCwd) with HOME and XDG set,
     // DISPLAY set to display (dropped when empty) and the extra variables.
     TResult Run(const std::vector<std::string>& argv, const fs::path& cwd, bool removeCwd = false,
@@ -1215,18 +1234,7 @@ KESTRA_HALL.SCENE_SETUP = _toggle_setup
 TEST_F(GameProcess, FullScreenSwitchRestartsAtTheSameScene) {
     if (!CopySampleGame())
         GTEST_SKIP() << "no sample game in data/locations";
-    {
-        std::ofstream f(root / "run" / "scripts" / "KESTRA_HALL.py", std::ios::app);
-        f << kToggleFixture;
-    }
-    fs::create_directories(UserFolder());
-    {
-        std::ofstream f(UserFolder() / "QuillmoorGame.ini");
-        f << "<Config conf_version=\"10\" fullscreen=\"True\"/>";
-    }
-    const fs::path runtime = root / "runtime";
-    fs::create_directories(runtime);
-    fs::permissions(runtime, fs::perms::owner_all);
+    const fs::path runtime = PrepareFullScreenStart(kToggleFixture);
     // The old process's status, then the new one is closed once it is at the hall.
     const std::string script =
         std::string("\"") + ORV_GAME_BINARY + "\"; echo $? > \"" + (root / "old.status").string() +
@@ -1257,19 +1265,9 @@ TEST_F(GameProcess, FullScreenSwitchRestartsAtTheSameScene) {
 TEST_F(GameProcess, RefusedRestartEndsTheGameCleanly) {
     if (!CopySampleGame())
         GTEST_SKIP() << "no sample game in data/locations";
-    {
-        std::ofstream f(root / "run" / "scripts" / "KESTRA_HALL.py", std::ios::app);
-        f << kToggleFixture;
-    }
-    fs::create_directories(UserFolder());
-    {
-        std::ofstream f(UserFolder() / "QuillmoorGame.ini");
-        f << "<Config conf_version=\"10\" fullscreen=\"True\"/>";
-    }
+    const fs::path runtime = PrepareFullScreenStart(kToggleFixture);
     // A folder where the lock file should be: it cannot be opened for writing.
-    const fs::path runtime = root / "runtime";
     fs::create_directories(runtime / "Orv_RESTART_5c2e9a41d07b4f3e8a16c93b2f70d4e8");
-    fs::permissions(runtime, fs::perms::owner_all);
     const std::string script = std::string("exec \"") + ORV_GAME_BINARY + "\"";
     TResult r = RunOnDisplay(script, root / "run", "1600x900x24", false,
                              {{"XDG_RUNTIME_DIR", runtime.string()}, {"QUILLMOOR_LOGO_TIME_MS", "1"}});
@@ -1331,18 +1329,7 @@ std::string BeforeTail(const std::string& log) {
 TEST_F(GameProcess, FullScreenSwitchClosesBothLogsOfTheOldCopy) {
     if (!CopySampleGame())
         GTEST_SKIP() << "no sample game in data/locations";
-    {
-        std::ofstream f(root / "run" / "scripts" / "KESTRA_HALL.py", std::ios::app);
-        f << kToggleElsewhereFixture;
-    }
-    fs::create_directories(UserFolder());
-    {
-        std::ofstream f(UserFolder() / "QuillmoorGame.ini");
-        f << "<Config conf_version=\"10\" fullscreen=\"True\"/>";
-    }
-    const fs::path runtime = root / "runtime";
-    fs::create_directories(runtime);
-    fs::permissions(runtime, fs::perms::owner_all);
+    const fs::path runtime = PrepareFullScreenStart(kToggleElsewhereFixture);
     const std::string script = std::string("\"") + ORV_GAME_BINARY + "\"; echo $? > \"" +
                                (root / "old.status").string() + "\";" +
                                WaitWhile(std::string("pgrep -f -x \"") + ORV_GAME_BINARY + " --restart\" >/dev/null", 120);

@@ -532,7 +532,7 @@ TEST(ScriptReentry, AChangeDuringTheDrawRunsNoHoverScriptOfTheOldScenes) {
     WriteFixture(base, "", "");
     WriteHall(base, "",
               HallWidget(1, 100.f, std::string("s_leave=\"STEPS.append('leave 1'); ") + kToBen + "\"") +
-                  HallWidget(2, 400.f, "s_enter=\"STEPS.append('enter 2')\""));
+                  HallWidget(2, 400.f, "rgba=\"255;255;255;255\" s_enter=\"STEPS.append('enter 2')\""));
     ASSERT_EQ(0, RunChild(base, [](CReentryApp& app, const std::string&) {
         app.ChangePlayer("Ann", Orv::EDifficulty::NORMAL);
         app.SafePoint();
@@ -546,6 +546,10 @@ TEST(ScriptReentry, AChangeDuringTheDrawRunsNoHoverScriptOfTheOldScenes) {
         Frames(app, true, 1, 16);  // the hall, built again from the new game
         ASSERT_TRUE(app.GetScene(Orv::SCENE));
         EXPECT_FALSE(app.GetScene(Orv::SCENE)->IsDetached());
+        // The pointer still rests there: the new hall's widget is entered.
+        app.Mouse(Orv::MOUSE_MOVE, 451.f, 350.f);
+        Frames(app, true, 2, 16);
+        EXPECT_EQ((std::vector<std::string>{"leave 1", "enter 2"}), Steps());
     }));
 }
 
