@@ -1301,6 +1301,9 @@ _hall_setup = KESTRA_HALL.SCENE_SETUP
 
 
 def _toggle_setup(self):
+    # The switch ends this copy inside this call: what only the running
+    # frame holds is never freed, so the folder's name is kept by the module.
+    global elsewhere
     _hall_setup(self)
     elsewhere = _os.path.abspath("../elsewhere")
     _os.makedirs(elsewhere + "/game", exist_ok=True)
