@@ -450,11 +450,11 @@ def check_hint(a, d, owner, folder, step):
     return 0
 
 
-def rows_band(d):
-    """The pixels of the list's rows with their markers."""
+def rows_band():
+    """The region of the list's rows with their markers."""
     boxes = [row_box(i) for i in range(1, 13)] + [marker_box(i) for i in range(1, 13)]
-    return region_pixels(d, "%d,%d,%d,%d" % (min(b[0] for b in boxes), min(b[1] for b in boxes),
-                                             max(b[2] for b in boxes), max(b[3] for b in boxes)))
+    return "%d,%d,%d,%d" % (min(b[0] for b in boxes), min(b[1] for b in boxes),
+                            max(b[2] for b in boxes), max(b[3] for b in boxes))
 
 
 def settles(measure, timeout):
@@ -475,9 +475,12 @@ def check_hint_clear_of_rows(a, d):
     hint button's line shows and leaves the rows as they were. A step
     number on failure."""
     move(AWAY)
-    ok, rows = settles(lambda: rows_band(d), a.timeout)
-    if not ok:
+    # The hint's line is white; the struck names and their markers are not
+    # (and a name still dimming only loses white), so white ink that turns
+    # up in the rows' band is the line's.
+    if not settles(lambda: region_pixels(d, rows_band()), a.timeout)[0]:
         return fail(78, "the list's rows did not settle")
+    rows_white = white_count(d, rows_band())
     line = hint_line(300)
     light = white_count(d, line)
     if not click_until([HINT_BUTTON], lambda: white_count(d, line) >= light + 100, a.timeout):
@@ -487,7 +490,7 @@ def check_hint_clear_of_rows(a, d):
     if not settles(lambda: white_count(d, line), a.timeout)[0]:
         return fail(78, "the hint's line did not settle")
     shot(os.path.join(a.out, "attic_done_hint.png"))
-    if rows_band(d) != rows:
+    if white_count(d, rows_band()) > rows_white + 20:
         return fail(78, "the hint's line is drawn over the list's rows")
     return 0
 
