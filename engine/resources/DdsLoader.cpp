@@ -63,6 +63,22 @@ bool IsDdsHeader(const uint8_t* data, size_t size) {
     return data && size >= 8 && std::memcmp(data, "DDS ", 4) == 0 && ReadU32(data + 4) == DDS_HEADER_SIZE;
 }
 
+namespace {
+
+// The FourCC as text when it is four printable letters, else its number.
+std::string FourCCText(uint32_t fourCC) {
+    std::string text;
+    for (int i = 0; i < 4; ++i) {
+        const char c = static_cast<char>((fourCC >> (8 * i)) & 0xFF);
+        if (c < 0x20 || c > 0x7E)
+            return std::to_string(fourCC);
+        text += c;
+    }
+    return text;
+}
+
+} // namespace
+
 bool ReadDdsHeader(const uint8_t* data, size_t size, TDdsHeader& header, std::string& error) {
     if (!data || size < DDS_DATA_OFFSET) {
         error = "file too short for a DDS header";
@@ -77,17 +93,25 @@ bool ReadDdsHeader(const uint8_t* data, size_t size, TDdsHeader& header, std::st
     header.mipCount = ReadU32(data + 28);
     header.fourCC = ReadU32(data + 84);
     header.format = FormatFromFourCC(header.fourCC);
+    header.dxgiFormat = 0;
+    header.dataOffset = DDS_DATA_OFFSET;
     if (header.width == 0 || header.height == 0 || header.width > DDS_MAX_SIDE ||
         header.height > DDS_MAX_SIDE) {
         error = "bad size " + std::to_string(header.width) + "x" + std::to_string(header.height);
         return false;
     }
-    if (header.format == DDS_FORMAT_OTHER) {
-        error = "unsupported pixel format (only DXT1 to DXT5 and uncompressed)";
-        return false;
+    if (header.fourCC == MakeFourCC('D', 'X', '1', '0')) {
+        if (size < uint64_t(DDS_DATA_OFFSET) + DDS_DX10_HEADER_SIZE) {
+            error = "file too short for its DX10 header";
+            return false;
+        }
+        header.dxgiFormat = ReadU32(data + DDS_DATA_OFFSET);
+        header.dataOffset = DDS_DATA_OFFSET + DDS_DX10_HEADER_SIZE;
     }
-    // An uncompressed file's pixels are never read, but they bound the
-    // size of the image made for it as block data bounds a DXT file's.
+    // The pixels of a format that is not decoded are never read, but they
+    // bound the size of the image made for the file as block data bounds a
+    // DXT file's: an uncompressed file's by its bytes per pixel, any other
+    // by half a byte a pixel (block formats store no less).
     uint64_t pixelBytes = 0;
     if (header.format == DDS_FORMAT_NONE) {
         const uint32_t bits = ReadU32(data + DDS_BIT_COUNT_OFFSET);
@@ -97,13 +121,20 @@ bool ReadDdsHeader(const uint8_t* data, size_t size, TDdsHeader& header, std::st
         }
         pixelBytes = bits / 8;
     }
+    auto levelBytes = [&](uint32_t w, uint32_t h) -> uint64_t {
+        if (header.format == DDS_FORMAT_NONE)
+            return pixelBytes * w * h;
+        if (header.format == DDS_FORMAT_OTHER)
+            return (uint64_t(w) * h + 1) / 2;
+        return GetLevelSize(header.format, w, h);
+    };
     // Every level the header announces must lie inside the file.
-    const uint64_t available = uint64_t(size) - DDS_DATA_OFFSET;
+    const uint64_t available = uint64_t(size) - header.dataOffset;
     const uint32_t levels = header.mipCount > 1 ? header.mipCount : 1;
     uint64_t total = 0;
     uint32_t w = header.width, h = header.height;
     for (uint32_t i = 0; i < levels; ++i) {
-        total += pixelBytes ? pixelBytes * w * h : GetLevelSize(header.format, w, h);
+        total += levelBytes(w, h);
         if (total > available) {
             error = "level " + std::to_string(i) + " of " + std::to_string(levels) +
                     " runs past the end of the file";
@@ -113,6 +144,17 @@ bool ReadDdsHeader(const uint8_t* data, size_t size, TDdsHeader& header, std::st
         h = h > 1 ? h / 2 : 1;
     }
     return true;
+}
+
+std::string NoPictureReason(const TDdsHeader& header) {
+    if (header.format == DDS_FORMAT_NONE)
+        return "uncompressed";
+    if (header.format != DDS_FORMAT_OTHER)
+        return std::string();
+    std::string reason = "format " + FourCCText(header.fourCC);
+    if (header.dataOffset != DDS_DATA_OFFSET)
+        reason += " (DXGI " + std::to_string(header.dxgiFormat) + ")";
+    return reason;
 }
 
 namespace {
@@ -191,8 +233,9 @@ bool DecodeDDS(const uint8_t* data, size_t size, uint32_t& width, uint32_t& heig
     TDdsHeader header;
     if (!ReadDdsHeader(data, size, header, error))
         return false;
-    if (header.format == DDS_FORMAT_NONE) {
-        error = "uncompressed: no blocks to decode";
+    const std::string other = NoPictureReason(header);
+    if (!other.empty()) {
+        error = other + ": no blocks to decode";
         return false;
     }
     width = header.width;
@@ -206,7 +249,7 @@ std::vector<uint32_t> DecodeDDSMipChain(const uint8_t* data, size_t size) {
     std::vector<uint32_t> chain;
     TDdsHeader header;
     std::string error;
-    if (!ReadDdsHeader(data, size, header, error) || header.mipCount <= 1 || header.format == DDS_FORMAT_NONE)
+    if (!ReadDdsHeader(data, size, header, error) || header.mipCount <= 1 || !NoPictureReason(header).empty())
         return chain;
     uint32_t w = header.width, h = header.height;
     uint64_t offset = DDS_DATA_OFFSET + GetLevelSize(header.format, w, h);
@@ -283,14 +326,17 @@ IImage* CImageLoaderNativeDDS::loadImage(io::IReadFile* file) const {
 
     TDdsHeader header;
     std::string error;
-    if (ReadDdsHeader(bytes.data(), bytes.size(), header, error) && header.format == DDS_FORMAT_NONE) {
-        // Uncompressed: an image of four bytes per pixel that reads as
-        // transparent black and whose texture shows no picture.
+    if (ReadDdsHeader(bytes.data(), bytes.size(), header, error) && !NoPictureReason(header).empty()) {
+        // A format that is not decoded: an image of four bytes per pixel
+        // that reads as transparent black and whose texture shows no
+        // picture; its quads draw untextured.
         IImage* image = m_driver->createImage(ECF_A8R8G8B8, core::dimension2d<u32>(header.width, header.height));
         if (!image)
             return nullptr;
         image->fill(SColor(0));
         Pending().Set(image, {}, false);
+        Orv::GetAppLog() << "DDS: " << name << ": " << NoPictureReason(header)
+                         << ", not decoded (only DXT1 to DXT5 are): drawn without a picture";
         return image;
     }
     uint32_t w = 0, h = 0;

@@ -1,9 +1,11 @@
 #pragma once
 // DirectDraw Surface pictures (DXT1 to DXT5). The loader is registered with
 // the video driver like the renderer's own loaders; it decodes level 0 of the
-// block-compressed data on the CPU into an A8R8G8B8 image. An uncompressed
-// file (no FourCC) gives an image of its size without a picture. Every size
-// read from the header is checked against the length of the file.
+// block-compressed data on the CPU into an A8R8G8B8 image. A file of any
+// other format (uncompressed, no FourCC; another FourCC, a DX10 header with
+// its DXGI format) gives an image of its size without a picture, with one
+// log line saying why. Every size and offset read from the file is checked
+// against its length.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -27,7 +29,12 @@ enum EDdsFormat {
 };
 
 constexpr uint32_t DDS_HEADER_SIZE = 124;
+// Where level 0 starts after the plain header.
 constexpr uint32_t DDS_DATA_OFFSET = 128;
+// The extended header that follows the plain one when the FourCC is "DX10":
+// the DXGI format, the resource dimension, two flag words and the array
+// size, five words in all; level 0 starts after it.
+constexpr uint32_t DDS_DX10_HEADER_SIZE = 20;
 // The pixel format's bits per pixel, read for uncompressed files.
 constexpr uint32_t DDS_BIT_COUNT_OFFSET = 88;
 // Largest side accepted; larger headers are treated as crafted.
@@ -40,6 +47,10 @@ struct TDdsHeader {
     uint32_t mipCount = 0;
     uint32_t fourCC = 0;
     int format = DDS_FORMAT_NONE;
+    // The DXGI format of a DX10 header (0 without one).
+    uint32_t dxgiFormat = 0;
+    // Where level 0 starts in the file.
+    uint32_t dataOffset = DDS_DATA_OFFSET;
 };
 
 // The format code of a FourCC word (little-endian "DXT1" and so on).
@@ -53,8 +64,11 @@ uint64_t GetLevelSize(int format, uint32_t w, uint32_t h);
 bool IsDdsHeader(const uint8_t* data, size_t size);
 
 // Reads and checks the header and the level table against the data length
-// (for an uncompressed file, levels of the pixel format's bytes per pixel).
-// On failure returns false with a reason in error.
+// (for an uncompressed file, levels of the pixel format's bytes per pixel;
+// for any other format, at least half a byte a pixel, the least any DDS
+// format stores, so that the image made for a file stays within a few times
+// its length). A DX10 header must lie whole in the file. On failure returns
+// false with a reason in error.
 bool ReadDdsHeader(const uint8_t* data, size_t size, TDdsHeader& header, std::string& error);
 
 // Decodes level 0 into A8R8G8B8 pixels (one 32-bit value per pixel, row by
@@ -78,9 +92,13 @@ std::vector<uint32_t> DecodeDDSMipChain(const uint8_t* data, size_t size);
 // be made with mip-maps whatever the driver's setting, as the file has them.
 std::vector<uint32_t> TakeMipMapData(IVideoDriver* driver, IImage* image);
 
-// False for the image the loader made last when it came from an
-// uncompressed file (no FourCC): a texture made from it is to show no
-// picture, its quads drawn untextured. True for every other image.
+// Why a file whose header was read gives no picture ("uncompressed", "format
+// DX10 (DXGI 71)", ...); empty for the DXT formats, which are decoded.
+std::string NoPictureReason(const TDdsHeader& header);
+
+// False for the image the loader made last when it came from a file of a
+// format it does not decode (see NoPictureReason): a texture made from it is
+// to show no picture, its quads drawn untextured. True for every other image.
 bool HasPicture(IImage* image);
 
 // The renderer-side loader. It creates its images through the driver it was
@@ -94,7 +112,8 @@ public:
     // "DDS " followed by the header size 124.
     bool isALoadableFileFormat(io::IReadFile* file) const override;
     // Reads the whole file from the current position and decodes it; a bad
-    // file gives an error line naming it and null.
+    // file gives an error line naming it and null; a file of a format that
+    // is not decoded an image without a picture and a line naming it.
     IImage* loadImage(io::IReadFile* file) const override;
 
 private:

@@ -271,6 +271,7 @@ TEST_F(DdsLoaderTest, UncompressedFileLoadsAsAnImageWithoutAPicture) {
     EXPECT_FALSE(HasPicture(img));
     img->drop();
     EXPECT_TRUE(Errors().empty());
+    EXPECT_EQ(LogCount(false, "DDS: data/plain.dds: uncompressed, not decoded"), 1u);
 
     // A picture of its own size that draws untextured: its quad in the colour given.
     Orv::CSpriteStandalone sprite("CreateStandalone_Spr", Orv::TPathTemplate("data/plain"));
@@ -296,24 +297,82 @@ TEST_F(DdsLoaderTest, UncompressedFileLoadsAsAnImageWithoutAPicture) {
 }
 
 // The driver asks the loader by name and then by content; a refused file is
-// still logged once.
+// still logged once, with its reason.
 TEST_F(DdsLoaderTest, RefusedFileIsLoggedOnce) {
     OpenDevice(64, 64);
+    ASSERT_EQ(RunProgram({"python3", std::string(ORV_SOURCE_DIR) + "/tests/resources/graphics/dds/make_dx10_dds.py",
+                          (m_dir / "data").string()}),
+              0);
     const std::string good = FourBlockDds("DXT1", "");
     std::string uncompressed24 = DdsHeader(8, 8, 1, nullptr);
     PutU32(uncompressed24, 88, 24);
     const struct {
         const char* file;
-        std::string bytes;
+        std::string bytes;  // empty: made by make_dx10_dds.py
+        const char* reason;
     } cases[] = {
-        {"data/cut.dds", good.substr(0, good.size() - 5)},
-        {"data/ati2.dds", DdsHeader(8, 8, 1, "ATI2") + std::string(64, '\0')},
-        {"data/short.dds", uncompressed24 + std::string(8 * 8 * 3 - 1, '\0')},
+        {"data/cut.dds", good.substr(0, good.size() - 5), "level 0 of 1 runs past the end of the file"},
+        {"data/short.dds", uncompressed24 + std::string(8 * 8 * 3 - 1, '\0'),
+         "level 0 of 1 runs past the end of the file"},
+        // A DX10 file cut inside its extended header; one whose pixels
+        // (at least half a byte each) cannot lie in the file.
+        {"data/dx10_cut.dds", std::string(), "file too short for its DX10 header"},
+        {"data/dx10_short.dds", std::string(), "level 0 of 1 runs past the end of the file"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
-        WriteBytes(m_dir / c.file, c.bytes);
+        if (!c.bytes.empty())
+            WriteBytes(m_dir / c.file, c.bytes);
         EXPECT_EQ(Orv::_LoadImageFile(c.file), nullptr);
         EXPECT_EQ(LogCount(true, std::string("DDS: ") + c.file + ": "), 1u);
+        EXPECT_EQ(LogCount(true, std::string("DDS: ") + c.file + ": " + c.reason), 1u);
     }
+}
+
+// Files of other formats, as texture tools write them (a DX10 header with
+// BC1, sRGB BC1 or 32-bit BGRA pixels; a FourCC of another compression),
+// load as the uncompressed one does: an image of the header's size without
+// a picture, one line saying why, and a quad drawn untextured.
+TEST_F(DdsLoaderTest, OtherFormatsLoadAsImagesWithoutAPicture) {
+    OpenDevice(64, 64);
+    ASSERT_EQ(RunProgram({"python3", std::string(ORV_SOURCE_DIR) + "/tests/resources/graphics/dds/make_dx10_dds.py",
+                          (m_dir / "data").string()}),
+              0);
+    WriteBytes(m_dir / "data/ati2.dds", DdsHeader(16, 8, 1, "ATI2") + std::string(128, '\0'));
+    const struct {
+        const char* name;
+        const char* line;
+        SColor colour;
+    } cases[] = {
+        {"dx10_bc1", "DDS: data/dx10_bc1.dds: format DX10 (DXGI 71), not decoded", SColor(255, 255, 128, 0)},
+        {"dx10_bc1_srgb", "DDS: data/dx10_bc1_srgb.dds: format DX10 (DXGI 72), not decoded",
+         SColor(255, 0, 128, 255)},
+        {"dx10_argb32", "DDS: data/dx10_argb32.dds: format DX10 (DXGI 87), not decoded", SColor(255, 128, 255, 0)},
+        {"ati2", "DDS: data/ati2.dds: format ATI2, not decoded", SColor(255, 255, 0, 128)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = std::string("data/") + c.name;
+        irr::video::IImage* img = Orv::_LoadImage(path);
+        ASSERT_NE(img, nullptr);
+        EXPECT_EQ(img->getDimension(), irr::core::dimension2d<irr::u32>(16, 8));
+        EXPECT_EQ(img->getPixel(0, 0).color, 0u);
+        EXPECT_FALSE(HasPicture(img));
+        img->drop();
+        EXPECT_EQ(LogCount(false, c.line), 1u);
+
+        // Drawn in the window: its quad of its own size in the colour given.
+        Orv::CSpriteStandalone sprite("CreateStandalone_Spr", Orv::TPathTemplate(path));
+        ASSERT_TRUE(sprite.IsValid());
+        EXPECT_EQ(sprite.GetWidth(), 16u);
+        EXPECT_EQ(sprite.GetHeight(), 8u);
+        BeginFrame(SColor(255, 0, 0, 0));
+        sprite.Draw(irr::core::vector2df(10.f, 20.f), c.colour);
+        EndFrame();
+        EXPECT_TRUE(Near(Pixel(10, 20), c.colour));
+        EXPECT_TRUE(Near(Pixel(25, 27), c.colour));
+        EXPECT_TRUE(Near(Pixel(26, 27), SColor(255, 0, 0, 0)));
+        EXPECT_TRUE(Near(Pixel(25, 28), SColor(255, 0, 0, 0)));
+    }
+    EXPECT_TRUE(Errors().empty());
 }

@@ -32,8 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     irr::video::IVideoDriver* driver = Driver();
     if (!driver || size > 0x7FFFFFFF)
         return 0;
-    // The loader's image has the header's size (an uncompressed file gives
-    // one too, without a picture).
+    // The loader's image has the header's size (a file of a format it does
+    // not decode gives one too, without a picture).
     irr::video::nativedds::TDdsHeader header;
     const bool readable = irr::video::nativedds::ReadDdsHeader(data, size, header, error);
     irr::video::nativedds::CImageLoaderNativeDDS loader(driver);
