@@ -1166,6 +1166,75 @@ TEST_F(GameProcess, ASettingsPlayerNoSaveCanCarryGivesWayToTheDefaultPlayer) {
     EXPECT_NE(ini.find("last_player=\"Player\""), std::string::npos) << ini;
 }
 
+namespace {
+
+// Appended to the copied hall script: half a second after the hall is up,
+// window mode is asked for through the option setter.
+const char* const kWindowModeFixture = R"(
+
+_hall_setup = KESTRA_HALL.SCENE_SETUP
+
+
+def _ask_for_window():
+    print("FIXTURE: switching to window mode")
+    orv.OPT_SetFullScreen(False)
+    print("FIXTURE: full screen %s" % orv.OPT_GetFullScreen())
+
+
+def _window_setup(self):
+    _hall_setup(self)
+    orv.GetScene(orv.SCENELAYER.SCENE).CallLater(500, _ask_for_window)
+
+
+KESTRA_HALL.SCENE_SETUP = _window_setup
+)";
+
+// Appended to the copied message box script: the box writes its text once
+// it has laid it out.
+const char* const kBoxTextFixture = R"(
+
+import orv as _orv
+import scenery as _scenery
+
+_box_setup = UI_MSGBOX.SCENE_SETUP
+
+
+def _write_text():
+    text = _scenery.QueryWidget(_orv.SCENELAYER.POPUPS, "text_place")
+    print("FIXTURE: box text: %s" % (text.GetText() if text is not None else None))
+
+
+def _text_setup(self):
+    _box_setup(self)
+    _orv.GetScene(self.layer).CallLater(1, _write_text)
+
+
+UI_MSGBOX.SCENE_SETUP = _text_setup
+)";
+
+} // namespace
+
+// On a screen too small for the window (1366x768, where the game starts in
+// full screen) the switch to window mode is refused: the game stays in full
+// screen, and a message box over the hall says why, in the sample's text
+// (drive_resolution.py looks at the box and its text in the window).
+TEST_F(GameProcess, ARefusedWindowSwitchSaysWhyInABox) {
+    if (!CopySampleGame())
+        GTEST_SKIP() << "no sample game in data/locations";
+    std::ofstream(root / "run" / "scripts" / "KESTRA_HALL.py", std::ios::app) << kWindowModeFixture;
+    std::ofstream(root / "run" / "scripts" / "UI_MSGBOX.py", std::ios::app) << kBoxTextFixture;
+    DriveSampleGame("", ORV_DRIVE_RESOLUTION);
+
+    const std::string appLog = ReadWholeFile(UserFolder() / "AppLog.html");
+    ExpectInOrder(appLog, {"FIXTURE: switching to window mode", "FIXTURE: full screen True", "UI_MSGBOX: shown",
+                           "FIXTURE: box text: This screen is too small for the game's window, so the game "
+                           "stays in full screen.",
+                           "UI_MSGBOX: closed"});
+    EXPECT_EQ(appLog.find("F10 Toggle Fullscreen"), std::string::npos);
+    EXPECT_EQ(appLog.find("no string table"), std::string::npos);
+    EXPECT_EQ(appLog.find("Script error"), std::string::npos);
+}
+
 // A hall that saves in a loop, killed with SIGKILL at seeded random moments
 // round after round: the save file always verifies, and the next start reads
 // it (never "corrupted", never a new game) and goes on from its counter.

@@ -67,10 +67,18 @@ void CompletePendingQuest() {
         GetSceneQuestView().CompleteQuest(quest);
 }
 
+// The text of (uid, code); hasStrings tells whether the game has a string
+// table under uid at all. A box asked of a table that does not exist is an
+// error of the data or the script that asked: the line names the table.
 const TIntlText* LookUp(const GuidT<GUID_STRING>& uid, const std::string& code, bool& hasStrings) {
     CGameData* data = g_Application ? g_Application->GetGameData() : nullptr;
     hasStrings = data && data->m_strings.GetGroup(uid, false);
-    return hasStrings ? data->m_strings.GetText(uid, code) : nullptr;
+    if (!hasStrings) {
+        GetAppLog().BeginError() << "Message box: no string table " << GuidToString(uid) << " (text " << code
+                                 << ")";
+        return nullptr;
+    }
+    return data->m_strings.GetText(uid, code);
 }
 
 // The script objects go before the interpreter, however it ends.

@@ -15,6 +15,7 @@
 #include "Scenery/widget/WidgetSet.h"
 #include "resources/BitmapFont.h"
 #include "resources/Sprite.h"
+#include "support/LogCapture.h"
 #include "support/TestDevice.h"
 
 #include <boost/make_shared.hpp>
@@ -241,6 +242,39 @@ TEST(MessageBoxes, ShowFunctionsRequestTheBoxAndKeepTheQuest) {
                        "kind(lambda: orv.YesNoBoxByGuidEx('x', None, 'no'))]"));
         EXPECT_EQ(3u, app.requests.size());
     }));
+}
+
+// A box asked of a string table the game does not have shows nothing (the
+// yes/no box shows an empty question) and logs an error line naming the
+// table and the text asked for.
+TEST(MessageBoxes, AMissingStringTableIsLoggedByName) {
+    namespace fs = std::filesystem;
+    TTempFolder base;
+    WriteStrings(base);
+    const std::string missing = "0e000009-0000-4000-8000-000000000009";
+    const struct {
+        std::string call;
+        const char* code;
+        std::vector<std::string> requests;
+    } cases[] = {
+        {"orv.MessageByUid('', '" + missing + "', 'MESSAGE')", "MESSAGE", {}},
+        {"orv.MagicMessageByUid('', '" + missing + "', 'MAGIC')", "MAGIC", {}},
+        {"orv.ShowTutMsgByGuid('" + missing + "')", "TUTORIAL", {}},
+        {"orv.YesNoBoxByGuid('" + missing + "')", "DIALOG", {"8 UI/YES_NO_BOX"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.call);
+        fs::remove(fs::path(base.Path()) / "AppLog.html");
+        ASSERT_EQ(0, RunBoxes(base, [&](CBoxApplication& app, CBoxHost&) {
+            RunPy(c.call + "\n");
+            EXPECT_EQ(c.requests, app.requests);
+            // A table the game has gives no such line.
+            RunPy(std::string("orv.MessageByUid('', '") + kText + "', 'MESSAGE')\n");
+        }));
+        const auto errors = LogTexts(ReadLogEntries(fs::path(base.Path()) / "AppLog.html"), true);
+        EXPECT_EQ(1u, CountHolding(errors, "Message box: no string table " + missing + " (text " + c.code + ")"));
+        EXPECT_EQ(1u, CountHolding(errors, "Message box: no string table")) << errors.size();
+    }
 }
 
 TEST(MessageBoxes, YesNoBoxCallsItsCallbacks) {
