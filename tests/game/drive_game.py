@@ -470,28 +470,69 @@ def settles(measure, timeout):
     return wait_for(same, timeout), seen[0]
 
 
+def line_ink_bottom(d, box, bottom):
+    """The lowest screen row the hint line's own ink reaches: its white
+    pixels inside the line's box and every white pixel joined to them (side
+    by side or corner to corner), looked for down to row bottom; None
+    without ink. White that stands apart from the line (a tooltip, a glint)
+    is not the line's."""
+    x0, y0, x1, y1 = box
+    width, height = x1 - x0, bottom - y0
+    data = region_pixels(d, "%d,%d,%d,%d" % (x0, y0, x1, bottom))
+    white = [min(data[k], data[k + 1], data[k + 2]) >= 200 for k in range(0, width * height * 4, 4)]
+    seen = [k for k in range((y1 - y0) * width) if white[k]]
+    reached = set(seen)
+    lowest = None
+    while seen:
+        k = seen.pop()
+        y, x = divmod(k, width)
+        lowest = y if lowest is None else max(lowest, y)
+        for dy in (-1, 0, 1):
+            for dx in (-1, 0, 1):
+                nx, ny = x + dx, y + dy
+                n = ny * width + nx
+                if 0 <= nx < width and 0 <= ny < height and white[n] and n not in reached:
+                    reached.add(n)
+                    seen.append(n)
+    return None if lowest is None else y0 + lowest
+
+
 def check_hint_clear_of_rows(a, d):
     """In the finished search, whose list stays up with its names struck, the
-    hint button's line shows and leaves the rows as they were. A step
-    number on failure."""
+    hint button's line shows and its ink stays above the list's rows. A
+    step number on failure."""
     move(AWAY)
-    # The hint's line is white; the struck names and their markers are not
-    # (and a name still dimming only loses white), so white ink that turns
-    # up in the rows' band is the line's.
-    if not settles(lambda: region_pixels(d, rows_band()), a.timeout)[0]:
-        return fail(78, "the list's rows did not settle")
-    rows_white = white_count(d, rows_band())
+    # The last finds' flights end at their rows in a glitter whose grains
+    # add up to white where they overlap; a slow machine draws a frame
+    # seldom and runs the game's clock slower than the wall's (a frame's
+    # step is bounded), so the glitter stays for seconds, and two looks
+    # between two frames see it stand still. Before the hint: no white in
+    # the rows' band at all.
+    if not wait_for(lambda: white_count(d, rows_band()) == 0, a.timeout):
+        shot(os.path.join(a.out, "attic_done_rows.png"))
+        return fail(78, "white stays in the list's rows before any hint: %d pixels" % white_count(d, rows_band()))
     line = hint_line(300)
     light = white_count(d, line)
     if not click_until([HINT_BUTTON], lambda: white_count(d, line) >= light + 100, a.timeout):
         shot(os.path.join(a.out, "attic_done_hint.png"))
         return fail(78, "the hint button showed no line in the finished attic")
-    # Compared once the line has faded in.
+    # Looked at once the line has faded in. The line is white; the struck
+    # names and their markers are not. What else may pass over the rows
+    # meanwhile (a glint, a tooltip) is no part of the line's ink.
     if not settles(lambda: white_count(d, line), a.timeout)[0]:
         return fail(78, "the hint's line did not settle")
     shot(os.path.join(a.out, "attic_done_hint.png"))
-    if white_count(d, rows_band()) > rows_white + 20:
-        return fail(78, "the hint's line is drawn over the list's rows")
+    x, y, w, h = widget_rects("UI/INV")["upper_tooltip"]
+    band = [int(v) for v in rows_band().split(",")]
+    lowest = line_ink_bottom(d, (int(x), int(y), int(x + w), int(y + h)), band[3])
+    if lowest is None:
+        return fail(78, "the hint's line shows no ink in its box")
+    if lowest >= band[1]:
+        save_region(region_pixels(d, "%d,%d,%d,%d" % (int(x), int(y), int(x + w), band[3])),
+                    "%d,%d,%d,%d" % (int(x), int(y), int(x + w), band[3]),
+                    os.path.join(a.out, "attic_done_hint_rows.png"))
+        return fail(78, "the hint's line is drawn over the list's rows: its ink reaches row %d, the rows start "
+                    "at %d" % (lowest, band[1]))
     return 0
 
 
