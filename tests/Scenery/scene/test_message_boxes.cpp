@@ -251,6 +251,7 @@ TEST(MessageBoxes, AMissingStringTableIsLoggedByName) {
     namespace fs = std::filesystem;
     TTempFolder base;
     WriteStrings(base);
+    base.Write("scripts/pystartup.py", "import orv\n");
     const std::string missing = "0e000009-0000-4000-8000-000000000009";
     const struct {
         std::string call;
