@@ -11,10 +11,12 @@
 #     every round on a fresh per-user folder, against bench_minimal_start
 #     --game-kinds (an Irrlicht OpenGL window of the game's size and a started
 #     Python, drawing the kinds of drawing the game's first frame holds in the
-#     game's material, nothing else), the game's and the floors' starts in turned
-#     order round by round; the start to the first frame that draws the logo
-#     against bench_minimal_start --game-kinds --logo (the same picture decoded,
-#     uploaded and drawn from the floor's first frame on); peak memory in the
+#     game's material, nothing else), the game's and the floors' starts in fully
+#     turned order (every start after every other one as often); the start to
+#     the first frame that draws the logo (under the fade whole) and to the first
+#     in which it shows through the fade, against bench_minimal_start
+#     --game-kinds --logo (the same picture decoded, uploaded and drawn from the
+#     floor's first frame on); peak memory in the
 #     first game scene against bench_minimal_start --textured (one picture), with
 #     a breakdown of the game's memory.
 #
