@@ -11,10 +11,12 @@
 #     every round on a fresh per-user folder, against bench_minimal_start
 #     --game-kinds (an Irrlicht OpenGL window of the game's size and a started
 #     Python, drawing the kinds of drawing the game's first frame holds in the
-#     game's material, nothing else), the game's and the floors' starts in turned
-#     order round by round; the start to the first frame that draws the logo
-#     against bench_minimal_start --game-kinds --logo (the same picture decoded,
-#     uploaded and drawn from the floor's first frame on); peak memory in the
+#     game's material, nothing else), the game's and the floors' starts in fully
+#     turned order (every start after every other one as often); the start to
+#     the first frame that draws the logo (under the fade whole) and to the first
+#     in which it shows through the fade, against bench_minimal_start
+#     --game-kinds --logo (the same picture decoded, uploaded and drawn from the
+#     floor's first frame on); peak memory in the
 #     first game scene against bench_minimal_start --textured (one picture), with
 #     a breakdown of the game's memory.
 #
@@ -68,13 +70,9 @@ only = os.environ.get("ORV_BENCH_ONLY", "").split()
 def chosen(name):
     return name in only
 
-# Start-up swings with the machine's load, so more rounds, each game run
-# beside the floor programs' runs, and the median of the rounds' ratios. A
-# start that follows a start of the other program reads higher than one that
-# follows its own kind, so the order turns every round: the game's starts
-# first in even rounds, the floors' first in odd ones, each side as often
-# first as second.
-runs = 16
+# Start-up swings with the machine's load, so many rounds, each game run
+# beside the floor programs' runs, and the median of the rounds' ratios; the
+# order of the starts turns fully (below, where they run).
 # A benchmark that failed its own check (or did not run) has no figure.
 NO_FIGURE = {"real_time": float("nan"), "cpu_time": float("nan")}
 
@@ -207,12 +205,13 @@ close = os.path.join(root, "tests", "game", "close_window.py")
 hall_line = re.compile(r"Change scene misc/2logo -(?:>|&gt;) kestra/hall(?! requested)")
 
 
-def fresh(keep_shaders=False):
+def fresh():
     """Everything a start leaves behind goes (HOME is the work folder), but
-    the rasteriser's shader cache when kept."""
+    the kept shader caches of the starts with the shaders compiled before
+    (each program its own, "warm-cache-...")."""
     log_seen["size"] = -1
     for name in os.listdir(work):
-        if name != "run" and not (keep_shaders and name == "cache"):
+        if name != "run" and not name.startswith("warm-cache-"):
             shutil.rmtree(os.path.join(work, name), ignore_errors=True)
     for folder, dirs, _ in os.walk(game_dir):
         if "__pycache__" in dirs:
@@ -277,15 +276,19 @@ def wait(cond, p, bound=120, pause=0.002):
     return False
 
 
-def measure(argv, cwd, title, first_seen, reached=None, settle=2.0, keep_shaders=False, logo_seen=None):
+def measure(argv, cwd, title, first_seen, reached=None, settle=2.0, warm_cache=None, logo_seen=None,
+            shown_seen=None):
     """Seconds to the first frame, the CPU seconds spent up to it, the peak
     resident bytes once the run reached its scene and settled (None when it
-    did not), the memory groups then, and (with logo_seen) the seconds and
-    CPU seconds to the first frame that drew the logo."""
-    fresh(keep_shaders)
+    did not), the memory groups then, (with logo_seen) the seconds and CPU
+    seconds to the first frame that drew the logo, and (with shown_seen) the
+    same to the first frame in which the logo showed. With warm_cache the
+    rasteriser's shader cache is that kept folder of the work folder."""
+    fresh()
+    run_env = env if warm_cache is None else dict(env, XDG_CACHE_HOME=os.path.join(work, warm_cache))
     start = time.monotonic()
-    p = subprocess.Popen(argv, cwd=cwd, env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
-    elapsed = cpu = peak = logo_elapsed = logo_cpu = None
+    p = subprocess.Popen(argv, cwd=cwd, env=run_env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    elapsed = cpu = peak = logo_elapsed = logo_cpu = shown_elapsed = shown_cpu = None
     groups = {}
     # The floor's line comes down a pipe the moment it is written; the game's
     # is in its log file, looked at every fifth of a millisecond: right after
@@ -303,6 +306,12 @@ def measure(argv, cwd, title, first_seen, reached=None, settle=2.0, keep_shaders
                 logo_cpu = cpu_seconds(p.pid)
             except OSError:
                 pass
+            if shown_seen is not None and wait(shown_seen, p, pause=0.0002):
+                shown_elapsed = time.monotonic() - start
+                try:
+                    shown_cpu = cpu_seconds(p.pid)
+                except OSError:
+                    pass
         if reached is None or wait(reached, p):
             time.sleep(settle)
             if p.poll() is None:
@@ -315,7 +324,7 @@ def measure(argv, cwd, title, first_seen, reached=None, settle=2.0, keep_shaders
     except subprocess.TimeoutExpired:
         p.kill()
         p.wait()
-    return elapsed, cpu, peak, groups, logo_elapsed, logo_cpu
+    return elapsed, cpu, peak, groups, logo_elapsed, logo_cpu, shown_elapsed, shown_cpu
 
 
 def read_log():
@@ -346,6 +355,9 @@ def game_logged(line):
 game_first = game_logged("First frame drawn")
 # The game marks the first frame that holds its first main scene, the logo.
 game_logo = game_logged("First scene drawn: misc/2logo")
+# That frame's fade covers the logo whole (the fade in starts from black);
+# the game also marks the first frame in which the logo shows through it.
+game_logo_shown = game_logged("First scene shown: misc/2logo")
 
 
 def game_in_hall(p):
@@ -365,8 +377,10 @@ size = "1366x768"
 # (blend modes, filters, texture formats), not with our code. The start right
 # after a first start still compiles, and adds to the cache, some of its
 # first frame's programs (the game's about 25 ms of CPU, the floor's a few):
-# only the start after that finds them all. So one unmeasured start with the
-# kept shaders comes first on each side, and the measured start is the third.
+# only the start after that finds them all. So each of these two programs
+# keeps a shader cache of its own, filled by two unmeasured starts before
+# the rounds, and every measured start with the shaders compiled before
+# finds them all.
 #
 # The start-up rows are judged against the floor that draws the kinds of
 # drawing the game's first frame holds, in the game's one alpha-tested
@@ -382,37 +396,82 @@ size = "1366x768"
 # under the table.
 game, minimal, textured, pointer, kinds, game_warm, kinds_warm, logo = [], [], [], [], [], [], [], []
 logo_picture = os.path.join(game_dir, "data", "locations", "MISC", "2LOGO", "tex", "logo.png")
+quillmoor = [os.path.join(build, "game", "quillmoor")]
 
 
-def game_side():
-    quillmoor = [os.path.join(build, "game", "quillmoor")]
-    game.append(measure(quillmoor, game_dir, "Quillmoor", game_first, game_in_hall, logo_seen=game_logo))
-    global size
+def floor(*options):
+    return [os.path.join(build, "bench", "bench_minimal_start"), "--size", size] + list(options)
+
+
+def game_fresh(results):
+    results.append(measure(quillmoor, game_dir, "Quillmoor", game_first, game_in_hall, logo_seen=game_logo,
+                           shown_seen=game_logo_shown))
+
+
+def game_kept(results):
+    results.append(measure(quillmoor, game_dir, "Quillmoor", game_first, settle=0, warm_cache="warm-cache-game"))
+
+
+def kinds_kept(results):
+    results.append(measure(floor("--game-kinds"), work, "Minimal", minimal_first, settle=0,
+                           warm_cache="warm-cache-kinds"))
+
+
+# The starts of a round, each one program's start (and where its figures go).
+starts = [
+    (game_fresh, game),
+    (game_kept, game_warm),
+    (lambda r: r.append(measure(floor(), work, "Minimal", minimal_first)), minimal),
+    (lambda r: r.append(measure(floor("--textured"), work, "Minimal", minimal_first)), textured),
+    (lambda r: r.append(measure(floor("--textured", "--pointer"), work, "Minimal", minimal_first, settle=0)),
+     pointer),
+    (lambda r: r.append(measure(floor("--game-kinds"), work, "Minimal", minimal_first, settle=0)), kinds),
+    (lambda r: r.append(measure(floor("--game-kinds", "--logo", logo_picture), work, "Minimal", minimal_first,
+                                settle=0)), logo),
+    (kinds_kept, kinds_warm),
+]
+
+
+def every_order(n):
+    """A walk through the n starts in which every start follows every other
+    one exactly once (an Euler circuit of the complete directed graph),
+    beginning and ending with start 0: n * (n - 1) + 1 starts."""
+    left = {a: [b for b in range(n) if b != a] for a in range(n)}
+    stack, walk = [0], []
+    while stack:
+        if left[stack[-1]]:
+            stack.append(left[stack[-1]].pop())
+        else:
+            walk.append(stack.pop())
+    return walk[::-1]
+
+
+# A start that follows a start of another program reads differently from one
+# that follows its own kind, and the programs' caches and the rasteriser's
+# threads differ in what they leave behind: so the starts turn fully, every
+# start following every other one as often (three Euler circuits through
+# the eight starts: each start measured 21 times, after each other start
+# three times). The game's first start comes first (the floors' window
+# takes its size from the game's log) and is not measured, nor are the
+# starts that fill the kept shader caches; the circuits then begin with the
+# game's start, unmeasured too, so that every measured start follows the
+# start the circuit puts before it.
+circuits = 3
+if chosen("start-up"):
+    game_fresh([])
     m = re.search(r"viewport size: (\d+); (\d+)", read_log())
     if m:
         size = "%sx%s" % m.groups()
-    measure(quillmoor, game_dir, "Quillmoor", game_first, settle=0, keep_shaders=True)
-    game_warm.append(measure(quillmoor, game_dir, "Quillmoor", game_first, settle=0, keep_shaders=True))
-
-
-def floor_side():
-    floor = [os.path.join(build, "bench", "bench_minimal_start"), "--size", size]
-    minimal.append(measure(floor, work, "Minimal", minimal_first))
-    textured.append(measure(floor + ["--textured"], work, "Minimal", minimal_first))
-    pointer.append(measure(floor + ["--textured", "--pointer"], work, "Minimal", minimal_first, settle=0))
-    kinds.append(measure(floor + ["--game-kinds"], work, "Minimal", minimal_first, settle=0))
-    logo.append(measure(floor + ["--game-kinds", "--logo", logo_picture], work, "Minimal", minimal_first,
-                        settle=0))
-    measure(floor + ["--game-kinds"], work, "Minimal", minimal_first, settle=0, keep_shaders=True)
-    kinds_warm.append(measure(floor + ["--game-kinds"], work, "Minimal", minimal_first, settle=0,
-                              keep_shaders=True))
-
-
-for i in range(runs if chosen("start-up") else 0):
-    # The window's size comes from the game's log: the very first round
-    # starts with the game.
-    for side in ((game_side, floor_side) if i % 2 == 0 or not game else (floor_side, game_side)):
-        side()
+    for _ in range(2):
+        game_kept([])
+        kinds_kept([])
+    walk = every_order(len(starts))
+    order = [0] + walk[1:] * circuits
+    starts[0][0]([])
+    for k in order[1:]:
+        action, results = starts[k]
+        action(results)
+runs = len(game)
 
 
 def med(values):
@@ -453,6 +512,11 @@ if chosen("start-up"):
     # game still counts.
     logo_pairs = startup_row("start-up to the logo's first frame (process CPU, %.0f vs %.0f ms)", game, logo, 5,
                              1.25, 1)
+    # That frame's fade covers the logo whole: to the first frame in which the
+    # logo shows through the fade, against the same floor (whose first frame
+    # shows it under a fade half way).
+    shown_pairs = startup_row("start-up to the logo shown (process CPU, %.0f vs %.0f ms)", game, logo, 7,
+                              1.25, 1)
     g_peak, t_peak = (med([r[2] for r in rs]) for rs in (game, textured))
     if g_peak and t_peak:
         row("peak memory in the first game scene (%.0f vs %.0f MiB)" % (g_peak / 2**20, t_peak / 2**20),
@@ -474,8 +538,8 @@ print()
 print("The start-up rows compare the game with the floor program drawing the kinds of drawing the game's first")
 print("frame holds, in its material; the memory row with the floor drawing one picture; over a window of the game's")
 print("size (%s);" % size.replace("x", " x "))
-print("median of %d interleaved rounds, each on a fresh per-user folder, the game's starts first in every other" % runs)
-print("round and the floors' first in the others.")
+print("median of %d rounds' ratios, each start on a fresh per-user folder, the starts of the game and the floors in" % runs)
+print("turned order: every start after every other one as often (%d times)." % circuits)
 
 
 def reference(text, a, b, k):
@@ -505,10 +569,11 @@ if g_cpu and k_cpu and g_warm_cpu and k_warm_cpu:
           "that floor %.0f ms" %
           ((g_cpu - g_warm_cpu) * 1000, (k_cpu - k_warm_cpu) * 1000, g_warm_cpu * 1000, k_warm_cpu * 1000))
 if cpu_pairs and wall_pairs:
-    print("for reference: start-up ratios of the rounds (the game first in the 1st, 3rd, ...), CPU %s; wall %s; "
-          "shaders compiled before, CPU %s; to the logo, CPU %s" %
+    print("for reference: start-up ratios of the rounds, CPU %s; wall %s; shaders compiled before, CPU %s; to the "
+          "logo's first frame, CPU %s; to the logo's first frame that shows it, CPU %s" %
           (" ".join("%.2f" % r for r in cpu_pairs), " ".join("%.2f" % r for r in wall_pairs),
-           " ".join("%.2f" % r for r in warm_pairs), " ".join("%.2f" % r for r in logo_pairs)))
+           " ".join("%.2f" % r for r in warm_pairs), " ".join("%.2f" % r for r in logo_pairs),
+           " ".join("%.2f" % r for r in shown_pairs)))
 
 last = next((r for r in reversed(game) if r[3]), None)
 base = next((r for r in reversed(textured) if r[3]), None)

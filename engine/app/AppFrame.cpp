@@ -210,10 +210,13 @@ void CApplication::DrawFrame() {
 
     UpdateHover();
 
+    // Whether the fade leaves anything of the frame to see.
+    bool covered = false;
     if (m_fadeValue > 0.f) {
         const uint32_t alpha = static_cast<uint32_t>(m_fadeValue * 255.f);
         m_fadeQuad.SetColor(alpha << 24);
         m_fadeQuad.Draw(m_driver);
+        covered = alpha >= 255;
     }
     // The first frame shows the window before the state machine carries out
     // anything: the screen starts black, so the fade of the first scene
@@ -225,17 +228,24 @@ void CApplication::DrawFrame() {
 
     if (m_driver) {
         m_driver->endScene();
-        // Marks the end of start-up in the log, for whoever times it, and the
-        // first frame that holds a main scene (the logo), which is what a
-        // player waits for.
+        // Marks the end of start-up in the log, for whoever times it, the
+        // first frame that holds a main scene (the logo; the fade in from
+        // black still covers it whole), and the first frame in which that
+        // scene shows through the fade, which is what a player waits for.
         if (!m_firstFrameDrawn) {
             m_firstFrameDrawn = true;
             GetAppLog() << "First frame drawn";
         }
-        if (!m_firstSceneDrawn) {
+        if (!m_firstSceneShown) {
             if (IScene* scene = GetScene(SCENE)) {
-                m_firstSceneDrawn = true;
-                GetAppLog() << "First scene drawn: " << scene->GetName();
+                if (!m_firstSceneDrawn) {
+                    m_firstSceneDrawn = true;
+                    GetAppLog() << "First scene drawn: " << scene->GetName();
+                }
+                if (!covered) {
+                    m_firstSceneShown = true;
+                    GetAppLog() << "First scene shown: " << scene->GetName();
+                }
             }
         }
     }

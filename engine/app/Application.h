@@ -386,6 +386,7 @@ private:
     bool m_deviceClosed = false;
     bool m_firstFrameDrawn = false;
     bool m_firstSceneDrawn = false;
+    bool m_firstSceneShown = false;
     // 24.
     std::vector<TWidgetRef> m_drawAfterUi;
     // 25. the game clock

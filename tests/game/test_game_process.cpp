@@ -284,6 +284,28 @@ TEST_F(GameProcess, TheFirstFrameIsShownBeforeTheLogoLoads) {
     EXPECT_LT(setup, drawn);
 }
 
+// The frame that first draws the logo has it under the fade in from black
+// whole; a later frame, the first in which the logo shows through the
+// fade, is marked of its own (start-up is timed to both).
+TEST_F(GameProcess, TheLogoShowsThroughTheFadeInAFrameAfterItsFirst) {
+    if (!CopySampleGame())
+        GTEST_SKIP() << "no sample game in data/locations";
+    TResult r = RunClosed(root / "run", {"First scene shown: misc/2logo"});
+    EXPECT_TRUE(r.exited);
+    EXPECT_EQ(r.code, 0);
+    const std::string appLog = ReadWholeFile(UserFolder() / "AppLog.html");
+    const size_t first = appLog.find("First frame drawn");
+    const size_t drawn = appLog.find("First scene drawn: misc/2logo");
+    const size_t shown = appLog.find("First scene shown: misc/2logo");
+    ASSERT_NE(first, std::string::npos);
+    ASSERT_NE(drawn, std::string::npos);
+    ASSERT_NE(shown, std::string::npos);
+    EXPECT_LT(first, drawn);
+    EXPECT_LT(drawn, shown);
+    // Marked once.
+    EXPECT_EQ(appLog.find("First scene shown:", shown + 1), std::string::npos);
+}
+
 // One close request, sent once at a moment of a first start (the log line
 // it waits for; none: as soon as the window is there), ends the game however
 // far the start has come: while the data loads, at the logo, in the fade to
