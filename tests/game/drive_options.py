@@ -166,6 +166,9 @@ def play(a, d, game):
 
 # The full-screen bar's colour, left of its label.
 FULLSCREEN_COLOUR = (0xc0, 0x60, 0x20)
+# The hall's wall (drive_game.py).
+BACKGROUND_PIXEL = (220, 350)
+HALL_WALL = (0x5a, 0x3a, 0x22)
 
 
 def window_box(d, win):
@@ -203,10 +206,11 @@ def play_fullscreen(a, d, game):
     screen = d.screen()
 
     def new_copy():
-        """The game's window, other than the old one, covering the screen."""
+        """The game's window covering the screen: the old one is smaller.
+        (The X server may give the new copy's window the old one's id.)"""
         delete_atom, protocols_atom = game["window"][1], game["window"][2]
         win = close_window.find_window(d, "Quillmoor", delete_atom, protocols_atom)
-        if win is None or win.id == old.id:
+        if win is None:
             return None
         try:
             box = window_box(d, win)
@@ -227,8 +231,14 @@ def play_fullscreen(a, d, game):
         return log_has(a.log, "KESTRA_HALL: SCENE_SETUP") and not log_has(a.log, "MISC_OPTIONS")
     if not wait_for(restarted_in_hall, a.timeout):
         return fail(6, "the new copy did not set the hall up")
-    move(REST)
+    # The hall's wall fills the screen's width: the game's 1366 by 768
+    # stretched over the whole screen.
+    wall = (BACKGROUND_PIXEL[0] * screen.width_in_pixels // 1366, BACKGROUND_PIXEL[1] * screen.height_in_pixels // 768)
+    move((screen.width_in_pixels - 1, screen.height_in_pixels - 1))
+    ok = wait_for(lambda: near(screen_pixel(d, *wall), HALL_WALL, 6), a.timeout)
     shot(os.path.join(a.out, "fullscreen_hall.png"))
+    if not ok:
+        return fail(6, "the new copy does not show the hall over the screen: %s" % (screen_pixel(d, *wall),))
     return 0
 
 

@@ -1403,7 +1403,7 @@ TEST_F(GameProcess, OptionsFullScreenBarRestartsInFullScreenAtTheSameScene) {
     const std::string script =
         std::string("\"") + ORV_GAME_BINARY + "\" & p=$!; /usr/bin/python3 \"" + ORV_DRIVE_OPTIONS +
         "\" --fullscreen --log \"" + (UserFolder() / "AppLog.html").string() + "\" --out \"" + Shots().string() +
-        "\" >&2; echo $? > \"" + (root / "drive.status").string() + "\";" + BoundedWaitForGame() + " echo $? > \"" +
+        "\" >&2; echo $? > \"" + (root / "drive.status").string() + "\";" + BoundedWaitForGame() + "; echo $? > \"" +
         (root / "old.status").string() + "\";" +
         WaitWhile(std::string("pgrep -f -x \"") + ORV_GAME_BINARY + " --restart\" >/dev/null", 120);
     TResult r = RunOnDisplay(script, root / "run", "1600x900x24", false,
