@@ -151,6 +151,11 @@ class UI_INV:
 
     def GAME_SCENE_LOAD(self):
         print("UI_INV: GAME_SCENE_LOAD")
+        # A dialog of a game replaced meanwhile (by a checkpoint) went
+        # without its unload: with no dialog up, the line is back.
+        line = scenery.QueryWidget(self.layer, HINT_LINE)
+        if line is not None and not line.GetVisible() and not DialogUp():
+            DialogShown(False)
         # The panel lists the tasks of the quests the new scene started.
         import pystartup
         pystartup.TasksChanged()
