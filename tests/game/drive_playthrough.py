@@ -159,6 +159,14 @@ def hall_hint(a, d, widget, step):
     """In the hall standing still: the hint button makes the hall's script
     mark widget, the next step, as it marks the chest; the line goes
     again."""
+    # The moth flies once at each set-up of the hall, past the keeper: the
+    # look before the hint is taken once it has landed.
+    def moth_landed():
+        with open(a.log, encoding="utf-8", errors="replace") as f:
+            data = f.read()
+        return data.find("KESTRA_HALL: moth_flight finished", data.rfind("KESTRA_HALL: SCENE_SETUP")) >= 0
+    if not gs.wait_for(moth_landed, a.timeout):
+        return gs.fail(step, "the hall's moth did not land")
     gs.move(dg.AWAY)
     light = gs.white_count(d, gs.hint_line(300))
     result = dg.check_hint(a, d, "KESTRA_HALL", "KESTRA/HALL", step)
