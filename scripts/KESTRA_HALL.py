@@ -29,9 +29,15 @@ HALL_PICKUPS = {
 LOCKBOX_SCENE = "0a59ded9-c837-4a5a-8f43-1ef2a07c0856"
 LOCKBOX_QUESTION = "0c000014-0000-4000-8000-000000000014"
 KEEPER_SCENE = "KESTRA/KEEPER"
-# "Open the chest": open from the lockbox's end until the key is in the
-# chest's lock. The hint texts are the interface scene's.
+# The hall's steps that no quest or link of the hall leads the engine's
+# search to, in the chapter's order: "Ask the keeper" (the keeper's talk),
+# "Solve the lockbox" and "Open the chest" (open from the lockbox's end
+# until the key is in the chest's lock); each with the widget that takes
+# the step and the hint text (the interface scene's) that goes with it.
+KEEPER_QUEST = "0c000013-0000-4000-8000-000000000013"
+LOCKBOX_QUEST = "0c000015-0000-4000-8000-000000000015"
 CHEST_QUEST = "0c000017-0000-4000-8000-000000000017"
+HALL_STEPS = ((KEEPER_QUEST, "keeper", "hint2"), (LOCKBOX_QUEST, "lockbox", "hint3"), (CHEST_QUEST, "chest", "hint2"))
 INTERFACE_SCENE = "5a3e0003-0000-4000-8000-000000000003"
 
 
@@ -203,17 +209,22 @@ class KESTRA_HALL:
         return True
 
     def BUTTON_HINT(self, first, second):
-        # The chest's key turns in its close-up, which the chest opens by
-        # its own click: no quest or link of the hall leads the engine's
-        # search there. While the chest is the next step, the hint points
-        # at it.
-        if first.x or first.y or not orv.IsQuestInProgress(CHEST_QUEST):
+        # The keeper talks in his dialog, the lockbox is a mini-game opened
+        # after a question, the chest's key turns in its close-up: each is
+        # reached by its own click, which no quest or link of the hall
+        # leads the engine's search to. While one of them is the next step,
+        # the hint points at it.
+        if first.x or first.y:
             return
-        chest = scenery.QueryWidget(self.layer, "chest")
-        if chest is None or not chest.GetVisible() or not chest.GetClickable():
+        for quest, widget_id, text in HALL_STEPS:
+            if not orv.IsQuestInProgress(quest):
+                continue
+            widget = scenery.QueryWidget(self.layer, widget_id)
+            if widget is None or not widget.GetVisible() or not widget.GetClickable():
+                return
+            orv.ShowUpperTooltip(INTERFACE_SCENE, text)
+            self.hints.Show((widget.GetCenter(),))
             return
-        orv.ShowUpperTooltip(INTERFACE_SCENE, "hint2")
-        self.hints.Show((chest.GetCenter(),))
 
     def CLICK_NOT_PROCESSED(self):
         return False

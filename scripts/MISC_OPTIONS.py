@@ -1,5 +1,6 @@
 # The options panel on layer DIALOG: music volume, the custom cursor, the
-# hall lamp's picture, a new player, the web site, and close.
+# hall lamp's picture, a new player, the web site, full screen or a window,
+# and close.
 import orv
 import scenery
 
@@ -35,6 +36,17 @@ class MISC_OPTIONS:
         elif name == "new_player":
             orv.ChangePlayer(NEW_PLAYER, orv.DIFFICULTY.NORMAL)
             print("MISC_OPTIONS: player %s" % orv.GetConfigPlayer())
+            # The new player starts in a game of his own: the panel goes
+            # with the old one, so that his first click meets his game (the
+            # hall's tutorial card ends with it).
+            orv.DestroyScene(self.layer)
+            print("MISC_OPTIONS: closed with the change")
+        elif name == "fullscreen_toggle":
+            # The switch saves the game and starts the game again in the
+            # other mode, at the scene the player is in; this copy ends.
+            on = not orv.OPT_GetFullScreen()
+            print("MISC_OPTIONS: full screen %s" % on)
+            orv.OPT_SetFullScreen(on)
         elif name == "website":
             orv.OS_OpenUrlFromFile(WEBSITE_FILE)
         elif name == "close":

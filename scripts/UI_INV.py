@@ -14,6 +14,9 @@ OPTIONS_SCENE = "MISC/OPTIONS"
 # chapter's last quest.
 INTERFACE_SCENE = "5a3e0003-0000-4000-8000-000000000003"
 CHAPTER_QUEST = "0c000018-0000-4000-8000-000000000018"
+# "Ask the keeper": it starts only as the study loads, so between the
+# bookcase's last search and the study the task panel has nothing to list.
+KEEPER_QUEST = "0c000013-0000-4000-8000-000000000013"
 # The hint line stands above the search list, clear of every other text of
 # the interface. A character's dialog window covers that band, and the
 # interface is drawn over the dialog: while a dialog is up the line stays
@@ -23,6 +26,21 @@ HINT_LINE = "upper_tooltip"
 
 def DialogUp():
     return orv.GetScene(orv.SCENELAYER.CHARACTER_DIALOG) is not None
+
+
+def TaskPanelShows():
+    tasks = scenery.QueryWidget(orv.SCENELAYER.UI, "tasks")
+    return tasks is not None and tasks.GetVisible()
+
+
+def NextPlace():
+    """The hint texts' code for where the chapter goes on, for a scene where
+    the engine finds nothing to do and the task panel is hidden."""
+    if orv.IsQuestCompleted(CHAPTER_QUEST):
+        return "chapter_done"
+    if not orv.IsQuestCompleted(KEEPER_QUEST):
+        return "next_keeper"
+    return "hint6"
 
 
 def DialogShown(shown):
@@ -72,20 +90,23 @@ class UI_INV:
     def Hint(self):
         # The engine searches the scene under the interface for the next
         # useful thing and shows its text above the panel. When it finds
-        # nothing it says the task panel names the next step; once the
-        # chapter is done the panel is gone, and the line says so instead.
+        # nothing it says the task panel names the next step; where the
+        # panel is hidden, having nothing to list (once the bookcase's last
+        # search is done, before the study starts the keeper's task; once
+        # the chapter is done), the line says where to go on instead.
         # While a character talks, his lines are what there is to read.
         if DialogUp():
             print("UI_INV: no hint while a dialog is up")
             return True
         found = orv.PlayerClickHint()
         print("UI_INV: hint %s" % found)
-        if not found and orv.IsQuestCompleted(CHAPTER_QUEST):
+        if not found and (orv.IsQuestCompleted(CHAPTER_QUEST) or not TaskPanelShows()):
             import pystartup
             scene = orv.GetScene(orv.SCENELAYER.SCENE)
             if scene is not None and scene.SceneType in pystartup.PLAY_SCENE_TYPES:
-                orv.ShowUpperTooltip(INTERFACE_SCENE, "chapter_done")
-                print("UI_INV: hint chapter_done")
+                code = NextPlace()
+                orv.ShowUpperTooltip(INTERFACE_SCENE, code)
+                print("UI_INV: hint %s" % code)
         return True
 
     def Tasks(self, down):
@@ -130,6 +151,11 @@ class UI_INV:
 
     def GAME_SCENE_LOAD(self):
         print("UI_INV: GAME_SCENE_LOAD")
+        # A dialog of a game replaced meanwhile (by a checkpoint) went
+        # without its unload: with no dialog up, the line is back.
+        line = scenery.QueryWidget(self.layer, HINT_LINE)
+        if line is not None and not line.GetVisible() and not DialogUp():
+            DialogShown(False)
         # The panel lists the tasks of the quests the new scene started.
         import pystartup
         pystartup.TasksChanged()
@@ -144,6 +170,9 @@ class UI_INV:
 
     def CHANGE_PLAYER(self):
         print("UI_INV: CHANGE_PLAYER")
+        # The old game's scenes go without their unloads, a character's
+        # dialog among them: the hint line it put away comes back here.
+        DialogShown(False)
 
     def SKIP_STARTED(self):
         print("UI_INV: SKIP_STARTED")

@@ -20,8 +20,14 @@ shows in the hall again. With --chest-first the chest's key is turned in its
 close-up before all this. The window is then closed with a WM_DELETE_WINDOW
 message.
 
+With --new-player-in-talk, instead: the keeper is clicked and, while he
+talks, the options panel (its button stays reachable above his window)
+makes a new player. The panel goes with the change; the new player's hall
+shows its tutorial card, which stays until a click; after that click the
+hint button's line shows.
+
 usage: drive_dialogs.py --log AppLog.html --quest-log QuestLog.html --out DIR [--skip skip_main|btn_skip]
-                        [--chest-first] [--reminder CODE]
+                        [--chest-first] [--reminder CODE] [--new-player-in-talk]
 Exit code 0 when every step was seen; otherwise the failed step's number,
 with a line on standard error."""
 import argparse
@@ -33,7 +39,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import drive_game as dg  # noqa: E402
 from game_support import (run_closing, find_game_window, hint_line, LOGO_CLICK, click, click_until, count_in,  # noqa: E402
-                          drag_until, fail, log_has, move, region_pixels, scene_changed, screen_pixel, shot,
+                          drag_until, fail, log_has, move, near, region_pixels, scene_changed, screen_pixel, shot,
                           wait_for, wait_for_points, white_count)
 
 LOCKBOX_CLICK = (460, 490)       # the hall's lockbox
@@ -87,8 +93,58 @@ def play(a, d, game):
         return fail(3, "the logo did not lead to the hall")
     if not wait_for(lambda: log_has(a.log, "KESTRA_HALL: SCENE_SETUP"), a.timeout) or not stands_still(d, a.timeout):
         return fail(4, "the hall did not show")
+    if a.new_player_in_talk:
+        return new_player_in_talk(a, d)
     step = unlock_chest(a, d) if a.chest_first else 0
     return step or play_lockbox(a, d, SKIPS[a.skip]) or play_keeper(a, d, a.reminder)
+
+
+def new_player_in_talk(a, d):
+    """From the hall: the keeper talks; the options panel, opened above his
+    window, makes a new player. The panel is gone with the change, the new
+    hall's tutorial card stands until a click, and then the hint button's
+    line shows."""
+    import drive_options
+    import drive_overlay
+    if not click_until([KEEPER_CLICK], lambda: log_has(a.log, "KESTRA_KEEPER: Keeper speaks"), a.timeout):
+        return fail(30, "the keeper did not speak")
+    if not dialog_shows(a, d, "talk_before_change.png"):
+        return fail(30, "the dialog does not read as a talk")
+    if not click_until([drive_options.OPTIONS_BUTTON], lambda: log_has(a.log, "MISC_OPTIONS: SCENE_SETUP"), a.timeout):
+        return fail(31, "the options button did not open the panel during the talk")
+    panel = drive_options.PANEL_PIXEL
+    if not wait_for(lambda: near(screen_pixel(d, *panel), drive_options.PANEL_COLOUR, 12), a.timeout):
+        return fail(31, "the panel does not show over the talk")
+    cards = count_in(a.log, "KESTRA_HALL: tutorial shown")
+    if not click_until([drive_options.button("new_player")], lambda: log_has(a.log, "MISC_OPTIONS: player Player2"),
+                       a.timeout):
+        return fail(32, "the new-player button did not change the player")
+    move(AWAY)
+
+    def card_shows():
+        return near(screen_pixel(d, *drive_overlay.TUTORIAL_CARD), drive_overlay.TUTORIAL_COLOUR, 12)
+    # The new hall's card, with no click since the change.
+    if not wait_for(lambda: count_in(a.log, "KESTRA_HALL: tutorial shown") > cards and card_shows(), a.timeout):
+        shot(os.path.join(a.out, "new_player_hall.png"))
+        return fail(33, "the new player's hall shows no tutorial card")
+    if not wait_for(lambda: not near(screen_pixel(d, *panel), drive_options.PANEL_COLOUR, 12), a.timeout):
+        shot(os.path.join(a.out, "new_player_hall.png"))
+        return fail(33, "the options panel stayed over the new player's hall")
+    if not stands_still(d, a.timeout):
+        return fail(33, "the new hall did not settle")
+    shot(os.path.join(a.out, "new_player_hall.png"))
+    if not card_shows():
+        return fail(33, "the tutorial card went without a click")
+    if not click_until([drive_overlay.NOWHERE], lambda: not card_shows(), a.timeout):
+        return fail(34, "a click did not close the tutorial card")
+    move(AWAY)
+    if not stands_still(d, a.timeout):
+        return fail(34, "the hall did not settle after the card")
+    # The bulb's line is back: the old keeper's dialog went without its
+    # unload.
+    if not hint_line_shows(a, d, "new_player_hint.png"):
+        return fail(35, "the hint button showed no line after the change")
+    return 0
 
 
 def turn_key(a, d, step):
@@ -294,6 +350,7 @@ def main():
     ap.add_argument("--chest-first", action="store_true")
     # The code of what the keeper says once the talk is over.
     ap.add_argument("--reminder", default="LOCKBOX_OPEN")
+    ap.add_argument("--new-player-in-talk", action="store_true")
     a = ap.parse_args()
     a.yes = tuple(int(v) for v in a.yes.split(","))
     return run_closing(play, a)

@@ -7,8 +7,14 @@ From the hall, the interface's options button opens the panel on DIALOG:
 after which the cursor picture no longer shows at the pointer; "picture"
 saves the hall lamp's picture into the documents folder and a message box
 says so, closed by its OK; "new player"
-changes to Player2; "website" starts the stand-in xdg-open, which must
-record exactly the one address; "close" takes the panel away.
+changes to Player2 and the panel goes with the change; opened again,
+"website" starts the stand-in xdg-open, which must record exactly the one
+address; "close" takes the panel away.
+
+With --fullscreen (the game started in window mode on a larger screen,
+without --record and --documents): from the hall, the panel's "full screen"
+bar switches to full screen; the game starts again, in full screen, in the
+hall, and that new copy is the one closed at the end.
 
 usage: drive_options.py --log AppLog.html --out DIR --record FILE --documents DIR
 Exit code 0 when every step was seen; otherwise the failed step's number,
@@ -19,13 +25,13 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import close_window  # noqa: E402
-from game_support import (find_game_window, run_closing, LOGO_CLICK, click_until, fail, log_has, near, screen_pixel,  # noqa: E402
-                          move, ok_button, scene_changed, shot, wait_for)
+from game_support import (find_game_window, run_closing, LOGO_CLICK, click_until, count_in, fail, log_has, near,  # noqa: E402
+                          screen_pixel, move, ok_button, scene_changed, shot, wait_for)
 
 OPTIONS_BUTTON = (850, 720)
 PANEL = (433, 150)
 # The panel's buttons, 300 by 40, from y 60 in steps of 50.
-BUTTONS = ["music_low", "cursor_toggle", "save_picture", "new_player", "website", "close"]
+BUTTONS = ["music_low", "cursor_toggle", "save_picture", "new_player", "website", "fullscreen_toggle", "close"]
 PANEL_PIXEL = (445, 170)
 PANEL_COLOUR = (0xd8, 0xd0, 0xb8)
 # The pointer rests on the hall's wall; the cursor picture's inside sits a
@@ -50,10 +56,14 @@ def parse_args():
     ap = argparse.ArgumentParser()
     ap.add_argument("--log", required=True)
     ap.add_argument("--out", required=True)
-    ap.add_argument("--record", required=True)
-    ap.add_argument("--documents", required=True)
+    ap.add_argument("--record")
+    ap.add_argument("--documents")
+    ap.add_argument("--fullscreen", action="store_true")
     ap.add_argument("--timeout", type=float, default=90.0)
-    return ap.parse_args()
+    a = ap.parse_args()
+    if not a.fullscreen and (a.record is None or a.documents is None):
+        ap.error("--record and --documents are needed unless --fullscreen")
+    return a
 
 
 def play(a, d, game):
@@ -123,6 +133,14 @@ def play(a, d, game):
 
     if not pressed("new_player", lambda: log_has(a.log, "MISC_OPTIONS: player Player2")):
         return fail(7, "the new-player button did not change the player")
+    if not wait_for(lambda: not near(screen_pixel(d, *PANEL_PIXEL), PANEL_COLOUR, 12), a.timeout):
+        return fail(7, "the panel stayed after the change")
+    # Opened again over the new player's hall (the first click may go to
+    # his tutorial card).
+    if not click_until([OPTIONS_BUTTON], lambda: count_in(a.log, "MISC_OPTIONS: SCENE_SETUP") >= 2, a.timeout):
+        return fail(7, "the options button did not open the panel again")
+    if not wait_for(lambda: near(screen_pixel(d, *PANEL_PIXEL), PANEL_COLOUR, 12), a.timeout):
+        return fail(7, "the panel does not show again: %s" % (screen_pixel(d, *PANEL_PIXEL),))
 
     def recorded():
         try:
@@ -146,8 +164,87 @@ def play(a, d, game):
     return 0
 
 
+# The full-screen bar's colour, left of its label.
+FULLSCREEN_COLOUR = (0xc0, 0x60, 0x20)
+# The hall's wall (drive_game.py).
+BACKGROUND_PIXEL = (220, 350)
+HALL_WALL = (0x5a, 0x3a, 0x22)
+
+
+def window_box(d, win):
+    """Where the window stands on the screen and its size: x, y, w, h."""
+    at = d.screen().root.translate_coords(win, 0, 0)
+    geometry = win.get_geometry()
+    return at.x, at.y, geometry.width, geometry.height
+
+
+def play_fullscreen(a, d, game):
+    step = find_game_window(a, d, game)
+    if step:
+        return step
+    old = game["window"][0]
+    x0, y0, _, _ = window_box(d, old)
+
+    def at(xy):
+        return (x0 + xy[0], y0 + xy[1])
+
+    if not click_until([at(LOGO_CLICK)], lambda: scene_changed(a.log, "misc/2logo", "kestra/hall"), a.timeout):
+        return fail(2, "the logo did not lead to the hall")
+    if not wait_for(lambda: log_has(a.log, "KESTRA_HALL: SCENE_SETUP"), a.timeout):
+        return fail(2, "the hall did not set up")
+    if not click_until([at(OPTIONS_BUTTON)], lambda: log_has(a.log, "MISC_OPTIONS: SCENE_SETUP"), a.timeout):
+        return fail(3, "the options button did not open the panel")
+    bar = button("fullscreen_toggle")
+    bar_edge = at((bar[0] - 140, bar[1]))
+    if not wait_for(lambda: near(screen_pixel(d, *at(PANEL_PIXEL)), PANEL_COLOUR, 12) and
+                    near(screen_pixel(d, *bar_edge), FULLSCREEN_COLOUR, 12), a.timeout):
+        shot(os.path.join(a.out, "options_fullscreen.png"))
+        return fail(3, "the panel does not show its full-screen bar: %s" % (screen_pixel(d, *bar_edge),))
+    move(at(REST))
+    shot(os.path.join(a.out, "options_fullscreen.png"))
+
+    screen = d.screen()
+
+    def new_copy():
+        """The game's window covering the screen: the old one is smaller.
+        (The X server may give the new copy's window the old one's id.)"""
+        delete_atom, protocols_atom = game["window"][1], game["window"][2]
+        win = close_window.find_window(d, "Quillmoor", delete_atom, protocols_atom)
+        if win is None:
+            return None
+        try:
+            box = window_box(d, win)
+        except Exception:
+            return None
+        return win if box[2:] == (screen.width_in_pixels, screen.height_in_pixels) else None
+
+    def switched():
+        return log_has(a.log, "MISC_OPTIONS: full screen True") or new_copy() is not None
+    if not click_until([at(bar)], switched, a.timeout, again_after=15.0):
+        return fail(4, "the full-screen bar did not answer")
+    # The new copy: full screen, its own log, straight in the hall.
+    if not wait_for(lambda: new_copy() is not None, a.timeout):
+        return fail(5, "no full-screen window of a new copy")
+    game["window"] = (new_copy(),) + game["window"][1:]
+
+    def restarted_in_hall():
+        return log_has(a.log, "KESTRA_HALL: SCENE_SETUP") and not log_has(a.log, "MISC_OPTIONS")
+    if not wait_for(restarted_in_hall, a.timeout):
+        return fail(6, "the new copy did not set the hall up")
+    # The hall's wall fills the screen's width: the game's 1366 by 768
+    # stretched over the whole screen.
+    wall = (BACKGROUND_PIXEL[0] * screen.width_in_pixels // 1366, BACKGROUND_PIXEL[1] * screen.height_in_pixels // 768)
+    move((screen.width_in_pixels - 1, screen.height_in_pixels - 1))
+    ok = wait_for(lambda: near(screen_pixel(d, *wall), HALL_WALL, 6), a.timeout)
+    shot(os.path.join(a.out, "fullscreen_hall.png"))
+    if not ok:
+        return fail(6, "the new copy does not show the hall over the screen: %s" % (screen_pixel(d, *wall),))
+    return 0
+
+
 def main():
-    return run_closing(play, parse_args())
+    a = parse_args()
+    return run_closing(play_fullscreen if a.fullscreen else play, a)
 
 
 if __name__ == "__main__":

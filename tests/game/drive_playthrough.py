@@ -5,11 +5,13 @@ what it saw.
 
 Round "play" (a per-user folder without any player): the logo, the hall
 and its quest line, the items, the attic's search and the bookcase's
-searches as drive_game.py plays them; then the shelf's other two pairs,
-the keeper's dialog (once the task panel names it) and the lockbox's
-mini-game as drive_dialogs.py plays them (the lockbox skipped with the
-interface's skip button); the hint button then makes the hall's chest
-swell, and the chest's key is turned in its lock. Each step waits for the
+searches as drive_game.py plays them; then the shelf's other two pairs
+(in the finished shelf, with the task panel hidden, the hint button's line
+sends the player to the keeper), the keeper's dialog (once the task panel
+names it) and the lockbox's mini-game as drive_dialogs.py plays them (the
+lockbox skipped with the interface's skip button); before each the hint
+button makes the keeper, then the lockbox, swell, and after them the
+hall's chest, and the chest's key is turned in its lock. Each step waits for the
 quest that marks it in QuestLog.html. The chest's close-up closes and the
 chapter's last quest shows its message box alone, closed with OK; the
 strategy guide opens its last chapter, now unlocked; back in the hall the
@@ -107,13 +109,73 @@ def finish_shelf(a, d):
             return all(gs.near(gs.screen_pixel(d, *xy), dg.SHELF_WALL) for xy in pair)
         if not gs.click_until(pair, taken, a.timeout):
             return gs.fail(72, "a pair was not taken: %s" % [gs.screen_pixel(d, *xy) for xy in pair])
-    step = wait_quest(a, "Match the pairs", 73)
+    step = wait_quest(a, "Match the pairs", 73) or next_place_hint(a, d)
     if step:
         return step
     if not dg.go(a, [SHELF_BACK], "kestra/shelf", "kestra/study"):
         return gs.fail(74, "the shelf's back widget did not lead to the study")
     if not dg.go(a, [dg.BACK_CLICK], "kestra/study", "kestra/hall"):
         return gs.fail(74, "the study's back widget did not lead to the hall")
+    return 0
+
+
+def line_goes(a, d, light):
+    """Whether the hint's line, over the white of light, goes again."""
+    return gs.wait_for(lambda: gs.white_count(d, gs.hint_line(300)) <= light + 20, a.timeout)
+
+
+def next_place_hint(a, d):
+    """In the bookcase's search finished last: every task of the panel is
+    done and the keeper's task starts only in the study, so the panel is
+    hidden; the hint button's line says where to go on (the keeper in the
+    hall), not that the panel names the next step; the line goes again."""
+    if not gs.wait_for(lambda: panel_hidden(a, d), a.timeout):
+        return gs.fail(73, "the task panel shows in the finished search")
+    if not drive_dialogs.stands_still(d, a.timeout):
+        return gs.fail(73, "the finished search did not settle")
+    gs.move(dg.AWAY)
+    light = gs.white_count(d, gs.hint_line(300))
+    hints = gs.count_in(a.log, "UI_INV: hint next_keeper")
+    if not gs.click_until([dg.HINT_BUTTON], lambda: gs.count_in(a.log, "UI_INV: hint next_keeper") > hints,
+                          a.timeout):
+        return gs.fail(73, "the hint button did not send the player to the keeper: %s" %
+                       last_hint_lines(a.log))
+    gs.move(dg.AWAY)
+    shown = gs.wait_for(lambda: gs.white_count(d, gs.hint_line(300)) >= light + 100, a.timeout)
+    gs.shot(os.path.join(a.out, "hint_next_keeper.png"))
+    if not shown:
+        return gs.fail(73, "the hint's line did not show in the finished search")
+    if not line_goes(a, d, light):
+        return gs.fail(73, "the hint's line did not go")
+    return 0
+
+
+def last_hint_lines(log):
+    with open(log, encoding="utf-8", errors="replace") as f:
+        return re.findall(r"UI_INV: hint [^<\n]*", f.read())[-3:]
+
+
+def hall_hint(a, d, widget, step):
+    """In the hall standing still: the hint button makes the hall's script
+    mark widget, the next step, as it marks the chest; the line goes
+    again."""
+    # The moth flies once at each set-up of the hall, past the keeper: the
+    # look before the hint is taken once it has landed.
+    def moth_landed():
+        with open(a.log, encoding="utf-8", errors="replace") as f:
+            data = f.read()
+        return data.find("KESTRA_HALL: moth_flight finished", data.rfind("KESTRA_HALL: SCENE_SETUP")) >= 0
+    if not gs.wait_for(moth_landed, a.timeout):
+        return gs.fail(step, "the hall's moth did not land")
+    gs.move(dg.AWAY)
+    light = gs.white_count(d, gs.hint_line(300))
+    result = dg.check_hint(a, d, "KESTRA_HALL", "KESTRA/HALL", step)
+    if result:
+        return result
+    if dg.marked_ids(a.log, "KESTRA_HALL") != [widget]:
+        return gs.fail(step, "the hint marked %s, not the %s" % (dg.marked_ids(a.log, "KESTRA_HALL"), widget))
+    if not line_goes(a, d, light):
+        return gs.fail(step, "the hint's line did not go")
     return 0
 
 
@@ -271,11 +333,19 @@ def play_chapter(a, d, game):
     if not gs.wait_for(lambda: task_pixels(d) >= 40, a.timeout):
         gs.shot(os.path.join(a.out, "keeper_task.png"))
         return gs.fail(75, "the task panel does not name the keeper's task")
-    step = drive_dialogs.play_keeper(a, d, "LOCKBOX_ORDER") or wait_quest(a, "Ask the keeper", 76)
+    # The keeper is the next step: the hint makes him swell.
+    step = hall_hint(a, d, "keeper", 75) or drive_dialogs.play_keeper(a, d, "LOCKBOX_ORDER") or \
+        wait_quest(a, "Ask the keeper", 76)
     if step:
         return step
     if not drive_dialogs.stands_still(d, a.timeout):
         return gs.fail(77, "the hall did not settle after the dialog")
+    # Then the lockbox, while "Solve the lockbox" is the task.
+    if not gs.wait_for(lambda: gs.log_has(a.quest_log, "Quest start: Solve the lockbox -- Quest="), a.timeout):
+        return gs.fail(77, "the lockbox's task did not start")
+    step = hall_hint(a, d, "lockbox", 77)
+    if step:
+        return step
     # Skipped with the interface's red double arrow (drive_dialogs.py wins
     # it with its tiles).
     step = drive_dialogs.play_lockbox(a, d, drive_dialogs.SKIP_MAIN) or wait_quest(a, "Solve the lockbox", 78)

@@ -134,10 +134,10 @@ def player(a, d):
     if not gs.click_until([drive_options.button("new_player")],
                           lambda: gs.log_has(a.log, "MISC_OPTIONS: player Player2"), a.timeout):
         return gs.fail(53, "the new-player button did not change the player")
+    # The panel goes with the change.
     panel = drive_options.PANEL_PIXEL
-    if not gs.click_until([drive_options.button("close")],
-                          lambda: not gs.near(gs.screen_pixel(d, *panel), drive_options.PANEL_COLOUR, 12), a.timeout):
-        return gs.fail(54, "the close button did not take the panel away")
+    if not gs.wait_for(lambda: not gs.near(gs.screen_pixel(d, *panel), drive_options.PANEL_COLOUR, 12), a.timeout):
+        return gs.fail(54, "the panel stayed after the change")
     gs.move(dg.STRIP_AWAY)
     points = [(drive_saves.FLAME_PIXEL, UNLIT), (dg.OILCAN_PICKUP, dg.OILCAN_COLOUR), (dg.cell(0), dg.PANEL_COLOUR)]
     ok, seen = gs.wait_for_points(d, points, a.timeout)

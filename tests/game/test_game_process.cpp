@@ -838,6 +838,34 @@ INSTANTIATE_TEST_SUITE_P(
                                    "KESTRA_LOCKBOX: MINIGAME_FINISHED"}}),
     [](const ::testing::TestParamInfo<TLockboxWin>& info) { return std::string(info.param.name); });
 
+// "New player" pressed on the options panel while the keeper talks (the
+// panel's button stays reachable above his window), through the window
+// (drive_dialogs.py --new-player-in-talk): the panel closes with the change,
+// the new player's hall shows its tutorial card until a click of his own,
+// and then the hint button's line shows, although the keeper's dialog, which
+// had put the line away, went without its unload.
+TEST_F(GameProcess, ANewPlayerMadeDuringTheKeepersTalkKeepsTheHintLineAndTheCard) {
+    if (!CopySampleGame() || !fs::exists(root / "run/data/locations/MISC/OPTIONS/scene.xml"))
+        GTEST_SKIP() << "no options panel in the sample game";
+    fs::create_directories(Shots());
+    const std::string driver = (fs::path(ORV_DRIVE_GAME).parent_path() / "drive_dialogs.py").string();
+    const std::string script = std::string("\"") + ORV_GAME_BINARY + "\" & p=$!; /usr/bin/python3 \"" + driver +
+                               "\" --new-player-in-talk --log \"" + (UserFolder() / "AppLog.html").string() +
+                               "\" --quest-log \"" + (UserFolder() / "QuestLog.html").string() + "\" --out \"" +
+                               Shots().string() + "\" >&2; echo $? > \"" + (root / "drive.status").string() + "\";" +
+                               BoundedWaitForGame();
+    TResult r = RunOnDisplay(script, root / "run", "1366x768x24", false, {{"QUILLMOOR_LOGO_TIME_MS", "600000"}});
+    EXPECT_EQ(ReadWholeFile(root / "drive.status"), "0\n") << "see the step on standard error";
+    EXPECT_TRUE(r.exited);
+    EXPECT_EQ(r.code, 0);
+    const std::string appLog = ReadWholeFile(UserFolder() / "AppLog.html");
+    ExpectInOrder(appLog, {"KESTRA_KEEPER: SCENE_SETUP", "UI_INV: hint line away", "MISC_OPTIONS: SCENE_SETUP",
+                           "UI_INV: CHANGE_PLAYER", "UI_INV: hint line back", "MISC_OPTIONS: player Player2",
+                           "MISC_OPTIONS: closed with the change", "KESTRA_HALL: tutorial shown", "UI_INV: hint True"});
+    EXPECT_EQ(appLog.find("Script error"), std::string::npos);
+    EXPECT_NE(ReadWholeFile(UserFolder() / "QuillmoorGame.ini").find("last_player=\"Player2\""), std::string::npos);
+}
+
 // The saved game across runs: the first run makes the profile "Player",
 // completes the candle quest, picks the items and opens the study's music
 // box with the oil can; the second starts where the player left, in the
@@ -1444,6 +1472,48 @@ TEST_F(GameProcess, FullScreenSwitchClosesBothLogsOfTheOldCopy) {
     }
 }
 
+// The options panel's full-screen bar as a player uses it (drive_options.py
+// --fullscreen): the game, in a window on a larger screen, goes from the
+// logo to the hall; the bar switches to full screen. The old copy ends with
+// exit code 0; the new one covers the screen and comes up straight in the
+// hall; the setting stays on full screen.
+TEST_F(GameProcess, OptionsFullScreenBarRestartsInFullScreenAtTheSameScene) {
+    if (!CopySampleGame() || !fs::exists(root / "run/data/locations/MISC/OPTIONS/scene.xml"))
+        GTEST_SKIP() << "no options panel in the sample game";
+    fs::create_directories(Shots());
+    fs::create_directories(UserFolder());
+    {
+        std::ofstream f(UserFolder() / "QuillmoorGame.ini");
+        f << "<Config conf_version=\"10\" fullscreen=\"False\"/>";
+    }
+    const fs::path runtime = root / "runtime";
+    fs::create_directories(runtime);
+    fs::permissions(runtime, fs::perms::owner_all);
+    // The driver closes the new copy; the old one's status is kept once it
+    // has ended, and the new one is waited for.
+    const std::string script =
+        std::string("\"") + ORV_GAME_BINARY + "\" & p=$!; /usr/bin/python3 \"" + ORV_DRIVE_OPTIONS +
+        "\" --fullscreen --log \"" + (UserFolder() / "AppLog.html").string() + "\" --out \"" + Shots().string() +
+        "\" >&2; echo $? > \"" + (root / "drive.status").string() + "\";" + BoundedWaitForGame() + "; echo $? > \"" +
+        (root / "old.status").string() + "\";" +
+        WaitWhile(std::string("pgrep -f -x \"") + ORV_GAME_BINARY + " --restart\" >/dev/null", 120);
+    TResult r = RunOnDisplay(script, root / "run", "1600x900x24", false,
+                             {{"XDG_RUNTIME_DIR", runtime.string()}, {"QUILLMOOR_LOGO_TIME_MS", "600000"}});
+    EXPECT_TRUE(r.exited);
+    EXPECT_EQ(ReadWholeFile(root / "drive.status"), "0\n") << "see the step on standard error";
+    EXPECT_EQ(ReadWholeFile(root / "old.status"), "0\n") << "the old copy's exit status";
+
+    // The new copy's log: the hall without the logo, and no switch again.
+    const std::string appLog = ReadWholeFile(UserFolder() / "AppLog.html");
+    EXPECT_NE(appLog.find("KESTRA_HALL: SCENE_SETUP"), std::string::npos);
+    EXPECT_EQ(appLog.find("MISC_2LOGO: SCENE_SETUP"), std::string::npos);
+    EXPECT_EQ(appLog.find("Script error"), std::string::npos);
+    const std::string ini = ReadWholeFile(UserFolder() / "QuillmoorGame.ini");
+    EXPECT_EQ(ini.find("fullscreen=\"False\""), std::string::npos) << ini;
+    EXPECT_EQ(ini.find("_restartscene"), std::string::npos) << ini;
+    EXPECT_TRUE(fs::exists(UserFolder() / "Player.prog"));
+}
+
 // The strategy guide read through the window (drive_guide.py): opened with
 // the interface's "strategy" button, paged, its pictures enlarged, its
 // lockbox chapter shut (the message box tells why) until the lockbox was
@@ -1475,7 +1545,8 @@ TEST_F(GameProcess, ReadsTheStrategyGuide) {
 // The options panel as a player uses it: the music volume reaches the
 // settings, the custom cursor goes off (its picture no longer shows), the
 // lamp's picture lands in the documents folder and a message box says so, a
-// new player is made, the web site opens through xdg-open; the hall reports
+// new player is made (the panel closes with the change, and is opened
+// again), the web site opens through xdg-open; the hall reports
 // its completeness at each load; after the window closes the game ends
 // cleanly with both players' files.
 TEST_F(GameProcess, OptionsPanelChangesSettingsAndPlayers) {
@@ -1502,7 +1573,9 @@ TEST_F(GameProcess, OptionsPanelChangesSettingsAndPlayers) {
     ExpectInOrder(appLog, {"KESTRA_HALL: SCENE_SETUP", "SCENE kestra/hall", "KESTRA_HALL: fully completed False",
                            "UI_INV: open the options", "MISC_OPTIONS: SCENE_SETUP", "MISC_OPTIONS: music_low",
                            "MISC_OPTIONS: custom cursor False", "MISC_OPTIONS: save_picture",
-                           "UI_MSGBOX: shown", "UI_MSGBOX: closed", "MISC_OPTIONS: player Player2", "MISC_OPTIONS: website", "MISC_OPTIONS: close"});
+                           "UI_MSGBOX: shown", "UI_MSGBOX: closed", "MISC_OPTIONS: player Player2",
+                           "MISC_OPTIONS: closed with the change", "MISC_OPTIONS: SCENE_SETUP", "MISC_OPTIONS: website",
+                           "MISC_OPTIONS: close"});
     EXPECT_EQ(appLog.find("Script error"), std::string::npos);
     EXPECT_EQ(appLog.find("Can't save widget's image"), std::string::npos);
 }
@@ -1524,15 +1597,16 @@ TEST_F(GameProcess, ClosingInsideASearchKeepsItsFinds) {
 
 // A new player made from the options panel in the middle of play sees a new
 // game (drive_progress.py): the candle lit and the oil can picked, then
-// Player2 is made; the hall shows the candle unlit and the oil can on the
-// floor, the strip is empty, and both players' games are saved.
+// Player2 is made and the panel closes with the change; the hall shows the
+// candle unlit and the oil can on the floor, the strip is empty, and both
+// players' games are saved.
 TEST_F(GameProcess, ANewPlayerSeesANewGameInTheHall) {
     if (!CopySampleGame() || !fs::exists(root / "run/data/locations/MISC/OPTIONS/scene.xml"))
         GTEST_SKIP() << "no options panel in the sample game";
     DriveSavesRound("player", false, ORV_DRIVE_PROGRESS);
     const std::string appLog = ReadWholeFile(UserFolder() / "AppLog.html");
     ExpectInOrder(appLog, {"KESTRA_HALL: SCENE_SETUP", "picked oilcan", "MISC_OPTIONS: player Player2",
-                           "KESTRA_HALL: SCENE_SETUP", "MISC_OPTIONS: close"});
+                           "MISC_OPTIONS: closed with the change", "KESTRA_HALL: SCENE_SETUP"});
     // The hall built from Player's game goes without its unload script,
     // which would run in Player2's game.
     EXPECT_EQ(appLog.find("KESTRA_HALL: SCENE_UNLOAD", appLog.find("MISC_OPTIONS: player Player2")),
