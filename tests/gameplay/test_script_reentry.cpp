@@ -737,7 +737,7 @@ TEST(ScriptReentry, ASceneWhoseSetUpChangesThePlayerLoadsNoFurther) {
             HoTest::WriteHoScene(base, "KESTRA/PLACE", kUid, {HoTest::MakeObject(1, "cup")});
         WriteKestraScene(base, "PLACE", kUid, std::string("scenetype=\"") + c.type + "\"", setup,
                          ho ? HoTest::WidgetXml(1, 10.f, 100.f) : "");
-        ASSERT_EQ(0, RunChild(base, [&](CReentryApp& app, const std::string&) {
+        EXPECT_EQ(0, RunChild(base, [&](CReentryApp& app, const std::string&) {
             Orv::InitRandomWithSeed(1);
             app.GetSceneClasses().SetTypeClass(Generated::SceneType_ho, &Orv::MakeScene<Orv::CHiddenScene>);
             app.ChangePlayer("Ann", Orv::EDifficulty::NORMAL);
@@ -773,7 +773,7 @@ TEST(ScriptReentry, AClickBodyThatChangesThePlayerEndsTheClick) {
                        "<Scene><DragDrop uid=\"00000000-0000-0000-0000-000000000021\" "
                        "draguid=\"3d000002-0000-4000-8000-000000000001\" "
                        "dropuid=\"3d000002-0000-4000-8000-000000000002\"/></Scene>");
-        ASSERT_EQ(0, RunChild(base, [&](CReentryApp& app, const std::string&) {
+        EXPECT_EQ(0, RunChild(base, [&](CReentryApp& app, const std::string&) {
             StartBothGames(app);
             ASSERT_TRUE(app.Quests().IsQuestActive(Q(1)));
             auto* hall = dynamic_cast<Orv::CBaseScene*>(app.GetScene(Orv::SCENE));
@@ -854,7 +854,8 @@ TEST(ScriptReentry, AnItemDropBodyThatChangesThePlayerUsesNothingOfTheNewGame) {
 
 // The talk is skipped while two talk quests (of the hall, ending in the
 // talk) are ready; the end script of the first changes the player. The
-// skip ends there: the new player's talk quests stay as they were.
+// skip ends there: the new player, who finished the first talk before and
+// has the second under way, finishes nothing.
 TEST(ScriptReentry, ASkippedTalkStopsAtTheQuestThatChangesThePlayer) {
     const char* const kTalk = "5a3e0007-0000-4000-8000-000000000007";
     OrvTest::TTempFolder base;
@@ -866,9 +867,18 @@ TEST(ScriptReentry, ASkippedTalkStopsAtTheQuestThatChangesThePlayer) {
                                "\" obj=\"script\" objparam=\"talk2\" s_end=\"STEPS.append('end 2')\"")});
     WriteKestraScene(base, "TALK", kTalk, "scenetype=\"character_dialog\"", "");
     ASSERT_EQ(0, RunChild(base, [&](CReentryApp& app, const std::string&) {
-        StartBothGames(app);
+        app.ChangePlayer("Ben", Orv::EDifficulty::NORMAL);
+        app.SafePoint();
+        app.Quests().CheckQuests();
+        Exec("orv.EventScriptObjectiveReached('talk1')");
+        ASSERT_TRUE(app.Quests().IsQuestCompleted(Q(1)));
+        app.Update(16);
+        app.ChangePlayer("Ann", Orv::EDifficulty::NORMAL);
+        app.SafePoint();
+        app.Quests().CheckQuests();
         ASSERT_TRUE(app.Quests().IsQuestActive(Q(1)));
         ASSERT_TRUE(app.Quests().IsQuestActive(Q(2)));
+        Exec("del STEPS[:]");
         ASSERT_TRUE(app.ChangeSceneNow(Orv::CHARACTER_DIALOG, "kestra/talk"));
         auto* talk = dynamic_cast<Orv::CBaseScene*>(app.GetScene(Orv::CHARACTER_DIALOG));
         ASSERT_TRUE(talk);
@@ -877,10 +887,8 @@ TEST(ScriptReentry, ASkippedTalkStopsAtTheQuestThatChangesThePlayer) {
         EXPECT_TRUE(talk->OnWidgetClick(skip.front()));
         EXPECT_EQ((std::vector<std::string>{"end 1"}), Steps());
         ASSERT_EQ("Ben", app.GetSavedGame()->GetPlayer());
-        for (unsigned n : {1u, 2u}) {
-            EXPECT_TRUE(app.Quests().IsQuestActive(Q(n))) << n;
-            EXPECT_FALSE(app.Quests().IsQuestCompleted(Q(n))) << n;
-        }
+        EXPECT_TRUE(app.Quests().IsQuestActive(Q(2)));
+        EXPECT_FALSE(app.Quests().IsQuestCompleted(Q(2)));
         app.SafePoint();
     }));
 }
