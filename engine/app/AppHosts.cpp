@@ -237,6 +237,11 @@ void CAppSceneHost::CompleteQuest(const GuidT<GUID_QUEST>& quest) {
         e->CompleteQuest(quest);
 }
 
+uint64_t CAppSceneHost::GetGameSerial() {
+    CSavedGame* game = m_app.GetSavedGame();
+    return game ? game->GetSerial() : 0;
+}
+
 bool CAppSceneHost::IsItemFoundWithParts(const GuidT<GUID_INVENTORY_ITEM>& item) {
     // Item parts come with the inventory; until then the item alone counts.
     Quest::CQuestEngine* e = Engine(m_app);

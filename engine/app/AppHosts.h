@@ -83,6 +83,7 @@ public:
     std::vector<GuidT<GUID_QUEST>> GetCompletedQuests() override;
     bool IsSceneCompleted(const GuidT<GUID_SCENE>& scene) override;
     void CompleteQuest(const GuidT<GUID_QUEST>& quest) override;
+    uint64_t GetGameSerial() override;
     bool IsItemFoundWithParts(const GuidT<GUID_INVENTORY_ITEM>& item) override;
     bool IsSceneVisited(const GuidT<GUID_SCENE>& scene) override;
     std::string GetLastVisitedScene() override;

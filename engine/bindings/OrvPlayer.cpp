@@ -99,14 +99,16 @@ CPocketScene* PocketOn(int layer) {
 }
 
 // The sub-pocket, else the pocket, else the game scene gives the hint.
+// A scene built from a game no longer current gives none.
 bool PlayerClickHint() {
-    if (CPocketScene* pocket = PocketOn(SUBPOCKET))
-        return pocket->PlayerClickHint();
-    if (CPocketScene* pocket = PocketOn(POCKET))
-        return pocket->PlayerClickHint();
-    if (auto* game = g_Application ? dynamic_cast<CBaseGameScene*>(g_Application->GetScene(SCENE)) : nullptr)
-        return game->PlayerClickHint();
-    return false;
+    CBaseGameScene* scene = PocketOn(SUBPOCKET);
+    if (!scene)
+        scene = PocketOn(POCKET);
+    if (!scene && g_Application)
+        scene = dynamic_cast<CBaseGameScene*>(g_Application->GetScene(SCENE));
+    if (!scene || scene->RefuseWhenDetached("PlayerClickHint"))
+        return false;
+    return scene->PlayerClickHint();
 }
 
 void ClosePocketLater() {

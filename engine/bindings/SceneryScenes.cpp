@@ -63,9 +63,11 @@ void SceneInsertWidget(CBaseScene& s, CWidget* widget, CWidget* parent, CWidget*
     s.InsertWidget(widget, parent, before);
 }
 
-// Acts on the game scene of layer SCENE, whatever scene it is called on.
+// Acts on the game scene of layer SCENE, whatever scene it is called on;
+// one built from a game no longer current skips nothing.
 void ScenePlayerClickSkip(CBaseScene&) {
-    if (auto* game = g_Application ? dynamic_cast<CBaseGameScene*>(g_Application->GetScene(SCENE)) : nullptr)
+    auto* game = g_Application ? dynamic_cast<CBaseGameScene*>(g_Application->GetScene(SCENE)) : nullptr;
+    if (game && !game->RefuseWhenDetached("PlayerClickSkip"))
         game->PlayerClickSkip();
 }
 

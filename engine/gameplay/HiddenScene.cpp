@@ -54,6 +54,10 @@ void CHiddenScene::CollectRemainingHiddenObjects(std::vector<CHiddenObjectIngame
 
 void CHiddenScene::OnSceneLoad() {
     CBaseGameScene::OnSceneLoad();
+    // A set-up that changed the player: the object list and the completion
+    // would be written into the new game.
+    if (IsDetached())
+        return;
     HidePreviouslyFoundObjects(prev_ho_scene_uid);
     m_game.reset(new Internal::CHiddenObjectGame());
     if (Internal::CHiddenObjectGame* game = GetGame()) {
@@ -156,6 +160,10 @@ void CHiddenScene::HiddenFound(CHiddenObjectIngame& state, THiddenStates& curren
         }
         break;
     }
+    // The event's script changed the player: the completion would be the
+    // new game's.
+    if (IsDetached())
+        return;
     // The event's script may have changed the saved game's hidden-object
     // lists (ClearProgressByStoryline, a checkpoint): the states are
     // collected again rather than read through the pointers taken before.
@@ -258,6 +266,9 @@ void CHiddenScene::PlayerClickSkip() {
             continue;
         state->accessible = true;
         HiddenFound(*state, current);
+        // Its found event changed the player: the rest are the old game's.
+        if (IsDetached())
+            return;
         if (CWidget* w = m_widgets->Find(t->w_uid))
             CollectObject(w);
     }

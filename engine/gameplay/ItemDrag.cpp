@@ -36,16 +36,21 @@ bool Intersect(const TRect& a, const TRect& b) {
 }
 
 // The record is held here: the body may start another drag, which replaces
-// the drag's record and its handlers while this one still runs.
-void RunHandler(const TDragDropInventoryInfoPtr record, bool badDrop, CBaseScene* scene, const char* context) {
+// the drag's record and its handlers while this one still runs. False when
+// the scene is detached after it (the body changed the player) or was
+// before: what the drop does next belongs to the old game.
+bool RunHandler(const TDragDropInventoryInfoPtr record, bool badDrop, CBaseScene* scene, const char* context) {
+    if (scene && scene->IsDetached())
+        return false;
     CScriptHandler* handler = record ? (badDrop ? &record->badDropHandler : &record->dropHandler) : nullptr;
     if (!handler || !scene || !handler->IsBound())
-        return;
+        return true;
     try {
         handler->Invoke(scene->GetScriptInstance());
     } catch (const boost::python::error_already_set&) {
         CScriptEngine::ReportError(context);
     }
+    return !scene->IsDetached();
 }
 
 // The interface scene on layer UI, as the drag sees it.
@@ -256,6 +261,11 @@ bool CItemDrag::DropDraggedItem(IScene* scene, bool withMessages) {
             const GuidT<GUID_WIDGET> targetUid = target->uid;
             if (current && current->MultiItemUsed(target->id, item->Id))
                 return false;
+            // Its MULTI_USE changed the player: the use is the old game's.
+            if (!sceneAlive.Gone() && s->IsDetached()) {
+                ForgetDraggedItem();
+                return true;
+            }
             target = sceneAlive.Gone() ? nullptr : s->FindWidget(targetUid);
             if (item->multiquest) {
                 FinalizeItemUse(target);
@@ -365,11 +375,27 @@ void CItemDrag::FinalizeItemUse(IWidget* target) {
     // current saved game for its quest engine afresh after each script.
     const bool hasTarget = target != nullptr;
     const GuidT<GUID_WIDGET> targetUid = target ? target->uid : GuidT<GUID_WIDGET>();
-    if (m_dragRecord)
-        RunHandler(m_dragRecord, false, m_host.GetDropScene(), "App.DropItem.Drop");
+    // A script of the drop (its body, a quest's end script) that changes the
+    // player detaches the scene: the quests that would hear of the use next,
+    // and the inventory it would be taken from, are the new game's.
+    CBaseScene* scene = m_host.GetDropScene();
+    const TLifeWatch sceneAlive = scene ? scene->GetLifeToken().Watch() : TLifeWatch();
+    const auto detached = [&] { return scene && !sceneAlive.Gone() && scene->IsDetached(); };
+    if (m_dragRecord && !RunHandler(m_dragRecord, false, scene, "App.DropItem.Drop")) {
+        ForgetDraggedItem();
+        return;
+    }
     m_host.OnItemUsed(item);
+    if (detached()) {
+        ForgetDraggedItem();
+        return;
+    }
     if (hasTarget)
         m_host.OnMultiUseItemUsed(item, targetUid);
+    if (detached()) {
+        ForgetDraggedItem();
+        return;
+    }
     // RemoveItem deletes the widget: it is forgotten first.
     ForgetDraggedItem();
     if (IInventoryOwner* game = m_host.GetSavedGame(); game && game->IsItemUsedUp(item))

@@ -55,6 +55,12 @@ void KeepDamagedSave(const std::string& path) {
 
 } // namespace
 
+uint64_t CSavedGame::NextSerial() {
+    // Games are made on the engine thread only.
+    static uint64_t last = 0;
+    return ++last;
+}
+
 CSavedGame::CSavedGame() = default;
 
 CSavedGame::CSavedGame(const std::string& player, EDifficulty difficulty)

@@ -112,6 +112,9 @@ public:
     void SetFlagDifficulty(EDifficulty difficulty) { m_difficulty = difficulty; }
     Quest::CQuestEngine& GetQuestEngine() { return m_questEngine; }
     const Quest::CQuestEngine& GetQuestEngine() const { return m_questEngine; }
+    // A number no other game of the process has (a game read again after
+    // a player change gets a new one): what waits for "this game" keeps it.
+    uint64_t GetSerial() const { return m_serial; }
 
     // The two inventories; only the normal one's slot list is saved.
     CInventory& GetInventory() { return m_inventory; }
@@ -187,6 +190,9 @@ private:
     bool m_showTutorial = false;
     EDifficulty m_difficulty = EDifficulty::NORMAL;
     bool m_loadError = false;
+    uint64_t m_serial = NextSerial();
+
+    static uint64_t NextSerial();
 };
 
 } // namespace Orv

@@ -1634,6 +1634,41 @@ TEST_F(GameProcess, PlayerChangesAndCloseRequestsKeepEverySaveWhole) {
     EXPECT_EQ(r.code, 0) << "see the failed rounds on standard error";
 }
 
+// Two delayed calls of the hall come due in the same frame: the first
+// changes to "Player2", the second picks up a coin. The second belonged to
+// the hall built from Player's game and does not run: Player2's hall finds
+// no coin, and neither does the next start, which goes on in Player2's save.
+TEST_F(GameProcess, DelayedCallsDueTogetherStopAtThePlayerChange) {
+    if (!CopySampleGame())
+        GTEST_SKIP() << "no sample game in data/locations";
+    std::ofstream(root / "run" / "scripts" / "KESTRA_HALL.py", std::ios::app)
+        << "\n_coin = '1a000003-0000-4000-8000-000000000003'\n"
+           "_plain_setup = KESTRA_HALL.SCENE_SETUP\n"
+           "def _two_due(self):\n"
+           "    _plain_setup(self)\n"
+           "    player = orv.GetConfigPlayer()\n"
+           "    if player == 'Player':\n"
+           "        hall = orv.GetScene(orv.SCENELAYER.SCENE)\n"
+           "        hall.CallLater(300, lambda: orv.ChangePlayer('Player2', orv.DIFFICULTY.NORMAL))\n"
+           "        hall.CallLater(300, lambda: (orv.AddItem(_coin), print('KESTRA_HALL: coin picked')))\n"
+           "    else:\n"
+           "        print('KESTRA_HALL: %s has the coin: %s' % (player, orv.IsItemFound(_coin)))\n"
+           "KESTRA_HALL.SCENE_SETUP = _two_due\n";
+    TResult r = RunClosed(root / "run", {"KESTRA_HALL: Player2 has the coin: "});
+    EXPECT_TRUE(r.exited);
+    EXPECT_EQ(r.code, 0);
+    std::string appLog = ReadWholeFile(UserFolder() / "AppLog.html");
+    EXPECT_NE(appLog.find("KESTRA_HALL: Player2 has the coin: False"), std::string::npos);
+    EXPECT_EQ(appLog.find("KESTRA_HALL: coin picked"), std::string::npos);
+    EXPECT_EQ(appLog.find("Script error"), std::string::npos);
+
+    r = RunClosed(root / "run", {"KESTRA_HALL: Player2 has the coin: "});
+    EXPECT_TRUE(r.exited);
+    EXPECT_EQ(r.code, 0);
+    appLog = ReadWholeFile(UserFolder() / "AppLog.html");
+    EXPECT_NE(appLog.find("KESTRA_HALL: Player2 has the coin: False"), std::string::npos);
+}
+
 // The interface overlay as a player sees it at the first visit of the hall:
 // the tutorial box closed by a click, the hall's task in the task panel, the
 // lamp's tooltip, the note's message box centred and closed by OK, and the

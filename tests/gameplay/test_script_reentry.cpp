@@ -17,6 +17,8 @@
 #include "gameplay/CardinalHiddenScene.h"
 #include "gameplay/PairHiddenScene.h"
 #include "quest/QuestEngine.h"
+#include "quest/SaveFile.h"
+#include "Scenery/scene/MessageBoxScene.h"
 #include "scripting/ScriptEngine.h"
 #include "bindings/ScriptModules.h"
 #include "support/EnvGuard.h"
@@ -605,5 +607,343 @@ TEST(ScriptReentry, ASceneLoadChangesThePlayerDuringTheRebuild) {
         EXPECT_EQ((std::vector<std::string>{"setup Ben", "setup Cid", "after Cid"}), Steps());
         ASSERT_TRUE(app.GetScene(Orv::SCENE));
         EXPECT_EQ("kestra/hall", app.GetScene(Orv::SCENE)->GetName());
+    }));
+}
+
+namespace {
+
+// A scene folder data/locations/KESTRA/<name>: scene.xml with the
+// attributes, the widgets, and a script class whose methods see orv and STEPS.
+void WriteKestraScene(const OrvTest::TTempFolder& base, const std::string& name, const std::string& uid,
+                      const std::string& attrs, const std::string& methods, const std::string& widgets = "") {
+    SceneTest::WriteSceneFile(base, "KESTRA/" + name, uid, attrs);
+    base.Write("data/locations/KESTRA/" + name + "/widgets.xml", "<Scene>" + widgets + "</Scene>");
+    const std::string cls = "KESTRA_" + name;
+    base.Write("scripts/" + cls + ".py", "import orv\nfrom scripts.pystartup import STEPS\nclass " + cls +
+                                             ":\n    def __init__(self, layer):\n        pass\n" + methods);
+}
+
+// Ben's game, then Ann's, each with the quests under way that need no
+// more than a start; Ann's is current.
+void StartBothGames(CReentryApp& app) {
+    for (const char* player : {"Ben", "Ann"}) {
+        app.ChangePlayer(player, Orv::EDifficulty::NORMAL);
+        app.SafePoint();
+        app.Quests().CheckQuests();
+        app.Update(16);
+    }
+}
+
+// Ben's game as his save file holds it.
+std::unique_ptr<Orv::CSavedGame> BensSave(const std::string& folder) {
+    Orv::TSnapshotResult read = Orv::LoadSnapshot(folder + "/Ben.prog");
+    EXPECT_EQ(Orv::ESnapshotStatus::OK, read.status);
+    return std::move(read.game);
+}
+
+const char* const kToBenIfAnn = "orv.GetConfigPlayer() == 'Ann' and orv.ChangePlayer('Ben', orv.DIFFICULTY.NORMAL)";
+
+} // namespace
+
+// Two delayed calls of the hall come due in the same step; the first
+// changes the player, the second would pick up the oil can. The second
+// belonged to the hall of the old game: it does not run, and neither Ben's
+// game nor his save holds the can.
+TEST(ScriptReentry, DelayedCallsDueTogetherStopAtThePlayerChange) {
+    OrvTest::TTempFolder base;
+    WriteFixture(base, "", "");
+    ASSERT_EQ(0, RunChild(base, [](CReentryApp& app, const std::string& folder) {
+        app.ChangePlayer("Ann", Orv::EDifficulty::NORMAL);
+        app.SafePoint();
+        Exec("hall = orv.GetScene(orv.SCENELAYER.SCENE)\n"
+             "hall.CallLater(100, lambda: (STEPS.append('first'), orv.ChangePlayer('Ben', orv.DIFFICULTY.NORMAL)))\n"
+             "hall.CallLater(100, lambda: (STEPS.append('second'), orv.AddItem('" + IText(OILCAN) + "')))\n"
+             "del hall\n");
+        app.Update(150);
+        EXPECT_EQ((std::vector<std::string>{"first"}), Steps());
+        ASSERT_EQ("Ben", app.GetSavedGame()->GetPlayer());
+        EXPECT_FALSE(app.Inv().HasItem(I(OILCAN)));
+        app.SafePoint();
+        app.GetSavedGame()->Save();
+        auto ben = BensSave(folder);
+        ASSERT_TRUE(ben);
+        EXPECT_FALSE(ben->GetInventory().HasItem(I(OILCAN)));
+    }));
+}
+
+// A delayed call of the scene changes the player, then sets a flag and a
+// text of the scene it was called on and saves (the way a profile is made
+// on the title screen): the script goes on in the new game, so do its
+// writes. It reads back what it set, and the new player's save holds both.
+TEST(ScriptReentry, AScriptsSceneFlagsAfterAPlayerChangeLandInTheNewGame) {
+    OrvTest::TTempFolder base;
+    WriteFixture(base, "", "");
+    ASSERT_EQ(0, RunChild(base, [](CReentryApp& app, const std::string& folder) {
+        app.ChangePlayer("Ann", Orv::EDifficulty::NORMAL);
+        app.SafePoint();
+        Exec("def made():\n"
+             "    orv.ChangePlayer('Ben', orv.DIFFICULTY.NORMAL)\n"
+             "    scene = orv.GetScene(orv.SCENELAYER.SCENE)\n"
+             "    scene.SetFlag('made', True)\n"
+             "    scene.SetString('name', 'Ben Ash')\n"
+             "    STEPS.append('%s %s' % (scene.GetFlag('made'), scene.GetString('name')))\n"
+             "    orv.SaveGame()\n"
+             "orv.GetScene(orv.SCENELAYER.SCENE).CallLater(100, made)\n");
+        app.Update(150);
+        EXPECT_EQ((std::vector<std::string>{"True Ben Ash"}), Steps());
+        const auto hall = Orv::StringToGuid<Orv::GUID_SCENE>(kHall);
+        auto ben = BensSave(folder);
+        ASSERT_TRUE(ben);
+        EXPECT_TRUE(ben->GetSceneFlag(hall, "made"));
+        EXPECT_EQ("Ben Ash", ben->GetSceneString(hall, "name"));
+        app.SafePoint();
+    }));
+}
+
+// A scene whose set-up changes the player loads no further: a search
+// writes no object list into the new game, a mini-game is not activated, a
+// game scene takes on no interface modes, a close-up lays out no backdrop.
+TEST(ScriptReentry, ASceneWhoseSetUpChangesThePlayerLoadsNoFurther) {
+    const char* const kUid = "5a3e0008-0000-4000-8000-000000000008";
+    const std::string setup = std::string("    def SCENE_SETUP(self):\n        STEPS.append('setup')\n        ") +
+                              kToBenIfAnn + "\n"
+                              "    def MINIGAME_ACTIVATED(self):\n        STEPS.append('activated')\n"
+                              "    def AFTER_SCENE_SETUP(self):\n        STEPS.append('after')\n";
+    struct TCase {
+        const char* name;
+        const char* type;
+        Orv::EApplicationSceneLayer layer;
+        std::function<void(Orv::CBaseScene&)> check;
+    };
+    const auto uid = Orv::StringToGuid<Orv::GUID_SCENE>(kUid);
+    const std::vector<TCase> cases = {
+        {"a search", "ho", Orv::SCENE,
+         [&](Orv::CBaseScene&) { EXPECT_FALSE(Orv::GetHiddenObjectHost().GetHiddenStates(uid, false)); }},
+        {"a mini-game", "mg", Orv::SCENE, [](Orv::CBaseScene&) {}},
+        {"a game scene", "none", Orv::SCENE,
+         [](Orv::CBaseScene& scene) { EXPECT_EQ(Generated::HintMode_auto, scene.hint); }},
+        {"a close-up", "pocket", Orv::POCKET,
+         [](Orv::CBaseScene& scene) {
+             std::list<Orv::CWidget*> found;
+             EXPECT_TRUE(scene.FindWidgetsById("bg_shadow_pocket", found).empty());
+         }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        OrvTest::TTempFolder base;
+        WriteFixture(base, "", "");
+        const bool ho = std::string(c.type) == "ho";
+        if (ho)
+            HoTest::WriteHoScene(base, "KESTRA/PLACE", kUid, {HoTest::MakeObject(1, "cup")});
+        WriteKestraScene(base, "PLACE", kUid, std::string("scenetype=\"") + c.type + "\"", setup,
+                         ho ? HoTest::WidgetXml(1, 10.f, 100.f) : "");
+        EXPECT_EQ(0, RunChild(base, [&](CReentryApp& app, const std::string&) {
+            Orv::InitRandomWithSeed(1);
+            app.GetSceneClasses().SetTypeClass(Generated::SceneType_ho, &Orv::MakeScene<Orv::CHiddenScene>);
+            app.ChangePlayer("Ann", Orv::EDifficulty::NORMAL);
+            app.SafePoint();
+            Exec("del STEPS[:]");
+            app.ChangeSceneNow(c.layer, "kestra/place");
+            auto* scene = dynamic_cast<Orv::CBaseScene*>(app.GetScene(c.layer));
+            ASSERT_TRUE(scene);
+            EXPECT_TRUE(scene->IsDetached());
+            EXPECT_EQ("Ben", app.GetSavedGame()->GetPlayer());
+            EXPECT_EQ((std::vector<std::string>{"setup"}), Steps());
+            EXPECT_FALSE(app.Quests().IsSceneCompleted(uid));
+            c.check(*scene);
+            app.SafePoint();
+        }));
+    }
+}
+
+// A click body changes the player. The click is over: a widget that has a
+// drag record is not dragged, and one that a click quest waits for (under
+// way in both games) leaves the quest open in the new game.
+TEST(ScriptReentry, AClickBodyThatChangesThePlayerEndsTheClick) {
+    for (const bool draggable : {true, false}) {
+        SCOPED_TRACE(draggable ? "a drag record" : "a click quest");
+        OrvTest::TTempFolder base;
+        WriteFixture(base, "", "",
+                     {Quest(1, "obj=\"click\" objparam=\"3d000002-0000-4000-8000-000000000001\"")});
+        WriteHall(base, "",
+                  HallWidget(1, 100.f, std::string("s_click=\"STEPS.append('click'); ") + kToBen + "\"") +
+                      HallWidget(2, 400.f, ""));
+        if (draggable)
+            base.Write("data/locations/KESTRA/HALL/info_dragdrop.xml",
+                       "<Scene><DragDrop uid=\"00000000-0000-0000-0000-000000000021\" "
+                       "draguid=\"3d000002-0000-4000-8000-000000000001\" "
+                       "dropuid=\"3d000002-0000-4000-8000-000000000002\"/></Scene>");
+        EXPECT_EQ(0, RunChild(base, [&](CReentryApp& app, const std::string&) {
+            StartBothGames(app);
+            ASSERT_TRUE(app.Quests().IsQuestActive(Q(1)));
+            auto* hall = dynamic_cast<Orv::CBaseScene*>(app.GetScene(Orv::SCENE));
+            ASSERT_TRUE(hall);
+            app.Mouse(Orv::MOUSE_MOVE, 150.f, 350.f);
+            app.DropAt(150.f, 350.f);
+            EXPECT_EQ((std::vector<std::string>{"click"}), Steps());
+            ASSERT_EQ("Ben", app.GetSavedGame()->GetPlayer());
+            EXPECT_FALSE(hall->IsDragActive());
+            EXPECT_TRUE(app.Quests().IsQuestActive(Q(1)));
+            EXPECT_FALSE(app.Quests().IsQuestCompleted(Q(1)));
+            app.SafePoint();
+        }));
+    }
+}
+
+// A widget of the hall is dropped on its target; the drop body changes the
+// player. The drag-and-drop quest under way in both games stays open in
+// the new one.
+TEST(ScriptReentry, ADropBodyThatChangesThePlayerCompletesNoQuestOfTheNewGame) {
+    OrvTest::TTempFolder base;
+    WriteFixture(base, "", "",
+                 {Quest(1, "obj=\"dragdrop\" objparam=\"3d000002-0000-4000-8000-000000000001\"")});
+    WriteHall(base, "", HallWidget(1, 100.f, "") + HallWidget(2, 400.f, ""));
+    base.Write("data/locations/KESTRA/HALL/info_dragdrop.xml",
+               std::string("<Scene><DragDrop uid=\"00000000-0000-0000-0000-000000000021\" "
+                           "draguid=\"3d000002-0000-4000-8000-000000000001\" "
+                           "dropuid=\"3d000002-0000-4000-8000-000000000002\" s_drop=\"STEPS.append('drop'); ") +
+                   kToBen + "\"/></Scene>");
+    ASSERT_EQ(0, RunChild(base, [](CReentryApp& app, const std::string&) {
+        StartBothGames(app);
+        ASSERT_TRUE(app.Quests().IsQuestActive(Q(1)));
+        auto* hall = dynamic_cast<Orv::CBaseScene*>(app.GetScene(Orv::SCENE));
+        ASSERT_TRUE(hall);
+        app.Mouse(Orv::MOUSE_MOVE, 150.f, 350.f);
+        app.DropAt(150.f, 350.f);
+        ASSERT_TRUE(hall->IsDragActive());
+        app.Mouse(Orv::MOUSE_MOVE, 450.f, 350.f);
+        app.DropAt(450.f, 350.f);
+        EXPECT_EQ((std::vector<std::string>{"drop"}), Steps());
+        ASSERT_EQ("Ben", app.GetSavedGame()->GetPlayer());
+        EXPECT_TRUE(app.Quests().IsQuestActive(Q(1)));
+        EXPECT_FALSE(app.Quests().IsQuestCompleted(Q(1)));
+        app.SafePoint();
+    }));
+}
+
+// The oil can is used on the box; the drop body changes the player. The
+// use is the old game's: the item-use quest under way in both games stays
+// open in the new one, and the new player keeps his can.
+TEST(ScriptReentry, AnItemDropBodyThatChangesThePlayerUsesNothingOfTheNewGame) {
+    OrvTest::TTempFolder base;
+    WriteFixture(base, "", "", {Quest(1, "obj=\"useitem\" objparam=\"" + IText(OILCAN) + "\"")});
+    base.Write("data/locations/KESTRA/HALL/info_itemdrop.xml",
+               "<Scene><ItemDrop uid=\"00000000-0000-0000-0000-000000000011\" draguid=\"" + IText(OILCAN) +
+                   "\" dropuid=\"" + kBox + "\" s_drop=\"STEPS.append('drop'); " + kToBen + "\"/></Scene>");
+    ASSERT_EQ(0, RunChild(base, [](CReentryApp& app, const std::string&) {
+        for (const char* player : {"Ben", "Ann"}) {
+            app.ChangePlayer(player, Orv::EDifficulty::NORMAL);
+            app.SafePoint();
+            app.Quests().CheckQuests();
+            ASSERT_TRUE(app.Inv().AddItem(I(OILCAN), true, false));
+            app.Update(16);
+        }
+        ASSERT_TRUE(app.Quests().IsQuestActive(Q(1)));
+        ASSERT_TRUE(app.Pick(OILCAN));
+        app.Mouse(Orv::MOUSE_MOVE, 650.f, 350.f);
+        app.DropAt(650.f, 350.f);
+        EXPECT_EQ((std::vector<std::string>{"drop"}), Steps());
+        ASSERT_EQ("Ben", app.GetSavedGame()->GetPlayer());
+        EXPECT_EQ(nullptr, app.GetDraggedItem());
+        EXPECT_TRUE(app.Quests().IsQuestActive(Q(1)));
+        EXPECT_FALSE(app.Quests().IsQuestCompleted(Q(1)));
+        EXPECT_TRUE(app.Inv().HasItem(I(OILCAN)));
+        app.SafePoint();
+    }));
+}
+
+// The talk is skipped while two talk quests (of the hall, ending in the
+// talk) are ready; the end script of the first changes the player. The
+// skip ends there: the new player, who finished the first talk before and
+// has the second under way, finishes nothing.
+TEST(ScriptReentry, ASkippedTalkStopsAtTheQuestThatChangesThePlayer) {
+    const char* const kTalk = "5a3e0007-0000-4000-8000-000000000007";
+    OrvTest::TTempFolder base;
+    WriteFixture(base, "", "",
+                 {Quest(1, std::string("endsceneuid=\"") + kTalk +
+                               "\" obj=\"script\" objparam=\"talk1\" s_end=\"STEPS.append('end 1'); " + kToBenIfAnn +
+                               "\""),
+                  Quest(2, std::string("endsceneuid=\"") + kTalk +
+                               "\" obj=\"script\" objparam=\"talk2\" s_end=\"STEPS.append('end 2')\"")});
+    WriteKestraScene(base, "TALK", kTalk, "scenetype=\"character_dialog\"", "");
+    ASSERT_EQ(0, RunChild(base, [&](CReentryApp& app, const std::string&) {
+        app.ChangePlayer("Ben", Orv::EDifficulty::NORMAL);
+        app.SafePoint();
+        app.Quests().CheckQuests();
+        Exec("orv.EventScriptObjectiveReached('talk1')");
+        ASSERT_TRUE(app.Quests().IsQuestCompleted(Q(1)));
+        app.Update(16);
+        app.ChangePlayer("Ann", Orv::EDifficulty::NORMAL);
+        app.SafePoint();
+        app.Quests().CheckQuests();
+        ASSERT_TRUE(app.Quests().IsQuestActive(Q(1)));
+        ASSERT_TRUE(app.Quests().IsQuestActive(Q(2)));
+        Exec("del STEPS[:]");
+        ASSERT_TRUE(app.ChangeSceneNow(Orv::CHARACTER_DIALOG, "kestra/talk"));
+        auto* talk = dynamic_cast<Orv::CBaseScene*>(app.GetScene(Orv::CHARACTER_DIALOG));
+        ASSERT_TRUE(talk);
+        std::list<Orv::CWidget*> skip;
+        ASSERT_FALSE(talk->FindWidgetsById("skip_dialog", skip).empty());
+        EXPECT_TRUE(talk->OnWidgetClick(skip.front()));
+        EXPECT_EQ((std::vector<std::string>{"end 1"}), Steps());
+        ASSERT_EQ("Ben", app.GetSavedGame()->GetPlayer());
+        EXPECT_TRUE(app.Quests().IsQuestActive(Q(2)));
+        EXPECT_FALSE(app.Quests().IsQuestCompleted(Q(2)));
+        app.SafePoint();
+    }));
+}
+
+// A script changes the player, then asks the scene on screen (a mini-game,
+// built from the old game) for a hint and a skip. Neither runs the scene's
+// scripts nor completes the mini-game in the new game.
+TEST(ScriptReentry, HintAndSkipOfADetachedSceneDoNothing) {
+    const char* const kMg = "5a3e0009-0000-4000-8000-000000000009";
+    OrvTest::TTempFolder base;
+    WriteFixture(base, "", "");
+    WriteKestraScene(base, "MG", kMg, "scenetype=\"mg\"",
+                     "    def BUTTON_HINT(self, a, b):\n        STEPS.append('hint')\n"
+                     "    def BUTTON_SKIP(self):\n        STEPS.append('skip')\n"
+                     "    def MINIGAME_FINISHED(self):\n        STEPS.append('finished')\n");
+    ASSERT_EQ(0, RunChild(base, [&](CReentryApp& app, const std::string&) {
+        app.ChangePlayer("Ann", Orv::EDifficulty::NORMAL);
+        app.SafePoint();
+        ASSERT_TRUE(app.ChangeSceneNow(Orv::SCENE, "kestra/mg"));
+        Exec("del STEPS[:]\n"
+             "orv.ChangePlayer('Ben', orv.DIFFICULTY.NORMAL)\n"
+             "orv.GetScene(orv.SCENELAYER.UI).SetFlag('set_start_skip_flag', True)\n"
+             "STEPS.append(orv.PlayerClickHint())\n"
+             "orv.GetScene(orv.SCENELAYER.SCENE).PlayerClickSkip()\n");
+        EXPECT_EQ((std::vector<std::string>{"False"}), Steps());
+        ASSERT_EQ("Ben", app.GetSavedGame()->GetPlayer());
+        const auto mg = Orv::StringToGuid<Orv::GUID_SCENE>(kMg);
+        EXPECT_FALSE(app.Quests().IsSceneCompleted(mg));
+        EXPECT_FALSE(app.GetSavedGame()->GetSceneFlag(mg, "FLAG_FINISH_MINIGAME"));
+        app.SafePoint();
+        EXPECT_FALSE(app.Quests().IsSceneCompleted(mg));
+    }));
+}
+
+// An award box waits to complete its quest when it closes; the player
+// changes before it does. The quest was the old game's: the box completes
+// nothing in the new one.
+TEST(ScriptReentry, AnAwardBoxClosedAfterAPlayerChangeCompletesNothing) {
+    OrvTest::TTempFolder base;
+    WriteFixture(base, "", "", {Quest(1, "obj=\"script\" objparam=\"never\"")});
+    SceneTest::WriteSceneFile(base, "UI/ITEM_MSG_BOX", "5a3e000a-0000-4000-8000-00000000000a");
+    base.Write("data/locations/UI/ITEM_MSG_BOX/widgets.xml", "<Scene/>");
+    base.Write("scripts/UI_ITEM_MSG_BOX.py", SceneTest::RecordingScript("UI_ITEM_MSG_BOX"));
+    ASSERT_EQ(0, RunChild(base, [](CReentryApp& app, const std::string&) {
+        StartBothGames(app);
+        ASSERT_TRUE(app.Quests().IsQuestActive(Q(1)));
+        Exec("orv.SetMessageBoxQuestGuid('" + QuestUid(1) + "')");
+        ASSERT_TRUE(app.ChangeSceneNow(Orv::POPUPS, "ui/item_msg_box"));
+        Exec(kToBen);
+        app.SafePoint();
+        app.DestroyScene(Orv::POPUPS);
+        app.SafePoint();
+        EXPECT_EQ(nullptr, app.GetScene(Orv::POPUPS));
+        ASSERT_EQ("Ben", app.GetSavedGame()->GetPlayer());
+        EXPECT_TRUE(app.Quests().IsQuestActive(Q(1)));
+        EXPECT_FALSE(app.Quests().IsQuestCompleted(Q(1)));
     }));
 }

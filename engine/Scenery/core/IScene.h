@@ -68,8 +68,11 @@ public:
     // A scene built from a saved game that is no longer current (the player
     // changed, a checkpoint was loaded) is detached until the frame's safe
     // point replaces it: it takes no input, update, draw or hover event,
-    // calls no script (its unload's included) and writes nothing into the
-    // game that replaced its own. Whatever reaches a scene asks this.
+    // calls no script (its unload's included) and does nothing of its own
+    // in the game that replaced its own. Whatever reaches a scene asks
+    // this, and so does the scene's own code after every call into Python
+    // (docs/reentrancy.md). What a script asks of it (its flags and texts)
+    // acts on the current game.
     void Detach() { m_detached = true; }
     bool IsDetached() const { return m_detached; }
 

@@ -160,6 +160,9 @@ public:
     // The scene (or mini-game) was reported completed.
     virtual bool IsSceneCompleted(const GuidT<GUID_SCENE>& scene) { return false; }
     virtual void CompleteQuest(const GuidT<GUID_QUEST>& quest) {}
+    // The current saved game's serial number (0: none); a new game, or one
+    // read again, has a new one.
+    virtual uint64_t GetGameSerial() { return 0; }
     // The item is in the found-items set and all its parts are found.
     virtual bool IsItemFoundWithParts(const GuidT<GUID_INVENTORY_ITEM>& item) { return false; }
     // The player has visited the scene.

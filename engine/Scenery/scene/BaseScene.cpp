@@ -202,12 +202,21 @@ IUiSceneServices* CBaseScene::GetUiServices() {
 }
 
 void CBaseScene::OnSceneLoad() {
+    // Every step below that can reach a script (the module's import and the
+    // instance, the quest check, the set-up, the interface's event, the
+    // quest-state and scene-load scripts) may change the player: the scene
+    // is then detached, and the rest of its load would show and run the new
+    // game's quests in a scene built from the old one. It stops there.
     ISceneHost& host = GetSceneHost();
     host.LoadScenePaths(uid);
     host.UpdateSound();
     LoadScripts();
+    if (IsDetached())
+        return;
     host.UpdateSound();
     host.CheckQuests();
+    if (IsDetached())
+        return;
     host.UpdateSound();
     SetupNavLinkClicks();
     host.UpdateSound();
@@ -216,17 +225,21 @@ void CBaseScene::OnSceneLoad() {
     LoadDependencies();
     host.UpdateSound();
     CallEvent0(SE_SCENE_SETUP, "Scene.OnSceneLoad");
-    // Its set-up changed the player: the rest of the load would show and run
-    // the new game's quests in a scene built from the old one.
     if (IsDetached())
         return;
     host.UpdateSound();
     NotifyUiGameSceneLoaded();
+    if (IsDetached())
+        return;
     host.UpdateSound();
     ApplyQuestStates();
+    if (IsDetached())
+        return;
     SetupWidgetCursors();
     host.UpdateSound();
     RunSceneLoadScripts();
+    if (IsDetached())
+        return;
     host.UpdateSound();
     UpdateNavLinkWidgets();
     UpdateQuestWidgets();
@@ -264,13 +277,18 @@ void CBaseScene::RunSceneLoadScripts() {
         if (storage) {
             auto* group = storage->GetGroup(uid, false, false);
             if (group) {
+                // One that changes the player ends the walk.
                 for (auto& entry : *group) {
+                    if (IsDetached())
+                        return;
                     if (entry.second && entry.second->active)
                         CScriptEngine::ExecStartupScript(entry.second->script);
                 }
             }
         }
     }
+    if (IsDetached())
+        return;
     if (IUiSceneServices* ui = GetUiServices())
         ui->RestoreActiveScripts(uid);
 }
@@ -310,7 +328,9 @@ void CBaseScene::OnSceneUnLoad() {
 // --- frame ------------------------------------------------------------------------
 
 bool CBaseScene::Update(uint64_t step) {
-    m_scheduler.Advance(step);
+    // Calls due together run one after another until one of them detaches
+    // the scene (a player change): the others belonged to the old game.
+    m_scheduler.Advance(step, [this] { return !IsDetached(); });
     return m_layer != DIALOG;
 }
 
@@ -320,20 +340,25 @@ void CBaseScene::Render() {
 
 // --- flag store ---------------------------------------------------------------------
 
-// A detached scene's flags belonged to the game it was built from.
-void CBaseScene::SetFlag(const std::string& name, bool on) {
-    if (!IsDetached())
-        GetSceneGameHost().SetSceneFlag(uid, name, on);
-}
+// Reads and writes go to the current saved game, detached or not: what a
+// script asks of the scene after a player change acts on the game it goes
+// on in (the scene's own code does nothing more once detached).
+void CBaseScene::SetFlag(const std::string& name, bool on) { GetSceneGameHost().SetSceneFlag(uid, name, on); }
 
 bool CBaseScene::GetFlag(const std::string& name) { return GetSceneGameHost().GetSceneFlag(uid, name); }
 
 void CBaseScene::SetString(const std::string& name, const std::string& value) {
-    if (!IsDetached())
-        GetSceneGameHost().SetSceneString(uid, name, value);
+    GetSceneGameHost().SetSceneString(uid, name, value);
 }
 
 std::string CBaseScene::GetString(const std::string& name) { return GetSceneGameHost().GetSceneString(uid, name); }
+
+bool CBaseScene::RefuseWhenDetached(const char* operation) {
+    if (!IsDetached())
+        return false;
+    Log() << operation << " asked of the detached scene " << m_name << ": nothing done";
+    return true;
+}
 
 // --- animators and widgets --------------------------------------------------------------
 

@@ -164,6 +164,10 @@ public:
     // A copy of it that the caller owns, or null.
     virtual CAnimatorBase* CopyAnimatorById(const std::string& id);
     virtual bool PlayerClickHint() { return false; }
+    // True, with a log line naming the operation, when the scene is
+    // detached: an operation of the engine asked of it by a script after a
+    // player change (the hint, the skip) then does nothing.
+    bool RefuseWhenDetached(const char* operation);
     virtual bool OnSceneMouseMove(const irr::core::vector2df& position);
     // The last top-level widget (drawing order) that reports a hit, or one of
     // its descendants; out is left alone when nothing is hit.

@@ -53,6 +53,8 @@ CWidget* CCharacterDialogScene::AddFrameWidget(CWidget* w, const std::string& id
 
 void CCharacterDialogScene::OnSceneLoad() {
     CBaseGameScene::OnSceneLoad();
+    if (IsDetached())
+        return;
     CWidget* shadow = AddFrameWidget(new CWidget(this, nullptr, std::string()), "bg_shadow_dialog", kShadowTexture);
     shadow->SetPositionXY(-m_sceneOffset.X, -m_sceneOffset.Y - 1.f);
     shadow->SendToBack();
@@ -162,6 +164,10 @@ void CCharacterDialogScene::FinishDialog() {
         reachedOne = true;
         last = quest.uid;
         GetSceneQuestView().OnScriptObjectiveReached(quest.objparam);
+        // A quest script changed the player: the quests still ready are the
+        // new game's, and the safe point closes the dialog.
+        if (IsDetached())
+            return;
     }
     CloseDialog();
 }
@@ -174,7 +180,8 @@ bool CCharacterDialogScene::OnWidgetClick(CWidget* widget) {
     TSceneQuest quest;
     if (FindFirstReadyQuest(quest)) {
         GetSceneQuestView().OnScriptObjectiveReached(quest.objparam);
-        AdvanceTalk();
+        if (!IsDetached())
+            AdvanceTalk();
     } else {
         CloseDialog();
     }

@@ -38,6 +38,9 @@ TSceneLoadResult CBaseGameScene::Init(const std::string& name, EApplicationScene
 
 bool CBaseGameScene::Update(uint64_t step) {
     CBaseScene::Update(step);
+    // A delayed call changed the player.
+    if (IsDetached())
+        return true;
     const uint64_t now = GetTime();
     if (m_cursorTimer.callback && (!m_cursorTimer.ran || now - m_cursorTimer.last >= kCursorRefreshPeriod)) {
         m_cursorTimer.ran = true;
@@ -59,6 +62,10 @@ void CBaseGameScene::Render() {
 
 void CBaseGameScene::OnSceneLoad() {
     CBaseScene::OnSceneLoad();
+    // Its load changed the player: no music, no interface modes of a scene
+    // that the safe point replaces.
+    if (IsDetached())
+        return;
     if (m_layer == SCENE)
         MusicEvent(music);
     OnGameSceneSetup();
@@ -213,6 +220,9 @@ void CBaseGameScene::PlayerClickSkip() {
     } catch (const bp::error_already_set&) {
         ReportScriptError("GameScene.PlayerClickSkip");
     }
+    // The skip's script changed the player: the victory would be the new game's.
+    if (IsDetached())
+        return;
     OnVictory();
 }
 
@@ -245,14 +255,22 @@ void CBaseGameScene::ApplyQuestStates() {
     for (const TSceneQuest& quest : host.GetSceneQuests(uid)) {
         const bool completed = host.IsQuestCompleted(quest.uid);
         const bool started = host.IsQuestStarted(quest.uid);
+        // A script that changes the player ends the walk: the states after
+        // it are the new game's.
         if (!quest.before.empty() && started)
             CScriptEngine::ExecStartupScript(quest.before);
+        if (IsDetached())
+            return;
         if (!quest.inProgress.empty() && host.IsQuestActive(quest.uid))
             CScriptEngine::ExecStartupScript(quest.inProgress);
+        if (IsDetached())
+            return;
         CWidget* target = quest.objective == QUEST_OBJ_CLICK ? FindWidgetByText(quest.objparam) : nullptr;
         if (completed) {
             if (!quest.after.empty())
                 CScriptEngine::ExecStartupScript(quest.after);
+            if (IsDetached())
+                return;
             if (target && quest.hasAward && !target->HasAnimatorNamed(kAwardFadeName))
                 target->SetVisible(false);
         } else if (target && started && target->cursor.empty()) {

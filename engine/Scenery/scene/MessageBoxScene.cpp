@@ -59,12 +59,26 @@ void RequestBox(int layer, const char* name) {
         g_Application->ChangeScene(layer, name);
 }
 
-// The pending quest is completed (when there is one) and cleared.
+// The quest completed when the box closes, in the game current now.
+void SetPendingQuest(const GuidT<GUID_QUEST>& quest) {
+    g_state.pendingQuest = quest;
+    g_state.pendingQuestGame = GetSceneQuestView().GetGameSerial();
+}
+
+// The pending quest is completed (when there is one and its game is still
+// the current one) and cleared.
 void CompletePendingQuest() {
     const GuidT<GUID_QUEST> quest = g_state.pendingQuest;
     g_state.pendingQuest = GuidT<GUID_QUEST>();
-    if (!quest.IsNull())
-        GetSceneQuestView().CompleteQuest(quest);
+    if (quest.IsNull())
+        return;
+    ISceneQuestView& host = GetSceneQuestView();
+    if (host.GetGameSerial() != g_state.pendingQuestGame) {
+        GetAppLog() << "Quest " << GuidToString(quest)
+                    << " of the closed box belongs to a game no longer current: not completed";
+        return;
+    }
+    host.CompleteQuest(quest);
 }
 
 // The text of (uid, code); hasStrings tells whether the game has a string
@@ -108,7 +122,7 @@ void MessageByUidTo(const char* scene, const std::string& questUid, const std::s
     RequestBox(POPUPS, scene);
     const GuidT<GUID_QUEST> quest = StringToGuid<GUID_QUEST>(questUid);
     if (!questUid.empty() && !quest.IsNull())
-        g_state.pendingQuest = quest;
+        SetPendingQuest(quest);
 }
 
 } // namespace
@@ -188,9 +202,9 @@ void YesNoBoxByGuidEx(const std::string& textUid, const bp::object& yes, const b
     Holder(g_state.noCallback) = no;
 }
 
-void SetMessageBoxQuestGuid(const std::string& questUid) { g_state.pendingQuest = StringToGuid<GUID_QUEST>(questUid); }
+void SetMessageBoxQuestGuid(const std::string& questUid) { SetPendingQuest(StringToGuid<GUID_QUEST>(questUid)); }
 
-void SetMessageBoxQuest(const GuidT<GUID_QUEST>& quest) { g_state.pendingQuest = quest; }
+void SetMessageBoxQuest(const GuidT<GUID_QUEST>& quest) { SetPendingQuest(quest); }
 
 void SetYesNoBoxFontName(const std::string& font) { g_state.yesNoFont = font; }
 

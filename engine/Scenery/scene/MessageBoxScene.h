@@ -40,6 +40,9 @@ struct TMessageBoxState {
     float pictureRect[4] = {0.f, 0.f, 0.f, 0.f};
     float shadowRect[4] = {0.f, 0.f, 0.f, 0.f};
     GuidT<GUID_QUEST> pendingQuest;
+    // The serial number of the saved game the pending quest was asked in:
+    // after a player change it is not completed in the game that replaced it.
+    uint64_t pendingQuestGame = 0;
     TDialogResult dialogResult = TDialogResult::NO_RESULT;
     // Made on first use while the interpreter runs (a dict, None, None).
     std::unique_ptr<boost::python::object> tutorialParams;

@@ -21,6 +21,8 @@ CMgScene::~CMgScene() = default;
 
 TSceneLoadResult CMgScene::Init(const std::string& name, EApplicationSceneLayer layer) {
     const TSceneLoadResult loaded = CBaseGameScene::Init(name, layer);
+    if (IsDetached())
+        return loaded;
     m_skipPressed = false;
     m_manualActivation = false;
     m_autoComplete = 0;
@@ -52,15 +54,21 @@ void CMgScene::ShowFirstItemTooltip() {
 
 void CMgScene::OnSceneLoad() {
     CBaseGameScene::OnSceneLoad();
+    // Its load changed the player: the rest would activate or complete the
+    // mini-game in the new game.
+    if (IsDetached())
+        return;
     m_activatedEvent.Bind(m_scriptInstance, "MINIGAME_ACTIVATED");
     m_finishedEvent.Bind(m_scriptInstance, "MINIGAME_FINISHED");
     GetSceneGameHost().CheckQuests();
+    if (IsDetached())
+        return;
     if (GetFlag(kFinishFlag))
         MiniGameFinished();
     else
         PrepareActivation();
     // A mini-game that needs no item is active from its load on.
-    if (m_inputFilter.empty() && !GetFlag(kFinishFlag))
+    if (!IsDetached() && m_inputFilter.empty() && !GetFlag(kFinishFlag))
         MiniGameActivated();
 }
 
@@ -111,6 +119,8 @@ void CMgScene::ManualMinigameActivate() {
 }
 
 void CMgScene::OnVictory() {
+    if (RefuseWhenDetached("OnVictory"))
+        return;
     SetFlag(kFinishFlag, true);
     MiniGameFinished();
 }
@@ -119,6 +129,9 @@ void CMgScene::MiniGameFinished() {
     if (IUiSceneServices* ui = GetUiServices())
         ui->Hide_Skip();
     CallMiniGameEvent(m_finishedEvent, "BaseScene.MiniGameFinished");
+    // Its script changed the player: the completion would be the new game's.
+    if (IsDetached())
+        return;
     ISceneQuestView& host = GetSceneQuestView();
     for (const auto& pair : m_questWidgets) {
         const Quest::CQuest* q = Quest::FindQuest(pair.first);

@@ -60,8 +60,12 @@ void CPocketScene::SetupFrame() {
 
 void CPocketScene::OnSceneLoad() {
     CBaseGameScene::OnSceneLoad();
+    // Its load changed the player (here and after its scripts' own step):
+    // no drag and no search of the old game go on over it.
+    if (IsDetached())
+        return;
     OnScriptsReady();
-    if (!dynamic_cast<CBaseGameScene*>(GetApplication().GetScene(SCENE)))
+    if (IsDetached() || !dynamic_cast<CBaseGameScene*>(GetApplication().GetScene(SCENE)))
         return;
     LayOut();
     AddBackdrop();

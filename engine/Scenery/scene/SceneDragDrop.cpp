@@ -137,13 +137,17 @@ bool CBaseScene::Drop(const irr::core::vector2df&) {
         OnCorrectAction();
         if (record->dropCallback)
             record->dropCallback();
-        try {
-            record->dropHandler.Invoke(m_scriptInstance);
-        } catch (const bp::error_already_set&) {
-            ReportScriptError("Scene.MouseDown.Drop");
+        if (!IsDetached()) {
+            try {
+                record->dropHandler.Invoke(m_scriptInstance);
+            } catch (const bp::error_already_set&) {
+                ReportScriptError("Scene.MouseDown.Drop");
+            }
         }
+        // The drop's hook or body changed the player: the quest is the old
+        // game's.
         GuidT<GUID_QUEST> quest;
-        if (FindDragQuest(host, activeQuests, GuidToString(record->draguid), quest))
+        if (!IsDetached() && FindDragQuest(host, activeQuests, GuidToString(record->draguid), quest))
             host.CompleteQuest(quest);
         m_dragged.Reset();
         m_dragRecord.reset();
@@ -159,10 +163,12 @@ bool CBaseScene::BadDrop() {
     if (record) {
         if (record->badDropCallback)
             record->badDropCallback();
-        try {
-            record->badDropHandler.Invoke(m_scriptInstance);
-        } catch (const bp::error_already_set&) {
-            ReportScriptError("Scene.MouseDown.BadDrop");
+        if (!IsDetached()) {
+            try {
+                record->badDropHandler.Invoke(m_scriptInstance);
+            } catch (const bp::error_already_set&) {
+                ReportScriptError("Scene.MouseDown.BadDrop");
+            }
         }
     }
     CancelDrag();

@@ -49,7 +49,9 @@ bool CBaseScene::OnInputEvent(const TInputEvent& event) {
 
 bool CBaseScene::LMouseDown(const irr::core::vector2df& position) {
     GetSceneAppHost().SetLastClickPosition(position.X, position.Y);
-    if (CallEventBoolPosition(SE_LMOUSE_DOWN, position, "BaseScene.LMouseDown"))
+    // The press's script that changed the player took the press: the drop
+    // and the widgets' clicks below are the old game's.
+    if (CallEventBoolPosition(SE_LMOUSE_DOWN, position, "BaseScene.LMouseDown") || IsDetached())
         return true;
     if (GetDraggedWidget())
         return Drop(position);
@@ -57,7 +59,7 @@ bool CBaseScene::LMouseDown(const irr::core::vector2df& position) {
     // to: they stay allocated until the walk is over, and are passed over.
     CWidget::TWalkGuard walk;
     for (CWidget* widget : SceneWidgets::TopLevelTopmostFirst(m_widgets.get()))
-        if (TryClickWidget(widget))
+        if (TryClickWidget(widget) || IsDetached())
             return true;
     return false;
 }
@@ -71,7 +73,7 @@ bool CBaseScene::TryClickWidget(CWidget* widget) {
     if (!widget || !SceneWidgets::IsInTree(m_widgets.get(), widget) || !widget->GetVisible())
         return false;
     for (CWidget* child : SceneWidgets::ChildrenTopmostFirst(widget))
-        if (TryClickWidget(child))
+        if (TryClickWidget(child) || IsDetached())
             return true;
     if (!IsAllowedByInputFilter(widget->id) || !widget->GetClickable())
         return false;
@@ -91,6 +93,10 @@ bool CBaseScene::ClickWidget(CWidget* widget, bool runClickBody) {
     ISceneHost& host = GetSceneHost();
     host.SetLastClickedWidget(widget);
     const bool clickResult = runClickBody && widget->OnMouseClick();
+    // The click body changed the player: neither a drag nor the quests'
+    // count of the click belong to the new game.
+    if (IsDetached())
+        return clickResult;
     if (SceneWidgets::IsInTree(m_widgets.get(), widget) && StartDrag(widget))
         return true;
     const bool questResult = host.OnObjectClicked(uid, widget->uid);
@@ -104,7 +110,7 @@ bool CBaseScene::ClickWidget(CWidget* widget, bool runClickBody) {
 
 bool CBaseScene::RMouseDown(const irr::core::vector2df& position) {
     GetSceneAppHost().SetLastClickPosition(position.X, position.Y);
-    if (CallEventBoolPosition(SE_RMOUSE_DOWN, position, "BaseScene.RMouseDown"))
+    if (CallEventBoolPosition(SE_RMOUSE_DOWN, position, "BaseScene.RMouseDown") || IsDetached())
         return true;
     return CancelActiveDrag();
 }

@@ -11,7 +11,7 @@ void CScheduler::Schedule(uint64_t delay, const TCallback& callback) {
     m_schedule[e.due].push_back(e);
 }
 
-void CScheduler::Advance(uint64_t step) {
+void CScheduler::Advance(uint64_t step, const std::function<bool()>& goOn) {
     m_clock += step;
 
     // Copy what is due first: callbacks may schedule or clear meanwhile.
@@ -31,6 +31,8 @@ void CScheduler::Advance(uint64_t step) {
     m_schedule.erase(m_schedule.begin(), m_schedule.upper_bound(m_clock));
 
     for (auto& e : firing) {
+        if (goOn && !goOn())
+            return;
         if (e.callback)
             e.callback();
     }

@@ -35,8 +35,10 @@ public:
 
     // clock += step, then runs every call due by the new clock: ascending due
     // time, scheduling order within one due time. Calls scheduled by a
-    // callback wait for a later Advance.
-    void Advance(uint64_t step);
+    // callback wait for a later Advance. With goOn, it is asked before each
+    // call: once it answers false, the calls still due are dropped uncalled
+    // (the owner that one of them detached runs nothing more of its own).
+    void Advance(uint64_t step, const std::function<bool()>& goOn = nullptr);
 
     // Drops every pending call uncalled; the clock stays.
     void Clear() { m_schedule.clear(); }

@@ -81,3 +81,22 @@ TEST(Scheduler, ClearDropsCallsUncalledAndKeepsTheClock) {
     s.Advance(10);
     EXPECT_EQ(fired, 0);
 }
+
+// The owner's answer is asked before each due call: once a call has made it
+// say no (a scene detached by a player change), the calls due with it are
+// dropped uncalled, and later ones are not kept either.
+TEST(Scheduler, CallsDueTogetherStopWhenTheOwnerSaysNo) {
+    CScheduler s;
+    bool goOn = true;
+    std::vector<int> order;
+    s.Schedule(10, [&] { order.push_back(1); });
+    s.Schedule(10, [&] {
+        order.push_back(2);
+        goOn = false;
+    });
+    s.Schedule(10, [&] { order.push_back(3); });
+    s.Schedule(20, [&] { order.push_back(4); });
+    s.Advance(20, [&] { return goOn; });
+    EXPECT_EQ(order, (std::vector<int>{1, 2}));
+    EXPECT_EQ(s.GetPendingCount(), 0u);
+}
