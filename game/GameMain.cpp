@@ -17,13 +17,14 @@ struct XUncaughtScriptError : std::runtime_error {
     XUncaughtScriptError() : std::runtime_error("uncaught Python error") {}
 };
 
-// Every end of the game that returns goes through here once the application
-// is gone: gives up the restart lock and closes both logs; answers the exit
-// code. (The full-screen switch ends the process with std::exit instead;
-// the logs close by themselves then, and the lock goes with the process.)
+// Every end of the game goes through here once the application is gone
+// (the full-screen switch's too): closes both logs, then gives up the
+// restart lock; answers the exit code. The copy the switch started waits
+// for the lock and then opens the same logs anew, so this copy's are
+// finished first.
 int End(int exitCode) {
-    Orv::OS::ReleaseRestartMutex();
     Orv::CloseLogFiles();
+    Orv::OS::ReleaseRestartMutex();
     return exitCode;
 }
 

@@ -15,6 +15,9 @@ const char* const kCompanyName = "Brackwater";
 } // namespace
 
 int main(int argc, char** argv) {
+    // First of all: a close signal from here on is kept for the frame loop,
+    // even one that comes while this copy waits for the one it replaces.
+    Orv::OS::InstallCloseSignals();
     Orv::OS::SetDpiAware();
     if (Orv::OS::HasRestartSwitch(argc, argv))
         Orv::OS::WaitForPreviousInstance();

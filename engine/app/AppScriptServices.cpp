@@ -1,8 +1,6 @@
 // Services the scripts ask of the application.
 #include "app/Application.h"
 
-#include <cstdlib>
-
 #include "Scenery/scene/CursorScene.h"
 #include "Scenery/scene/MessageBoxScene.h"
 #include "Scenery/scene/GameScene.h"
@@ -30,12 +28,13 @@ void CApplication::ToggleFullScreen() {
     m_session.Save();
     ShutdownDevice();
     m_deviceClosed = true;
-    if (OS::RestartProcess())
-        std::exit(0);
-    GetAppLog().BeginError() << "Fullscreen toggle restart - something went wrong";
     // The device and the sound are gone: the frame ends here and the loop
-    // with it, through the ordinary shut-down.
+    // with it. Either way this copy ends through the ordinary shut-down
+    // (the game saved once more, fonts and textures released before the
+    // device, both logs closed); the new copy waits for it to end.
     m_quit = true;
+    if (!OS::RestartProcess())
+        GetAppLog().BeginError() << "Fullscreen toggle restart - something went wrong";
 }
 
 void CApplication::ShowResolutionMessage() {

@@ -244,8 +244,9 @@ public:
     bool IsWindowImpossible() const { return m_windowImpossible; }
 
     // --- services for scripts -----------------------------------------------
-    // Saves the settings and the game, closes the device and restarts the
-    // process in the stored mode; a failed restart ends the frame loop.
+    // Saves the settings and the game, closes the device, starts a new copy
+    // of the process in the stored mode and ends the frame loop: this copy
+    // ends through the ordinary shut-down, which the new copy waits for.
     void ToggleFullScreen();
     // Once per process, when the desktop is too small for a window.
     void ShowResolutionMessage();

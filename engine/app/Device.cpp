@@ -8,7 +8,10 @@
 
 #include <GL/gl.h>
 
+#include "platform/IApplication.h"
+#include "platform/Log.h"
 #include "platform/OS.h"
+#include "quest/SavedGame.h"
 
 namespace Orv {
 
@@ -66,6 +69,21 @@ namespace {
 // ignored instead of letting Xlib end the process.
 int IgnoreXError(Display*, XErrorEvent*) { return 0; }
 
+// The connection to the X server is lost (the server ended, the session
+// went without a signal): Xlib ends the process after this handler, which
+// must not return. The game is saved first (nothing here speaks to X any
+// more), both logs are closed, and the process ends with the status Xlib's
+// own handler gives.
+int OnDisplayLost(Display*) {
+    GetAppLog().BeginError() << "The connection to the X display is lost: the game saves and ends";
+    if (g_Application)
+        if (CSavedGame* game = g_Application->GetSavedGame())
+            game->Save();
+    CloseLogFiles();
+    OS::ReleaseRestartMutex();
+    _exit(1);
+}
+
 // Mesa treats the client vertex arrays of a context as static until they have
 // been respecified a few times, and fetches them in one layout while static
 // and in another from then on; its software rasteriser builds a vertex
@@ -94,6 +112,8 @@ CDevice* CDevice::Create(irr::SIrrlichtCreationParameters params, irr::IEventRec
     // connection the display queries already hold is enough.
     if (params.DriverType == irr::video::EDT_OPENGL)
         OS::InternAtom("WM_DELETE_WINDOW");
+    if (params.DriverType == irr::video::EDT_OPENGL)
+        XSetIOErrorHandler(OnDisplayLost);
     XErrorHandler previous = XSetErrorHandler(IgnoreXError);
     self->m_device = irr::createDeviceEx(params);
     if (self->m_device && self->m_device->getVideoDriver() &&
@@ -167,7 +187,18 @@ void CDevice::setResizable(bool on) {
     TakeWindowFocus();
 }
 
+void CDevice::TakeCloseSignal() {
+    if (m_closeRequested)
+        return;
+    if (const int signal = OS::GetCloseSignal()) {
+        GetAppLog() << "Close requested by " << OS::CloseSignalName(signal);
+        m_closeRequested = true;
+        m_device->closeDevice();
+    }
+}
+
 bool CDevice::run() {
+    TakeCloseSignal();
     bool running = m_device->run();
     if (!running)
         m_closeRequested = true;
@@ -204,6 +235,7 @@ Bool IsCloseRequest(Display*, XEvent* ev, XPointer arg) {
 } // namespace
 
 bool CDevice::CloseRequested() {
+    TakeCloseSignal();
     if (m_closeRequested)
         return true;
     Display* dpy = static_cast<Display*>(m_display);

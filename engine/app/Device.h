@@ -62,11 +62,12 @@ public:
     irr::IrrlichtDevice* GetIrrDevice() const { return m_device; }
 
     // The message pump; afterwards posts the activation user events. False
-    // once the window was asked to close.
+    // once the window was asked to close (a close signal counts as such a
+    // request, however early it came).
     bool run();
-    // Whether the window was asked to close (a WM_DELETE_WINDOW message),
-    // looked for among the events that have arrived without handling any of
-    // the others. Work that runs long between two pumps (the scene loads of a
+    // Whether the window was asked to close (a WM_DELETE_WINDOW message, or
+    // a close signal: OS::GetCloseSignal), looked for among the events that
+    // have arrived without handling any of the others. Work that runs long between two pumps (the scene loads of a
     // frame, a scene change) asks it to stop early, so that one request ends
     // the game however slowly the machine loads. Once seen, the request stays
     // and run() answers false.
@@ -118,6 +119,8 @@ private:
     explicit CDevice(irr::IEventReceiver* receiver) : m_receiver(receiver) {}
     void TakeWindowFocus();
     bool Post(const irr::SEvent& event);
+    // A close signal that arrived becomes the window's close request.
+    void TakeCloseSignal();
 
     irr::IrrlichtDevice* m_device = nullptr;
     irr::IEventReceiver* m_receiver = nullptr;

@@ -453,9 +453,11 @@ void CloseLogFiles() {
 
 namespace {
 
-// std::exit (the full-screen switch ends the process with it, the
-// application still standing) runs the destructors of statics: this one,
-// made before anything of the game, goes after everything the game made.
+// Every end of the game closes the logs itself (the entry point's end, the
+// lost display's handler). A library that ends the process with exit, the
+// application still standing, runs only the destructors of statics: this
+// one, made before anything of the game, goes after everything the game
+// made, and reaches nothing but the two writers.
 struct TCloseAtExit {
     ~TCloseAtExit() { CloseLogFiles(); }
 } g_closeAtExit;

@@ -176,6 +176,20 @@ bool WaitForPreviousInstance();
 bool RestartProcess();
 void ReleaseRestartMutex();
 
+// --- close signals --------------------------------------------------------
+// SIGTERM (the end of a desktop session), SIGINT (Ctrl-C in a terminal) and
+// SIGHUP (the terminal gone) ask the game to close, as the window's close
+// button does. The handlers only note the signal; the frame loop asks for
+// it. A signal ignored when the process started (nohup, a job started in
+// the background by a shell) stays ignored. Installed first thing in main,
+// so that a signal during the start-up is kept for the loop; a restarted
+// copy installs its own (an exec leaves a handled signal at its default).
+void InstallCloseSignals();
+// The first of those signals that arrived, or 0.
+int GetCloseSignal();
+// Its name ("SIGTERM"), for the log.
+const char* CloseSignalName(int signal);
+
 // The file systems' limit on the bytes of one name (NAME_MAX).
 constexpr size_t kMaxFileNameBytes = 255;
 // What CAtomicFile adds to a file's name for its temporary file beside it

@@ -18,9 +18,13 @@ namespace Orv {
 
 namespace {
 
+// Emptied by CFontManager::Clear in the application's shut-down, while the
+// device that made the fonts' pages still stands. Never destroyed: a font
+// freed by the end of the process would remove its page from a driver and
+// from the set of live atlases that may be gone by then.
 std::map<std::string, boost::shared_ptr<CBitmapFont>>& FontTable() {
-    static std::map<std::string, boost::shared_ptr<CBitmapFont>> table;
-    return table;
+    static auto* table = new std::map<std::string, boost::shared_ptr<CBitmapFont>>();
+    return *table;
 }
 
 // Splits on one separator; runs of it count as one, empty pieces vanish.

@@ -27,9 +27,12 @@ video::S3DVertex2TCoords s_vertices[4];
 const u16 s_indices[6] = {0, 1, 2, 0, 2, 3};
 video::IVideoDriver* s_driver = nullptr;
 bool s_shuttingDown = false;
+// Never destroyed, as the picture table below: a sprite held in static
+// storage elsewhere (a message box's picture, a guide page's) may be freed
+// by the end of the process after these would be, and reaches them then.
 std::set<CSpriteStandalone*>& LiveSprites() {
-    static std::set<CSpriteStandalone*> live;
-    return live;
+    static auto* live = new std::set<CSpriteStandalone*>();
+    return *live;
 }
 // The textures of pictures made from a path, one per path, with the number
 // of sprites that show each: a picture several widgets show is decoded and
@@ -43,8 +46,8 @@ struct TSharedPicture {
     bool noPicture = false;
 };
 std::map<std::string, TSharedPicture>& SharedPictures() {
-    static std::map<std::string, TSharedPicture> pictures;
-    return pictures;
+    static auto* pictures = new std::map<std::string, TSharedPicture>();
+    return *pictures;
 }
 video::SMaterial& Material2D() {
     static video::SMaterial material;

@@ -15,9 +15,12 @@ using namespace irr;
 namespace Orv {
 
 namespace {
+// Never destroyed: an atlas held in static storage elsewhere (a font's
+// page) may be freed by the end of the process after this set would be,
+// and takes itself out of it then.
 std::set<CTextureAtlas*>& LiveAtlases() {
-    static std::set<CTextureAtlas*> live;
-    return live;
+    static auto* live = new std::set<CTextureAtlas*>();
+    return *live;
 }
 } // namespace
 

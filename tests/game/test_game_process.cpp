@@ -1514,6 +1514,186 @@ TEST_F(GameProcess, OptionsFullScreenBarRestartsInFullScreenAtTheSameScene) {
     EXPECT_TRUE(fs::exists(UserFolder() / "Player.prog"));
 }
 
+namespace {
+
+// Appended to the copied hall script: the switch comes once text has been
+// drawn (the tutorial card's, the interface's), from a delayed call of the
+// hall (FIXTURE_SWITCH=later) or from the lamp's click (=lamp). The new copy
+// it starts is sent to a folder of its own, as in kToggleElsewhereFixture;
+// once the switch has returned, this copy is back at home and ends there.
+const char* const kLateToggleFixture = R"(
+
+import os as _os
+
+_hall_setup = KESTRA_HALL.SCENE_SETUP
+
+
+def _switch_elsewhere():
+    home = _os.environ["XDG_DATA_HOME"]
+    here = _os.getcwd()
+    elsewhere = _os.path.abspath("../elsewhere")
+    _os.makedirs(elsewhere + "/game", exist_ok=True)
+    _os.environ["XDG_DATA_HOME"] = elsewhere + "/share"
+    _os.chdir(elsewhere + "/game")
+    print("FIXTURE: switching to window mode")
+    orv.OPT_SetFullScreen(False)
+    _os.environ["XDG_DATA_HOME"] = home
+    _os.chdir(here)
+    print("FIXTURE: back home after the switch")
+
+
+def _late_setup(self):
+    _hall_setup(self)
+    if _os.environ.get("FIXTURE_SWITCH") == "later":
+        orv.GetScene(self.layer).CallLater(1000, _switch_elsewhere)
+    print("FIXTURE: hall ready")
+
+
+def _lamp_switch(self):
+    _switch_elsewhere()
+    return True
+
+
+KESTRA_HALL.SCENE_SETUP = _late_setup
+if _os.environ.get("FIXTURE_SWITCH") == "lamp":
+    KESTRA_HALL.LampClicked = _lamp_switch
+)";
+
+// Appended to the copied hall script: a moment after the hall's set-up, the
+// hall keeps a string in the game; nothing saves it before the game ends.
+const char* const kHallMarkFixture = R"(
+
+_hall_setup = KESTRA_HALL.SCENE_SETUP
+
+
+def _mark_setup(self):
+    _hall_setup(self)
+    layer = self.layer
+
+    def mark():
+        orv.GetScene(layer).SetString("fixture_mark", "done-in-the-hall")
+        print("FIXTURE: marked in the hall")
+    orv.GetScene(layer).CallLater(300, mark)
+
+
+KESTRA_HALL.SCENE_SETUP = _mark_setup
+)";
+
+} // namespace
+
+// The full-screen switch made once text has been drawn (the fonts' pages
+// stand), from a delayed call and from a click: the old copy ends through
+// the ordinary shut-down with status 0, both of its logs closed with their
+// tail, and the game saved at home.
+TEST_F(GameProcess, FullScreenSwitchAfterTextEndsTheOldCopyCleanly) {
+    struct TCase {
+        const char* name;
+        const char* how;
+        const char* action;
+    };
+    const TCase cases[] = {
+        {"delayed call", "later", ""},
+        {"lamp button", "lamp", " --click 797,469"},  // the lamp, in the full screen of 1600x900
+    };
+    const fs::path base = root;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        root = base / c.how;
+        fs::create_directories(root / "run");
+        if (!CopySampleGame())
+            GTEST_SKIP() << "no sample game in data/locations";
+        const fs::path runtime = PrepareFullScreenStart(kLateToggleFixture);
+        const std::string script =
+            std::string("/usr/bin/python3 \"") + ORV_END_GAME + "\" --game \"" + ORV_GAME_BINARY + "\" --log \"" +
+            (UserFolder() / "AppLog.html").string() + "\" --line 'UI_TUTORIAL_MSG_BOX: shown' --line 'FIXTURE: hall ready'" +
+            c.action + " --status \"" + (root / "old.status").string() + "\" >&2; " +
+            WaitWhile(std::string("pgrep -f -x \"") + ORV_GAME_BINARY + " --restart\" >/dev/null", 120);
+        TResult r = RunOnDisplay(script, root / "run", "1600x900x24", false,
+                                 {{"XDG_RUNTIME_DIR", runtime.string()},
+                                  {"QUILLMOOR_LOGO_TIME_MS", "1"},
+                                  {"FIXTURE_SWITCH", c.how}});
+        EXPECT_TRUE(r.exited);
+        EXPECT_EQ(ReadWholeFile(root / "old.status"), "exit 0\n");
+        // The new copy ran, elsewhere.
+        EXPECT_TRUE(fs::exists(root / "elsewhere" / "share" / "Brackwater" / "QuillmoorGame" / "AppLog.html"));
+
+        const std::string appLog = BeforeTail(ReadWholeFile(UserFolder() / "AppLog.html"));
+        const std::string questLog = BeforeTail(ReadWholeFile(UserFolder() / "QuestLog.html"));
+        ExpectInOrder(appLog, {"UI_TUTORIAL_MSG_BOX: shown", "FIXTURE: switching to window mode",
+                               "F10 Toggle Fullscreen", "FIXTURE: back home after the switch",
+                               "Game saved for player Player"});
+        EXPECT_EQ(appLog.find("something went wrong"), std::string::npos);
+        for (const std::string* log : {&appLog, &questLog}) {
+            const bool ended = log->size() >= 1 && log->back() == '\n';
+            const bool errorEnded = log->size() >= 7 && log->compare(log->size() - 7, 7, "\n</div>") == 0;
+            EXPECT_TRUE(ended || errorEnded) << "..." << log->substr(log->size() - std::min<size_t>(log->size(), 300));
+        }
+        EXPECT_TRUE(fs::exists(UserFolder() / "Player.prog"));
+    }
+}
+
+// SIGTERM (a desktop session's end), SIGINT (Ctrl-C) and SIGHUP (the
+// terminal gone) in the hall close the game as the window's close does:
+// the game saves what was done since the last scene change, both logs
+// close with their tail, exit status 0.
+TEST_F(GameProcess, CloseSignalsSaveAndEndTheGame) {
+    const char* const signals[] = {"TERM", "INT", "HUP"};
+    const fs::path base = root;
+    for (const char* sig : signals) {
+        SCOPED_TRACE(sig);
+        root = base / sig;
+        fs::create_directories(root / "run");
+        if (!CopySampleGame())
+            GTEST_SKIP() << "no sample game in data/locations";
+        {
+            std::ofstream f(root / "run" / "scripts" / "KESTRA_HALL.py", std::ios::app);
+            f << kHallMarkFixture;
+        }
+        const std::string script = std::string("/usr/bin/python3 \"") + ORV_END_GAME + "\" --game \"" +
+                                   ORV_GAME_BINARY + "\" --log \"" + (UserFolder() / "AppLog.html").string() +
+                                   "\" --line 'FIXTURE: marked in the hall' --signal " + sig + " --status \"" +
+                                   (root / "game.status").string() + "\" >&2";
+        TResult r = RunOnDisplay(script, root / "run", "1366x768x24", false, {{"QUILLMOOR_LOGO_TIME_MS", "1"}});
+        EXPECT_TRUE(r.exited);
+        EXPECT_EQ(r.code, 0);
+        EXPECT_EQ(ReadWholeFile(root / "game.status"), "exit 0\n");
+        EXPECT_NE(ReadWholeFile(UserFolder() / "Player.prog").find("done-in-the-hall"), std::string::npos);
+        const std::string appLog = BeforeTail(ReadWholeFile(UserFolder() / "AppLog.html"));
+        const std::string questLog = BeforeTail(ReadWholeFile(UserFolder() / "QuestLog.html"));
+        ExpectInOrder(appLog, {"FIXTURE: marked in the hall", std::string("Close requested by SIG") + sig,
+                               "Game saved for player Player"});
+        EXPECT_EQ(questLog.rfind("no tail", 0), std::string::npos) << questLog;
+    }
+}
+
+// The X server gone under the game: before the process ends (with the
+// status of Xlib's own handler), the game is saved and both logs are
+// closed with their tail.
+TEST_F(GameProcess, LostDisplaySavesTheGameBeforeTheEnd) {
+    if (!CopySampleGame())
+        GTEST_SKIP() << "no sample game in data/locations";
+    {
+        std::ofstream f(root / "run" / "scripts" / "KESTRA_HALL.py", std::ios::app);
+        f << kHallMarkFixture;
+    }
+    CVirtualDisplay display("1366x768x24");
+    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+    const std::string script = std::string("/usr/bin/python3 \"") + ORV_END_GAME + "\" --game \"" +
+                               ORV_GAME_BINARY + "\" --log \"" + (UserFolder() / "AppLog.html").string() +
+                               "\" --line 'FIXTURE: marked in the hall' --kill " + std::to_string(display.Pid()) +
+                               " --status \"" + (root / "game.status").string() + "\" >&2";
+    TResult r = Run({"/bin/sh", "-c", script}, root / "run", false, display.Name(), {{"QUILLMOOR_LOGO_TIME_MS", "1"}});
+    EXPECT_TRUE(r.exited);
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(ReadWholeFile(root / "game.status"), "exit 1\n");
+    EXPECT_NE(ReadWholeFile(UserFolder() / "Player.prog").find("done-in-the-hall"), std::string::npos);
+    const std::string appLog = BeforeTail(ReadWholeFile(UserFolder() / "AppLog.html"));
+    const std::string questLog = BeforeTail(ReadWholeFile(UserFolder() / "QuestLog.html"));
+    ExpectInOrder(appLog, {"FIXTURE: marked in the hall", "The connection to the X display is lost",
+                           "Game saved for player Player"});
+    EXPECT_EQ(questLog.rfind("no tail", 0), std::string::npos) << questLog;
+}
+
 // The strategy guide read through the window (drive_guide.py): opened with
 // the interface's "strategy" button, paged, its pictures enlarged, its
 // lockbox chapter shut (the message box tells why) until the lockbox was

@@ -34,6 +34,8 @@ public:
 
     // ":N", or empty when no server started.
     const std::string& Name() const { return m_display; }
+    // The server's process (a test may end it under a client), or -1.
+    pid_t Pid() const { return m_pid; }
 
 private:
     // One server; number empty lets the server choose. m_display stays

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <utility>
 
@@ -143,6 +144,29 @@ TEST_F(FontTest, DrawsAtThePenWithKerningAfterTheGlyph) {
     EXPECT_TRUE(Near(Pixel(11, 105), green));
     EXPECT_TRUE(Near(Pixel(22, 105), green));  // 8 * 1.5 = 12 wide: 11..22
     EXPECT_TRUE(Near(Pixel(23, 105), black));
+}
+
+// A process that ends through std::exit with text drawn and its font still
+// in the table (a library's own exit, the application still standing): the
+// table is made before the font's page and the set of live atlases, so an
+// end of the process that freed them in reverse order would free the set
+// first and then take the page out of it. The process ends with its status.
+TEST_F(FontTest, AFontLeftInTheTableLetsTheProcessEnd) {
+    EXPECT_EXIT(
+        {
+            OpenDevice();
+            WriteBlockFont("block");
+            CFontManager::LoadFont("block");
+            CBitmapFont* font = CFontManager::GetFont("block");
+            if (!font)
+                std::_Exit(3);
+            Orv::COneLineTextPrinter printer;
+            BeginFrame(SColor(255, 0, 0, 0));
+            font->DrawText(20.f, 30.f, "AV", 0xFFFF0000u, printer);
+            EndFrame();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(FontTest, TableLoadsOnceAndRefusesBadPages) {

@@ -1,0 +1,74 @@
+#!/usr/bin/python3
+"""Starts the game, waits until its log holds every --line text, then does
+one thing that should end it: sends it a signal (--signal TERM, INT or HUP),
+clicks the screen (--click X,Y, again each second until the game ends), or kills a process (--kill PID, the X
+server under the game). Then waits for the game to end and writes how it
+ended to --status: "exit N" or "signal N".
+
+The game starts as it would from a terminal: the three close signals at
+their default action, whatever this driver inherited (a shell's background
+job ignores SIGINT).
+
+usage: end_game.py --game BINARY --log AppLog.html --line TEXT... --status FILE
+                   (--signal NAME | --click X,Y | --kill PID) [--wait 120]
+Exit code 0 when the action was done and the game ended; 4 when a line did
+not appear in time, 5 when the game did not end (it is killed then)."""
+import argparse
+import os
+import signal
+import subprocess
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import close_window  # noqa: E402
+from game_support import click, log_has  # noqa: E402
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--game", required=True)
+    ap.add_argument("--log", required=True)
+    ap.add_argument("--line", action="append", default=[])
+    ap.add_argument("--status", required=True)
+    ap.add_argument("--signal")
+    ap.add_argument("--click")
+    ap.add_argument("--kill", type=int)
+    ap.add_argument("--wait", type=float, default=120.0)
+    a = ap.parse_args()
+    for s in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+        signal.signal(s, signal.SIG_DFL)
+    game = subprocess.Popen([a.game])
+    code = 0
+    try:
+        if not close_window.wait_until(lambda: all(log_has(a.log, t) for t in a.line), a.wait, 0.05):
+            print("end_game: the log lacks one of %r" % a.line, file=sys.stderr)
+            code = 4
+        elif a.signal:
+            game.send_signal(getattr(signal, "SIG" + a.signal))
+        elif a.click:
+            # Clicked until the game ends: a card over the scene takes the
+            # first click.
+            x, y = (int(v) for v in a.click.split(","))
+
+            def clicked_and_ended():
+                if game.poll() is None:
+                    click(x, y)
+                return close_window.wait_until(lambda: game.poll() is not None, 1.0, 0.05)
+            close_window.wait_until(clicked_and_ended, a.wait, 0.0)
+        elif a.kill:
+            os.kill(a.kill, signal.SIGKILL)
+        if not close_window.wait_until(lambda: game.poll() is not None, a.wait, 0.05):
+            print("end_game: the game still runs", file=sys.stderr)
+            code = code or 5
+    finally:
+        if game.poll() is None:
+            game.kill()
+        game.wait()
+    with open(a.status, "w") as f:
+        rc = game.returncode
+        f.write("signal %d\n" % -rc if rc < 0 else "exit %d\n" % rc)
+    return code
+
+
+if __name__ == "__main__":
+    sys.exit(main())
