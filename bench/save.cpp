@@ -1,5 +1,6 @@
-// Saving and reading the save file of a large game (thousands of
-// identifiers, flags, texts and hidden objects), against nettle hashing the
+// Saving and reading the save file of a game (for each scene visited:
+// identifiers, flags, texts and hidden objects; the large game has 2000
+// scenes, the save pairs also run at 10, 1000 and 10,000), against nettle hashing the
 // same bytes plus the same file work done with plain file calls: a
 // temporary file written, flushed and renamed into place; or the file read
 // back. A save is the game's own CSavedGame::Save with one change before
@@ -19,6 +20,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -40,22 +42,33 @@ using Orv::GuidT;
 // flag cleared leaves the game as it was built.
 const GuidT<Orv::GUID_SCENE> kChangedScene(0x5c000000, 0, 0, 0);
 
-struct TBench {
+// The large game's scenes: the load rows' game.
+constexpr int kLargeGame = 2000;
+
+// The per-user folder, where the games save, and the logs, for the process.
+struct TFolder {
     OrvTest::CTempDir dir{"orv_bench_save"};
+    TFolder() {
+        ::setenv("XDG_DATA_HOME", dir.Path().c_str(), 1);
+        Orv::CreateLogFiles(dir.Path(), "AppLog.html", "QuestLog.html");
+    }
+};
+
+struct TBench {
     std::unique_ptr<Orv::CSavedGame> game;
     std::string bytes;    // the game's whole file
     std::string changed;  // the file of the game with its changed flag set
     std::string path;     // the player's save file
     std::string folder;   // the per-user folder it is in
+    std::string raw;      // the raw side's file
 
-    TBench() {
-        // The per-user folder, where the game saves.
-        ::setenv("XDG_DATA_HOME", dir.Path().c_str(), 1);
-        Orv::CreateLogFiles(dir.Path(), "AppLog.html", "QuestLog.html");
-        game.reset(new Orv::CSavedGame("Bench player", Orv::EDifficulty::CHALLENGE));
+    // A game that visited the given number of scenes, saved as its own player.
+    explicit TBench(int scenes) {
+        static TFolder perUser;
+        game.reset(new Orv::CSavedGame("Bench player " + std::to_string(scenes), Orv::EDifficulty::CHALLENGE));
         game->SetAutosave(false);
         auto& engine = game->GetQuestEngine();
-        for (uint32_t i = 0; i < 2000; ++i) {
+        for (uint32_t i = 0; i < uint32_t(scenes); ++i) {
             const GuidT<Orv::GUID_SCENE> scene(0x5c000000 + i, i * 7, i * 13, i);
             engine.OnSceneVisited(scene);
             engine.OnItemFound(GuidT<Orv::GUID_INVENTORY_ITEM>(0x1e000000 + i, i, 0, i), false);
@@ -74,6 +87,7 @@ struct TBench {
         Change(false);
         path = Orv::CSavedGame::GetSaveFilePath(game->GetPlayer());
         folder = std::filesystem::path(path).parent_path().string();
+        raw = folder + "/raw" + std::to_string(scenes) + ".prog";
     }
     // The change before a save.
     void Change(bool on) { game->SetSceneFlag(kChangedScene, "bench_change", on); }
@@ -81,9 +95,13 @@ struct TBench {
     const std::string& File(bool on) const { return on ? changed : bytes; }
 };
 
-TBench& Bench() {
-    static TBench bench;
-    return bench;
+// The game of that many scenes, made on first use.
+TBench& Bench(int scenes = kLargeGame) {
+    static std::map<int, std::unique_ptr<TBench>> games;
+    std::unique_ptr<TBench>& b = games[scenes];
+    if (!b)
+        b.reset(new TBench(scenes));
+    return *b;
 }
 
 // The whole file at path; empty when it cannot be read.
@@ -217,7 +235,7 @@ bool EngineSaves(benchmark::State& state, TBench& b) {
     return true;
 }
 
-std::string RawPath(TBench& b) { return b.folder + "/raw.prog"; }
+const std::string& RawPath(TBench& b) { return b.raw; }
 
 // The raw side writes the same files as the engine's, the digest in front included.
 bool RawSave(TBench& b, bool& on) {
@@ -312,8 +330,9 @@ void BM_RawReadAndHash(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(b.bytes.size()));
 }
 
+// The game of state.range(0) scenes.
 void BM_SavePair(benchmark::State& state) {
-    TBench& b = Bench();
+    TBench& b = Bench(int(state.range(0)));
     const CSaving saving(b);
     if (!EngineSaves(state, b) || !RawWrites(state, b))
         return;
@@ -354,7 +373,9 @@ BENCHMARK(BM_LoadSnapshot)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawReadAndHash)->Unit(benchmark::kMillisecond);
 // A write waits for the disk many times its CPU time: two seconds hold
 // enough of them for a steady ratio.
-BENCHMARK(BM_SavePair)->MinTime(2.0)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SavePair)
+    ->Arg(10)->Arg(1000)->Arg(kLargeGame)->Arg(10000)
+    ->MinTime(2.0)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadPair)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

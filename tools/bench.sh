@@ -1,7 +1,8 @@
 #!/bin/sh
 # Runs every benchmark and prints one table of ratios, each the engine's
 # figure over the raw libraries doing the same work (median of several runs):
-#   - bench_archive, bench_frame, bench_scene_load, bench_save, bench_particles, bench_guide,
+#   - bench_archive, bench_frame, bench_scene_load, bench_save (its save rows also
+#     each alone in a process of its own), bench_particles, bench_guide,
 #     bench_text_widgets, bench_video, bench_script_calls
 #     (Google Benchmark, bench/; each checks once that both sides give the
 #     same bytes or pixels, and reports an error in place of a figure when not;
@@ -59,6 +60,18 @@ for name in archive frame scene_load save particles guide text_widgets video scr
         --benchmark_report_aggregates_only=true --benchmark_out="$out/$name.json" \
         --benchmark_out_format=json >&2
 done
+# The save rows again, each game size in a process of its own: in the table's
+# process the load benchmarks before them leave the allocator's state (its
+# threshold for giving large blocks their own pages) other than a game's.
+if chosen save; then
+    for scenes in 10 1000 2000 10000; do
+        echo "running bench_save, the save of $scenes scenes alone ..." >&2
+        ORV_SOURCE_DIR="$root" "$build/bench/bench_save" --benchmark_repetitions=11 \
+            --benchmark_filter="^BM_SavePair/$scenes/" \
+            --benchmark_report_aggregates_only=true --benchmark_out="$out/save_alone_$scenes.json" \
+            --benchmark_out_format=json >&2
+    done
+fi
 chosen start-up && echo "timing start-up and memory ..." >&2
 exec /usr/bin/python3 - "$root" "$build" "$out" <<'PY'
 import json, os, re, shutil, statistics, subprocess, sys, time
@@ -140,8 +153,12 @@ for n in (50, 200, 1000) if chosen("scene_load") else ():
         run(s, "BM_SceneLoadLibrary/%d" % n)["cpu_time"], 1.5)
 v = medians("save")
 if chosen("save"):
-    # Paired as the frame rows.
-    paired_row("save file: save a large game, changed (process CPU time)", v, "BM_SavePair", 1.5)
+    # Paired as the frame rows; each game's save in the table's process, then
+    # alone in a process of its own.
+    for n in (10, 1000, 2000, 10000):
+        paired_row("save file: save %s scenes, changed (process CPU time)" % n, v, "BM_SavePair/%d" % n, 1.5)
+        paired_row("save file: save %s scenes, alone in its process" % n, medians("save_alone_%d" % n),
+                   "BM_SavePair/%d" % n, 1.5)
     paired_row("save file: read a large game (process CPU time)", v, "BM_LoadPair", 3.5)
 g = medians("guide")
 if chosen("guide"):

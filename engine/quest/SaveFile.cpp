@@ -336,7 +336,15 @@ void CSavedGame::Serialize(A& ar) {
 // --- writing -------------------------------------------------------------------------
 
 std::string BuildSnapshot(CSavedGame& game) {
-    std::string file(Internal::TStoredDigest().size(), '\0');
+    std::string file;
+    BuildSnapshot(game, file);
+    return file;
+}
+
+void BuildSnapshot(CSavedGame& game, std::string& file) {
+    // The digest's place first; clear keeps the storage.
+    file.clear();
+    file.resize(Internal::TStoredDigest().size(), '\0');
     Internal::SHA1 sha;
     // The archive follows the digest in the file.
     CArchiveWriter ar(
@@ -355,7 +363,6 @@ std::string BuildSnapshot(CSavedGame& game) {
     sha.Result(words);
     const Internal::TStoredDigest digest = Internal::StoredDigest(words);
     std::copy(digest.begin(), digest.end(), file.begin());
-    return file;
 }
 
 bool WriteSnapshot(const std::string& snapshot, const std::string& path, std::string& error) {

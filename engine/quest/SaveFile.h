@@ -49,6 +49,11 @@ constexpr size_t kMaxInventorySlots = CInventory::kMaxSlots;
 // The whole file of game: the digest (its first 20 bytes), then the archive.
 // Equal digests, equal files.
 std::string BuildSnapshot(CSavedGame& game);
+// The same file built into file, whose bytes it replaces: the storage file
+// already has is used again, so a buffer kept from one save to the next
+// (CSavedGame::Save) is neither grown nor touched afresh once it has held
+// the game's file.
+void BuildSnapshot(CSavedGame& game, std::string& file);
 // Puts a file that BuildSnapshot made at path atomically; false with the
 // system's reason.
 bool WriteSnapshot(const std::string& snapshot, const std::string& path, std::string& error);

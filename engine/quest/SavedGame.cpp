@@ -148,12 +148,12 @@ void CSavedGame::Save() {
     // while the next scene loads), and the first after a load finds the file
     // it was read from: only the content tells whether the file still holds
     // everything.
-    const std::string file = BuildSnapshot(*this);
+    BuildSnapshot(*this, m_saveBuffer);
     std::array<uint8_t, 20> digest;
-    std::copy_n(file.begin(), digest.size(), digest.begin());
+    std::copy_n(m_saveBuffer.begin(), digest.size(), digest.begin());
     if (path == m_savedPath && digest == m_savedDigest)
         return;
-    if (WriteSnapshot(file, path, error)) {
+    if (WriteSnapshot(m_saveBuffer, path, error)) {
         GetAppLog() << "Game saved for player " << m_player;
         NoteSavedFile(path, digest);
     } else {

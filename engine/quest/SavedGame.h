@@ -176,6 +176,10 @@ private:
     // slip past a save, whichever path made it. No path: no file known.
     std::string m_savedPath;
     std::array<uint8_t, 20> m_savedDigest{};
+    // What the last Save built the file in, kept for the next: a large game's
+    // file (hundreds of kilobytes) built afresh each time would grow a new
+    // string piece by piece, copying and faulting in new pages every save.
+    std::string m_saveBuffer;
     std::string m_location;
     std::string m_player;
     Quest::CQuestEngine m_questEngine;
