@@ -76,7 +76,7 @@ TEST_F(Players, ChangePlayerSavesTheOldGameAndReadsTheNewOne) {
 TEST_F(Players, ANewPlayersGameIsWrittenWhenItBecomesCurrent) {
     app.ChangePlayer("Ann", EDifficulty::CHALLENGE);
     ASSERT_TRUE(fs::exists(File("Ann.prog")));
-    EXPECT_NE(ReadWholeFile(File("QuillmoorGame.ini")).find("last_player=\"Ann\""), std::string::npos);
+    EXPECT_EQ(app.GetConfig().last_player, "Ann");
     std::unique_ptr<Orv::CSavedGame> read = Orv::CSavedGame::LoadOrCreate("Ann", EDifficulty::NORMAL);
     EXPECT_FALSE(read->GetLoadError());
     EXPECT_EQ(read->GetFlagDifficulty(), EDifficulty::CHALLENGE);
@@ -253,7 +253,10 @@ TEST_F(Players, DamagedSaveSetsTheLoadErrorFlagUntilReset) {
     app.ResetPlayerLoadErrorFlag();
     EXPECT_FALSE(app.GetPlayerLoadErrorFlag());
     EXPECT_EQ(ReadWholeFile(File("Ann.prog.bad")), std::string(40, 'x'));
-    EXPECT_EQ(Orv::CSavedGame::EnumSaveGames(), std::vector<std::string>{});
+    // The damaged file kept aside, Ann's new game is written in its place
+    // as it becomes current.
+    EXPECT_EQ(Orv::CSavedGame::EnumSaveGames(), std::vector<std::string>{"Ann"});
+    EXPECT_FALSE(Orv::CSavedGame::LoadOrCreate("Ann", EDifficulty::NORMAL)->GetLoadError());
 }
 
 TEST_F(Players, DeletePlayerRemovesTheFileForGood) {

@@ -254,6 +254,10 @@ def play_round(a, d, n, rng, env, counts):
             if fault:
                 return fault
             counts["options panel"] = counts.get("options panel", 0) + 1
+        elif plan == "attic":
+            if not close_window.wait_until(lambda: gs.count_in(log, "STRESS: KESTRA_ATTIC built for") > 0,
+                                           a.timeout, 0.02):
+                return "the hall did not lead to the attic"
         if how not in ("at once", "after the change"):
             for _ in range(rng.randint(1, 6)):
                 gs.click(rng.randint(40, 1320), rng.randint(40, 660))
@@ -273,6 +277,7 @@ def play_round(a, d, n, rng, env, counts):
             game.wait()
         for why in changes_in(log):
             counts[why] = counts.get(why, 0) + 1
+        counts["attic loads"] = counts.get("attic loads", 0) + gs.count_in(log, "STRESS: KESTRA_ATTIC built for")
     if code != 0:
         return "the game ended with %d (%s, %s)" % (code, plan, how)
     faults = check_saves(a.user)

@@ -1229,6 +1229,8 @@ const TKilledChange kKilledChanges[] = {
      "FIXTURE: changed to Player2", "Player2"},
 };
 
+void PrintTo(const TKilledChange& c, std::ostream* os) { *os << c.name; }
+
 class KilledAfterAChange : public GameProcess, public ::testing::WithParamInterface<TKilledChange> {};
 
 } // namespace
