@@ -156,9 +156,9 @@ void CApplication::CheckQuestsTimer() {
 }
 
 void CApplication::Render() {
-    // The frame's safe point: no script runs below here on the stack.
+    // The frame's safe point: no script runs below here on the stack. What
+    // the update asked to go goes there.
     m_session.RunSafePoint();
-    DestroyPendingLayers();
     for (int layer = LAYER_COUNT - 1; layer >= 1; --layer) {
         if (!m_pendingNames[layer].empty()) {
             std::string name = m_pendingNames[layer];

@@ -279,7 +279,7 @@ void CAppSceneHost::OnScriptObjectiveReached(const std::string& objective) {
         e->OnScriptObjectiveReached(objective);
 }
 
-void CAppSceneHost::SaveGame() { m_app.GetSession().Save(); }
+void CAppSceneHost::SaveGame() { m_app.SaveGame(); }
 
 // The flags and texts live in the current player's game; before there is one
 // they go nowhere.

@@ -8,12 +8,6 @@
 
 namespace Orv {
 
-namespace {
-
-bool IsPlayLayer(int layer) { return layer == SCENE || layer == POCKET || layer == SUBPOCKET; }
-
-} // namespace
-
 bool CApplication::IsInputBusy() {
     if (m_itemDrag.DraggedItem())
         return true;

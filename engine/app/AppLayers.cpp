@@ -143,6 +143,33 @@ void CApplication::DestroyPendingLayers() {
     }
 }
 
+bool CApplication::TakeDestroyRequest(int layer) {
+    if (!ValidLayer(layer))
+        return false;
+    const bool asked = m_pendingDestroy[layer];
+    m_pendingDestroy[layer] = false;
+    return asked;
+}
+
+std::string CApplication::TakeMainSceneRequest() {
+    std::string name;
+    name.swap(m_pendingNames[SCENE]);
+    if (!name.empty() && dynamic_cast<Internal::CCrossfadeState_FADEOUT*>(m_stateHolder->GetState()))
+        m_stateHolder->ChangeState(new Internal::CCrossfadeState_FADEIN());
+    return name;
+}
+
+bool CApplication::SceneExists(const std::string& name) {
+    return !m_resourcePack || static_cast<bool>(FindScene(*m_resourcePack, name));
+}
+
+bool CApplication::ReplaceMainScene(const std::string& name, const std::function<void()>& betweenUnloadAndLoad) {
+    if (!ReplaceScene(SCENE, name, betweenUnloadAndLoad))
+        return false;
+    OnMainSceneLoaded(name);
+    return true;
+}
+
 bool CApplication::ChangeSceneNow(int layer, const std::string& name) { return ReplaceScene(layer, name, {}); }
 
 bool CApplication::ReplaceScene(int layer, const std::string& name, const std::function<void()>& betweenUnloadAndLoad) {
@@ -197,10 +224,8 @@ bool CApplication::ReplaceScene(int layer, const std::string& name, const std::f
 }
 
 void CApplication::FinishMainSceneChange() {
-    if (m_pendingDestroy[SCENE]) {
+    if (TakeDestroyRequest(SCENE))
         DestroyLayer(SCENE);
-        m_pendingDestroy[SCENE] = false;
-    }
     std::string name = m_pendingNames[SCENE];
     if (name.empty())
         return;

@@ -2,10 +2,24 @@
 // session keeps the running game and its rules (GameSession.cpp).
 #include "app/Application.h"
 
+#include "Scenery/scene/UiScene.h"
+
 namespace Orv {
 
 void CApplication::ChangePlayer(const std::string& name, EDifficulty difficulty) {
     m_session.ChangePlayer(name, difficulty);
+}
+
+void CApplication::SaveGame() { m_session.Save(); }
+
+void CApplication::SetLastPlayer(const std::string& name) {
+    m_config.last_player = name;
+    m_config.Save();
+}
+
+void CApplication::OnPlayerChanged() {
+    if (CUIScene* ui = dynamic_cast<CUIScene*>(GetScene(UI)))
+        ui->OnChangePlayer();
 }
 
 void CApplication::DeletePlayer() { m_session.DeletePlayer(); }

@@ -57,7 +57,9 @@ struct TPeriodicCheck {
     std::function<void()> callback;
 };
 
-class CApplication : public IApplication {
+// The application is also its game session's host (GameSession.h), in
+// private: what the session asks of it is no one else's to ask.
+class CApplication : public IApplication, private IGameSessionHost {
 public:
     // No render device could be made.
     class XInitError : public std::exception {
@@ -80,7 +82,7 @@ public:
     irr::gui::IGUIEnvironment* GetGUIEnvironment() override;
     void Update(uint64_t step) override;
     uint64_t GetTime() override { return m_scheduler.GetClock(); }
-    IScene* GetScene(int layer) override;
+    IScene* GetScene(int layer) override;  // the session host's too
     IScene* FindSceneByGuid(const GuidT<GUID_SCENE>& uid) override;
     void DestroyScene(int layer) override;
     void ChangeScene(int layer, const std::string& name) override;
@@ -138,7 +140,9 @@ public:
     // False when the scene's folder is missing (the layer keeps its scene)
     // or the window was asked to close (nothing is loaded any more).
     bool ChangeSceneNow(int layer, const std::string& name);
-    void DestroyLayer(int layer);
+    // The scene unloaded and the layer emptied at once (the session host's
+    // too).
+    void DestroyLayer(int layer) override;
     void FinishMainSceneChange();
     void StartFirstScene(const std::string& defaultName);
     // The scene type of the scene-info-cache entry whose path is the name
@@ -229,8 +233,9 @@ public:
     IWidget* FindDropTargetWidget(IScene* scene, const GuidT<GUID_INVENTORY_ITEM>& item) {
         return m_itemDrag.FindDropTargetWidget(scene, item);
     }
-    // The current game's inventories rebuild their widgets and merge groups.
-    void SyncInventories();
+    // The current game's inventories rebuild their widgets and merge groups
+    // (the session host's too).
+    void SyncInventories() override;
 
     // --- screen geometry ---------------------------------------------------
     void SetScreenSize(int32_t width, int32_t height);
@@ -262,12 +267,16 @@ public:
     // The running game's operations, handed over to the game session
     // (GameSession.h), which keeps their rules.
     void ChangePlayer(const std::string& name, EDifficulty difficulty);
+    // The current game written when it changed (a scene's unload).
+    void SaveGame();
     void DeletePlayer();
     bool GetPlayerLoadErrorFlag() const;
     void ResetPlayerLoadErrorFlag();
     bool LoadCheckpoint(const std::string& fileName);
     bool CheckpointExists(const std::string& fileName);
-    CGameSession& GetSession() { return m_session; }
+    // The running game, to look at: its start, end and safe point are the
+    // application's own (Application.cpp, AppFrame.cpp).
+    const CGameSession& GetSession() const { return m_session; }
 
     // --- settings -------------------------------------------------------------
     CAppConfig& GetConfig() { return m_config; }
@@ -305,9 +314,17 @@ protected:
 private:
     // The engine's rows of the class tables.
     void AddEngineClasses();
-    // The layer destructions asked for, carried out (the draw, and the
-    // session's safe point before it frees a replaced game).
-    void DestroyPendingLayers();
+    // --- the game session's host ----------------------------------------------
+    // The layer destructions asked for, carried out: only at the session's
+    // safe point, at the start of the frame and before the draw.
+    void DestroyPendingLayers() override;
+    bool TakeDestroyRequest(int layer) override;
+    std::string TakeMainSceneRequest() override;
+    bool SceneExists(const std::string& name) override;
+    bool ReplaceMainScene(const std::string& name, const std::function<void()>& betweenUnloadAndLoad) override;
+    void SetLastPlayer(const std::string& name) override;
+    void OnPlayerChanged() override;
+
     // ChangeSceneNow with a step between the old scene's unload and the new
     // scene's load.
     bool ReplaceScene(int layer, const std::string& name, const std::function<void()>& betweenUnloadAndLoad);
@@ -326,8 +343,6 @@ private:
     // SUBPOCKET, else on POCKET, else the game scene on SCENE.
     CBaseScene* CurrentDropScene();
     friend class Internal::CAppItemDragHost;
-    // The session's rebuild works the layers' requests and the fade.
-    friend class CGameSession;
 
     // 1. aspect ratios
     float m_aspect = 0.f, m_invAspect = 0.f, m_normalAspect = 0.f;

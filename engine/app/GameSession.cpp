@@ -5,9 +5,10 @@
 
 #include <sys/stat.h>
 
-#include "Scenery/scene/SceneLoadResult.h"
-#include "Scenery/scene/UiScene.h"
-#include "app/Application.h"
+#include <iterator>
+
+#include "Scenery/core/IScene.h"
+#include "platform/IApplication.h"
 #include "platform/Log.h"
 #include "platform/OS.h"
 #include "platform/PathTemplate.h"
@@ -17,10 +18,6 @@
 namespace Orv {
 
 namespace {
-
-// The layers whose scenes are built from the current game and are built
-// again when it is replaced.
-constexpr int kGameLayers[] = {SCENE, POCKET, SUBPOCKET, CHARACTER_DIALOG};
 
 // A checkpoint name from a script, joined to the per-user folder; empty
 // (with a log line) when the name could leave it.
@@ -71,7 +68,7 @@ void CGameSession::Retire() {
     // here, as the script that asked for the change may belong to one of
     // them; from now on they act no more, and the safe point replaces them.
     for (int layer : kGameLayers)
-        if (IScene* scene = m_app.GetScene(layer))
+        if (IScene* scene = m_host.GetScene(layer))
             scene->Detach();
     m_rebuildDue = true;
 }
@@ -84,11 +81,14 @@ void CGameSession::ChangePlayer(const std::string& name, EDifficulty difficulty)
     // script that called this may still be running in its quest engine.
     Retire();
     m_game = CSavedGame::LoadOrCreate(name, difficulty);
-    m_app.SyncInventories();
-    m_app.GetConfig().last_player = name;
-    m_app.GetConfig().Save();
-    if (CUIScene* ui = dynamic_cast<CUIScene*>(m_app.GetScene(UI)))
-        ui->OnChangePlayer();
+    m_host.SyncInventories();
+    // The new game reaches its file now (a game read from it writes
+    // nothing), and the settings name the player only then: a process
+    // killed in between leaves the settings naming the old player, whose
+    // game Retire has just written.
+    m_game->Save();
+    m_host.SetLastPlayer(name);
+    m_host.OnPlayerChanged();
 }
 
 bool CGameSession::LoadCheckpoint(const std::string& fileName) {
@@ -105,12 +105,12 @@ bool CGameSession::LoadCheckpoint(const std::string& fileName) {
     m_game = std::move(read.game);
     // A game saved before any scene was entered has no location: the
     // current scene loads again.
-    m_app.DestroyScene(DIALOG);
+    m_host.DestroyScene(DIALOG);
     if (m_game->GetLocation().empty())
         GetAppLog() << "Checkpoint " << fileName << " has no location; the current scene loads again";
     else
-        m_app.ChangeScene(SCENE, m_game->GetLocation());
-    m_app.SyncInventories();
+        m_host.ChangeScene(SCENE, m_game->GetLocation());
+    m_host.SyncInventories();
     return true;
 }
 
@@ -137,59 +137,49 @@ void CGameSession::RunSafePoint() {
     // changing the player) stays, with the scenes built from it, for the
     // next safe point.
     const size_t replaced = m_retired.size();
-    const bool rebuilt = m_rebuildDue;
     if (m_rebuildDue)
         Rebuild();
-    if (!rebuilt && replaced == 0)
-        return;
-    // What the old scenes' unloads and the checkpoint asked to go (the
-    // dialog, the tutorial, the pop-ups) goes here, not at the next drawn
-    // frame: a frame that is not drawn would leave them on the layers past
-    // the game they came with.
-    m_app.DestroyPendingLayers();
+    // What the frame's scripts asked to go goes here, and nowhere else:
+    // after a change, what the old scenes' unloads and the checkpoint asked
+    // to go (the dialog, the tutorial, the pop-ups) goes before the game
+    // they came with, even in a frame that is not drawn.
+    m_host.DestroyPendingLayers();
     // Last: the scenes built from these games are gone.
     m_retired.erase(m_retired.begin(), m_retired.begin() + static_cast<std::ptrdiff_t>(replaced));
 }
 
 void CGameSession::Rebuild() {
     m_rebuildDue = false;
-    CApplication& app = m_app;
-    // Between the old game scene's unload and the new one's load.
-    auto closeTheOthers = [&app] {
-        for (int layer : {CHARACTER_DIALOG, SUBPOCKET, POCKET}) {
-            app.DestroyLayer(layer);
-            app.m_pendingDestroy[layer] = false;
+    IGameSessionHost& host = m_host;
+    // Between the old game scene's unload and the new one's load: the other
+    // game layers, top down.
+    auto closeTheOthers = [&host] {
+        for (auto layer = std::rbegin(kGameLayers); layer != std::rend(kGameLayers); ++layer) {
+            if (*layer == SCENE)
+                continue;
+            host.DestroyLayer(*layer);
+            host.TakeDestroyRequest(*layer);
         }
     };
-    const bool destroyAsked = app.m_pendingDestroy[SCENE];
-    app.m_pendingDestroy[SCENE] = false;
+    const bool destroyAsked = host.TakeDestroyRequest(SCENE);
     // A change of the game scene asked for since (the logo's way into the
     // game, a checkpoint's location) is made now, not at the end of its
     // fade-out: until then the old scene would stand detached on the
-    // screen. The screen goes black at once and clears over the new scene.
-    const std::string requested = app.m_pendingNames[SCENE];
-    if (!requested.empty()) {
-        app.m_pendingNames[SCENE].clear();
-        if (dynamic_cast<Internal::CCrossfadeState_FADEOUT*>(app.m_stateHolder->GetState()))
-            app.m_stateHolder->ChangeState(new Internal::CCrossfadeState_FADEIN());
-        if (app.ReplaceScene(SCENE, requested, closeTheOthers)) {
-            app.OnMainSceneLoaded(requested);
-            return;
-        }
-    }
-    IScene* scene = app.GetScene(SCENE);
+    // screen.
+    const std::string requested = host.TakeMainSceneRequest();
+    if (!requested.empty() && host.ReplaceMainScene(requested, closeTheOthers))
+        return;
+    IScene* scene = host.GetScene(SCENE);
     if (scene && !destroyAsked) {
         std::string name = m_game ? m_game->GetLocation() : std::string();
-        if (name.empty() || (app.m_resourcePack && !FindScene(*app.m_resourcePack, name)))
+        if (name.empty() || !host.SceneExists(name))
             name = AsciiLower(scene->GetName());
-        if (app.ReplaceScene(SCENE, name, closeTheOthers)) {
-            app.OnMainSceneLoaded(name);
+        if (host.ReplaceMainScene(name, closeTheOthers))
             return;
-        }
     }
     // Nothing loads (no game scene, its destruction asked for, a close
     // requested): the scenes of the old game go all the same.
-    app.DestroyLayer(SCENE);
+    host.DestroyLayer(SCENE);
     closeTheOthers();
 }
 

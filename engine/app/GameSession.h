@@ -6,11 +6,15 @@
 // scenes and the frame ask for, and the frame's safe point where the game
 // layers are built again from the new game.
 //
-// The application's own operations of the same names hand over to it:
-//   app.GetSession().ChangePlayer("Player2", EDifficulty::NORMAL);
+// It reaches the application only through IGameSessionHost. The application
+// hands its own operations of the same names over to it, and offers the
+// rest of the engine only a read-only view of it: the start, the end and
+// the safe point belong to the application's life and frame.
+//   app.ChangePlayer("Player2", EDifficulty::NORMAL);  // the session's ChangePlayer
 //   ... (scripts go on in the new game; the old scenes are detached)
-//   app.GetSession().RunSafePoint();  // frame start: the hall again, from Player2's game
+//   m_session.RunSafePoint();  // the application's frame: the hall again, from Player2's game
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,11 +23,51 @@
 
 namespace Orv {
 
-class CApplication;
+class IScene;
+
+// What the game session needs of the application that owns it.
+class IGameSessionHost {
+public:
+    virtual ~IGameSessionHost() = default;
+
+    // --- the layers ------------------------------------------------------
+    virtual IScene* GetScene(int layer) = 0;
+    // Asked for, carried out at the safe point (or, for the main scene, at
+    // the end of its fade-out).
+    virtual void DestroyScene(int layer) = 0;
+    virtual void ChangeScene(int layer, const std::string& name) = 0;
+    // The scene unloaded and the layer emptied at once.
+    virtual void DestroyLayer(int layer) = 0;
+    // Every layer destruction asked for, carried out.
+    virtual void DestroyPendingLayers() = 0;
+    // Whether the layer's destruction was asked for; the request is taken
+    // back.
+    virtual bool TakeDestroyRequest(int layer) = 0;
+    // The change of the main scene asked for (empty: none), taken back; a
+    // fade-out running for it is cut short (the screen goes black at once
+    // and clears over the scene loaded instead).
+    virtual std::string TakeMainSceneRequest() = 0;
+    // Whether the name leads to a scene of the game's data (true when there
+    // are no data to ask).
+    virtual bool SceneExists(const std::string& name) = 0;
+    // The main scene replaced by the named one, with a step between the old
+    // scene's unload and the new one's load; then the new scene becomes the
+    // game's last visited one. False when nothing was loaded (no such scene,
+    // a close requested): the old scene stands.
+    virtual bool ReplaceMainScene(const std::string& name, const std::function<void()>& betweenUnloadAndLoad) = 0;
+
+    // --- the player change -------------------------------------------------
+    // The current game's inventories rebuild their widgets.
+    virtual void SyncInventories() = 0;
+    // The settings name the player as the last one and are written.
+    virtual void SetLastPlayer(const std::string& name) = 0;
+    // The interface is told of the change (its CHANGE_PLAYER event).
+    virtual void OnPlayerChanged() = 0;
+};
 
 class CGameSession {
 public:
-    explicit CGameSession(CApplication& app) : m_app(app) {}
+    explicit CGameSession(IGameSessionHost& host) : m_host(host) {}
     CGameSession(const CGameSession&) = delete;
     CGameSession& operator=(const CGameSession&) = delete;
 
@@ -37,8 +81,10 @@ public:
     // of the frame loop, the restart).
     void Save();
 
-    // The current game saved, then replaced by the player's (read or new);
-    // the name becomes the settings' last player. A name that cannot be a
+    // The current game saved, then replaced by the player's (read or new),
+    // which is written at once; only then does the name become the
+    // settings' last player, so that the settings never name a player whose
+    // game is not on disk. A name that cannot be a
     // file name is refused with a log line and the current game stays. The
     // scenes of the game layers are detached at once and built again from
     // the new game at the next safe point.
@@ -57,7 +103,8 @@ public:
 
     // The safe point of a frame, where no script is on the stack: the game
     // layers are built again after a change, the pending layer destructions
-    // are carried out, and the games replaced before it are freed, last.
+    // are carried out (here and nowhere else), and the games replaced before
+    // it are freed, last.
     void RunSafePoint();
     // The game layers still show a replaced game until the next safe point.
     bool IsRebuildDue() const { return m_rebuildDue; }
@@ -78,7 +125,7 @@ private:
     // (when it names a scene), else the same scene afresh.
     void Rebuild();
 
-    CApplication& m_app;
+    IGameSessionHost& m_host;
     std::unique_ptr<CSavedGame> m_game;
     std::vector<std::unique_ptr<CSavedGame>> m_retired;
     bool m_rebuildDue = false;

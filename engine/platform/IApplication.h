@@ -36,6 +36,22 @@ enum EApplicationSceneLayer {
 constexpr int LAYER_COUNT = 10;
 constexpr int LAYER_NONE = 10;
 
+// The game layers, bottom to top: those whose scenes are built from the
+// current saved game (the game scene, its close-ups, the character dialog).
+// A player change detaches their scenes and builds them again from the new
+// game. Every rule about them goes through these names.
+inline constexpr int kGameLayers[] = {SCENE, POCKET, SUBPOCKET, CHARACTER_DIALOG};
+constexpr bool IsGameLayer(int layer) {
+    for (int game : kGameLayers)
+        if (layer == game)
+            return true;
+    return false;
+}
+// The game layers the player plays in: all but the character dialog. An
+// item is dragged from and dropped on them, and the game is saved when one
+// of their scenes is left.
+constexpr bool IsPlayLayer(int layer) { return IsGameLayer(layer) && layer != CHARACTER_DIALOG; }
+
 enum EInputEventType {
     LMOUSE_DOWN = 0,
     LMOUSE_UP = 1,

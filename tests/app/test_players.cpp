@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "AppTestSupport.h"
@@ -67,6 +68,18 @@ TEST_F(Players, ChangePlayerSavesTheOldGameAndReadsTheNewOne) {
     Game().SetSceneString(kHall, "note", "kept");
     app.ChangePlayer("Ann", EDifficulty::NORMAL);
     EXPECT_EQ(Game().GetSceneString(kHall, "note"), "kept");
+}
+
+// The new player's game is on disk as soon as it becomes current, not only
+// when a scene is left or the game ends: a process killed right after the
+// change finds the player the settings name with a save.
+TEST_F(Players, ANewPlayersGameIsWrittenWhenItBecomesCurrent) {
+    app.ChangePlayer("Ann", EDifficulty::CHALLENGE);
+    ASSERT_TRUE(fs::exists(File("Ann.prog")));
+    EXPECT_EQ(app.GetConfig().last_player, "Ann");
+    std::unique_ptr<Orv::CSavedGame> read = Orv::CSavedGame::LoadOrCreate("Ann", EDifficulty::NORMAL);
+    EXPECT_FALSE(read->GetLoadError());
+    EXPECT_EQ(read->GetFlagDifficulty(), EDifficulty::CHALLENGE);
 }
 
 // A player change from a script leaves the scenes alone (the caller may be
@@ -240,7 +253,10 @@ TEST_F(Players, DamagedSaveSetsTheLoadErrorFlagUntilReset) {
     app.ResetPlayerLoadErrorFlag();
     EXPECT_FALSE(app.GetPlayerLoadErrorFlag());
     EXPECT_EQ(ReadWholeFile(File("Ann.prog.bad")), std::string(40, 'x'));
-    EXPECT_EQ(Orv::CSavedGame::EnumSaveGames(), std::vector<std::string>{});
+    // The damaged file kept aside, Ann's new game is written in its place
+    // as it becomes current.
+    EXPECT_EQ(Orv::CSavedGame::EnumSaveGames(), std::vector<std::string>{"Ann"});
+    EXPECT_FALSE(Orv::CSavedGame::LoadOrCreate("Ann", EDifficulty::NORMAL)->GetLoadError());
 }
 
 TEST_F(Players, DeletePlayerRemovesTheFileForGood) {

@@ -2,31 +2,43 @@
 """Player changes and close requests, round after round, on a copy of the
 sample game, with every save checked after every round.
 
-The copy's hall, study and logo get hooks (scripts/stress_hooks.py, written
-here): a left click changes the player at random (a change made by a
-click, and later clicks of the same pump follow it); a scene's set-up
-changes it at random, at once (a change during a scene load: the hall's
-first load comes at the end of the logo's fade-out, inside the draw, and
-its reload at the frame's safe point) or from a delayed call; every scene
-remembers the player it was built for and writes that name into its game
-at its unload. A round starts the game, clicks about the play area, and
-asks the window to close at a random moment (some at once, some right
-after a change was asked for). Then:
+The copy's hall, study, attic and logo get hooks (scripts/stress_hooks.py,
+written here). Each round follows one of three plans, in turn:
+
+- "play": a left click changes the player at random (a change made by a
+  click, and later clicks of the same pump follow it); a scene's set-up
+  changes it at random, at once (a change during a scene load: the hall's
+  first load comes at the end of the logo's fade-out, inside the draw, and
+  its reload at the frame's safe point), from a delayed call, or from
+  several delayed calls due together in the same frame (the first changes
+  the player, each of the others changes it again or writes the name of the
+  player its scene was built for into its scene's flags);
+- "attic": the hall asks for the attic, a hidden-object scene, from a
+  delayed call, and the attic's set-up, during its load, changes the player
+  (else a delayed call of it does);
+- "keeper": nothing changes the player by itself; the keeper is clicked, and
+  while he talks the interface's options button opens the options panel,
+  whose "New player" bar changes the player.
+
+Every scene remembers the player it was built for and writes that name into
+its game at its unload. A round starts the game, plays its plan, and asks
+the window to close at a random moment (some at once, some right after a
+change was asked for). Then:
 
 - the game ended by itself with exit code 0;
 - every save file's first 20 bytes are the SHA-1 of the rest (each result
   word least significant byte first);
-- every save holds only its own player's name in what the scenes wrote at
-  their unload (a scene built from another player's game wrote nothing
-  into it);
+- every save holds only its own player's name in what the scenes wrote (a
+  scene built from another player's game wrote nothing into it);
 - the settings' last player has a save file;
 - the application log holds no script error.
 
 usage: drive_stress.py --game BINARY --source REPO [--rounds N] [--seed S]
                        [--work DIR]
-The rounds default to ORV_STRESS_ROUNDS, else 4. Run it under an X display
+The rounds default to ORV_STRESS_ROUNDS, else 6. Run it under an X display
 (xvfb-run). Exit code 0 when every round held; otherwise 1, with a line on
-standard error for each failed round. Bounds scale with ORV_TEST_TIME_SCALE."""
+standard error for each failed round (and its application log kept in the
+work folder). Bounds scale with ORV_TEST_TIME_SCALE."""
 import argparse
 import glob
 import hashlib
@@ -46,8 +58,14 @@ import close_window  # noqa: E402
 import game_support as gs  # noqa: E402
 
 PLAYERS = ["Player", "Player2", "Player3"]
-HOOKED = ["KESTRA_HALL", "KESTRA_STUDY", "MISC_2LOGO"]
+HOOKED = ["KESTRA_HALL", "KESTRA_STUDY", "KESTRA_ATTIC", "MISC_2LOGO"]
+PLANS = ["play", "attic", "keeper"]
 MARK = re.compile(rb"builtfor-([A-Za-z0-9]*)-end")
+# Where a player clicks (the sample's hall at 1366x768): the keeper, the
+# interface's options button, and the options panel's "New player" bar.
+KEEPER_CLICK = (900, 400)
+OPTIONS_BUTTON = (850, 720)
+NEW_PLAYER_BAR = (683, 380)
 
 HOOKS = '''# Written by tests/game/drive_stress.py: random player changes.
 import os
@@ -56,7 +74,10 @@ import random
 import orv
 
 PLAYERS = %r
+PLAN = os.environ.get("STRESS_PLAN", "play")
+ATTIC = "KESTRA/ATTIC"
 _rng = random.Random(int(os.environ.get("STRESS_SEED", "1")))
+_attic_asked = []
 
 
 def change(why):
@@ -65,32 +86,64 @@ def change(why):
     orv.ChangePlayer(name, orv.DIFFICULTY.NORMAL)
 
 
+def mark(self):
+    return "builtfor-%%s-end" %% getattr(self, "stress_player", "")
+
+
+def due_together(self, scene):
+    # Several calls due in the same frame: the first changes the player;
+    # each of the others changes it again or writes what its scene was
+    # built for into the scene's flags.
+    delay = _rng.randint(0, 500)
+    for k in range(_rng.randint(2, 4)):
+        if k == 0 or _rng.random() < 0.5:
+            scene.CallLater(delay, lambda: change("due together"))
+        else:
+            scene.CallLater(delay, lambda k=k: scene.SetString("stress_due_%%d" %% k, mark(self)))
+
+
 def wrap(cls):
     setup = cls.__dict__.get("SCENE_SETUP")
     unload = cls.__dict__.get("SCENE_UNLOAD")
     click = cls.__dict__.get("LMOUSE_DOWN")
+    name = cls.__name__
 
     def SCENE_SETUP(self):
         self.stress_player = orv.GetConfigPlayer()
+        print("STRESS: %%s built for %%s" %% (name, self.stress_player))
         if setup:
             setup(self)
+        scene = orv.GetScene(self.layer)
+        if PLAN == "keeper" or scene is None:
+            return
+        if PLAN == "attic":
+            if name == "KESTRA_ATTIC":
+                if _rng.random() < 0.7:
+                    change("hidden-object load")
+                else:
+                    scene.CallLater(_rng.randint(0, 300), lambda: change("delayed call"))
+            elif name == "KESTRA_HALL" and not _attic_asked:
+                _attic_asked.append(True)
+                scene.CallLater(_rng.randint(0, 400),
+                                lambda: orv.ChangeScene(orv.SCENELAYER.SCENE, ATTIC))
+            return
         r = _rng.random()
         if r < 0.2:
             change("scene load")
-        elif r < 0.4:
-            scene = orv.GetScene(self.layer)
-            if scene is not None:
-                scene.CallLater(_rng.randint(0, 500), lambda: change("delayed call"))
+        elif r < 0.35:
+            scene.CallLater(_rng.randint(0, 500), lambda: change("delayed call"))
+        elif r < 0.5:
+            due_together(self, scene)
 
     def SCENE_UNLOAD(self):
         scene = orv.GetScene(self.layer)
         if scene is not None:
-            scene.SetString("stress_built_for", "builtfor-%%s-end" %% getattr(self, "stress_player", ""))
+            scene.SetString("stress_built_for", mark(self))
         if unload:
             unload(self)
 
     def LMOUSE_DOWN(self, pos):
-        if _rng.random() < 0.4:
+        if PLAN == "play" and _rng.random() < 0.4:
             change("click")
             return True
         return click(self, pos) if click else False
@@ -146,15 +199,47 @@ def check_saves(folder):
 def changes_in(log):
     try:
         with open(log, encoding="utf-8", errors="replace") as f:
-            return re.findall(r"STRESS: change to \w+ \(([a-z ]+)\)", f.read())
+            return re.findall(r"STRESS: change to \w+ \(([a-z -]+)\)", f.read())
     except OSError:
         return []
+
+
+def scene_loaded(log, name):
+    """Whether the log tells of the scene's load (not only its request)."""
+    try:
+        with open(log, encoding="utf-8", errors="replace") as f:
+            return re.search("Change scene %s(?! requested)" % re.escape(name), f.read()) is not None
+    except OSError:
+        return False
+
+
+def play_keeper(a, log, rng):
+    """The keeper's talk, the options panel over it and its "New player"
+    bar; a fault text, or None. Clicks lost while the game is busy are sent
+    again."""
+    def hall_built():
+        return gs.count_in(log, "STRESS: KESTRA_HALL built for")
+    if not close_window.wait_until(lambda: hall_built() > 0, a.timeout, 0.05):
+        return "the hall was not built"
+    if not gs.click_until([KEEPER_CLICK], lambda: scene_loaded(log, "kestra/keeper"), a.timeout):
+        return "the keeper did not talk"
+    time.sleep(rng.uniform(0.0, 0.5))
+    if not gs.click_until([OPTIONS_BUTTON], lambda: scene_loaded(log, "misc/options"), a.timeout):
+        return "the options panel did not open over the keeper"
+    builds = hall_built()
+    if not gs.click_until([NEW_PLAYER_BAR], lambda: hall_built() > builds, a.timeout):
+        return "the new-player bar did not change the player"
+    return None
 
 
 def play_round(a, d, n, rng, env, counts):
     """One start, play and close; a fault text, or None."""
     log = os.path.join(a.user, "AppLog.html")
-    env = dict(env, STRESS_SEED=str(rng.randrange(1 << 30)))
+    plan = PLANS[(n - 1) % len(PLANS)]
+    env = dict(env, STRESS_SEED=str(rng.randrange(1 << 30)), STRESS_PLAN=plan)
+    # Each round reads only its own log.
+    if os.path.exists(log):
+        os.remove(log)
     game = subprocess.Popen([a.game], cwd=a.run, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
         found = {}
@@ -162,33 +247,44 @@ def play_round(a, d, n, rng, env, counts):
             return "no game window"
         win, delete_atom, protocols_atom = found["window"]
         how = rng.choice(["at once", "after play", "after play", "at a change"])
-        if how != "at once":
+        if plan == "keeper":
+            # The close comes after the change, at once or after a few clicks.
+            how = rng.choice(["after the change", "after play"])
+            fault = play_keeper(a, log, rng)
+            if fault:
+                return fault
+            counts["options panel"] = counts.get("options panel", 0) + 1
+        elif plan == "attic":
+            if not close_window.wait_until(lambda: gs.count_in(log, "STRESS: KESTRA_ATTIC built for") > 0,
+                                           a.timeout, 0.02):
+                return "the hall did not lead to the attic"
+        if how not in ("at once", "after the change"):
             for _ in range(rng.randint(1, 6)):
                 gs.click(rng.randint(40, 1320), rng.randint(40, 660))
                 time.sleep(rng.uniform(0.0, 0.6))
         if how == "at a change":
             before = len(changes_in(log))
             close_window.wait_until(lambda: len(changes_in(log)) > before, 3.0, 0.02)
-        counts[how] = counts.get(how, 0) + 1
+        counts[plan + " " + how] = counts.get(plan + " " + how, 0) + 1
         close_window.send_delete(d, win, delete_atom, protocols_atom)
         try:
             code = game.wait(timeout=60 * close_window.TIME_SCALE)
         except subprocess.TimeoutExpired:
-            return "the game did not end after the close request (%s)" % how
+            return "the game did not end after the close request (%s, %s)" % (plan, how)
     finally:
         if game.poll() is None:
             game.kill()
             game.wait()
-    for why in changes_in(log):
-        counts[why] = counts.get(why, 0) + 1
+        for why in changes_in(log):
+            counts[why] = counts.get(why, 0) + 1
+        counts["attic loads"] = counts.get("attic loads", 0) + gs.count_in(log, "STRESS: KESTRA_ATTIC built for")
     if code != 0:
-        return "the game ended with %d (%s)" % (code, how)
+        return "the game ended with %d (%s, %s)" % (code, plan, how)
     faults = check_saves(a.user)
     if gs.log_has(log, "Script error"):
         faults.append("a script error in the application log")
     if faults:
-        shutil.copy(log, os.path.join(a.work, "AppLog-round%d.html" % n))
-        return "; ".join(faults) + " (%s)" % how
+        return "; ".join(faults) + " (%s, %s)" % (plan, how)
     return None
 
 
@@ -196,7 +292,7 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--game", required=True)
     ap.add_argument("--source", required=True)
-    ap.add_argument("--rounds", type=int, default=int(os.environ.get("ORV_STRESS_ROUNDS", "4")))
+    ap.add_argument("--rounds", type=int, default=int(os.environ.get("ORV_STRESS_ROUNDS", "6")))
     ap.add_argument("--seed", type=int, default=1)
     ap.add_argument("--work")
     ap.add_argument("--timeout", type=float, default=60)
@@ -221,6 +317,9 @@ def main():
         if fault:
             failed += 1
             print("round %d: %s" % (n, fault), file=sys.stderr)
+            log = os.path.join(a.user, "AppLog.html")
+            if os.path.exists(log):
+                shutil.copy(log, os.path.join(a.work, "AppLog-round%d.html" % n))
     print("%d rounds, %d failed; %s" % (a.rounds, failed,
                                          ", ".join("%s %d" % kv for kv in sorted(counts.items()))))
     return 1 if failed else 0

@@ -1320,6 +1320,79 @@ TEST_F(GameProcess, SavesSurviveBeingKilled) {
 
 namespace {
 
+// A player change made by the game, and the log line after which the game
+// is killed.
+struct TKilledChange {
+    const char* name;
+    const char* hallFixture;  // appended to the copied hall script
+    const char* line;
+    const char* player;       // the settings' last player then
+};
+
+// The settings name a player only once that player's game is on disk.
+const TKilledChange kKilledChanges[] = {
+    // The first start: the logo makes the profile "Player" on its way to
+    // the hall, where nothing more is saved until the hall is left.
+    {"TheLogosFirstProfile", "", "KESTRA_HALL: SCENE_SETUP", "Player"},
+    // A delayed call of the hall changes to a new player.
+    {"ADelayedCallsNewPlayer",
+     "\n_fixture_setup = KESTRA_HALL.SCENE_SETUP\n"
+     "def _fixture_change():\n"
+     "    orv.ChangePlayer('Player2', orv.DIFFICULTY.NORMAL)\n"
+     "    print('FIXTURE: changed to Player2')\n"
+     "def _fixture_hall_setup(self):\n"
+     "    _fixture_setup(self)\n"
+     "    if orv.GetConfigPlayer() == 'Player':\n"
+     "        orv.GetScene(self.layer).CallLater(200, _fixture_change)\n"
+     "KESTRA_HALL.SCENE_SETUP = _fixture_hall_setup\n",
+     "FIXTURE: changed to Player2", "Player2"},
+};
+
+void PrintTo(const TKilledChange& c, std::ostream* os) { *os << c.name; }
+
+class KilledAfterAChange : public GameProcess, public ::testing::WithParamInterface<TKilledChange> {};
+
+} // namespace
+
+// Killed (SIGKILL) right after a player change, the game leaves the
+// settings naming the new player and that player's save on disk, whole.
+TEST_P(KilledAfterAChange, LeavesTheNewPlayersSaveOnDisk) {
+    if (!CopySampleGame())
+        GTEST_SKIP() << "no sample game in data/locations";
+    const TKilledChange& c = GetParam();
+    {
+        std::ofstream f(root / "run" / "scripts" / "KESTRA_HALL.py", std::ios::app);
+        f << c.hallFixture;
+    }
+    const fs::path log = UserFolder() / "AppLog.html";
+    const fs::path save = UserFolder() / (std::string(c.player) + ".prog");
+    // The save's first 20 bytes are the SHA-1 of the rest, each result word
+    // least significant byte first.
+    const std::string verify =
+        "import hashlib, sys\n"
+        "d = open(sys.argv[1], 'rb').read()\n"
+        "h = hashlib.sha1(d[20:]).digest()\n"
+        "sys.exit(0 if len(d) >= 20 and d[:20] == b''.join(h[i:i + 4][::-1] for i in range(0, 20, 4)) else 1)\n";
+    const std::string script =
+        std::string("\"") + ORV_GAME_BINARY + "\" & p=$!;" +
+        WaitWhile("! grep -q '" + std::string(c.line) + "' \"" + log.string() + "\" 2>/dev/null", 120) +
+        " grep -q '" + c.line + "' \"" + log.string() + "\" && echo logged > \"" + (root / "logged").string() +
+        "\"; kill -9 $p; wait $p; /usr/bin/python3 -c \"" + verify + "\" \"" + save.string() + "\"; echo $? > \"" +
+        (root / "verify.status").string() + "\"";
+    TResult r = RunOnDisplay(script, root / "run", "1366x768x24", false, {{"QUILLMOOR_LOGO_TIME_MS", "1"}});
+    EXPECT_TRUE(r.exited);
+    ASSERT_EQ(ReadWholeFile(root / "logged"), "logged\n") << "the change was not seen in the log";
+    const std::string ini = ReadWholeFile(UserFolder() / "QuillmoorGame.ini");
+    EXPECT_NE(ini.find(std::string("last_player=\"") + c.player + "\""), std::string::npos) << ini;
+    EXPECT_TRUE(fs::exists(save)) << save;
+    EXPECT_EQ(ReadWholeFile(root / "verify.status"), "0\n") << save << " does not verify";
+}
+
+INSTANTIATE_TEST_SUITE_P(GameProcess, KilledAfterAChange, ::testing::ValuesIn(kKilledChanges),
+                         [](const ::testing::TestParamInfo<TKilledChange>& info) { return std::string(info.param.name); });
+
+namespace {
+
 // Appended to the copied hall script: the first time the hall opens, its
 // set-up switches to window mode through the option setter; every later
 // set-up writes whether its process was started with "--restart".
@@ -1797,12 +1870,15 @@ TEST_F(GameProcess, ANewPlayerSeesANewGameInTheHall) {
     EXPECT_NE(ReadWholeFile(UserFolder() / "QuillmoorGame.ini").find("last_player=\"Player2\""), std::string::npos);
 }
 
-// Player changes (by a click, in a scene's load, inside the draw and from a
-// delayed call) and close requests at random moments, round after round on
-// a copy of the sample game (drive_stress.py): every round ends by itself,
-// every save verifies and holds nothing a scene of another player's game
-// wrote, and no script fails. ORV_STRESS_ROUNDS sets the number of rounds
-// (a few here; a few hundred for a stress run).
+// Player changes (by a click, in a scene's load, inside the draw, from a
+// delayed call, from several delayed calls due together, in the attic's
+// load, and from the options panel's "New player" bar during the keeper's
+// talk) and close requests at random moments, round after round on a copy
+// of the sample game (drive_stress.py): every round ends by itself, every
+// save verifies and holds nothing a scene of another player's game wrote,
+// and no script fails. ORV_STRESS_ROUNDS sets the number of rounds (a few
+// here, each plan twice; a few hundred for a stress run: drive_stress.py
+// --rounds N).
 TEST_F(GameProcess, PlayerChangesAndCloseRequestsKeepEverySaveWhole) {
     if (!fs::is_directory(fs::path(ORV_SOURCE_DIR) / "data" / "locations"))
         GTEST_SKIP() << "no sample game in data/locations";

@@ -298,11 +298,11 @@ void CBaseScene::OnSceneUnLoad() {
     // A detached scene's game was saved when it was retired; the current
     // one is not this scene's to save or to write into.
     const bool detached = IsDetached();
-    if (!detached && (m_layer == SCENE || m_layer == POCKET || m_layer == SUBPOCKET))
+    if (!detached && IsPlayLayer(m_layer))
         host.SaveGame();
     if (m_layer == SCENE)
         StopAllSceneSounds();
-    else if (m_layer == POCKET || m_layer == SUBPOCKET)
+    else if (IsPlayLayer(m_layer))
         StopSceneSounds(GuidT<GUID_SOUND>(uid.a, uid.b, uid.c, uid.d));
     if (m_layer != COMMON_ANIM) {
         if (IUiSceneServices* ui = GetUiServices()) {
