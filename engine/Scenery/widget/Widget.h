@@ -56,6 +56,7 @@ public:
     void SetRollImage(const GuidT<GUID_TEXTURE>& guid) override;
     void BindScripts() override;
     void Draw(uint64_t now) override;
+    void MakePictures() override;
     void AddChild(IWidget* child) override { InsertChild(child, nullptr); }
     void InsertChild(IWidget* child, IWidget* before) override;
     void RemoveChild(IWidget* child, bool destroy) override;

@@ -66,6 +66,16 @@ void CWidget::SetRollImage(const GuidT<GUID_TEXTURE>& guid) {
     InvalidateMatrix();
 }
 
+void CWidget::MakePictures() {
+    // The picture a hover shows stays for the first hover.
+    if (m_sprite)
+        m_sprite->GetTexture();
+    for (const TAnimatorList* list : {&m_renderAnimators, &m_pendingRenderAnimators})
+        for (const auto& a : *list)
+            if (a)
+                a->MakePictures();
+}
+
 void CWidget::Draw(uint64_t now) {
     ISceneDrawHost& host = GetSceneDrawHost();
     if (now != 0 && (now <= m_renderAfterUiUntil || m_renderAfterUi) && host.DrawAfterUi(this))
