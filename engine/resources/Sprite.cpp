@@ -409,10 +409,17 @@ CSpriteStandalone::CSpriteStandalone(const std::string&, ISprite& other) {
     BindTexture();
 }
 
-CSpriteStandalone::CSpriteStandalone(const std::string&, const TPathTemplate& path) {
+CSpriteStandalone::CSpriteStandalone(const std::string& label, const TPathTemplate& path)
+    : CSpriteStandalone(label, path, false) {}
+
+CSpriteStandalone::CSpriteStandalone(const std::string&, const TPathTemplate& path, bool now) {
     Register();
     if (JoinPicture(path.GetString())) {
         m_name = path;
+        return;
+    }
+    if (now) {
+        LoadPicture(path);
         return;
     }
     uint32_t width = 0, height = 0;

@@ -50,6 +50,8 @@ public:
     // Whether Read left out "Widget" elements for their depth since the
     // last call; the loader that knows the file reports it.
     static bool TakeRefusedTooDeep();
+    // Whether the widget being read is a child of a hidden widget's.
+    static bool ReadUnderHiddenWidget();
 
     void SetRenderAfterUiTimer(uint64_t ms) override;
     void SetImage(const GuidT<GUID_TEXTURE>& guid) override;

@@ -549,12 +549,12 @@ TEST(UiScene, TenEventsReachTheScript) {
     EXPECT_EQ(1, CountLines(log, "Script error in UIScene.HideSkip")) << DumpLog(log);
 }
 
-// The sample interface on its real files: reading its files reads no
-// picture whole, and every widget's picture has the size its file decodes
-// to (read from the file's header); the end of the load makes the pictures
-// of the widgets shown (each file decoded once, however many widgets show
-// it), while a hidden widget's picture stays unread until the widget is
-// shown and drawn. Drawing a shown widget decodes nothing more.
+// The sample interface on its real files: every widget's picture has the
+// size its file decodes to (a hidden widget's read from the file's header);
+// the load makes the pictures of the widgets shown (each file decoded once,
+// however many widgets show it), while a hidden widget's picture stays
+// unread until the widget is shown and drawn. Drawing a shown widget
+// decodes nothing more.
 TEST(UiScene, ShownPicturesAreMadeWithTheLoadHiddenOnesAtTheirFirstDraw) {
     TTempFolder base;
     CopySampleInterface(base);
@@ -574,7 +574,7 @@ TEST(UiScene, ShownPicturesAreMadeWithTheLoadHiddenOnesAtTheirFirstDraw) {
                 ASSERT_TRUE(ui.Init("UI/INV", Orv::UI));
                 app.layers[Orv::UI] = &ui;
                 ui.OnSceneLoad();
-                EXPECT_EQ(0, pack.WholeReadsOf("data/locations/", ".png"));
+                const int afterRead = pack.WholeReadsOf("data/locations/", ".png");
                 // The size of every picture as the renderer decodes it from the file.
                 int pictures = 0;
                 for (const auto& entry : ui.GetWidgets().GetUidMap()) {
@@ -595,7 +595,7 @@ TEST(UiScene, ShownPicturesAreMadeWithTheLoadHiddenOnesAtTheirFirstDraw) {
                     ++pictures;
                 }
                 EXPECT_GT(pictures, 5);
-                EXPECT_EQ(0, pack.WholeReadsOf("data/locations/", ".png"));
+                EXPECT_EQ(afterRead, pack.WholeReadsOf("data/locations/", ".png"));
 
                 // The end of the load, as the application runs it.
                 ui.MakeShownPictures();
@@ -763,7 +763,7 @@ void WithPicturesScene(const TTempFolder& base, Body&& body) {
 } // namespace
 
 // A picture whose header reads but whose data does not decode: shown at the
-// load, the load's end finds it out, the sprite is invalid (no size, nothing
+// load, the load finds it out, the sprite is invalid (no size, nothing
 // to draw) and the file is logged; under a hidden widget it is not read until
 // drawn.
 TEST(ScenePictures, APictureThatDoesNotDecodeShownAtTheLoadIsInvalidAfterIt) {
@@ -806,9 +806,9 @@ TEST(ScenePictures, AFlipBooksFramesAreMadeWithItsFirst) {
             // As a scene script adds them in its set-up.
             AddFlipBook(flame, "page", scene.GetTime());
             AddFlipBook(ember, "ember", scene.GetTime());
-            EXPECT_EQ(0, pack.WholeReadsOf("data/locations/", ".png"));
-            scene.MakeShownPictures();
             const std::string tex = "data/locations/LOC/PICS/tex/";
+            EXPECT_EQ(0, pack.WholeReads(tex + "page1.png"));
+            scene.MakeShownPictures();
             for (int n = 1; n <= 3; ++n) {
                 EXPECT_EQ(1, pack.WholeReads(tex + "page" + std::to_string(n) + ".png")) << n;
                 EXPECT_EQ(0, pack.WholeReads(tex + "ember" + std::to_string(n) + ".png")) << n;
