@@ -1,9 +1,16 @@
 // Loading a scene folder of N widgets, each with its own PNG picture: the
 // engine's scene load (scene.xml, widgets.xml, every picture found through
-// the loose-file lookup, decoded and made a texture), against pugixml
-// parsing the same two files, libpng decoding the same pictures and the
-// driver making the same textures under the same names, in the same window.
-// Both must end with the same texture bytes. The deep case nests N widgets
+// the loose-file lookup; the load ends with the pictures of the widgets shown
+// decoded and made textures, as a player's load does before the scene's
+// first frame), against pugixml parsing the same two files, libpng decoding
+// the same pictures and the driver making the same textures under the same
+// names, in the same window. Both must end with the same texture bytes; the
+// check reads the engine's textures only after its load has ended, so a
+// picture left to a later frame fails it. BM_SceneLoadPair runs both loads in
+// every iteration, each timed alone on the process's CPU clock and unloaded
+// untimed before the other runs (the driver's texture list holds one side's
+// textures at a time); its median ratio is what tools/bench.sh compares.
+// The deep case nests N widgets
 // in one chain without pictures (up to the deepest nesting a widgets file
 // may have): its time per widget stays flat as N grows. The engine and library loads also
 // report the CPU time of the whole process, which tools/bench.sh compares:
@@ -21,6 +28,7 @@
 #include <pugixml.hpp>
 
 #include "BenchSupport.h"
+#include "Paired.h"
 #include "Scenery/scene/BaseScene.h"
 #include "resources/Sprite.h"
 #include "resources/TextureInfo.h"
@@ -77,9 +85,12 @@ const TLoadCase* Case(int n, bool deep) {
     return slot.get();
 }
 
+// The scene read, then the end of the load the application runs: the
+// pictures of the widgets shown are made.
 std::unique_ptr<Orv::CBaseScene> EngineLoad(const TLoadCase& c) {
     std::unique_ptr<Orv::CBaseScene> scene(new Orv::CBaseScene());
     scene->Init(c.name, Orv::SCENE);
+    scene->MakeShownPictures();
     return scene;
 }
 
@@ -148,7 +159,10 @@ std::vector<uint8_t> Bytes(irr::video::ITexture* t) {
 // One load on each path, compared: the widgets' textures in drawing order
 // (depth first) against the library's, byte for byte.
 bool SameResult(const TLoadCase& c) {
+    // The textures the engine's load made, before anything asks for one.
+    const irr::u32 texturesBefore = World().Driver()->getTextureCount();
     std::unique_ptr<Orv::CBaseScene> scene = EngineLoad(c);
+    const irr::u32 loadMade = World().Driver()->getTextureCount() - texturesBefore;
     std::vector<irr::video::ITexture*> made = LibraryLoad(c);
     std::vector<irr::video::ITexture*> engine;
     std::vector<Orv::IWidget*> open(scene->GetWidgets().GetDrawList().rbegin(),
@@ -163,10 +177,11 @@ bool SameResult(const TLoadCase& c) {
                 engine.push_back(cw->GetSprite()->GetTexture());
         open.insert(open.end(), w->GetChildren().rbegin(), w->GetChildren().rend());
     }
-    bool same = widgets == c.pictures.size() && engine.size() == made.size();
+    bool same = widgets == c.pictures.size() && engine.size() == made.size() && loadMade == made.size();
     if (!same)
-        std::fprintf(stderr, "widgets %zu, pictures %zu, engine textures %zu, library textures %zu\n", widgets,
-                     c.pictures.size(), engine.size(), made.size());
+        std::fprintf(stderr,
+                     "widgets %zu, pictures %zu, engine textures %zu (%u made by its load), library textures %zu\n",
+                     widgets, c.pictures.size(), engine.size(), loadMade, made.size());
     for (size_t i = 0; same && i < made.size(); ++i) {
         const std::vector<uint8_t> a = Bytes(made[i]), b = Bytes(engine[i]);
         same = !a.empty() && a == b && made[i]->getName().getPath() == engine[i]->getName().getPath();
@@ -224,6 +239,45 @@ void BM_SceneLoadLibrary(benchmark::State& state) {
     state.counters["widgets"] = double(state.range(0));
 }
 
+// Both loads in every iteration, each timed alone on the process's CPU clock
+// (as in Paired.h: the side that goes first swaps every iteration), each
+// unloaded untimed right after it, so neither side adds to a texture list
+// that holds the other's.
+void BM_SceneLoadPair(benchmark::State& state) {
+    const TLoadCase* c = Checked(state, false);
+    if (!c)
+        return;
+    double engineSeconds = 0, librarySeconds = 0;
+    bool engineFirst = true;
+    auto engineSide = [&] {
+        const double start = OrvBench::ProcessCpuSeconds();
+        std::unique_ptr<Orv::CBaseScene> scene = EngineLoad(*c);
+        engineSeconds += OrvBench::ProcessCpuSeconds() - start;
+        scene.reset();
+    };
+    auto librarySide = [&] {
+        const double start = OrvBench::ProcessCpuSeconds();
+        std::vector<irr::video::ITexture*> made = LibraryLoad(*c);
+        librarySeconds += OrvBench::ProcessCpuSeconds() - start;
+        Unload(made);
+    };
+    for (auto _ : state) {
+        if (engineFirst) {
+            engineSide();
+            librarySide();
+        } else {
+            librarySide();
+            engineSide();
+        }
+        engineFirst = !engineFirst;
+    }
+    state.counters["engine_us"] = benchmark::Counter(engineSeconds * 1e6, benchmark::Counter::kAvgIterations);
+    state.counters["library_us"] = benchmark::Counter(librarySeconds * 1e6, benchmark::Counter::kAvgIterations);
+    if (librarySeconds > 0)
+        state.counters["ratio"] = engineSeconds / librarySeconds;
+    state.counters["widgets"] = double(state.range(0));
+}
+
 // A chain of N nested widgets: the time per widget (the counter) stays flat.
 void BM_SceneLoadDeep(benchmark::State& state) {
     const TLoadCase* c = Case(int(state.range(0)), true);
@@ -250,6 +304,7 @@ BENCHMARK(BM_SceneLoadEngine)
     ->Arg(50)->Arg(200)->Arg(1000)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SceneLoadLibrary)
     ->Arg(50)->Arg(200)->Arg(1000)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SceneLoadPair)->Arg(50)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SceneLoadDeep)->Arg(250)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 } // namespace

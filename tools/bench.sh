@@ -3,10 +3,12 @@
 # figure over the raw libraries doing the same work (median of several runs):
 #   - bench_archive, bench_frame, bench_scene_load, bench_save (its save rows also
 #     each alone in a process of its own), bench_particles, bench_guide,
-#     bench_text_widgets, bench_video, bench_script_calls
+#     bench_text_widgets, bench_video, bench_script_calls, bench_flipbook
 #     (Google Benchmark, bench/; each checks once that both sides give the
 #     same bytes or pixels, and reports an error in place of a figure when not;
-#     the archive, frame, save, script-call and guide-load rows are paired: both sides run in
+#     the flip-book row is the worst frame of its first play over the worst of
+#     its second, no picture made while it plays;
+#     the archive, frame, scene-load, save, script-call and guide-load rows are paired: both sides run in
 #     turn in every iteration, on the process's CPU clock, the median of the repetitions' ratios);
 #   - start-up to the first drawn frame of the real game on the sample data,
 #     every round on a fresh per-user folder, against bench_minimal_start
@@ -24,7 +26,7 @@
 # usage: sh tools/bench.sh [build-folder]      (default: build)
 # Needs an X display; without DISPLAY it runs itself under xvfb-run.
 # ORV_BENCH_ONLY, a list of names out of "archive frame scene_load save
-# particles guide text_widgets video script_calls start-up", runs those alone
+# particles guide text_widgets video script_calls flipbook start-up", runs those alone
 # (and prints their rows alone), for example
 #   ORV_BENCH_ONLY="save text_widgets guide start-up" sh tools/bench.sh build
 set -e
@@ -33,11 +35,11 @@ build=$(cd "${1:-$root/build}" && pwd)
 if [ -z "$DISPLAY" ]; then
     exec xvfb-run -a -s "-screen 0 1600x900x24" sh "$0" "$build"
 fi
-only=${ORV_BENCH_ONLY:-archive frame scene_load save particles guide text_widgets video script_calls start-up}
+only=${ORV_BENCH_ONLY:-archive frame scene_load save particles guide text_widgets video script_calls flipbook start-up}
 export ORV_BENCH_ONLY="$only"
 chosen() { case " $only " in *" $1 "*) return 0 ;; esac; return 1; }
 targets=
-for name in archive frame scene_load save particles guide text_widgets video script_calls; do
+for name in archive frame scene_load save particles guide text_widgets video script_calls flipbook; do
     chosen $name && targets="$targets bench_$name"
 done
 chosen start-up && targets="$targets bench_minimal_start quillmoor"
@@ -47,13 +49,14 @@ ORV_BENCH_LOAD_BEFORE=$(cut -d' ' -f1-3 /proc/loadavg)
 export ORV_BENCH_LOAD_BEFORE
 out=$(mktemp -d /tmp/orv-bench-XXXXXX)
 trap 'rm -rf "$out"' EXIT
-for name in archive frame scene_load save particles guide text_widgets video script_calls; do
+for name in archive frame scene_load save particles guide text_widgets video script_calls flipbook; do
     chosen $name || continue
     echo "running bench_$name ..." >&2
     # The frame and text figures are small differences between two short runs: more of them.
     reps=5
     [ "$name" = frame ] || [ "$name" = text_widgets ] || [ "$name" = particles ] || [ "$name" = scene_load ] ||
-        [ "$name" = script_calls ] || [ "$name" = guide ] || [ "$name" = archive ] || [ "$name" = save ] &&
+        [ "$name" = script_calls ] || [ "$name" = guide ] || [ "$name" = archive ] || [ "$name" = save ] ||
+        [ "$name" = flipbook ] &&
         reps=11
     ORV_SOURCE_DIR="$root" "$build/bench/bench_$name" --benchmark_repetitions=$reps \
         --benchmark_enable_random_interleaving=true \
@@ -148,9 +151,11 @@ f = medians("frame")
 for n in (50, 300, 1000, 5000) if chosen("frame") else ():
     paired_row("frame: %d widgets (process CPU time)" % n, f, "BM_FramePair/%d" % n, 1.10)
 s = medians("scene_load")
+# Paired as the frame rows; the engine's load ends with the pictures of the
+# widgets shown made, as before a scene's first frame.
 for n in (50, 200, 1000) if chosen("scene_load") else ():
-    row("scene load: %d widgets (process CPU time)" % n, run(s, "BM_SceneLoadEngine/%d" % n)["cpu_time"],
-        run(s, "BM_SceneLoadLibrary/%d" % n)["cpu_time"], 1.5)
+    paired_row("scene load: %d widgets, to its pictures made (process CPU time)" % n, s, "BM_SceneLoadPair/%d" % n,
+               1.5)
 v = medians("save")
 if chosen("save"):
     # Paired as the frame rows; each game's save in the table's process, then
@@ -194,6 +199,11 @@ o = medians("video")
 if chosen("video"):
     row("video: play the clip (decode and copy)", o["BM_PlayerDecodeAndCopy"]["real_time"],
         o["BM_RawDecodeAndConvert"]["real_time"], 1.2)
+k = medians("flipbook")
+if chosen("flipbook"):
+    # The worst frame of a flip-book's first play over the worst of its second.
+    paired_row("flip-book: worst frame of the first play vs a later one (process CPU time)", k,
+               "BM_FlipBookFirstPlay", 1.5)
 c = medians("script_calls")
 if chosen("script_calls"):
     # Paired as the frame rows: a million calls through the module, then the

@@ -211,8 +211,14 @@ bool CApplication::ReplaceScene(int layer, const std::string& name, const std::f
             m_layers.Remove(layer);
     }
     IScene* now = GetScene(layer);
-    if (now)
+    if (now) {
         now->OnSceneLoad();
+        // Its scripts may have replaced the scene meanwhile: the one the
+        // layer holds now shows its first frame next.
+        now = GetScene(layer);
+        if (now)
+            now->MakeShownPictures();
+    }
     if (layer == POPUPS)
         return true;
     const std::string newName = now ? now->GetName() : std::string();

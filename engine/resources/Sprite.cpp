@@ -59,6 +59,11 @@ video::SMaterial& Material2D() {
     return material;
 }
 unsigned s_unnamedCounter = 0;
+// The paths whose picture decoded to another size than its header said.
+std::set<std::string>& ReportedSizes() {
+    static std::set<std::string> paths;
+    return paths;
+}
 
 // Indices of kMaxQuadsPerDraw quads, two triangles each as for one quad (the
 // most 16-bit indices can reach).
@@ -407,10 +412,17 @@ CSpriteStandalone::CSpriteStandalone(const std::string&, ISprite& other) {
     BindTexture();
 }
 
-CSpriteStandalone::CSpriteStandalone(const std::string&, const TPathTemplate& path) {
+CSpriteStandalone::CSpriteStandalone(const std::string& label, const TPathTemplate& path)
+    : CSpriteStandalone(label, path, false) {}
+
+CSpriteStandalone::CSpriteStandalone(const std::string&, const TPathTemplate& path, bool now) {
     Register();
     if (JoinPicture(path.GetString())) {
         m_name = path;
+        return;
+    }
+    if (now) {
+        LoadPicture(path);
         return;
     }
     uint32_t width = 0, height = 0;
@@ -436,12 +448,19 @@ void CSpriteStandalone::MakePendingPicture() {
     const TPathTemplate path = m_name;
     m_name = TPathTemplate();
     const int32_t x = m_px, y = m_py, w = m_pw, h = m_ph;
+    const uint32_t headerWidth = m_width, headerHeight = m_height;
     if (JoinPicture(path.GetString()))
         m_name = path;
     else
         LoadPicture(path);
-    if (m_texture)
-        SetSourceRect(x, y, w, h);
+    if (!m_texture)
+        return;
+    // The size the widgets were laid out with came from the header: a file
+    // that decodes to another is said once.
+    if ((m_width != headerWidth || m_height != headerHeight) && ReportedSizes().insert(path.GetString()).second)
+        GetAppLog().BeginError() << "Picture " << path.GetString() << " decodes to " << m_width << "x" << m_height
+                                 << " pixels, its header says " << headerWidth << "x" << headerHeight;
+    SetSourceRect(x, y, w, h);
 }
 
 void CSpriteStandalone::LoadPicture(const TPathTemplate& path) {

@@ -152,6 +152,9 @@ public:
     // header does not tell its size is decoded here (_LoadImage); the
     // sprite is invalid when the picture does not decode.
     CSpriteStandalone(const std::string& label, const TPathTemplate& path);
+    // With now set, the picture is made here (no header read first): a
+    // picture that shows at once.
+    CSpriteStandalone(const std::string& label, const TPathTemplate& path, bool now);
     // Makes the texture from the image under the name; the image is released.
     CSpriteStandalone(const TPathTemplate& name, irr::video::IImage* image);
     ~CSpriteStandalone() override;

@@ -97,8 +97,10 @@ bool ForEachLocation(IResourcePack& pack, const std::function<bool(const std::st
 
 } // namespace
 
-boost::shared_ptr<ISprite> CTextureInfo::CreateStandalone() const {
-    boost::shared_ptr<ISprite> sprite(new CSpriteStandalone("CreateStandalone_Spr", GetPath()));
+boost::shared_ptr<ISprite> CTextureInfo::CreateStandalone() const { return CreateStandalone(false); }
+
+boost::shared_ptr<ISprite> CTextureInfo::CreateStandalone(bool now) const {
+    boost::shared_ptr<ISprite> sprite(new CSpriteStandalone("CreateStandalone_Spr", GetPath(), now));
     sprite->SetSourceRect(0, 0, rawsz.Width, rawsz.Height);
     sprite->SetUseMipMaps(mip);
     return sprite;

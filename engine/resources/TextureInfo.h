@@ -92,6 +92,9 @@ public:
     // rectangle (0, 0, rawsz) and mipmaps as "mip"; returned also when the
     // picture did not load (the sprite is then invalid).
     boost::shared_ptr<ISprite> CreateStandalone() const;
+    // The same with the picture made at once when now is set (a picture
+    // that shows at once needs no header read first).
+    boost::shared_ptr<ISprite> CreateStandalone(bool now) const;
 
 private:
     TPathTemplate m_folder;

@@ -60,7 +60,27 @@ void CTextureSequencer::SetWidget(IWidget* widget) {
     // The record's times are absolute already.
     m_widget = widget;
     PrepareFrames();
+    m_frames.clear();
+    m_picturesMade = false;
+    if (m_frameCount > 0) {
+        // Each a header read until the pictures are made.
+        std::vector<boost::shared_ptr<ISprite>> frames(static_cast<size_t>(m_frameCount) + 1);
+        for (int n = 1; n <= m_frameCount; ++n)
+            frames[static_cast<size_t>(n)] = LoadFrame(n);
+        m_frames.swap(frames);
+    }
     m_sprite = LoadFrame(m_current);
+}
+
+void CTextureSequencer::MakePictures() {
+    if (m_picturesMade)
+        return;
+    m_picturesMade = true;
+    for (const boost::shared_ptr<ISprite>& frame : m_frames)
+        if (frame)
+            frame->GetTexture();
+    if (m_sprite)
+        m_sprite->GetTexture();
 }
 
 bool CTextureSequencer::FindFrameFiles() {
@@ -104,6 +124,8 @@ TPathTemplate CTextureSequencer::FramePath(int n) const {
 boost::shared_ptr<ISprite> CTextureSequencer::LoadFrame(int n) {
     if (m_extension.empty())
         return boost::shared_ptr<ISprite>();
+    if (n > 0 && static_cast<size_t>(n) < m_frames.size() && m_frames[static_cast<size_t>(n)])
+        return m_frames[static_cast<size_t>(n)];
     const TPathTemplate file(FramePath(n).GetString() + m_extension);
     CGameData* data = g_Application ? g_Application->GetGameData() : nullptr;
     boost::shared_ptr<ISprite> sprite;
@@ -234,8 +256,11 @@ bool CTextureSequencer::DrawCurrent() {
 }
 
 void CTextureSequencer::DrawFrame(uint8_t alpha) {
-    if (m_sprite && WidgetShown())
-        DrawSpriteOverWidget(*m_sprite, *m_widget, alpha);
+    if (!m_sprite || !WidgetShown())
+        return;
+    // The first frame drawn brings the others.
+    MakePictures();
+    DrawSpriteOverWidget(*m_sprite, *m_widget, alpha);
 }
 
 } // namespace Orv

@@ -14,10 +14,14 @@
 // Frame files: the first of ".dds", ".png", ".j" for which base + "1", "01"
 // or "001" exists fixes the extension and the digit count; the frames are 1
 // up to the last number without a gap. The sprites come from the scene's
-// texture list, so every frame file is listed there.
+// texture list, so every frame file is listed there. The sequencer holds a
+// sprite of every frame from its start on; their pictures are made together,
+// with the scene's load when the widget shows then (MakePictures), else at
+// the first draw of a frame: a play never decodes a picture in motion.
 #include <cstdint>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <boost/shared_ptr.hpp>
 
@@ -62,7 +66,10 @@ public:
     void PrepareFrames();
     // base + n, left-padded with "0" to the digit count (no extension).
     TPathTemplate FramePath(int n) const;
+    // The sprite of frame n (held from SetWidget on for the frames of the run).
     boost::shared_ptr<ISprite> LoadFrame(int n);
+    // Makes the pictures of every frame, once.
+    void MakePictures() override;
     void NextFrame();
     // After a long step of a run that is not looped: straight to the frame
     // the clock calls for at now.
@@ -104,6 +111,9 @@ private:
     uint64_t m_step = 0;
     // Frames whose file is not in the texture list (each reported once).
     std::set<int> m_reported;
+    // The sprite of every frame of the run, by number (index 0 unused).
+    std::vector<boost::shared_ptr<ISprite>> m_frames;
+    bool m_picturesMade = false;
 };
 
 } // namespace Orv

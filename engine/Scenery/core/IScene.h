@@ -53,6 +53,10 @@ public:
     // The scene clock (its scheduler's clock).
     virtual uint64_t GetTime() { throw XAbstractMethodCall(); }
     virtual void OnSceneLoad() {}
+    // The end of a load: the pictures of every widget shown now are made, so
+    // that the scene's first frames decode nothing; a hidden widget's are
+    // made when it is first drawn.
+    virtual void MakeShownPictures() {}
     virtual void OnSceneUnLoad() {}
     virtual bool CancelActiveDrag() { throw XAbstractMethodCall(); }
 

@@ -38,6 +38,10 @@ public:
     virtual void SetRollImage(const GuidT<GUID_TEXTURE>& guid) { throw XAbstractMethodCall(); }
     virtual void BindScripts() { throw XAbstractMethodCall(); }
     virtual void Draw(uint64_t now) { throw XAbstractMethodCall(); }
+    // Makes now the pictures the widget draws that are still to be made
+    // (its own and its render animators'); the widget's children are not
+    // touched.
+    virtual void MakePictures() {}
     virtual void AddChild(IWidget* child) { throw XAbstractMethodCall(); }
     virtual void InsertChild(IWidget* child, IWidget* before) { throw XAbstractMethodCall(); }
     virtual void RemoveChild(IWidget* child, bool destroy) { throw XAbstractMethodCall(); }

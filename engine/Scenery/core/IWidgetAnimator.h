@@ -36,6 +36,8 @@ public:
     virtual bool IsRenderBefore() { throw XAbstractMethodCall(); }
     // The EAnimatorField the animator drives; -1 for none.
     virtual int GetAnimatedField() { return -1; }
+    // Makes now the pictures the animator draws that are still to be made.
+    virtual void MakePictures() {}
 };
 
 typedef boost::shared_ptr<IWidgetAnimator> TAnimatorPtr;

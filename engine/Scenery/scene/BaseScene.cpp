@@ -251,6 +251,20 @@ void CBaseScene::OnSceneLoad() {
     CallEvent0(SE_AFTER_SCENE_SETUP, "Scene.AFTER_SCENE_SETUP");
 }
 
+void CBaseScene::MakeShownPictures() {
+    // Making a picture runs no script: the tree stays as it is meanwhile.
+    std::vector<IWidget*> open(m_widgets->GetDrawList().rbegin(), m_widgets->GetDrawList().rend());
+    while (!open.empty()) {
+        IWidget* w = open.back();
+        open.pop_back();
+        // A hidden widget's children are not drawn either.
+        if (!w || !w->GetVisible())
+            continue;
+        w->MakePictures();
+        open.insert(open.end(), w->GetChildren().rbegin(), w->GetChildren().rend());
+    }
+}
+
 void CBaseScene::LoadDependencies() {
     Internal::CInfoStorage<CDependency> records;
     m_dependencies.clear();

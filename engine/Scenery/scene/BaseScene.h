@@ -113,6 +113,7 @@ public:
     bool OnInputEvent(const TInputEvent& event) override;
     uint64_t GetTime() override { return m_scheduler.GetClock(); }
     void OnSceneLoad() override;
+    void MakeShownPictures() override;
     void OnSceneUnLoad() override;
     bool CancelActiveDrag() override;
     IWidget* FindWidget(const GuidT<GUID_WIDGET>& uid) override;

@@ -24,6 +24,9 @@ std::vector<CWidget*>* s_graveyard = nullptr;
 // Nesting of the Read calls under way, and the elements left out for it.
 int s_readDepth = 0;
 bool s_refusedTooDeep = false;
+// Set while the children of a hidden widget are read (they are read before
+// they join it).
+bool s_readUnderHidden = false;
 struct TReadLevel {
     TReadLevel() { ++s_readDepth; }
     ~TReadLevel() { --s_readDepth; }
@@ -107,6 +110,12 @@ void CWidget::Read(const pugi::xml_node& element) {
     SetImage(img);
     SetRollImage(rollimg);
     GetSceneAppHost().UpdateSound();
+    // Put back however the children's reading ends (a bad file throws).
+    struct TRestore {
+        bool was = s_readUnderHidden;
+        ~TRestore() { s_readUnderHidden = was; }
+    } restore;
+    s_readUnderHidden = restore.was || !GetVisible();
     for (pugi::xml_node child = element.child("Widget"); child; child = child.next_sibling("Widget")) {
         if (s_readDepth >= kMaxReadDepth) {
             s_refusedTooDeep = true;
@@ -250,6 +259,8 @@ void CWidget::InvalidateMatrix() {
     for (IWidget* c : m_children)
         c->InvalidateMatrix();
 }
+
+bool CWidget::ReadUnderHiddenWidget() { return s_readUnderHidden; }
 
 void CWidget::SetTexture(const std::string& guidText) { SetImage(StringToGuid<GUID_TEXTURE>(guidText)); }
 

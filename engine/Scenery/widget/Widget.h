@@ -50,12 +50,15 @@ public:
     // Whether Read left out "Widget" elements for their depth since the
     // last call; the loader that knows the file reports it.
     static bool TakeRefusedTooDeep();
+    // Whether the widget being read is a child of a hidden widget's.
+    static bool ReadUnderHiddenWidget();
 
     void SetRenderAfterUiTimer(uint64_t ms) override;
     void SetImage(const GuidT<GUID_TEXTURE>& guid) override;
     void SetRollImage(const GuidT<GUID_TEXTURE>& guid) override;
     void BindScripts() override;
     void Draw(uint64_t now) override;
+    void MakePictures() override;
     void AddChild(IWidget* child) override { InsertChild(child, nullptr); }
     void InsertChild(IWidget* child, IWidget* before) override;
     void RemoveChild(IWidget* child, bool destroy) override;

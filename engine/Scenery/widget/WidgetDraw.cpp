@@ -49,7 +49,14 @@ void CWidget::SetImage(const GuidT<GUID_TEXTURE>& guid) {
     if (!info)
         return;
     m_imageTexture = info;
-    m_sprite = info->CreateStandalone();
+    // A widget that shows now (it and every widget above it visible: one
+    // being read from a scene's file, a script's change) shows the picture
+    // in the next frame: it is made here, without reading its header first;
+    // a hidden widget's waits for its first draw.
+    bool shown = !ReadUnderHiddenWidget();
+    for (IWidget* w = this; w && shown; w = w->GetParent())
+        shown = w->GetVisible();
+    m_sprite = info->CreateStandalone(shown);
     if (m_sprite && info->format == Generated::Format_jpg24)
         m_sprite->SetBlending(BLEND_OPAQUE);
     InvalidateMatrix();
@@ -64,6 +71,16 @@ void CWidget::SetRollImage(const GuidT<GUID_TEXTURE>& guid) {
     m_rolloverTexture = info;
     m_rolloverSprite = info->CreateStandalone();
     InvalidateMatrix();
+}
+
+void CWidget::MakePictures() {
+    // The picture a hover shows stays for the first hover.
+    if (m_sprite)
+        m_sprite->GetTexture();
+    for (const TAnimatorList* list : {&m_renderAnimators, &m_pendingRenderAnimators})
+        for (const auto& a : *list)
+            if (a)
+                a->MakePictures();
 }
 
 void CWidget::Draw(uint64_t now) {

@@ -251,14 +251,16 @@ TEST_F(TextureSequencer, FrameRateLimitsAndMissingFrames) {
     auto none = Attach(Record("anim/nothing", 10.f));
     EXPECT_EQ(none->GetFrameCount(), 0);
     EXPECT_FALSE(none->Update(1000));
-    // Frames that the scene's texture list does not hold: one error line each.
+    // Frames that the scene's texture list does not hold: one error line
+    // each per flip-book (every frame is looked up as it starts).
     const std::string first = "Sequence frame not in the texture list: anim/fire01.png";
-    const size_t before = LogCount(true, first);
+    const std::string last = "Sequence frame not in the texture list: anim/fire12.png";
+    const size_t before = LogCount(true, first), beforeLast = LogCount(true, last);
     auto unlisted = Attach(Record("anim/fire", 1000.f));
     for (uint64_t now = 1000; now < 1040; ++now)
         unlisted->Update(now);
     EXPECT_EQ(LogCount(true, first), before + 1);
-    EXPECT_EQ(LogCount(true, "Sequence frame not in the texture list: anim/fire12.png"), 1u);
+    EXPECT_EQ(LogCount(true, last), beforeLast + 1);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "SceneTestSupport.h"
 #include "Scenery/animator/EnvelopeAnimator.h"
 #include "Scenery/animator/PathAnimator.h"
+#include "Scenery/animator/TextureSequencer.h"
 #include "Scenery/scene/GameScene.h"
 #include "Scenery/scene/UiScene.h"
 #include "Scenery/core/IInventoryViews.h"
@@ -22,6 +23,9 @@
 #include "support/TestDevice.h"
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
 
 using namespace OrvTest;
 using namespace SceneTest;
@@ -545,11 +549,13 @@ TEST(UiScene, TenEventsReachTheScript) {
     EXPECT_EQ(1, CountLines(log, "Script error in UIScene.HideSkip")) << DumpLog(log);
 }
 
-// The sample interface on its real files: its load reads no picture whole,
-// yet every widget's picture has the size its file decodes to (read from
-// the file's header); a widget's first draw decodes its picture, once, and
-// the pictures of widgets never drawn stay unread.
-TEST(UiScene, PicturesAreDecodedForTheirFirstDrawOnly) {
+// The sample interface on its real files: every widget's picture has the
+// size its file decodes to (a hidden widget's read from the file's header);
+// the load makes the pictures of the widgets shown (each file decoded once,
+// however many widgets show it), while a hidden widget's picture stays
+// unread until the widget is shown and drawn. Drawing a shown widget
+// decodes nothing more.
+TEST(UiScene, ShownPicturesAreMadeWithTheLoadHiddenOnesAtTheirFirstDraw) {
     TTempFolder base;
     CopySampleInterface(base);
     ASSERT_EQ(0, RunInChild([&] {
@@ -568,7 +574,7 @@ TEST(UiScene, PicturesAreDecodedForTheirFirstDrawOnly) {
                 ASSERT_TRUE(ui.Init("UI/INV", Orv::UI));
                 app.layers[Orv::UI] = &ui;
                 ui.OnSceneLoad();
-                EXPECT_EQ(0, pack.WholeReadsOf("data/locations/", ".png"));
+                const int afterRead = pack.WholeReadsOf("data/locations/", ".png");
                 // The size of every picture as the renderer decodes it from the file.
                 int pictures = 0;
                 for (const auto& entry : ui.GetWidgets().GetUidMap()) {
@@ -589,7 +595,33 @@ TEST(UiScene, PicturesAreDecodedForTheirFirstDrawOnly) {
                     ++pictures;
                 }
                 EXPECT_GT(pictures, 5);
-                EXPECT_EQ(0, pack.WholeReadsOf("data/locations/", ".png"));
+                EXPECT_EQ(afterRead, pack.WholeReadsOf("data/locations/", ".png"));
+
+                // The end of the load, as the application runs it.
+                ui.MakeShownPictures();
+                // A widget shows when it and every widget above it are visible.
+                auto shown = [](Orv::IWidget* w) {
+                    for (; w; w = w->GetParent())
+                        if (!w->GetVisible())
+                            return false;
+                    return true;
+                };
+                std::set<std::string> shownFiles, hiddenFiles;
+                for (const auto& entry : ui.GetWidgets().GetUidMap()) {
+                    Orv::CWidget* w = entry.second;
+                    if (w && w->GetSprite())
+                        (shown(w) ? shownFiles : hiddenFiles).insert(w->GetSprite()->GetName().GetString());
+                }
+                for (const std::string& file : shownFiles)
+                    hiddenFiles.erase(file);
+                ASSERT_GT(shownFiles.size(), 2u);
+                ASSERT_FALSE(hiddenFiles.empty());
+                for (const std::string& file : shownFiles)
+                    EXPECT_EQ(1, pack.WholeReads(file)) << file;
+                for (const std::string& file : hiddenFiles)
+                    EXPECT_EQ(0, pack.WholeReads(file)) << file;
+                const int afterLoad = pack.WholeReadsOf("data/locations/", ".png");
+                EXPECT_EQ(int(shownFiles.size()), afterLoad);
 
                 Orv::CWidget* panel = ById(ui, "panel");
                 ASSERT_NE(nullptr, panel);
@@ -611,7 +643,21 @@ TEST(UiScene, PicturesAreDecodedForTheirFirstDrawOnly) {
                     EXPECT_GT(lit, 100);
                 }
                 EXPECT_EQ(1, pack.WholeReads(panelFile));
-                EXPECT_EQ(1, pack.WholeReadsOf("data/locations/", ".png"));
+                EXPECT_EQ(afterLoad, pack.WholeReadsOf("data/locations/", ".png"));
+
+                // A widget hidden at the load: its picture is made at its
+                // first draw once shown.
+                Orv::CWidget* arrow = ById(ui, "punish_arrow");
+                ASSERT_NE(nullptr, arrow);
+                ASSERT_TRUE(arrow->GetSprite());
+                const std::string arrowFile = arrow->GetSprite()->GetName().GetString();
+                ASSERT_EQ(1u, hiddenFiles.count(arrowFile));
+                arrow->SetVisible(true);
+                EXPECT_EQ(0, pack.WholeReads(arrowFile));
+                OrvTest::Begin2DFrame(driver, irr::video::SColor(255, 0, 0, 0));
+                arrow->Draw(1080);
+                driver->endScene();
+                EXPECT_EQ(1, pack.WholeReads(arrowFile));
                 app.layers[Orv::UI] = nullptr;
             }
             app.SetResourcePack(nullptr);
@@ -620,5 +666,172 @@ TEST(UiScene, PicturesAreDecodedForTheirFirstDrawOnly) {
             app.device = nullptr;
         }
         Orv::DestroyLogFiles();
+    }));
+}
+
+namespace {
+
+const char* const kPicturesUid = "5a3e0009-0000-4000-8000-000000000009";
+
+// A texture list entry of the folder LOC/PICS for the file.
+std::string TextureEntry(int n, const std::string& file, unsigned side) {
+    char uid[64];
+    std::snprintf(uid, sizeof uid, "7e000009-0000-4000-8000-0000000000%02d", n);
+    return std::string("<Texture uid=\"") + uid + "\" file=\"" + file + "\" rawsz=\"" + std::to_string(side) + ";" +
+           std::to_string(side) + "\" format=\"png\"/>\n";
+}
+
+// The scene folder LOC/PICS: widgets shown and hidden (one under a hidden
+// parent), a picture that decodes, one cut short after its header (twice),
+// and two flip-books' frames; the PNGs written with the driver.
+void WritePicturesScene(const TTempFolder& base, irr::video::IVideoDriver* driver) {
+    const std::string dir = "data/locations/LOC/PICS";
+    base.Write(dir + "/scene.xml", std::string("<Scene uid=\"") + kPicturesUid + "\" scenetype=\"none\"/>\n");
+    auto img = [](int n) { return std::string("img=\"7e000009-0000-4000-8000-0000000000") + (n < 10 ? "0" : "") +
+                                  std::to_string(n) + "\""; };
+    base.Write(dir + "/widgets.xml",
+               "<Scene>\n" + Widget("01", "good", img(1)) + Widget("02", "cut", img(2)) +
+                   "<Widget uid=\"3d000003-0000-4000-8000-000000000003\" id=\"shelf\" xy=\"0;0\" size=\"40;40\" "
+                   "rgba=\"255;255;255;255\" vis=\"False\">" +
+                   Widget("04", "cut_under_hidden", img(3)) + "</Widget>" + Widget("05", "flame") +
+                   "<Widget uid=\"3d000003-0000-4000-8000-000000000006\" id=\"ember\" xy=\"0;0\" size=\"40;40\" "
+                   "rgba=\"255;255;255;255\" vis=\"False\"/>" +
+                   "</Scene>\n");
+    std::string list = "<Scene>\n" + TextureEntry(1, "good.png", 8) + TextureEntry(2, "cut.png", 8) +
+                       TextureEntry(3, "cut2.png", 8);
+    irr::video::IImage* picture = driver->createImage(irr::video::ECF_A8R8G8B8, irr::core::dimension2d<irr::u32>(8, 8));
+    picture->fill(irr::video::SColor(255, 200, 40, 40));
+    std::filesystem::create_directories(base.Path() + "/" + dir + "/tex");
+    auto save = [&](const std::string& file) {
+        EXPECT_TRUE(driver->writeImageToFile(picture, irr::io::path((base.Path() + "/" + dir + "/tex/" + file).c_str())));
+    };
+    save("good.png");
+    for (int n = 1; n <= 3; ++n) {
+        save("page" + std::to_string(n) + ".png");
+        save("ember" + std::to_string(n) + ".png");
+        list += TextureEntry(10 + n, "page" + std::to_string(n) + ".png", 8) +
+                TextureEntry(20 + n, "ember" + std::to_string(n) + ".png", 8);
+    }
+    picture->drop();
+    std::ifstream in(base.Path() + "/" + dir + "/tex/good.png", std::ios::binary);
+    const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The signature and the header chunk, no picture data.
+    base.Write(dir + "/tex/cut.png", whole.substr(0, 40));
+    base.Write(dir + "/tex/cut2.png", whole.substr(0, 40));
+    base.Write(dir + "/tex/textures.xml", list + "</Scene>\n");
+}
+
+// A flip-book of the three frames base1..3 on the widget, started at once.
+void AddFlipBook(Orv::CWidget* w, const std::string& base, uint64_t start) {
+    Orv::TSequenceRecord r;
+    r.path = Orv::TPathTemplate("data/locations/LOC/PICS/tex/" + base);
+    r.framerate = 10.f;
+    r.loop = true;
+    r.smooth = false;
+    r.startTime = start;
+    w->AddRenderAnimator(Orv::TAnimatorPtr(new Orv::CTextureSequencer(r)));
+}
+
+// The scene LOC/PICS loaded in a window, with its pack counting reads.
+template <class Body>
+void WithPicturesScene(const TTempFolder& base, Body&& body) {
+    PrepareChild(base.Path());
+    {
+        CUiApplication app(base.Path());
+        CUiHost host;
+        OrvTest::CTestDevice device(irr::video::EDT_OPENGL, 64, 64);
+        irr::video::IVideoDriver* driver = UseGameDevice(app, device);
+        ASSERT_TRUE(driver) << "no OpenGL device (run under xvfb-run)";
+        WritePicturesScene(base, driver);
+        app.Data().m_sceneTextures.LoadStorage(Orv::TPathTemplate());
+        OrvTest::CCountingPack pack(app.GetResourcePack());
+        app.SetResourcePack(&pack);
+        {
+            Orv::CBaseScene scene;
+            ASSERT_TRUE(scene.Init("LOC/PICS", Orv::SCENE));
+            app.layers[Orv::SCENE] = &scene;
+            body(scene, pack, driver);
+            app.layers[Orv::SCENE] = nullptr;
+        }
+        app.SetResourcePack(nullptr);
+        Orv::ReleaseAllTextures();
+        app.device = nullptr;
+    }
+    Orv::DestroyLogFiles();
+}
+
+} // namespace
+
+// A picture whose header reads but whose data does not decode: shown at the
+// load, the load finds it out, the sprite is invalid (no size, nothing
+// to draw) and the file is logged; under a hidden widget it is not read until
+// drawn.
+TEST(ScenePictures, APictureThatDoesNotDecodeShownAtTheLoadIsInvalidAfterIt) {
+    TTempFolder base;
+    ASSERT_EQ(0, RunInChild([&] {
+        WithPicturesScene(base, [&](Orv::CBaseScene& scene, OrvTest::CCountingPack& pack, irr::video::IVideoDriver*) {
+            Orv::CWidget* good = ById(scene, "good");
+            Orv::CWidget* cut = ById(scene, "cut");
+            Orv::CWidget* under = ById(scene, "cut_under_hidden");
+            ASSERT_TRUE(good && cut && under);
+            ASSERT_TRUE(good->GetSprite() && cut->GetSprite() && under->GetSprite());
+            scene.MakeShownPictures();
+            EXPECT_TRUE(good->GetSprite()->IsValid());
+            EXPECT_EQ(8u, good->GetSprite()->GetWidth());
+            EXPECT_FALSE(cut->GetSprite()->IsValid());
+            EXPECT_EQ(0u, cut->GetSprite()->GetWidth());
+            EXPECT_EQ(0u, cut->GetSprite()->GetHeight());
+            EXPECT_EQ(1, pack.WholeReads("data/locations/LOC/PICS/tex/cut.png"));
+            EXPECT_EQ(0, pack.WholeReads("data/locations/LOC/PICS/tex/cut2.png"));
+        });
+    }));
+    const auto log = ReadAppLog(base.Path());
+    // The loader names the file as looked up, lower-cased.
+    EXPECT_EQ(1, CountContaining(log, "data/locations/loc/pics/tex/cut.png")) << DumpLog(log);
+    EXPECT_EQ(0, CountContaining(log, "cut2.png")) << DumpLog(log);
+}
+
+// A flip-book on a widget shown at the load has every frame made with the
+// load; one on a hidden widget makes none until its first frame is drawn,
+// and then all of them; playing on reads no picture again.
+TEST(ScenePictures, AFlipBooksFramesAreMadeWithItsFirst) {
+    TTempFolder base;
+    ASSERT_EQ(0, RunInChild([&] {
+        WithPicturesScene(base, [&](Orv::CBaseScene& scene, OrvTest::CCountingPack& pack,
+                                    irr::video::IVideoDriver* driver) {
+            Orv::CWidget* flame = ById(scene, "flame");
+            Orv::CWidget* ember = ById(scene, "ember");
+            ASSERT_TRUE(flame && ember);
+            ASSERT_FALSE(ember->GetVisible());
+            // As a scene script adds them in its set-up.
+            AddFlipBook(flame, "page", scene.GetTime());
+            AddFlipBook(ember, "ember", scene.GetTime());
+            const std::string tex = "data/locations/LOC/PICS/tex/";
+            EXPECT_EQ(0, pack.WholeReads(tex + "page1.png"));
+            scene.MakeShownPictures();
+            for (int n = 1; n <= 3; ++n) {
+                EXPECT_EQ(1, pack.WholeReads(tex + "page" + std::to_string(n) + ".png")) << n;
+                EXPECT_EQ(0, pack.WholeReads(tex + "ember" + std::to_string(n) + ".png")) << n;
+            }
+            auto frame = [&](uint64_t step) {
+                scene.Update(step);
+                OrvTest::Begin2DFrame(driver, irr::video::SColor(255, 0, 0, 0));
+                scene.Render();
+                driver->endScene();
+            };
+            frame(0);
+            EXPECT_EQ(0, pack.WholeReads(tex + "ember1.png"));
+            ember->SetVisible(true);
+            frame(0);
+            for (int n = 1; n <= 3; ++n)
+                EXPECT_EQ(1, pack.WholeReads(tex + "ember" + std::to_string(n) + ".png")) << n;
+            // Twice round both flip-books.
+            for (int i = 0; i < 6; ++i)
+                frame(100);
+            for (int n = 1; n <= 3; ++n) {
+                EXPECT_EQ(1, pack.WholeReads(tex + "page" + std::to_string(n) + ".png")) << n;
+                EXPECT_EQ(1, pack.WholeReads(tex + "ember" + std::to_string(n) + ".png")) << n;
+            }
+        });
     }));
 }

@@ -272,3 +272,32 @@ TEST_F(ImageLoadingTest, APictureThatDoesNotDecodeIsInvalidFromItsFirstDraw) {
     EXPECT_EQ(0u, sprite.GetWidth());
     EXPECT_TRUE(Near(Pixel(5, 5), SColor(255, 200, 100, 50), 2));
 }
+
+// The size a picture was laid out with comes from its file's header; a file
+// that decodes to another size (here: written anew between the two reads)
+// is said once, naming the file and both sizes, however often the path is
+// made again; the picture keeps the size it decoded to.
+TEST_F(ImageLoadingTest, ADecodedSizeOtherThanTheHeadersIsLoggedOnce) {
+    OpenDevice(64, 64);
+    irr::video::IImage* small = MakeImage(16, 8, [](unsigned, unsigned) { return SColor(255, 0, 0, 255); });
+    irr::video::IImage* large = MakeImage(20, 10, [](unsigned, unsigned) { return SColor(255, 0, 255, 0); });
+    SaveImage(small, "data/pic/grown.png");
+    const char* const line = "Picture data/pic/grown.png decodes to 20x10 pixels, its header says 16x8";
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        SaveImage(small, "data/pic/grown.png");
+        CSpriteStandalone sprite("CreateStandalone_Spr", Orv::TPathTemplate("data/pic/grown.png"));
+        EXPECT_EQ(16u, sprite.GetWidth());
+        SaveImage(large, "data/pic/grown.png");
+        ASSERT_NE(nullptr, sprite.GetTexture());
+        EXPECT_EQ(20u, sprite.GetWidth());
+        EXPECT_EQ(10u, sprite.GetHeight());
+        EXPECT_EQ(1u, LogCount(true, line));
+    }
+    // A file whose header tells the truth says nothing.
+    CSpriteStandalone same("CreateStandalone_Spr", Orv::TPathTemplate("data/pic/grown.png"));
+    ASSERT_NE(nullptr, same.GetTexture());
+    EXPECT_EQ(1u, LogCount(true, "decodes to"));
+    small->drop();
+    large->drop();
+}
