@@ -244,9 +244,10 @@ TEST_F(WidgetDraw, WidgetsOfOnePictureShareOneTextureThatGoesWithTheLast) {
     EXPECT_EQ(texturesNamed(redPath), 0);
     EXPECT_EQ(Driver()->getTextureCount(), before + 1);
 
-    // A new user makes it anew, for its first draw.
+    // A new user that shows makes it anew at once, not inside the frame
+    // that first draws it.
     CWidget* c = Picture(nullptr, 4, 30, 90, m_red);
-    EXPECT_EQ(texturesNamed(redPath), 0);
+    EXPECT_EQ(texturesNamed(redPath), 1);
     Frame();
     EXPECT_EQ(texturesNamed(redPath), 1);
     EXPECT_TRUE(Near(Pixel(38, 98), kRed));
