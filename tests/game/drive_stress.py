@@ -240,6 +240,13 @@ def play_round(a, d, n, rng, env, counts):
     # Each round reads only its own log.
     if os.path.exists(log):
         os.remove(log)
+    if plan in ("keeper", "attic") and os.path.isdir(a.user):
+        # These plans begin in the hall of a new game: an earlier round may
+        # have left its player in another scene, or "Player2" with a game of
+        # his own. Every save was checked when its round ended.
+        for name in os.listdir(a.user):
+            if name.endswith(".prog") or name == "QuillmoorGame.ini":
+                os.remove(os.path.join(a.user, name))
     game = subprocess.Popen([a.game], cwd=a.run, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
         found = {}
