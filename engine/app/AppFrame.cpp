@@ -180,6 +180,26 @@ void CApplication::DrawFrame() {
             return;
         SetupViewport();
     }
+    // A frame the fade covers whole is black whatever lies under it (the
+    // frame's clear is black): its layers and the fade are drawn as ever,
+    // so everything a draw does happens in it (pictures made, animator
+    // events, the rasteriser's programs built for what the frame draws), but
+    // the rasteriser leaves its pixels out. The first frames of the game are
+    // such frames: the first, and the logo's first two under the fade in.
+    // (Ended on every way out of the draw, a throw included.)
+    struct TDiscard {
+        CDevice* device = nullptr;
+        void End() {
+            if (device)
+                device->setPixelsDiscarded(false);
+            device = nullptr;
+        }
+        ~TDiscard() { End(); }
+    } hidden;
+    if (m_driver && m_device && m_fadeValue >= 1.f) {
+        hidden.device = m_device.get();
+        hidden.device->setPixelsDiscarded(true);
+    }
 
     m_cursorName = "arrow";
     m_prevHovered = m_hovered;
@@ -211,13 +231,17 @@ void CApplication::DrawFrame() {
     UpdateHover();
 
     // Whether the fade leaves anything of the frame to see.
-    bool covered = false;
+    const uint32_t alpha = m_fadeValue > 0.f ? static_cast<uint32_t>(m_fadeValue * 255.f) : 0;
+    const bool covered = alpha >= 255;
+    // A script of the layers may have ended the fade (a scene change): what
+    // shows of this frame is then drawn (the layers' pixels are gone).
+    if (!covered)
+        hidden.End();
     if (m_fadeValue > 0.f) {
-        const uint32_t alpha = static_cast<uint32_t>(m_fadeValue * 255.f);
         m_fadeQuad.SetColor(alpha << 24);
         m_fadeQuad.Draw(m_driver);
-        covered = alpha >= 255;
     }
+    hidden.End();
     // The first frame shows the window before the state machine carries out
     // anything: the screen starts black, so the fade of the first scene
     // change ends at once, and the scene it loads is drawn by the next frame,

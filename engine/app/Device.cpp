@@ -182,6 +182,23 @@ void CDevice::TakeWindowFocus() {
         m_closeRequested = true;
 }
 
+#ifndef GL_RASTERIZER_DISCARD
+#define GL_RASTERIZER_DISCARD 0x8C89
+#endif
+
+// A driver without the switch (before OpenGL 3.0) refuses it and draws as
+// ever.
+void CDevice::setPixelsDiscarded(bool on) {
+    if (on)
+        glEnable(GL_RASTERIZER_DISCARD);
+    else
+        glDisable(GL_RASTERIZER_DISCARD);
+    // A refused switch leaves an error behind: taken here, so that nothing
+    // after this reads it as its own.
+    while (glGetError() != GL_NO_ERROR) {
+    }
+}
+
 void CDevice::setResizable(bool on) {
     m_device->setResizable(on);
     TakeWindowFocus();

@@ -84,6 +84,11 @@ public:
     // as a window manager gives it to a window it has just mapped.
     void setResizable(bool on);
     void discardPendingInput();
+    // While on, what is drawn goes through the whole pipeline up to the
+    // pixels (textures made, the rasteriser's programs built) but no pixel
+    // is touched: for a frame whose picture is known before it is drawn.
+    // Clearing is left out too, so the frame's clear comes first.
+    void setPixelsDiscarded(bool on);
 
     void setMultiClickInterval(uint32_t ms) { m_clicks.interval = ms; }
     uint32_t getMultiClickInterval() const { return m_clicks.interval; }
