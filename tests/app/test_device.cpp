@@ -11,6 +11,7 @@
 #include "resources/ImageLoader.h"
 #include "resources/Sprite.h"
 #include "support/EnvGuard.h"
+#include "support/FrameCapture.h"
 #include "support/Process.h"
 #include "support/VirtualDisplay.h"
 
@@ -326,4 +327,45 @@ TEST(Device, ACloseRequestIsSeenBetweenPumpsAndStays) {
     EXPECT_TRUE(dev->CloseRequested());
     EXPECT_FALSE(dev->run());
     EXPECT_TRUE(dev->CloseRequested());
+}
+
+// A frame drawn with its pixels left out keeps the pixels of its clear, the
+// pictures made in it are there to draw later, and once the switch is off
+// drawing (and the next frame's clear) touches the pixels again.
+TEST(Device, DrawsWithThePixelsLeftOutTouchNoPixelButMakeTheirPictures) {
+    Recorder r;
+    std::unique_ptr<CDevice> dev = SmallGlDevice(r);
+    if (!dev)
+        GTEST_SKIP() << "no OpenGL window could be made (run under xvfb-run)";
+    using irr::video::SColor;
+    irr::video::IVideoDriver* d = dev->GetIrrDevice()->getVideoDriver();
+    const SColor blue(255, 0, 0, 255), red(255, 255, 0, 0), green(255, 0, 255, 0), yellow(255, 255, 255, 0);
+    const irr::core::rect<irr::s32> all(0, 0, 64, 48);
+
+    OrvTest::Begin2DFrame(d, blue);
+    dev->setPixelsDiscarded(true);
+    d->draw2DRectangle(red, all);
+    irr::video::IImage* image = d->createImage(irr::video::ECF_A8R8G8B8, irr::core::dimension2d<irr::u32>(8, 8));
+    image->fill(yellow);
+    irr::video::ITexture* picture = d->addTexture("made in a hidden frame", image);
+    image->drop();
+    ASSERT_NE(nullptr, picture);
+    d->draw2DImage(picture, irr::core::position2d<irr::s32>(0, 0));
+    const OrvTest::TFrame hidden = OrvTest::ReadBackBuffer(d);
+    dev->setPixelsDiscarded(false);
+    EXPECT_TRUE(OrvTest::Near(hidden.Pixel(2, 2), blue));
+    EXPECT_TRUE(OrvTest::Near(hidden.Pixel(40, 30), blue));
+    d->draw2DRectangle(red, irr::core::rect<irr::s32>(32, 0, 64, 48));
+    const OrvTest::TFrame shown = OrvTest::ReadBackBuffer(d);
+    EXPECT_TRUE(OrvTest::Near(shown.Pixel(40, 30), red));
+    EXPECT_TRUE(OrvTest::Near(shown.Pixel(2, 2), blue));
+    d->endScene();
+
+    OrvTest::Begin2DFrame(d, green);
+    d->draw2DImage(picture, irr::core::position2d<irr::s32>(0, 0));
+    const OrvTest::TFrame next = OrvTest::ReadBackBuffer(d);
+    d->endScene();
+    EXPECT_TRUE(OrvTest::Near(next.Pixel(2, 2), yellow));
+    EXPECT_TRUE(OrvTest::Near(next.Pixel(40, 30), green));
+    d->removeTexture(picture);
 }
