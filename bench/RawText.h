@@ -55,10 +55,10 @@ public:
                     const float u1 = float(g.x + g.width) / W, v1 = float(g.y + g.height) / H;
                     TPage& p = PageQuads(page);
                     const irr::u16 base = irr::u16(p.vertices.size());
-                    p.vertices.emplace_back(x0, y0, 500.f, 0.f, 0.f, -1.f, c, u0, v0, 0.f, 0.f);
-                    p.vertices.emplace_back(x1, y0, 500.f, 0.f, 0.f, -1.f, c, u1, v0, 0.f, 0.f);
-                    p.vertices.emplace_back(x1, y1, 500.f, 0.f, 0.f, -1.f, c, u1, v1, 0.f, 0.f);
-                    p.vertices.emplace_back(x0, y1, 500.f, 0.f, 0.f, -1.f, c, u0, v1, 0.f, 0.f);
+                    p.vertices.emplace_back(x0, y0, 500.f, 0.f, 0.f, -1.f, c, u0, v0);
+                    p.vertices.emplace_back(x1, y0, 500.f, 0.f, 0.f, -1.f, c, u1, v0);
+                    p.vertices.emplace_back(x1, y1, 500.f, 0.f, 0.f, -1.f, c, u1, v1);
+                    p.vertices.emplace_back(x0, y1, 500.f, 0.f, 0.f, -1.f, c, u0, v1);
                     for (irr::u16 i : {0, 1, 2, 0, 2, 3})
                         p.indices.push_back(irr::u16(base + i));
                 }
@@ -114,7 +114,7 @@ public:
 private:
     struct TPage {
         irr::video::ITexture* texture = nullptr;
-        std::vector<irr::video::S3DVertex2TCoords> vertices;
+        std::vector<irr::video::S3DVertex> vertices;
         std::vector<irr::u16> indices;
     };
 

@@ -19,7 +19,7 @@
 // --game-kinds draws, in place of those, the kinds of drawing the game's
 // first frame holds, and nothing more, in the one material the game draws
 // its pictures and its fade with (alpha tested and blended, clamped, no mip
-// maps, vertices with two texture coordinates), in the game's logical
+// maps, vertices with one texture coordinate), in the game's logical
 // 1366 x 768 units mapped onto the window:
 //  - the interface panel, a 1366 x 96 picture (sides not powers of two)
 //    along the bottom: texel for pixel, unfiltered, in a window of the
@@ -81,17 +81,17 @@ irr::video::SMaterial PictureMaterial() {
 void DrawQuad(irr::video::IVideoDriver* driver, irr::video::SMaterial& material, irr::video::ITexture* texture,
               bool filter, float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
               irr::video::SColor colour) {
-    irr::video::S3DVertex2TCoords vertices[4] = {
-        irr::video::S3DVertex2TCoords(x0, y0, 500.f, 0.f, 0.f, -1.f, colour, u0, v0, 0.f, 0.f),
-        irr::video::S3DVertex2TCoords(x1, y0, 500.f, 0.f, 0.f, -1.f, colour, u1, v0, 0.f, 0.f),
-        irr::video::S3DVertex2TCoords(x1, y1, 500.f, 0.f, 0.f, -1.f, colour, u1, v1, 0.f, 0.f),
-        irr::video::S3DVertex2TCoords(x0, y1, 500.f, 0.f, 0.f, -1.f, colour, u0, v1, 0.f, 0.f),
+    irr::video::S3DVertex vertices[4] = {
+        irr::video::S3DVertex(x0, y0, 500.f, 0.f, 0.f, -1.f, colour, u0, v0),
+        irr::video::S3DVertex(x1, y0, 500.f, 0.f, 0.f, -1.f, colour, u1, v0),
+        irr::video::S3DVertex(x1, y1, 500.f, 0.f, 0.f, -1.f, colour, u1, v1),
+        irr::video::S3DVertex(x0, y1, 500.f, 0.f, 0.f, -1.f, colour, u0, v1),
     };
     const irr::u16 indices[6] = {0, 1, 2, 0, 2, 3};
     material.setTexture(0, texture);
     material.TextureLayer[0].BilinearFilter = filter;
     driver->setMaterial(material);
-    driver->drawVertexPrimitiveList(vertices, 4, indices, 2, irr::video::EVT_2TCOORDS, irr::scene::EPT_TRIANGLES,
+    driver->drawVertexPrimitiveList(vertices, 4, indices, 2, irr::video::EVT_STANDARD, irr::scene::EPT_TRIANGLES,
                                     irr::video::EIT_16BIT);
 }
 

@@ -166,8 +166,7 @@ void CCrossfadeQuad::Draw(irr::video::IVideoDriver* driver) {
         v.Color = colour;
     }
     driver->setMaterial(m_material);
-    driver->drawVertexPrimitiveList(m_vertices, 4, m_indices, 2, irr::video::EVT_2TCOORDS,
-                                    irr::scene::EPT_TRIANGLES, irr::video::EIT_16BIT);
+    DrawPictureTriangles(driver, m_vertices, 4, m_indices, 2);
 }
 
 } // namespace Orv

@@ -117,6 +117,24 @@ void ApplyBlending(video::SMaterial& material, int mode) {
 
 const video::SMaterial& GetMaterial2D() { return Material2D(); }
 
+void DrawPictureTriangles(video::IVideoDriver* driver, const video::S3DVertex2TCoords* vertices,
+                          uint32_t vertexCount, const uint16_t* indices, uint32_t triangleCount) {
+    if (!driver || !vertices || !indices || vertexCount == 0 || triangleCount == 0)
+        return;
+    static std::vector<video::S3DVertex> oneCoordinate;
+    if (oneCoordinate.size() < vertexCount)
+        oneCoordinate.resize(vertexCount);
+    for (uint32_t i = 0; i < vertexCount; ++i) {
+        video::S3DVertex& v = oneCoordinate[i];
+        v.Pos = vertices[i].Pos;
+        v.Normal = vertices[i].Normal;
+        v.Color = vertices[i].Color;
+        v.TCoords = vertices[i].TCoords;
+    }
+    driver->drawVertexPrimitiveList(oneCoordinate.data(), vertexCount, indices, triangleCount, video::EVT_STANDARD,
+                                    scene::EPT_TRIANGLES, video::EIT_16BIT);
+}
+
 bool MapsTexelsOntoPixels(video::IVideoDriver* driver, const core::dimension2d<u32>& textureSize,
                           const video::S3DVertex2TCoords* vertices, uint32_t count) {
     if (!driver || !vertices || count == 0 || textureSize.Width == 0 || textureSize.Height == 0)
@@ -268,7 +286,7 @@ void CSpriteBase::DrawQuads(const video::S3DVertex2TCoords* vertices, uint32_t q
         if (q < quadCount && next == nearest && q - first < kMaxQuadsPerDraw)
             continue;
         SetMaterialSampling(driver, nearest);
-        driver->drawIndexedTriangleList(vertices + 4 * first, 4 * (q - first), indices, 2 * (q - first));
+        DrawPictureTriangles(driver, vertices + 4 * first, 4 * (q - first), indices, 2 * (q - first));
         first = q;
         nearest = next;
     }
@@ -315,7 +333,7 @@ void CSpriteBase::DrawQuadUV(video::SColor color, const core::vector3df& c0, con
         s_vertices[i].TCoords2.set(0.f, 0.f);
     }
     SetMaterialFor(driver, s_vertices, 4);
-    driver->drawIndexedTriangleList(s_vertices, 4, s_indices, 2);
+    DrawPictureTriangles(driver, s_vertices, 4, s_indices, 2);
 }
 
 void CSpriteBase::DrawPrimitives(const video::S3DVertex2TCoords* vertices, uint32_t vertexCount,
@@ -324,7 +342,7 @@ void CSpriteBase::DrawPrimitives(const video::S3DVertex2TCoords* vertices, uint3
     if (!driver || !GetTexture() || !vertices || !indices || !vertexCount || !triangleCount)
         return;
     SetMaterialFor(driver, vertices, vertexCount);
-    driver->drawIndexedTriangleList(vertices, vertexCount, indices, triangleCount);
+    DrawPictureTriangles(driver, vertices, vertexCount, indices, triangleCount);
 }
 
 bool CSpriteBase::SaveToFile(const std::string& path) {

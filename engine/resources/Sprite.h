@@ -246,6 +246,13 @@ bool MapsTexelsOntoPixels(irr::video::IVideoDriver* driver, const irr::core::dim
 // The shared default 2D material.
 const irr::video::SMaterial& GetMaterial2D();
 
+// Draws an indexed triangle list of picture vertices in the material set on
+// the driver, handing the driver their one texture coordinate alone: no 2D
+// material reads the second, and a layout that carries it costs every draw
+// a second coordinate array set up, fetched and copied by the driver.
+void DrawPictureTriangles(irr::video::IVideoDriver* driver, const irr::video::S3DVertex2TCoords* vertices,
+                          uint32_t vertexCount, const uint16_t* indices, uint32_t triangleCount);
+
 // The driver that sprites, atlases and debug drawing use: the one given to
 // InitStatics, else the application's.
 irr::video::IVideoDriver* GetSpriteDriver();
