@@ -101,7 +101,7 @@ class UI_INV:
         found = orv.PlayerClickHint()
         print("UI_INV: hint %s" % found)
         if not found and (orv.IsQuestCompleted(CHAPTER_QUEST) or not TaskPanelShows()):
-            import pystartup
+            from scripts import pystartup
             scene = orv.GetScene(orv.SCENELAYER.SCENE)
             if scene is not None and scene.SceneType in pystartup.PLAY_SCENE_TYPES:
                 code = NextPlace()
@@ -157,7 +157,7 @@ class UI_INV:
         if line is not None and not line.GetVisible() and not DialogUp():
             DialogShown(False)
         # The panel lists the tasks of the quests the new scene started.
-        import pystartup
+        from scripts import pystartup
         pystartup.TasksChanged()
         tasks = scenery.QueryWidget(self.layer, "tasks")
         if tasks is not None:
@@ -165,7 +165,7 @@ class UI_INV:
 
     def ON_QUEST_STARTED(self):
         # A quest of the panel started: the panel shows it now.
-        import pystartup
+        from scripts import pystartup
         pystartup.TasksChanged()
 
     def CHANGE_PLAYER(self):

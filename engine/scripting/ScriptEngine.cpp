@@ -91,6 +91,11 @@ void StartInterpreter(const TScriptModules& modules) {
     if (!PyStatus_Exception(status)) {
         PyConfig config;
         PyConfig_InitIsolatedConfig(&config);
+        // No `site`: the game's scripts use the standard library and the
+        // engine's modules alone, so the site-packages folders and their .pth
+        // hooks (Debian's and whatever else is installed on the machine) are
+        // neither searched nor run. Start-up saves site's own work.
+        config.site_import = 0;
         status = PyConfig_SetBytesString(&config, &config.home, ORV_PYTHON_HOME);
         if (!PyStatus_Exception(status))
             status = Py_InitializeFromConfig(&config);

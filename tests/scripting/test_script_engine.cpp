@@ -75,6 +75,31 @@ TEST(ScriptEngine, StartUpLogsAndExtendsThePathInOrder) {
         EXPECT_FALSE(l.error) << l.text;
 }
 
+// The scripts get the standard library and the engine's modules, and the
+// interpreter starts without site: no site-packages folder on the path and
+// none of their .pth hooks run (start-up does not pay for them).
+TEST(ScriptEngine, ScriptsSeeTheStandardLibraryButNoSitePackages) {
+    TTempFolder base("nosite");
+    base.Write("scripts/pystartup.py",
+               "import sys, json, os\n"
+               "paths = [p for p in sys.path if p.endswith('-packages')]\n"
+               "site_loaded = 'site' in sys.modules\n"
+               "round_trip = json.loads(json.dumps({'a': [1, 2]}))['a'][1]\n");
+    const std::string folder = base.Path();
+    ASSERT_EQ(0, RunInChild([&] {
+        WithEngine(folder, [&] {
+            bp::object startup = CScriptEngine::GetStartupModule();
+            ASSERT_FALSE(startup.is_none());
+            EXPECT_EQ(0, bp::len(startup.attr("paths")))
+                << bp::extract<std::string>(bp::str(startup.attr("paths")))();
+            EXPECT_FALSE(bp::extract<bool>(startup.attr("site_loaded"))());
+            EXPECT_EQ(2, ExtractInt(startup.attr("round_trip")));
+        });
+    }));
+    for (const TLogLine& l : ReadAppLog(folder))
+        EXPECT_FALSE(l.error) << l.text;
+}
+
 // A write that brings a line feed sends the whole buffer, trailing white
 // space removed, as one log entry (inner line feeds stay in it); a write
 // without one waits.
