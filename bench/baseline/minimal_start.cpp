@@ -1,6 +1,7 @@
 // The floor for start-up and memory: a program that does only what the game
 // cannot do without, creating the Irrlicht OpenGL window the game creates and
-// starting the embedded Python interpreter, then drawing black frames until
+// starting the embedded Python interpreter (configured as the game starts
+// it: isolated, UTF-8, without `site`), then drawing black frames until
 // its window is closed, when it finalises Python. tools/bench.sh runs it
 // beside the game and compares the two.
 //
@@ -41,6 +42,7 @@
 #include <Python.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -138,6 +140,28 @@ void Begin2D(irr::video::IVideoDriver* driver, unsigned width, unsigned height) 
 }
 } // namespace
 
+// The interpreter the game's scripts need, started as the game starts it:
+// isolated from the user's environment, in UTF-8 mode, without `site`.
+static void StartPython() {
+    PyPreConfig preConfig;
+    PyPreConfig_InitIsolatedConfig(&preConfig);
+    preConfig.utf8_mode = 1;
+    PyStatus status = Py_PreInitialize(&preConfig);
+    if (!PyStatus_Exception(status)) {
+        PyConfig config;
+        PyConfig_InitIsolatedConfig(&config);
+        config.site_import = 0;
+        status = PyConfig_SetBytesString(&config, &config.home, ORV_PYTHON_HOME);
+        if (!PyStatus_Exception(status))
+            status = Py_InitializeFromConfig(&config);
+        PyConfig_Clear(&config);
+    }
+    if (PyStatus_Exception(status)) {
+        std::fprintf(stderr, "no Python: %s\n", status.err_msg ? status.err_msg : "unknown error");
+        std::exit(1);
+    }
+}
+
 int main(int argc, char** argv) {
     bool textured = false, pointer = false, kinds = false;
     unsigned width = 1366, height = 768;
@@ -179,7 +203,7 @@ int main(int argc, char** argv) {
     device->setWindowCaption(L"Minimal");
     if (kinds)
         SettleClientArrays();
-    Py_Initialize();
+    StartPython();
     irr::video::IVideoDriver* driver = device->getVideoDriver();
     // The game's texture settings.
     driver->setTextureCreationFlag(irr::video::ETCF_OPTIMIZED_FOR_QUALITY, true);
