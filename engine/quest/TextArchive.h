@@ -4,11 +4,11 @@
 // archive gives them their class numbers in the order it meets them and
 // writes their class information (tracking, version 0) the first time.
 //
-//   CArchiveWriter w(kClasses, sink);         CArchiveReader r(bytes, size, kClasses);
+//   CArchiveWriter w(kClasses, file, 0, sink); CArchiveReader r(bytes, size, kClasses);
 //   w.Header();                               r.Header();
 //   w.Pointer(kGame);                         r.Pointer(kGame);
 //   w.Value(kSet); w.Count(n); w.ItemVersion();   n = r.Count(); r.ItemVersion();
-//   w.Flush();                                // the last piece to the sink
+//   w.Flush();                                // file ends with the archive
 //
 // Tokens are separated by one space, or by a line feed before an object
 // number; a text is its length, one space and its bytes. The reader accepts
@@ -57,15 +57,20 @@ class CArchiveWriter {
 public:
     static constexpr bool kReading = false;
     static constexpr int32_t kLibraryVersion = 6;
-    // The bytes handed to the sink at a time.
+    // The pieces shown to the sink are this long (but the last).
     static constexpr size_t kChunk = 64 * 1024;
     typedef std::function<void(const char* bytes, size_t size)> TSink;
 
-    // The bytes go to sink in pieces, the last one at Flush(). The archive
-    // begins start bytes into its file, and every piece but the last ends
-    // at a multiple of kChunk bytes into the file: a file system takes
-    // writes of whole, aligned blocks at a good deal less cost.
-    CArchiveWriter(size_t classes, TSink sink, size_t start = 0);
+    // The archive is written into file, from start bytes on, in place:
+    // the bytes before start stay, the ones after it are written over, and
+    // the string is grown only where the archive outruns it. A string kept
+    // from one archive to the next (as large as the last one) is thus
+    // neither copied nor touched afresh. Each finished piece is shown to
+    // sink where it lies in file, while it is fresh in the cache (to hash
+    // it, say): every piece but the last, shown at Flush(), ends at a
+    // multiple of kChunk bytes into the file. After Flush() file ends where
+    // the archive ends.
+    CArchiveWriter(size_t classes, std::string& file, size_t start, TSink sink);
 
     // The archive's first tokens: nothing is written before them.
     void Header();
@@ -105,15 +110,18 @@ public:
     void Count(size_t n) { Unsigned(n); }
     void ItemVersion() { Unsigned(0); }
 
-    // Hands what has collected to the sink.
+    // Shows the last piece to the sink and ends the file with the archive.
     void Flush();
 
 private:
-    // What one step of writing may put in the buffer at most: a number
+    // What one step of writing may put in the file at most: a number
     // (separator, sign, twenty digits), or a short text with its length.
     static constexpr size_t kLongestToken = 22;
     static constexpr size_t kShortText = 200;
     static constexpr size_t kStep = kLongestToken + 1 + kShortText;
+    // How much the string grows at a time within the storage it has: what
+    // it grows by is filled before it is written, so little at a time.
+    static constexpr size_t kGrowth = 4096;
     // "00" to "99", one after the other.
     static const char kDigitPairs[201];
 
@@ -167,23 +175,32 @@ private:
             n += 4;
         }
     }
-    // Room for one step at m_out. The buffer holds a step more than a
-    // piece: a step begun before the piece's end may run past it, and what
-    // ran past begins the next piece.
+    // Room for one step at m_out. One comparison while neither a piece
+    // ends nor the string does before the step's room.
     char* Room() {
-        if (m_out >= m_pieceEnd)
-            Hand(static_cast<size_t>(m_pieceEnd - m_buffer.get()));
+        if (m_out >= m_mark)
+            MakeRoom();
         return m_out;
     }
-    // Hands the buffer's first n bytes to the sink and moves the rest to its front.
-    void Hand(size_t n);
+    // Shows the pieces that ended before m_out, grows the string when less
+    // than a step is left after m_out, and sets m_mark again.
+    void MakeRoom();
+    // Makes the string hold at least need bytes after m_out.
+    void Grow(size_t need);
+    // The file's bytes from m_shown to end to the sink.
+    void Show(size_t end);
+    void SetMark();
 
+    std::string& m_file;
     TSink m_sink;
-    std::unique_ptr<char[]> m_buffer;  // kChunk + kStep bytes
-    char* m_out;
-    char* m_pieceEnd;
-    // The file's bytes before the buffer's first.
-    uint64_t m_handed;
+    char* m_base;  // the string's first byte
+    char* m_out;   // where the next byte goes
+    // The end of the string's bytes less a step, or the end of the piece
+    // being written if that comes first.
+    char* m_mark;
+    // The file's bytes shown to the sink, and where the piece being written ends.
+    size_t m_shown;
+    size_t m_pieceEnd;
     CArchiveClassBook m_book;
 };
 
