@@ -142,10 +142,14 @@ void Bool(A& ar, bool& b) {
 template <class A, class Tag>
 void Id(A& ar, size_t cls, GuidT<Tag>& g) {
     ar.Value(cls);
-    Word(ar, g.a);
-    Word(ar, g.b);
-    Word(ar, g.c);
-    Word(ar, g.d);
+    if constexpr (A::kReading) {
+        Word(ar, g.a);
+        Word(ar, g.b);
+        Word(ar, g.c);
+        Word(ar, g.d);
+    } else {
+        ar.Words(g.a, g.b, g.c, g.d);
+    }
 }
 
 // --- collections ------------------------------------------------------------------

@@ -45,6 +45,8 @@ CArchiveWriter::CArchiveWriter(size_t classes, std::string& file, size_t start, 
     MakeRoom();
 }
 
+char* CArchiveWriter::LongDigits32(char* out, uint32_t v) { return LongDigits32Inline(out, v); }
+
 void CArchiveWriter::Show(size_t end) {
     if (end > m_shown)
         m_sink(m_base + m_shown, end - m_shown);

@@ -85,7 +85,25 @@ public:
         }
     }
     void Unsigned(uint64_t v) { Token(' ', v); }
-    void Bool(bool v) { Unsigned(v ? 1 : 0); }
+    // Four numbers of 32 bits (an identifier's words): as four Unsigned
+    // calls write them, in one step.
+    void Words(uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
+        char* out = Room();
+        *out = ' ';
+        out = Digits32(out + 1, a);
+        *out = ' ';
+        out = Digits32(out + 1, b);
+        *out = ' ';
+        out = Digits32(out + 1, c);
+        *out = ' ';
+        m_out = Digits32(out + 1, d);
+    }
+    void Bool(bool v) {
+        char* out = Room();
+        out[0] = ' ';
+        out[1] = v ? '1' : '0';
+        m_out = out + 2;
+    }
     void Text(const std::string& text) {
         const size_t size = text.size();
         if (size > kShortText) {
@@ -94,9 +112,9 @@ public:
         }
         char* out = Room();
         *out++ = ' ';
-        out = Digits(out, size);
+        out = Digits32(out, static_cast<uint32_t>(size));
         *out++ = ' ';
-        std::memcpy(out, text.data(), size);
+        CopyShort(out, text.data(), size);
         m_out = out + size;
     }
     // A class value: class information when it is the class's first.
@@ -115,10 +133,12 @@ public:
 
 private:
     // What one step of writing may put in the file at most: a number
-    // (separator, sign, twenty digits), or a short text with its length.
+    // (separator, sign, twenty digits), four words, or a short text with
+    // its length.
     static constexpr size_t kLongestToken = 22;
     static constexpr size_t kShortText = 200;
     static constexpr size_t kStep = kLongestToken + 1 + kShortText;
+    static_assert(4 * (1 + 10) <= kStep, "four words in a step");
     // How much the string grows at a time within the storage it has: what
     // it grows by is filled before it is written, so little at a time.
     static constexpr size_t kGrowth = 4096;
@@ -137,7 +157,67 @@ private:
     // that fit in 32 bits (nearly all) take 32-bit arithmetic: its
     // divisions by a constant are cheaper.
     static char* Digits(char* out, uint64_t v) {
-        return v <= 0xFFFFFFFFu ? DigitsOf(out, static_cast<uint32_t>(v)) : DigitsOf(out, v);
+        return v <= 0xFFFFFFFFu ? Digits32(out, static_cast<uint32_t>(v)) : DigitsOf(out, v);
+    }
+    // A number of 32 bits: most are flags, counts and small numbers, of one
+    // or two digits, written here; the others by a call.
+    static char* Digits32(char* out, uint32_t v) {
+        if (v < 10) {
+            *out = static_cast<char>('0' + v);
+            return out + 1;
+        }
+        if (v < 100) {
+            std::memcpy(out, kDigitPairs + 2 * v, 2);
+            return out + 2;
+        }
+        return LongDigits32(out, v);
+    }
+    // Cut in parts of four digits, each part two pairs of digits: the
+    // divisions of the parts do not wait for each other.
+    static char* LongDigits32(char* out, uint32_t v);
+    static char* LongDigits32Inline(char* out, uint32_t v) {
+        if (v < 10000)
+            return UpToFour(out, v);
+        if (v < 100000000) {
+            const uint32_t high = v / 10000;
+            out = UpToFour(out, high);
+            Four(out, v - high * 10000);
+            return out + 4;
+        }
+        const uint32_t high = v / 100000000;  // at most 42
+        const uint32_t low = v - high * 100000000;
+        out = UpToFour(out, high);
+        const uint32_t middle = low / 10000;
+        Four(out, middle);
+        Four(out + 4, low - middle * 10000);
+        return out + 8;
+    }
+    // The digits of v < 10000, no leading zero.
+    static char* UpToFour(char* out, uint32_t v) {
+        if (v < 100) {
+            if (v < 10) {
+                *out = static_cast<char>('0' + v);
+                return out + 1;
+            }
+            std::memcpy(out, kDigitPairs + 2 * v, 2);
+            return out + 2;
+        }
+        const uint32_t high = v / 100;
+        const uint32_t low = v - high * 100;
+        if (high < 10) {
+            *out = static_cast<char>('0' + high);
+            std::memcpy(out + 1, kDigitPairs + 2 * low, 2);
+            return out + 3;
+        }
+        std::memcpy(out, kDigitPairs + 2 * high, 2);
+        std::memcpy(out + 2, kDigitPairs + 2 * low, 2);
+        return out + 4;
+    }
+    // The four digits of v < 10000, leading zeros included.
+    static void Four(char* out, uint32_t v) {
+        const uint32_t high = v / 100;
+        std::memcpy(out, kDigitPairs + 2 * high, 2);
+        std::memcpy(out + 2, kDigitPairs + 2 * (v - high * 100), 2);
     }
     // Written in place from the last digit back, two at a time.
     template <class U>
@@ -173,6 +253,25 @@ private:
                 return n + 3;
             v /= 10000;
             n += 4;
+        }
+    }
+    // The bytes of a short text (most are a few words): up to 32 of them in
+    // two copies of a fixed size that may overlap, with no call.
+    static void CopyShort(char* out, const char* text, size_t size) {
+        if (size > 32) {
+            std::memcpy(out, text, size);
+        } else if (size > 16) {
+            std::memcpy(out, text, 16);
+            std::memcpy(out + size - 16, text + size - 16, 16);
+        } else if (size >= 8) {
+            std::memcpy(out, text, 8);
+            std::memcpy(out + size - 8, text + size - 8, 8);
+        } else if (size >= 4) {
+            std::memcpy(out, text, 4);
+            std::memcpy(out + size - 4, text + size - 4, 4);
+        } else {
+            for (size_t i = 0; i < size; ++i)
+                out[i] = text[i];
         }
     }
     // Room for one step at m_out. One comparison while neither a piece
