@@ -142,10 +142,14 @@ void Bool(A& ar, bool& b) {
 template <class A, class Tag>
 void Id(A& ar, size_t cls, GuidT<Tag>& g) {
     ar.Value(cls);
-    Word(ar, g.a);
-    Word(ar, g.b);
-    Word(ar, g.c);
-    Word(ar, g.d);
+    if constexpr (A::kReading) {
+        Word(ar, g.a);
+        Word(ar, g.b);
+        Word(ar, g.c);
+        Word(ar, g.d);
+    } else {
+        ar.Words(g.a, g.b, g.c, g.d);
+    }
 }
 
 // --- collections ------------------------------------------------------------------
@@ -342,18 +346,14 @@ std::string BuildSnapshot(CSavedGame& game) {
 }
 
 void BuildSnapshot(CSavedGame& game, std::string& file) {
-    // The digest's place first; clear keeps the storage.
-    file.clear();
-    file.resize(Internal::TStoredDigest().size(), '\0');
+    // The digest's place first, then the archive written over what the
+    // string holds: the last file's bytes when it is kept from save to save.
+    const size_t start = Internal::TStoredDigest().size();
+    if (file.size() < start)
+        file.resize(start);
+    // Each piece of the archive is hashed where it was written.
     Internal::SHA1 sha;
-    // The archive follows the digest in the file.
-    CArchiveWriter ar(
-        kClassCount,
-        [&](const char* bytes, size_t size) {
-            sha.Input(bytes, size);
-            file.append(bytes, size);
-        },
-        file.size());
+    CArchiveWriter ar(kClassCount, file, start, [&sha](const char* bytes, size_t size) { sha.Input(bytes, size); });
     ar.Header();
     ar.Number(kFormatVersion);
     ar.Pointer(kSavedGame);

@@ -49,10 +49,10 @@ constexpr size_t kMaxInventorySlots = CInventory::kMaxSlots;
 // The whole file of game: the digest (its first 20 bytes), then the archive.
 // Equal digests, equal files.
 std::string BuildSnapshot(CSavedGame& game);
-// The same file built into file, whose bytes it replaces: the storage file
-// already has is used again, so a buffer kept from one save to the next
-// (CSavedGame::Save) is neither grown nor touched afresh once it has held
-// the game's file.
+// The same file built into file, whose bytes it replaces: it is written in
+// place into the storage file already has, so a buffer kept from one save
+// to the next (CSavedGame::Save) is neither grown, copied nor touched
+// afresh once it has held the game's file.
 void BuildSnapshot(CSavedGame& game, std::string& file);
 // Puts a file that BuildSnapshot made at path atomically; false with the
 // system's reason.

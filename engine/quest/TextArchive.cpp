@@ -35,23 +35,68 @@ const char CArchiveWriter::kDigitPairs[201] =
     "6061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
-CArchiveWriter::CArchiveWriter(size_t classes, TSink sink, size_t start)
-    : m_sink(std::move(sink)), m_buffer(new char[kChunk + kStep]), m_out(m_buffer.get()),
-      m_pieceEnd(m_out + (kChunk - start % kChunk)), m_handed(start), m_book(classes) {}
+CArchiveWriter::CArchiveWriter(size_t classes, std::string& file, size_t start, TSink sink)
+    : m_file(file), m_sink(std::move(sink)), m_shown(start), m_pieceEnd(start - start % kChunk + kChunk),
+      m_book(classes) {
+    if (m_file.size() < start)
+        m_file.resize(start);
+    m_base = &m_file[0];
+    m_out = m_base + start;
+    MakeRoom();
+}
 
-void CArchiveWriter::Hand(size_t n) {
-    char* const buffer = m_buffer.get();
-    m_sink(buffer, n);
-    m_handed += n;
-    const size_t rest = static_cast<size_t>(m_out - buffer) - n;
-    std::memmove(buffer, buffer + n, rest);
-    m_out = buffer + rest;
-    m_pieceEnd = buffer + (kChunk - m_handed % kChunk);
+char* CArchiveWriter::LongDigits32(char* out, uint32_t v) { return LongDigits32Inline(out, v); }
+
+void CArchiveWriter::Show(size_t end) {
+    if (end > m_shown)
+        m_sink(m_base + m_shown, end - m_shown);
+    m_shown = end;
+}
+
+void CArchiveWriter::SetMark() {
+    // The string holds a step at least past m_out.
+    m_mark = m_base + std::min(m_pieceEnd, m_file.size() - kStep);
+}
+
+void CArchiveWriter::MakeRoom() {
+    const size_t at = static_cast<size_t>(m_out - m_base);
+    // A long text may have run past several piece ends.
+    while (at >= m_pieceEnd) {
+        Show(m_pieceEnd);
+        m_pieceEnd += kChunk;
+    }
+    if (m_file.size() - at < kStep)
+        Grow(kStep);
+    else
+        SetMark();
+}
+
+void CArchiveWriter::Grow(size_t need) {
+    const size_t at = static_cast<size_t>(m_out - m_base);
+    const size_t wanted = at + need;
+    // Beyond its storage the string doubles at least (the bytes written
+    // are copied once); within it, it grows by little, as what it grows by
+    // is filled before it is written.
+    if (wanted > m_file.capacity())
+        m_file.reserve(std::max(wanted, 2 * m_file.capacity()));
+    m_file.resize(std::max(wanted, std::min(m_file.capacity(), m_file.size() + kGrowth)));
+    m_base = &m_file[0];
+    m_out = m_base + at;
+    SetMark();
 }
 
 void CArchiveWriter::Flush() {
-    if (m_out != m_buffer.get())
-        Hand(static_cast<size_t>(m_out - m_buffer.get()));
+    const size_t end = static_cast<size_t>(m_out - m_base);
+    while (end >= m_pieceEnd) {
+        Show(m_pieceEnd);
+        m_pieceEnd += kChunk;
+    }
+    Show(end);
+    m_file.resize(end);
+    m_base = &m_file[0];
+    m_out = m_base + end;
+    // Anything written after this grows the string again.
+    m_mark = m_out;
 }
 
 void CArchiveWriter::Header() {
@@ -67,20 +112,17 @@ void CArchiveWriter::Header() {
 }
 
 void CArchiveWriter::LongText(const std::string& text) {
-    Unsigned(text.size());
+    const size_t size = text.size();
+    Unsigned(size);
     *Room() = ' ';
     ++m_out;
-    // Piece by piece: the buffer takes at most what is left of this one.
-    const char* p = text.data();
-    size_t left = text.size();
-    while (left > 0) {
-        Room();
-        const size_t n = std::min(left, static_cast<size_t>(m_pieceEnd - m_out));
-        std::memcpy(m_out, p, n);
-        m_out += n;
-        p += n;
-        left -= n;
-    }
+    // All of it at once; the next step shows the pieces it ended.
+    if (static_cast<size_t>(m_file.size() - (m_out - m_base)) < size + kStep)
+        Grow(size + kStep);
+    std::memcpy(m_out, text.data(), size);
+    m_out += size;
+    if (m_out >= m_mark)
+        MakeRoom();
 }
 
 void CArchiveWriter::FirstValue(size_t cls) {

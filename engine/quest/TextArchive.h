@@ -4,11 +4,11 @@
 // archive gives them their class numbers in the order it meets them and
 // writes their class information (tracking, version 0) the first time.
 //
-//   CArchiveWriter w(kClasses, sink);         CArchiveReader r(bytes, size, kClasses);
+//   CArchiveWriter w(kClasses, file, 0, sink); CArchiveReader r(bytes, size, kClasses);
 //   w.Header();                               r.Header();
 //   w.Pointer(kGame);                         r.Pointer(kGame);
 //   w.Value(kSet); w.Count(n); w.ItemVersion();   n = r.Count(); r.ItemVersion();
-//   w.Flush();                                // the last piece to the sink
+//   w.Flush();                                // file ends with the archive
 //
 // Tokens are separated by one space, or by a line feed before an object
 // number; a text is its length, one space and its bytes. The reader accepts
@@ -57,15 +57,20 @@ class CArchiveWriter {
 public:
     static constexpr bool kReading = false;
     static constexpr int32_t kLibraryVersion = 6;
-    // The bytes handed to the sink at a time.
+    // The pieces shown to the sink are this long (but the last).
     static constexpr size_t kChunk = 64 * 1024;
     typedef std::function<void(const char* bytes, size_t size)> TSink;
 
-    // The bytes go to sink in pieces, the last one at Flush(). The archive
-    // begins start bytes into its file, and every piece but the last ends
-    // at a multiple of kChunk bytes into the file: a file system takes
-    // writes of whole, aligned blocks at a good deal less cost.
-    CArchiveWriter(size_t classes, TSink sink, size_t start = 0);
+    // The archive is written into file, from start bytes on, in place:
+    // the bytes before start stay, the ones after it are written over, and
+    // the string is grown only where the archive outruns it. A string kept
+    // from one archive to the next (as large as the last one) is thus
+    // neither copied nor touched afresh. Each finished piece is shown to
+    // sink where it lies in file, while it is fresh in the cache (to hash
+    // it, say): every piece but the last, shown at Flush(), ends at a
+    // multiple of kChunk bytes into the file. After Flush() file ends where
+    // the archive ends.
+    CArchiveWriter(size_t classes, std::string& file, size_t start, TSink sink);
 
     // The archive's first tokens: nothing is written before them.
     void Header();
@@ -80,7 +85,25 @@ public:
         }
     }
     void Unsigned(uint64_t v) { Token(' ', v); }
-    void Bool(bool v) { Unsigned(v ? 1 : 0); }
+    // Four numbers of 32 bits (an identifier's words): as four Unsigned
+    // calls write them, in one step.
+    void Words(uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
+        char* out = Room();
+        *out = ' ';
+        out = Digits32(out + 1, a);
+        *out = ' ';
+        out = Digits32(out + 1, b);
+        *out = ' ';
+        out = Digits32(out + 1, c);
+        *out = ' ';
+        m_out = Digits32(out + 1, d);
+    }
+    void Bool(bool v) {
+        char* out = Room();
+        out[0] = ' ';
+        out[1] = v ? '1' : '0';
+        m_out = out + 2;
+    }
     void Text(const std::string& text) {
         const size_t size = text.size();
         if (size > kShortText) {
@@ -89,9 +112,9 @@ public:
         }
         char* out = Room();
         *out++ = ' ';
-        out = Digits(out, size);
+        out = Digits32(out, static_cast<uint32_t>(size));
         *out++ = ' ';
-        std::memcpy(out, text.data(), size);
+        CopyShort(out, text.data(), size);
         m_out = out + size;
     }
     // A class value: class information when it is the class's first.
@@ -105,15 +128,20 @@ public:
     void Count(size_t n) { Unsigned(n); }
     void ItemVersion() { Unsigned(0); }
 
-    // Hands what has collected to the sink.
+    // Shows the last piece to the sink and ends the file with the archive.
     void Flush();
 
 private:
-    // What one step of writing may put in the buffer at most: a number
-    // (separator, sign, twenty digits), or a short text with its length.
+    // What one step of writing may put in the file at most: a number
+    // (separator, sign, twenty digits), four words, or a short text with
+    // its length.
     static constexpr size_t kLongestToken = 22;
     static constexpr size_t kShortText = 200;
     static constexpr size_t kStep = kLongestToken + 1 + kShortText;
+    static_assert(4 * (1 + 10) <= kStep, "four words in a step");
+    // How much the string grows at a time within the storage it has: what
+    // it grows by is filled before it is written, so little at a time.
+    static constexpr size_t kGrowth = 4096;
     // "00" to "99", one after the other.
     static const char kDigitPairs[201];
 
@@ -129,7 +157,67 @@ private:
     // that fit in 32 bits (nearly all) take 32-bit arithmetic: its
     // divisions by a constant are cheaper.
     static char* Digits(char* out, uint64_t v) {
-        return v <= 0xFFFFFFFFu ? DigitsOf(out, static_cast<uint32_t>(v)) : DigitsOf(out, v);
+        return v <= 0xFFFFFFFFu ? Digits32(out, static_cast<uint32_t>(v)) : DigitsOf(out, v);
+    }
+    // A number of 32 bits: most are flags, counts and small numbers, of one
+    // or two digits, written here; the others by a call.
+    static char* Digits32(char* out, uint32_t v) {
+        if (v < 10) {
+            *out = static_cast<char>('0' + v);
+            return out + 1;
+        }
+        if (v < 100) {
+            std::memcpy(out, kDigitPairs + 2 * v, 2);
+            return out + 2;
+        }
+        return LongDigits32(out, v);
+    }
+    // Cut in parts of four digits, each part two pairs of digits: the
+    // divisions of the parts do not wait for each other.
+    static char* LongDigits32(char* out, uint32_t v);
+    static char* LongDigits32Inline(char* out, uint32_t v) {
+        if (v < 10000)
+            return UpToFour(out, v);
+        if (v < 100000000) {
+            const uint32_t high = v / 10000;
+            out = UpToFour(out, high);
+            Four(out, v - high * 10000);
+            return out + 4;
+        }
+        const uint32_t high = v / 100000000;  // at most 42
+        const uint32_t low = v - high * 100000000;
+        out = UpToFour(out, high);
+        const uint32_t middle = low / 10000;
+        Four(out, middle);
+        Four(out + 4, low - middle * 10000);
+        return out + 8;
+    }
+    // The digits of v < 10000, no leading zero.
+    static char* UpToFour(char* out, uint32_t v) {
+        if (v < 100) {
+            if (v < 10) {
+                *out = static_cast<char>('0' + v);
+                return out + 1;
+            }
+            std::memcpy(out, kDigitPairs + 2 * v, 2);
+            return out + 2;
+        }
+        const uint32_t high = v / 100;
+        const uint32_t low = v - high * 100;
+        if (high < 10) {
+            *out = static_cast<char>('0' + high);
+            std::memcpy(out + 1, kDigitPairs + 2 * low, 2);
+            return out + 3;
+        }
+        std::memcpy(out, kDigitPairs + 2 * high, 2);
+        std::memcpy(out + 2, kDigitPairs + 2 * low, 2);
+        return out + 4;
+    }
+    // The four digits of v < 10000, leading zeros included.
+    static void Four(char* out, uint32_t v) {
+        const uint32_t high = v / 100;
+        std::memcpy(out, kDigitPairs + 2 * high, 2);
+        std::memcpy(out + 2, kDigitPairs + 2 * (v - high * 100), 2);
     }
     // Written in place from the last digit back, two at a time.
     template <class U>
@@ -167,23 +255,51 @@ private:
             n += 4;
         }
     }
-    // Room for one step at m_out. The buffer holds a step more than a
-    // piece: a step begun before the piece's end may run past it, and what
-    // ran past begins the next piece.
+    // The bytes of a short text (most are a few words): up to 32 of them in
+    // two copies of a fixed size that may overlap, with no call.
+    static void CopyShort(char* out, const char* text, size_t size) {
+        if (size > 32) {
+            std::memcpy(out, text, size);
+        } else if (size > 16) {
+            std::memcpy(out, text, 16);
+            std::memcpy(out + size - 16, text + size - 16, 16);
+        } else if (size >= 8) {
+            std::memcpy(out, text, 8);
+            std::memcpy(out + size - 8, text + size - 8, 8);
+        } else if (size >= 4) {
+            std::memcpy(out, text, 4);
+            std::memcpy(out + size - 4, text + size - 4, 4);
+        } else {
+            for (size_t i = 0; i < size; ++i)
+                out[i] = text[i];
+        }
+    }
+    // Room for one step at m_out. One comparison while neither a piece
+    // ends nor the string does before the step's room.
     char* Room() {
-        if (m_out >= m_pieceEnd)
-            Hand(static_cast<size_t>(m_pieceEnd - m_buffer.get()));
+        if (m_out >= m_mark)
+            MakeRoom();
         return m_out;
     }
-    // Hands the buffer's first n bytes to the sink and moves the rest to its front.
-    void Hand(size_t n);
+    // Shows the pieces that ended before m_out, grows the string when less
+    // than a step is left after m_out, and sets m_mark again.
+    void MakeRoom();
+    // Makes the string hold at least need bytes after m_out.
+    void Grow(size_t need);
+    // The file's bytes from m_shown to end to the sink.
+    void Show(size_t end);
+    void SetMark();
 
+    std::string& m_file;
     TSink m_sink;
-    std::unique_ptr<char[]> m_buffer;  // kChunk + kStep bytes
-    char* m_out;
-    char* m_pieceEnd;
-    // The file's bytes before the buffer's first.
-    uint64_t m_handed;
+    char* m_base;  // the string's first byte
+    char* m_out;   // where the next byte goes
+    // The end of the string's bytes less a step, or the end of the piece
+    // being written if that comes first.
+    char* m_mark;
+    // The file's bytes shown to the sink, and where the piece being written ends.
+    size_t m_shown;
+    size_t m_pieceEnd;
     CArchiveClassBook m_book;
 };
 
