@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <new>
+#include <type_traits>
 
 #include "data/Quest.h"
 #include "platform/IApplication.h"
@@ -94,6 +95,70 @@ private:
     size_t m_budget;
 };
 
+// What a memo keeps of an entry's value to tell that it is the same: the
+// value itself, or nothing for a map whose every change goes through the
+// game, which marks the scene changed (the flags and the texts; the hidden
+// objects' lists are handed out to be changed in place).
+struct TMarked {
+    bool operator==(const TMarked&) const { return true; }
+};
+
+// One map's entries as the last build wrote them (CSnapshotMemo), in key
+// order: what is kept of the value and where its bytes lie in the memo's file.
+template <class K, class S>
+struct TMapMemo {
+    struct TEntry {
+        K key;
+        S value;
+        size_t begin;
+        size_t end;
+    };
+    std::vector<TEntry> entries;
+    // The storage the next build fills, kept (as entries is) from build to
+    // build: a large game's memo is made in the same pages every time.
+    std::vector<TEntry> spare;
+};
+
+} // namespace
+
+struct CSnapshotMemo::TState {
+    // Two files in turn: the one the memo's bytes lie in, and the one
+    // being built. -1: no file yet, or a build that did not finish.
+    std::string files[2];
+    int last = -1;
+    TMapMemo<GuidT<GUID_SCENE>, TMarked> flags;
+    TMapMemo<GuidT<GUID_SCENE>, std::vector<CHiddenObjectIngame>> hidden;
+    TMapMemo<GuidT<GUID_SCENE>, TMarked> strings;
+    // The scenes whose flags or texts changed since the last build.
+    CFlatSet<GuidT<GUID_SCENE>> changed;
+    // The quest engine's sets of identifiers, by their place in the file.
+    static constexpr int kSets = 7;
+    struct TSetMemo {
+        std::string elements;  // the set's identifiers, as they lie in memory
+        size_t begin = 0;
+        size_t end = 0;
+        unsigned introduced = 0;  // its classes introduced before it
+        unsigned after = 0;       // and after it
+        bool kept = false;
+    } sets[kSets];
+};
+
+namespace {
+
+// The archive writer of a game's file; with a memo, the scene maps' entries
+// that are as they were come from the memo's last file.
+class CGameWriter : public CArchiveWriter {
+public:
+    CGameWriter(std::string& file, size_t start, TSink sink, CSnapshotMemo::TState* memo)
+        : CArchiveWriter(kClassCount, file, start, std::move(sink)), m_memo(memo) {}
+    CSnapshotMemo::TState* Memo() const { return m_memo; }
+    // The file the memo's entries lie in.
+    const std::string& LastFile() const { return m_memo->files[m_memo->last]; }
+
+private:
+    CSnapshotMemo::TState* m_memo;
+};
+
 // The memory an element keeps outside its own bytes.
 size_t HeapBytes(const std::string& text) {
     static const size_t kInline = std::string().capacity();
@@ -175,6 +240,43 @@ void ReserveFor(A& ar, std::vector<T>& values, size_t n) {
     values.reserve(n);
 }
 
+// A set of identifiers written with a memo: as the last build wrote it
+// when it holds the same identifiers and the same of its classes (cls,
+// elementCls) were introduced before it; else token by token.
+template <class T, class F>
+void RememberedSet(CGameWriter& ar, size_t cls, size_t elementCls, CFlatSet<T>& set, F element,
+                   CSnapshotMemo::TState::TSetMemo& memo) {
+    static_assert(std::is_trivially_copyable<T>::value && sizeof(T) == 16, "identifiers of four words");
+    auto state = [&] { return (ar.Introduced(cls) ? 1u : 0u) | (ar.Introduced(elementCls) ? 2u : 0u); };
+    const unsigned introduced = state();
+    const char* const elements = set.empty() ? nullptr : reinterpret_cast<const char*>(&*set.begin());
+    const size_t size = set.size() * sizeof(T);
+    if (ar.Memo()->last >= 0 && memo.kept && memo.introduced == introduced && memo.elements.size() == size &&
+        (size == 0 || std::memcmp(memo.elements.data(), elements, size) == 0)) {
+        const size_t at = ar.Position();
+        ar.Bytes(ar.LastFile().data() + memo.begin, memo.end - memo.begin);
+        memo.begin = at;
+        memo.end = ar.Position();
+        // The class information the bytes hold, in the order it was written.
+        if ((memo.after & ~introduced) & 1u)
+            ar.Introduce(cls);
+        if ((memo.after & ~introduced) & 2u)
+            ar.Introduce(elementCls);
+        return;
+    }
+    memo.kept = false;
+    const size_t begin = ar.Position();
+    Header(ar, cls, set.size());
+    for (const T& v : set)
+        element(ar, const_cast<T&>(v));
+    memo.elements.assign(elements ? elements : "", size);
+    memo.begin = begin;
+    memo.end = ar.Position();
+    memo.introduced = introduced;
+    memo.after = state();
+    memo.kept = true;
+}
+
 // Sets: ascending order on writing; refilled on reading.
 template <class A, class T, class F>
 void SetOf(A& ar, size_t cls, CFlatSet<T>& set, F element) {
@@ -213,9 +315,77 @@ void SequenceOf(A& ar, size_t cls, std::vector<T>& seq, F element) {
     }
 }
 
+// A map's entries written with a memo: each entry as the last build wrote
+// it when it is the same (its scene not marked changed, or its value equal)
+// and every class an entry can meet (classes) is introduced, in one copy
+// for a run of them; the others token by token, remembered when they
+// introduced nothing.
+template <class K, class V, class S, class FK, class FV>
+void RememberedEntries(CGameWriter& ar, size_t pairCls, CFlatMap<K, V>& map, FK key, FV value,
+                       TMapMemo<K, S>& memo, std::initializer_list<size_t> classes) {
+    typedef typename TMapMemo<K, S>::TEntry TEntry;
+    constexpr bool kMarked = std::is_same<S, TMarked>::value;
+    const CFlatSet<K>& changed = ar.Memo()->changed;
+    const char* const last = ar.Memo()->last >= 0 ? ar.LastFile().data() : nullptr;
+    std::vector<TEntry>& old = memo.entries;
+    std::vector<TEntry>& next = memo.spare;
+    next.clear();
+    next.reserve(map.size());
+    auto was = old.begin();
+    bool ready = false;
+    // The run of remembered bytes not copied yet.
+    size_t runBegin = 0, runEnd = 0;
+    auto copyRun = [&] {
+        if (runEnd > runBegin)
+            ar.Bytes(last + runBegin, runEnd - runBegin);
+        runBegin = runEnd = 0;
+    };
+    auto same = [&](const std::pair<K, V>& entry) {
+        if constexpr (kMarked)
+            return changed.count(entry.first) == 0;
+        else
+            return was->value == entry.second;
+    };
+    for (auto& entry : map) {
+        while (was != old.end() && was->key < entry.first)
+            ++was;
+        if (!ready)
+            ready = std::all_of(classes.begin(), classes.end(), [&](size_t c) { return ar.Introduced(c); });
+        if (last && ready && was != old.end() && !(entry.first < was->key) && same(entry)) {
+            const size_t size = was->end - was->begin;
+            if (was->begin != runEnd || runEnd == runBegin) {
+                copyRun();
+                runBegin = was->begin;
+            }
+            runEnd = was->end;
+            const size_t at = ar.Position() + (runEnd - runBegin) - size;
+            next.push_back({std::move(was->key), std::move(was->value), at, at + size});
+            ++was;
+            continue;
+        }
+        copyRun();
+        const size_t introduced = ar.Introductions();
+        const size_t begin = ar.Position();
+        ar.Value(pairCls);
+        key(ar, entry.first);
+        value(ar, entry.second);
+        if (ar.Introductions() == introduced) {
+            if constexpr (kMarked)
+                next.push_back({entry.first, TMarked(), begin, ar.Position()});
+            else
+                next.push_back({entry.first, entry.second, begin, ar.Position()});
+        }
+    }
+    copyRun();
+    old.swap(next);
+    next.clear();
+}
+
 // Maps: each element a pair value (class information the first time), key, value.
-template <class A, class K, class V, class FK, class FV>
-void MapOf(A& ar, size_t cls, size_t pairCls, CFlatMap<K, V>& map, FK key, FV value) {
+// A writer with a memo takes the entries it can from memo.
+template <class A, class K, class V, class FK, class FV, class S = TMarked>
+void MapOf(A& ar, size_t cls, size_t pairCls, CFlatMap<K, V>& map, FK key, FV value,
+           TMapMemo<K, S>* memo = nullptr, std::initializer_list<size_t> classes = {}) {
     const size_t n = Header(ar, cls, map.size());
     if constexpr (A::kReading) {
         std::vector<std::pair<K, V>> entries;
@@ -232,12 +402,28 @@ void MapOf(A& ar, size_t cls, size_t pairCls, CFlatMap<K, V>& map, FK key, FV va
             ar.Charge(n * sizeof(std::pair<K, V>));
         map.Adopt(std::move(entries));
     } else {
+        // Only the maps by scene have memos.
+        if constexpr (std::is_same<K, GuidT<GUID_SCENE>>::value) {
+            if (memo) {
+                RememberedEntries(ar, pairCls, map, key, value, *memo, classes);
+                return;
+            }
+        }
         for (auto& entry : map) {
             ar.Value(pairCls);
             key(ar, entry.first);
             value(ar, entry.second);
         }
     }
+}
+
+// The memo of one of the game's maps, when ar writes with a memo.
+template <class A, class M>
+M* MemoOf(A& ar, M CSnapshotMemo::TState::*member) {
+    if constexpr (A::kReading)
+        return nullptr;
+    else
+        return ar.Memo() ? &(ar.Memo()->*member) : nullptr;
 }
 
 template <class A>
@@ -254,15 +440,28 @@ auto IdOf(size_t cls) {
 
 // --- the saved game's members, in file order ------------------------------------------
 
+// A set of identifiers of class elementCls; slot is its memo's place.
+template <class A, class Tag>
+void IdSet(A& ar, size_t cls, size_t elementCls, CFlatSet<GuidT<Tag>>& set, int slot) {
+    if constexpr (!A::kReading) {
+        if (ar.Memo()) {
+            RememberedSet(ar, cls, elementCls, set, IdOf<A, Tag>(elementCls), ar.Memo()->sets[slot]);
+            return;
+        }
+    }
+    SetOf(ar, cls, set, IdOf<A, Tag>(elementCls));
+}
+
 template <class A>
 void Quest::CQuestEngine::Serialize(A& ar) {
-    SetOf(ar, kQuestSet, m_pending, IdOf<A, GUID_QUEST>(kQuestId));
-    SetOf(ar, kQuestSet, m_active, IdOf<A, GUID_QUEST>(kQuestId));
-    SetOf(ar, kQuestSet, m_completed, IdOf<A, GUID_QUEST>(kQuestId));
-    SetOf(ar, kSceneSet, m_completedScenes, IdOf<A, GUID_SCENE>(kSceneId));
-    SetOf(ar, kSceneSet, m_visited, IdOf<A, GUID_SCENE>(kSceneId));
-    SetOf(ar, kItemSet, m_foundItems, IdOf<A, GUID_INVENTORY_ITEM>(kItemId));
-    SetOf(ar, kItemSet, m_usedItems, IdOf<A, GUID_INVENTORY_ITEM>(kItemId));
+    IdSet(ar, kQuestSet, kQuestId, m_pending, 0);
+    IdSet(ar, kQuestSet, kQuestId, m_active, 1);
+    IdSet(ar, kQuestSet, kQuestId, m_completed, 2);
+    IdSet(ar, kSceneSet, kSceneId, m_completedScenes, 3);
+    IdSet(ar, kSceneSet, kSceneId, m_visited, 4);
+    IdSet(ar, kItemSet, kItemId, m_foundItems, 5);
+    IdSet(ar, kItemSet, kItemId, m_usedItems, 6);
+    static_assert(CSnapshotMemo::TState::kSets == 7, "a memo for each set of identifiers");
     TextSet(ar, m_objectives);
     SetOf(ar, kPairSet, m_multiUse, [](A& a, std::pair<GuidT<GUID_INVENTORY_ITEM>, GuidT<GUID_WIDGET>>& p) {
         a.Value(kItemWidgetPair);
@@ -310,7 +509,8 @@ void CSavedGame::Serialize(A& ar) {
             throw XArchiveError(why);
     }
     MapOf(ar, kFlagsMap, kFlagsPair, m_flags, IdOf<A, GUID_SCENE>(kSceneId),
-          [](A& a, CFlatSet<std::string>& s) { TextSet(a, s); });
+          [](A& a, CFlatSet<std::string>& s) { TextSet(a, s); }, MemoOf(ar, &CSnapshotMemo::TState::flags),
+          {kFlagsPair, kSceneId, kTextSet});
     MapOf(ar, kHiddenMap, kHiddenPair, m_hiddenObjects, IdOf<A, GUID_SCENE>(kSceneId),
           [](A& a, std::vector<CHiddenObjectIngame>& list) {
               SequenceOf(a, kHiddenList, list, [](A& b, CHiddenObjectIngame& h) {
@@ -319,12 +519,14 @@ void CSavedGame::Serialize(A& ar) {
                   Bool(b, h.found);
                   Bool(b, h.accessible);
               });
-          });
+          },
+          MemoOf(ar, &CSnapshotMemo::TState::hidden), {kHiddenPair, kSceneId, kHiddenList, kHiddenState, kHiddenId});
     MapOf(ar, kStringsMap, kStringsPair, m_strings, IdOf<A, GUID_SCENE>(kSceneId),
           [](A& a, CFlatMap<std::string, std::string>& texts) {
               MapOf(a, kTextMap, kTextPair, texts, [](A& b, std::string& k) { Text(b, k); },
                     [](A& b, std::string& v) { Text(b, v); });
-          });
+          },
+          MemoOf(ar, &CSnapshotMemo::TState::strings), {kStringsPair, kSceneId, kTextMap, kTextPair});
 
     if constexpr (A::kReading) {
         const int64_t d = ar.Number();
@@ -345,7 +547,9 @@ std::string BuildSnapshot(CSavedGame& game) {
     return file;
 }
 
-void BuildSnapshot(CSavedGame& game, std::string& file) {
+namespace {
+
+void Build(CSavedGame& game, std::string& file, CSnapshotMemo::TState* memo) {
     // The digest's place first, then the archive written over what the
     // string holds: the last file's bytes when it is kept from save to save.
     const size_t start = Internal::TStoredDigest().size();
@@ -353,7 +557,7 @@ void BuildSnapshot(CSavedGame& game, std::string& file) {
         file.resize(start);
     // Each piece of the archive is hashed where it was written.
     Internal::SHA1 sha;
-    CArchiveWriter ar(kClassCount, file, start, [&sha](const char* bytes, size_t size) { sha.Input(bytes, size); });
+    CGameWriter ar(file, start, [&sha](const char* bytes, size_t size) { sha.Input(bytes, size); }, memo);
     ar.Header();
     ar.Number(kFormatVersion);
     ar.Pointer(kSavedGame);
@@ -363,6 +567,45 @@ void BuildSnapshot(CSavedGame& game, std::string& file) {
     sha.Result(words);
     const Internal::TStoredDigest digest = Internal::StoredDigest(words);
     std::copy(digest.begin(), digest.end(), file.begin());
+}
+
+} // namespace
+
+void BuildSnapshot(CSavedGame& game, std::string& file) { Build(game, file, nullptr); }
+
+CSnapshotMemo::CSnapshotMemo() : m_state(new TState()) {}
+
+void CSnapshotMemo::SceneChanged(const GuidT<GUID_SCENE>& scene) {
+    if (m_state->last >= 0)
+        m_state->changed.insert(scene);
+}
+CSnapshotMemo::~CSnapshotMemo() = default;
+
+const std::string& CSnapshotMemo::Build(CSavedGame& game) {
+    TState& m = *m_state;
+    // Built into the file the memo's bytes do not lie in.
+    const int into = m.last == 0 ? 1 : 0;
+    auto forget = [&m] {
+        m.last = -1;
+        m.flags.entries.clear();
+        m.hidden.entries.clear();
+        m.strings.entries.clear();
+        m.changed.clear();
+        for (TState::TSetMemo& set : m.sets)
+            set.kept = false;
+    };
+    if (m.last < 0)
+        forget();
+    try {
+        Orv::Build(game, m.files[into], &m);
+    } catch (...) {
+        // Some maps' memos may lie in the unfinished file: none is kept.
+        forget();
+        throw;
+    }
+    m.last = into;
+    m.changed.clear();
+    return m.files[into];
 }
 
 bool WriteSnapshot(const std::string& snapshot, const std::string& path, std::string& error) {

@@ -54,6 +54,36 @@ std::string BuildSnapshot(CSavedGame& game);
 // to the next (CSavedGame::Save) is neither grown, copied nor touched
 // afresh once it has held the game's file.
 void BuildSnapshot(CSavedGame& game, std::string& file);
+
+// What a save built, kept by a game for its next save (CSavedGame::Save):
+// the file, and for each entry of the scenes' flags, hidden objects and
+// texts the value it had and where its bytes lie in that file. Build writes
+// an entry whose value is the same again by copying those bytes instead of
+// its tokens; in a large game most scenes are as they were at the last
+// save. A hidden object list (handed out to be changed in place) is compared
+// with the one the memo keeps; flags and texts change only through the
+// game, which marks their scene: either way the file is the one
+// BuildSnapshot gives.
+class CSnapshotMemo {
+public:
+    CSnapshotMemo();
+    ~CSnapshotMemo();
+    CSnapshotMemo(const CSnapshotMemo&) = delete;
+    CSnapshotMemo& operator=(const CSnapshotMemo&) = delete;
+
+    // BuildSnapshot's file of game, built in storage of the memo's own
+    // (kept from save to save); it stays as it is until the next Build.
+    const std::string& Build(CSavedGame& game);
+    // The game marks each scene whose flags or texts it changes (the
+    // only ways they change): such a scene's entries are written anew.
+    void SceneChanged(const GuidT<GUID_SCENE>& scene);
+
+    struct TState;
+
+private:
+    std::unique_ptr<TState> m_state;
+};
+
 // Puts a file that BuildSnapshot made at path atomically; false with the
 // system's reason.
 bool WriteSnapshot(const std::string& snapshot, const std::string& path, std::string& error);

@@ -148,12 +148,14 @@ void CSavedGame::Save() {
     // while the next scene loads), and the first after a load finds the file
     // it was read from: only the content tells whether the file still holds
     // everything.
-    BuildSnapshot(*this, m_saveBuffer);
+    if (!m_saveMemo)
+        m_saveMemo.reset(new CSnapshotMemo());
+    const std::string& file = m_saveMemo->Build(*this);
     std::array<uint8_t, 20> digest;
-    std::copy_n(m_saveBuffer.begin(), digest.size(), digest.begin());
+    std::copy_n(file.begin(), digest.size(), digest.begin());
     if (path == m_savedPath && digest == m_savedDigest)
         return;
-    if (WriteSnapshot(m_saveBuffer, path, error)) {
+    if (WriteSnapshot(file, path, error)) {
         GetAppLog() << "Game saved for player " << m_player;
         NoteSavedFile(path, digest);
     } else {
@@ -274,7 +276,13 @@ bool CSavedGame::GetSceneFlag(const GuidT<GUID_SCENE>& scene, const std::string&
     return it != m_flags.end() && it->second.count(name) != 0;
 }
 
+void CSavedGame::SceneChanged(const GuidT<GUID_SCENE>& scene) {
+    if (m_saveMemo)
+        m_saveMemo->SceneChanged(scene);
+}
+
 void CSavedGame::SetSceneFlag(const GuidT<GUID_SCENE>& scene, const std::string& name, bool on) {
+    SceneChanged(scene);
     if (on) {
         m_flags[scene].insert(name);
         return;
@@ -293,6 +301,7 @@ std::string CSavedGame::GetSceneString(const GuidT<GUID_SCENE>& scene, const std
 }
 
 void CSavedGame::SetSceneString(const GuidT<GUID_SCENE>& scene, const std::string& key, const std::string& value) {
+    SceneChanged(scene);
     if (!value.empty()) {
         m_strings[scene][key] = value;
         return;
@@ -369,6 +378,7 @@ void CSavedGame::ClearProgressByStoryline(const std::string& storyline) {
     for (const auto& entry : data->m_sceneInfoCache) {
         if (!entry.second || !Quest::IsSceneOfStoryline(entry.first, name))
             continue;
+        SceneChanged(entry.first);
         m_hiddenObjects.erase(entry.first);
         m_flags.erase(entry.first);
         m_strings.erase(entry.first);

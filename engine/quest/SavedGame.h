@@ -30,6 +30,8 @@
 
 namespace Orv {
 
+class CSnapshotMemo;
+
 // Scoped: the blending modes already use NORMAL.
 enum class EDifficulty : int32_t {
     NORMAL = 0,
@@ -176,10 +178,11 @@ private:
     // slip past a save, whichever path made it. No path: no file known.
     std::string m_savedPath;
     std::array<uint8_t, 20> m_savedDigest{};
-    // What the last Save built the file in, kept for the next: a large game's
-    // file (hundreds of kilobytes) built afresh each time would grow a new
-    // string piece by piece, copying and faulting in new pages every save.
-    std::string m_saveBuffer;
+    // What the last Save built, kept for the next (SaveFile.h): a large
+    // game's file (hundreds of kilobytes) built afresh each time would grow
+    // a new string piece by piece, copying and faulting in new pages, and
+    // write again every scene that is as it was.
+    std::unique_ptr<CSnapshotMemo> m_saveMemo;
     std::string m_location;
     std::string m_player;
     Quest::CQuestEngine m_questEngine;
@@ -197,6 +200,8 @@ private:
     uint64_t m_serial = NextSerial();
 
     static uint64_t NextSerial();
+    // Every change of a scene's flags or texts goes through here first.
+    void SceneChanged(const GuidT<GUID_SCENE>& scene);
 };
 
 } // namespace Orv

@@ -23,6 +23,7 @@ bool CArchiveClassBook::Introduce(size_t cls) {
     if (m_introduced.at(cls))
         return false;
     m_introduced[cls] = 1;
+    ++m_introductions;
     return true;
 }
 
@@ -123,6 +124,23 @@ void CArchiveWriter::LongText(const std::string& text) {
     m_out += size;
     if (m_out >= m_mark)
         MakeRoom();
+}
+
+void CArchiveWriter::Bytes(const char* bytes, size_t size) {
+    while (size > 0) {
+        // Room() shows the pieces that ended before m_out: what is copied
+        // here reaches the end of the piece being written at most, so that
+        // each piece is shown while fresh.
+        Room();
+        const size_t at = Position();
+        const size_t n = std::min(size, m_pieceEnd - at);
+        if (m_file.size() - at < n + kStep)
+            Grow(n + kStep);
+        std::memcpy(m_out, bytes, n);
+        m_out += n;
+        bytes += n;
+        size -= n;
+    }
 }
 
 void CArchiveWriter::FirstValue(size_t cls) {

@@ -44,11 +44,14 @@ public:
     bool Introduce(size_t cls);
     // Whether the class information of cls was handled (it was met then too).
     bool Introduced(size_t cls) const { return cls < m_introduced.size() && m_introduced[cls] != 0; }
+    // How many classes have had their information handled so far.
+    size_t Introductions() const { return m_introductions; }
     int32_t NextObject() { return m_objects++; }
 
 private:
     std::vector<int32_t> m_number;
     std::vector<uint8_t> m_introduced;
+    size_t m_introductions = 0;
     int32_t m_next = 0;
     int32_t m_objects = 0;
 };
@@ -127,6 +130,24 @@ public:
     void Pointer(size_t cls);
     void Count(size_t n) { Unsigned(n); }
     void ItemVersion() { Unsigned(0); }
+
+    // Where the next byte goes, counted from the file's start.
+    size_t Position() const { return static_cast<size_t>(m_out - m_base); }
+    // The class book: what was introduced so far. Tokens written while
+    // Introductions() stays the same depend on nothing written before them
+    // but the classes they meet being introduced: such bytes, copied
+    // with Bytes(), are what writing the same values again would give, as
+    // long as those classes are introduced.
+    bool Introduced(size_t cls) const { return m_book.Introduced(cls); }
+    size_t Introductions() const { return m_book.Introductions(); }
+    // Tokens this writer (or another) wrote before, as they are.
+    void Bytes(const char* bytes, size_t size);
+    // Books the class information of cls as written (by Bytes), as the
+    // first Value(cls) would.
+    void Introduce(size_t cls) {
+        m_book.Meet(cls);
+        m_book.Introduce(cls);
+    }
 
     // Shows the last piece to the sink and ends the file with the archive.
     void Flush();

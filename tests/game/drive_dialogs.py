@@ -71,6 +71,14 @@ def colour_in(d, spec, colour, tol=24):
                if all(abs(data[i + 2 - k] - colour[k]) <= tol for k in range(3)))
 
 
+def window_gone(d, timeout):
+    """Whether the keeper's window has left the screen: its paper covers
+    most of the text band while it shows; the hall has a few such pixels
+    there. A closed dialog's scene unloads a frame or more before the
+    screen shows it gone."""
+    return wait_for(lambda: colour_in(d, DIALOG_TEXT, PAPER) < 5000, timeout)
+
+
 def stands_still(d, timeout):
     """True once two looks a moment apart show the same pixel (a fade is over)."""
     def still():
@@ -311,7 +319,7 @@ def play_keeper(a, d, reminder="LOCKBOX_OPEN"):
     shot(os.path.join(a.out, "keeper_second.png"))
     if not click_until([DIALOG_CLICK], lambda: log_has(a.log, "dialog ready to close"), a.timeout):
         return fail(14, "the second click did not end the dialog")
-    if not wait_for(lambda: log_has(a.log, "KESTRA_KEEPER: SCENE_UNLOAD"), a.timeout):
+    if not wait_for(lambda: log_has(a.log, "KESTRA_KEEPER: SCENE_UNLOAD"), a.timeout) or not window_gone(d, a.timeout):
         return fail(15, "the dialog did not close")
     # The talk is over: he has something to say still, and a click ends it.
     if not stands_still(d, a.timeout):
@@ -332,7 +340,8 @@ def remind(a, d, reminder, picture):
     if not dialog_shows(a, d, picture):
         return fail(18, "the keeper's reminder does not show on his window")
     unloads = count_in(a.log, "KESTRA_KEEPER: SCENE_UNLOAD")
-    if not click_until([DIALOG_CLICK], lambda: count_in(a.log, "KESTRA_KEEPER: SCENE_UNLOAD") > unloads, a.timeout):
+    if not click_until([DIALOG_CLICK], lambda: count_in(a.log, "KESTRA_KEEPER: SCENE_UNLOAD") > unloads, a.timeout) \
+            or not window_gone(d, a.timeout):
         return fail(19, "a click did not close the keeper's reminder")
     return 0
 

@@ -416,6 +416,31 @@ def changed_pixels(before, after):
     return sum(1 for i in range(0, min(len(before), len(after)), 4) if before[i:i + 3] != after[i:i + 3])
 
 
+def settled_looks(d, rects, timeout):
+    """The looks around the widgets once the scene has settled: a fade, or
+    a window closing over it, changes every place it covers, while what
+    moves by itself (a pulsing glow, a flame) goes on changing its own. So
+    the scene has settled when the widgets seen moving are fewer than all of
+    them and the same in three looks in a row, half a second apart (a slow
+    machine may draw no frame between two looks). None if it never did."""
+    def look():
+        return {wid: region_pixels(d, around(r)) for wid, r in rects.items()}
+
+    def moving(before, after):
+        return frozenset(wid for wid, r in rects.items()
+                         if changed_pixels(before[wid], after[wid]) > r[2] * r[3] * 0.05)
+    seen = [look(), None, None]
+
+    def settled():
+        time.sleep(0.5)
+        now = look()
+        moved = moving(seen[0], now)
+        steady = seen[1] is not None and moved == seen[1] and seen[2] == moved and len(moved) < len(rects)
+        seen[0], seen[1], seen[2] = now, moved, seen[1]
+        return steady
+    return seen[0] if wait_for(settled, timeout) else None
+
+
 def check_hint(a, d, owner, folder, step):
     """In a search standing still: the hint button makes its script mark
     something; each marked widget is seen to change on the screen around
@@ -423,7 +448,9 @@ def check_hint(a, d, owner, folder, step):
     step number on failure."""
     rects = widget_rects(folder)
     move(AWAY)
-    looks = {wid: region_pixels(d, around(r)) for wid, r in rects.items() if r[2] * r[3] < 400 * 400}
+    looks = settled_looks(d, {wid: r for wid, r in rects.items() if r[2] * r[3] < 400 * 400}, a.timeout)
+    if looks is None:
+        return fail(step, "the scene did not settle before the hint")
     marks = count_in(a.log, "%s: hint marks " % owner)
     seen = set()
 

@@ -225,6 +225,74 @@ TEST_F(SaveFile, RoundTrips) {
     EXPECT_EQ(r.game->GetQuestEngine().GetMultiUsePairs().size(), 1u);
 }
 
+// A game's save copies from what it kept of its last save whatever is as it
+// was then: after each change, whichever way it was made (the game's setters, a hidden object
+// list changed in place, entries that come first now and so carry their
+// classes' information, a set that no longer introduces its class), the
+// memo's file is the one a fresh build gives.
+TEST_F(SaveFile, ASaveCopiesWhatIsAsItWasAndWritesTheFileAFreshBuildGives) {
+    auto scene = [](uint32_t i) { return GuidT<Orv::GUID_SCENE>(1000 + i, i, 7, 1); };
+    auto object = [](uint32_t i, uint32_t k) { return GuidT<Orv::GUID_HIDDENOBJECT>(i, k, 0, 1); };
+    CSavedGame game("Pl01", EDifficulty::NORMAL);
+    game.SetAutosave(false);
+    auto& engine = game.GetQuestEngine();
+    // More than one write piece of scenes.
+    for (uint32_t i = 0; i < 600; ++i) {
+        engine.OnSceneVisited(scene(i));
+        game.SetSceneFlag(scene(i), "door_open", true);
+        game.SetSceneString(scene(i), "note", "text of scene " + std::to_string(i));
+        for (uint32_t k = 0; k < 3; ++k)
+            game.GetHiddenObjects()[scene(i)].push_back({object(i, k), k == 0, true});
+    }
+    const GuidT<Orv::GUID_SCENE> first(1, 0, 0, 0);
+    const struct {
+        const char* name;
+        std::function<void()> change;
+    } changes[] = {
+        {"nothing", [] {}},
+        {"a flag set", [&] { game.SetSceneFlag(scene(300), "lamp_lit", true); }},
+        {"a flag cleared", [&] { game.SetSceneFlag(scene(300), "door_open", false); }},
+        {"a hidden object found in place", [&] { game.GetHiddenObjects()[scene(301)][1].found = true; }},
+        {"a text changed and one removed", [&] {
+             game.SetSceneString(scene(302), "note", "changed");
+             game.SetSceneString(scene(303), "note", "");
+         }},
+        {"a text longer than a write piece", [&] { game.SetSceneString(scene(304), "long", std::string(70000, 'z')); }},
+        {"a scene before all others", [&] {
+             game.SetSceneFlag(first, "first", true);
+             game.SetSceneString(first, "first", "text");
+             game.GetHiddenObjects()[first] = {{object(1, 1), false, false}};
+         }},
+        {"the first hidden list emptied", [&] { game.GetHiddenObjects()[first].clear(); }},
+        {"the first scene gone from the hidden objects", [&] { game.GetHiddenObjects().erase(first); }},
+        {"a scene completed: its class comes before the visited ones", [&] { engine.OnSceneCompleted(scene(5)); }},
+        {"a scene visited", [&] { engine.OnSceneVisited(first); }},
+        {"an item found and an objective reached", [&] {
+             engine.OnItemFound(kItem, false);
+             engine.OnScriptObjectiveReached("gate open");
+         }},
+        {"the inventory and the location", [&] {
+             game.GetInventory().RestoreSlot(kItem);
+             game.SetLastVisitedScene("KESTRA/HALL");
+         }},
+        {"every hidden list gone, then one back", [&] {
+             game.GetHiddenObjects().clear();
+             game.GetHiddenObjects()[scene(10)] = {{object(10, 0), true, true}};
+         }},
+        {"nothing again", [] {}},
+    };
+    fs::create_directories(UserFolder());
+    game.SetAutosave(true);
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.name);
+        c.change();
+        const std::string fresh = Orv::BuildSnapshot(game);
+        game.Save();
+        ASSERT_EQ(ReadBytes(SavePath("Pl01")), fresh);
+    }
+    game.SetAutosave(false);
+}
+
 // --- hostile files ----------------------------------------------------------------------
 
 std::string Replace(std::string text, const std::string& from, const std::string& to) {
