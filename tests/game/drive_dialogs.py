@@ -223,8 +223,13 @@ def play_lockbox(a, d, skip=None):
         if not click_until([skip], lambda: log_has(a.log, "KESTRA_LOCKBOX: skipped"), a.timeout):
             return fail(17, "the skip button did not skip the lockbox")
     else:
+        # A tile clicked again while a stalled game has the first click
+        # still queued is a second click: after the last tile it reaches the
+        # hall, where the keeper stands. So a tile is clicked again only
+        # after a long wait.
         for n, xy in enumerate(TILE_CLICKS, 1):
-            if not click_until([xy], lambda: log_has(a.log, "KESTRA_LOCKBOX: tile %d" % n), a.timeout):
+            if not click_until([xy], lambda: log_has(a.log, "KESTRA_LOCKBOX: tile %d" % n), a.timeout,
+                               again_after=30.0):
                 return fail(8, "tile %d did not answer" % n)
     if not wait_for(lambda: log_has(a.log, "KESTRA_LOCKBOX: MINIGAME_FINISHED"), a.timeout):
         return fail(9, "the mini-game did not finish")
