@@ -223,9 +223,14 @@ protected:
     }
 
     // The driver closes the game however it ends; a game that still runs two
-    // minutes later is killed, so that the test ends and reports it.
-    static std::string BoundedWaitForGame() {
-        return WaitWhile("kill -0 $p 2>/dev/null", 120) + " kill -9 $p 2>/dev/null; wait $p";
+    // minutes later is killed, so that the test ends and reports it, with
+    // where its threads stood (when gdb is there) and the end of its log.
+    std::string BoundedWaitForGame() const {
+        return WaitWhile("kill -0 $p 2>/dev/null", 120) +
+               " if kill -0 $p 2>/dev/null; then echo 'the game did not end; its threads and its log:' >&2;"
+               " command -v gdb >/dev/null && gdb -p $p -batch -ex 'thread apply all bt' >&2 2>&1;"
+               " tail -c 4000 \"" + (UserFolder() / "AppLog.html").string() + "\" >&2; fi;"
+               " kill -9 $p 2>/dev/null; wait $p";
     }
 
     OrvTest::CTempDir m_tmp{"orv_game_test"};
