@@ -19,4 +19,5 @@ $SUDO apt-get install -y -q --no-install-recommends \
     libgl1-mesa-dri mesa-utils \
     imagemagick sox libsox-fmt-base python3-pil fonts-dejavu-core \
     clang libclang-rt-14-dev \
-    xdg-utils libglib2.0-bin
+    xdg-utils libglib2.0-bin \
+    gdb
