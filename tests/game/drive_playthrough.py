@@ -37,7 +37,6 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import close_window  # noqa: E402
 import drive_dialogs  # noqa: E402
 import drive_game as dg  # noqa: E402
 import game_support as gs  # noqa: E402
@@ -385,14 +384,7 @@ def check_points(d, points, timeout, name, step, out):
 
 
 def resume_chapter(a, d, game):
-    delete_atom = d.intern_atom("WM_DELETE_WINDOW")
-    protocols_atom = d.intern_atom("WM_PROTOCOLS")
-    if not gs.wait_for(lambda: close_window.find_window(d, "Quillmoor", delete_atom, protocols_atom) is not None,
-                       a.timeout):
-        return gs.fail(1, "no game window")
-    game["window"] = (close_window.find_window(d, "Quillmoor", delete_atom, protocols_atom),
-                      delete_atom, protocols_atom)
-    step = drive_saves.leave_logo(a, d, "kestra/study")
+    step = gs.find_game_window(a, d, game) or drive_saves.leave_logo(a, d, "kestra/study")
     if step:
         return step
     subprocess.run(["xdotool", "mousemove", str(dg.AWAY[0]), str(dg.AWAY[1])], check=True)

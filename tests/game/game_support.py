@@ -109,11 +109,17 @@ def find_game_window(a, d, game):
     it, in game["window"]; 0, or the failed step."""
     delete_atom = d.intern_atom("WM_DELETE_WINDOW")
     protocols_atom = d.intern_atom("WM_PROTOCOLS")
-    if not wait_for(lambda: close_window.find_window(d, "Quillmoor", delete_atom, protocols_atom) is not None,
-                    a.timeout):
+    # The window the wait found is the one kept: a second look could come
+    # while the game has its window unmapped for a moment (as it makes it
+    # fixed in size) and find none, and the game would never be closed.
+    found = [None]
+
+    def seen():
+        found[0] = close_window.find_window(d, "Quillmoor", delete_atom, protocols_atom)
+        return found[0] is not None
+    if not wait_for(seen, a.timeout):
         return fail(1, "no game window")
-    game["window"] = (close_window.find_window(d, "Quillmoor", delete_atom, protocols_atom),
-                      delete_atom, protocols_atom)
+    game["window"] = (found[0], delete_atom, protocols_atom)
     return 0
 
 
@@ -246,3 +252,5 @@ def run_closing(play, a):
             win, delete_atom, protocols_atom = game["window"]
             if win is not None:
                 close_window.send_delete(d, win, delete_atom, protocols_atom)
+            else:
+                print("no game window to close", file=sys.stderr)
