@@ -222,10 +222,17 @@ def play_fullscreen(a, d, game):
         return log_has(a.log, "MISC_OPTIONS: full screen True") or new_copy() is not None
     if not click_until([at(bar)], switched, a.timeout, again_after=15.0):
         return fail(4, "the full-screen bar did not answer")
-    # The new copy: full screen, its own log, straight in the hall.
-    if not wait_for(lambda: new_copy() is not None, a.timeout):
+    # The new copy: full screen, its own log, straight in the hall. The
+    # window the wait found is the one kept (a second look could come while
+    # the new copy has its window unmapped for a moment and find none).
+    found = [None]
+
+    def copy_shown():
+        found[0] = new_copy()
+        return found[0] is not None
+    if not wait_for(copy_shown, a.timeout):
         return fail(5, "no full-screen window of a new copy")
-    game["window"] = (new_copy(),) + game["window"][1:]
+    game["window"] = (found[0],) + game["window"][1:]
 
     def restarted_in_hall():
         return log_has(a.log, "KESTRA_HALL: SCENE_SETUP") and not log_has(a.log, "MISC_OPTIONS")
