@@ -26,7 +26,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import close_window  # noqa: E402
 from game_support import (find_game_window, run_closing, LOGO_CLICK, click_until, count_in, fail, log_has, near,  # noqa: E402
-                          screen_pixel, move, ok_button, scene_changed, shot, wait_for)
+                          screen_pixel, move, ok_button, scene_changed, shot, wait_for, wait_for_found)
 
 OPTIONS_BUTTON = (850, 720)
 PANEL = (433, 150)
@@ -225,14 +225,10 @@ def play_fullscreen(a, d, game):
     # The new copy: full screen, its own log, straight in the hall. The
     # window the wait found is the one kept (a second look could come while
     # the new copy has its window unmapped for a moment and find none).
-    found = [None]
-
-    def copy_shown():
-        found[0] = new_copy()
-        return found[0] is not None
-    if not wait_for(copy_shown, a.timeout):
+    win = wait_for_found(new_copy, a.timeout)
+    if win is None:
         return fail(5, "no full-screen window of a new copy")
-    game["window"] = (found[0],) + game["window"][1:]
+    game["window"] = (win,) + game["window"][1:]
 
     def restarted_in_hall():
         return log_has(a.log, "KESTRA_HALL: SCENE_SETUP") and not log_has(a.log, "MISC_OPTIONS")

@@ -93,6 +93,19 @@ def wait_for(cond, timeout):
     return close_window.wait_until(cond, timeout, 0.1)
 
 
+def wait_for_found(look, timeout):
+    """Waits until look() answers something other than None; that answer
+    (the one the wait saw, not a later look's, which could come at a worse
+    moment), or None."""
+    found = [None]
+
+    def seen():
+        found[0] = look()
+        return found[0] is not None
+    wait_for(seen, timeout)
+    return found[0]
+
+
 def click(x, y, button="1"):
     subprocess.run(["xdotool", "mousemove", str(x), str(y)], check=True)
     time.sleep(0.1)
@@ -112,14 +125,10 @@ def find_game_window(a, d, game):
     # The window the wait found is the one kept: a second look could come
     # while the game has its window unmapped for a moment (as it makes it
     # fixed in size) and find none, and the game would never be closed.
-    found = [None]
-
-    def seen():
-        found[0] = close_window.find_window(d, "Quillmoor", delete_atom, protocols_atom)
-        return found[0] is not None
-    if not wait_for(seen, a.timeout):
+    win = wait_for_found(lambda: close_window.find_window(d, "Quillmoor", delete_atom, protocols_atom), a.timeout)
+    if win is None:
         return fail(1, "no game window")
-    game["window"] = (found[0], delete_atom, protocols_atom)
+    game["window"] = (win, delete_atom, protocols_atom)
     return 0
 
 
