@@ -1,6 +1,8 @@
 # Start-up module of the sample game: imported once when the script host
 # starts; scene-load scripts and data expressions run in its namespace.
-import os
+# The environment comes from posix, which the interpreter has loaded
+# already: importing os for it would cost the start-up about 2 ms.
+from posix import environ
 
 import orv
 import scenery
@@ -13,7 +15,7 @@ def _logo_time_ms(default=3000):
     # QUILLMOOR_LOGO_TIME_MS (whole milliseconds, above 0) lengthens or
     # shortens the logo, for example for slow test machines.
     try:
-        value = int(os.environ.get("QUILLMOOR_LOGO_TIME_MS", ""))
+        value = int(environ.get(b"QUILLMOOR_LOGO_TIME_MS", b""))
     except ValueError:
         return default
     return value if value > 0 else default
