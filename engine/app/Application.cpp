@@ -168,7 +168,7 @@ void CApplication::CreateDevice(int32_t wideWidth, int32_t wideHeight, int32_t n
     m_keepAwakeCheck.callback = [] { OS::KeepDisplayOn(); };
 
     try {
-        m_config.SetFilePath(JoinPath(GetUserDataFolder(), m_productId + ".ini"));
+        m_config.SetFilePath(JoinPath(GetUserDataFolder(), SettingsFileName()));
     } catch (const std::exception& e) {
         GetAppLog().BeginError() << "Cannot create the user data folder: " << e.what();
     }
@@ -317,7 +317,8 @@ void CApplication::SetBaseDirectory(const std::string& folder) {
         if (m_scriptEngine && CScriptEngine::GetStartupModule().is_none())
             HaltAtStartup("Start-up module scripts.pystartup cannot be imported from " + scripts + ". HALTING.");
     }
-    m_session.Start(m_config.last_player);
+    // The settings file is written through a temporary file as a save is.
+    m_session.Start(m_config.last_player, {SettingsFileName()});
     SyncInventories();
     LoadFonts();
 }

@@ -284,6 +284,9 @@ public:
     void ResetConfigErrorFlag() { m_configError = false; }
     bool IsConsole() const { return m_console; }
     const std::string& GetProductId() const { return m_productId; }
+    // The settings file's name in the per-user folder: the product
+    // identifier and ".ini" ("QuillmoorGame.ini").
+    std::string SettingsFileName() const { return m_productId + ".ini"; }
     const std::string& GetCompanyName() const { return m_companyName; }
 
     // The device layer (window states, multi-click, thumbnails); null before CreateDevice.

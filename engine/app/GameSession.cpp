@@ -36,8 +36,8 @@ std::string CheckpointPath(const std::string& fileName) {
 
 } // namespace
 
-void CGameSession::Start(const std::string& player) {
-    CSavedGame::RemoveLeftoverTemporaries();
+void CGameSession::Start(const std::string& player, const std::vector<std::string>& alsoOf) {
+    CSavedGame::RemoveLeftoverTemporaries(alsoOf);
     m_game = CSavedGame::LoadOrCreate(player, EDifficulty::NORMAL);
 }
 

@@ -73,8 +73,11 @@ public:
 
     // The current player's game; null before the start and after the end.
     CSavedGame* GetSavedGame() const { return m_game.get(); }
-    // The start-up: the player's game read (or a new one).
-    void Start(const std::string& player);
+    // The start-up: the temporary files a killed process left in the
+    // per-user folder removed (those of saves and those of the files named
+    // in alsoOf, the settings file), then the player's game read (or a new
+    // one).
+    void Start(const std::string& player, const std::vector<std::string>& alsoOf = {});
     // The current game saved and every game freed (the application's end).
     void End();
     // The current game written when it changed (the scenes' unload, the end

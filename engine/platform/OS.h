@@ -195,6 +195,13 @@ constexpr size_t kMaxFileNameBytes = 255;
 // What CAtomicFile adds to a file's name for its temporary file beside it
 // (mkstemp's pattern: the X's become letters and digits).
 constexpr char kTemporarySuffix[] = ".XXXXXX";
+// The name of the file a temporary file of CAtomicFile stands for: name
+// without its suffix when name is a file name, ".", and six ASCII letters
+// or digits; empty for any other name. A killed process leaves such files
+// behind; the start-up sweep of the per-user folder asks this.
+//   TemporaryFileTarget("Pl01.prog.Ab12Cd") == "Pl01.prog"
+//   TemporaryFileTarget("Pl01.prog.bad") == ""
+std::string TemporaryFileTarget(const std::string& name);
 // The bytes of a name constant, its terminating zero left out.
 template <size_t N>
 constexpr size_t NameBytes(const char (&)[N]) {

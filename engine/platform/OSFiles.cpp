@@ -597,6 +597,21 @@ bool CAtomicFile::Commit() {
     return true;
 }
 
+std::string TemporaryFileTarget(const std::string& name) {
+    const size_t suffix = NameBytes(kTemporarySuffix);
+    if (name.size() <= suffix)
+        return std::string();
+    const size_t dot = name.size() - suffix;
+    if (name[dot] != '.')
+        return std::string();
+    for (size_t i = dot + 1; i < name.size(); ++i) {
+        const char c = name[i];
+        if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')))
+            return std::string();
+    }
+    return name.substr(0, dot);
+}
+
 bool IsSafeFileName(const std::string& name) {
     if (name.empty() || name.size() > kMaxSafeFileName || name.find("..") != std::string::npos)
         return false;

@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -185,18 +184,14 @@ void CSavedGame::DeleteSaveFile() {
         GetAppLog().BeginError() << "Save file not removed: " << path << ": " << std::strerror(errno);
 }
 
-void CSavedGame::RemoveLeftoverTemporaries() {
-    // A save's temporary file: the save file's name, ".", six letters or
-    // digits (mkstemp's pattern).
-    auto isTemporary = [](const std::string& name) {
-        const size_t suffix = OS::NameBytes(OS::kTemporarySuffix);
-        const size_t dot = name.size() >= suffix ? name.size() - suffix : std::string::npos;
-        if (dot == std::string::npos || name[dot] != '.' || !EndsWith(name.substr(0, dot), kExtension))
-            return false;
-        for (size_t i = dot + 1; i < name.size(); ++i)
-            if (!std::isalnum(static_cast<unsigned char>(name[i])))
-                return false;
-        return dot > std::strlen(kExtension);
+void CSavedGame::RemoveLeftoverTemporaries(const std::vector<std::string>& alsoOf) {
+    // A temporary file of a save (a save file's name: a player's name and the
+    // extension) or of one of the other files named.
+    auto isTemporary = [&alsoOf](const std::string& name) {
+        const std::string target = OS::TemporaryFileTarget(name);
+        if (target.size() > std::strlen(kExtension) && EndsWith(target, kExtension))
+            return true;
+        return !target.empty() && std::find(alsoOf.begin(), alsoOf.end(), target) != alsoOf.end();
     };
     try {
         const std::string folder = OS::GetUserDataFolder();

@@ -100,10 +100,12 @@ public:
     // Autosave off; the save file removed (nothing for an anonymous game or a
     // refused name, which is logged).
     void DeleteSaveFile();
-    // Removes the temporary files of saves that a killed process left in the
-    // per-user folder ("<player>.prog.XXXXXX"). Run once at start-up, before
-    // any save.
-    static void RemoveLeftoverTemporaries();
+    // Removes the temporary files that a killed process left in the per-user
+    // folder: those of saves ("<player>.prog.XXXXXX") and those of the other
+    // files of that folder named in alsoOf, written the same way (the
+    // settings file: "QuillmoorGame.ini.XXXXXX"). Each removal has its log
+    // line. Run once at start-up, before any save.
+    static void RemoveLeftoverTemporaries(const std::vector<std::string>& alsoOf = {});
     // Players with a save file, in byte order (".debug.prog" files left out).
     static std::vector<std::string> EnumSaveGames();
 

@@ -1167,16 +1167,17 @@ TEST_F(GameProcess, RepeatedReportsOfASaveAreCounted) {
 }
 
 // A save whose location names no scene of the game (an edited file, a game
-// of another version) and the temporary file of a save cut short by a kill:
-// the start removes the temporary file, forgets the location and the logo
-// goes on to the game's first scene instead of asking for one that never
-// comes.
+// of another version) and the temporary files of a save and of the settings
+// file cut short by a kill: the start removes both temporary files, forgets
+// the location and the logo goes on to the game's first scene instead of
+// asking for one that never comes.
 TEST_F(GameProcess, AnUnknownSavedLocationStartsAtTheFirstScene) {
     if (!CopySampleGame())
         GTEST_SKIP() << "no sample game in data/locations";
     fs::create_directories(UserFolder());
     std::ofstream(UserFolder() / "QuillmoorGame.ini") << "<Config conf_version=\"10\" last_player=\"Player\"/>";
     std::ofstream(UserFolder() / "Player.prog.Ab12Cd") << "cut short";
+    std::ofstream(UserFolder() / "QuillmoorGame.ini.Zz9Yy8") << "<Config conf_ver";
     // The first example game, made Player's, in a scene that does not exist.
     const std::string make =
         "/usr/bin/python3 -c 'import hashlib, sys\n"
@@ -1195,6 +1196,8 @@ TEST_F(GameProcess, AnUnknownSavedLocationStartsAtTheFirstScene) {
     EXPECT_NE(appLog.find("Temporary save file removed: Player.prog.Ab12Cd"), std::string::npos);
     EXPECT_EQ(appLog.find("Can't read existing saved gamme"), std::string::npos);
     EXPECT_FALSE(fs::exists(UserFolder() / "Player.prog.Ab12Cd"));
+    EXPECT_NE(appLog.find("Temporary save file removed: QuillmoorGame.ini.Zz9Yy8"), std::string::npos);
+    EXPECT_FALSE(fs::exists(UserFolder() / "QuillmoorGame.ini.Zz9Yy8"));
 }
 
 // A settings file naming a last player whose save file could never be

@@ -691,4 +691,39 @@ TEST_F(FileServicesTest, AtomicFileReplacesTheOldFileOnlyWhenCommitted) {
     EXPECT_EQ(error, std::strerror(ENOENT));
 }
 
+// The temporary files the writer really makes (a save's, the settings
+// file's) are known by name as the files they stand for; names that only
+// look alike are not.
+TEST_F(FileServicesTest, TemporaryFilesAreKnownByTheFileTheyStandFor) {
+    for (const std::string target : {"Pl01.prog", "QuillmoorGame.ini"}) {
+        SCOPED_TRACE(target);
+        Orv::OS::CAtomicFile f;
+        ASSERT_TRUE(f.Open(m_dir / target));
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(m_dir.Path()))
+            names.push_back(e.path().filename().string());
+        ASSERT_EQ(names.size(), 1u);
+        EXPECT_EQ(Orv::OS::TemporaryFileTarget(names[0]), target) << names[0];
+    }
+    const struct {
+        const char* name;
+        const char* target;
+    } cases[] = {
+        {"QuillmoorGame.ini.Zz9Yy8", "QuillmoorGame.ini"},
+        {"Bob Smith.prog.000000", "Bob Smith.prog"},
+        {"x.ABCDEF", "x"},
+        {"QuillmoorGame.ini", ""},
+        {"QuillmoorGame.ini.Zz9Yy", ""},    // five letters
+        {"QuillmoorGame.ini.Zz9Yy8x", ""},  // seven
+        {"QuillmoorGame.ini.Zz-Yy8", ""},
+        {"QuillmoorGame.ini.Zz9Y\xc3\xa9", ""},
+        {"QuillmoorGame.ini.Zz9Yy8.x", ""},
+        {".Ab12Cd", ""},  // no name before it
+        {"Ab12Cd", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Orv::OS::TemporaryFileTarget(c.name), c.target) << c.name;
+}
+
 } // namespace

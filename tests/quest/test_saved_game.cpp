@@ -413,28 +413,34 @@ TEST_F(SavedGame, AGameReadFromItsFileWritesItOnlyOnceChanged) {
     EXPECT_TRUE(Errors().empty());
 }
 
+// The temporary files of saves and of the settings file that a killed
+// process left are removed at the start, each with its line; every other
+// file stays.
 TEST_F(SavedGame, LeftoverTemporarySavesAreRemoved) {
     fs::create_directories(UserFolder());
-    const std::vector<std::string> kept = {"Pl01.prog", "Pl01.prog.bad", "Pl01.prog.Ab12C", "Pl01.prog.Ab12Cd.x",
-                                           "QuillmoorGame.ini", "QuillmoorGame.ini.Zz9Yy8", "notes.txt", ".prog.Ab12Cd"};
+    const std::vector<std::string> kept = {
+        "Pl01.prog",         "Pl01.prog.bad",           "Pl01.prog.Ab12C",  "Pl01.prog.Ab12Cd.x", "QuillmoorGame.ini",
+        "QuillmoorGame.ini.Zz9Yy", "QuillmoorGame.ini.Zz9Yy8.x", "Other.ini.Zz9Yy8", "notes.txt", "notes.txt.Ab12Cd",
+        ".prog.Ab12Cd"};
     for (const std::string& name : kept)
         WriteBytes(UserFolder() / name, "x");
-    for (const char* name : {"Pl01.prog.Ab12Cd", "Bob Smith.prog.000000"})
+    const char* removed[] = {"Pl01.prog.Ab12Cd", "Bob Smith.prog.000000", "QuillmoorGame.ini.Zz9Yy8"};
+    for (const char* name : removed)
         WriteBytes(UserFolder() / name, "partial");
     fs::create_directories(UserFolder() / "Dir.prog.ABCDEF");
     // A link is only a name: the file it points at stays.
     WriteBytes(m_dir / "elsewhere.prog.ABCDEF", "x");
     fs::create_symlink(m_dir / "elsewhere.prog.ABCDEF", UserFolder() / "Link.prog.ABCDEF");
 
-    CSavedGame::RemoveLeftoverTemporaries();
+    CSavedGame::RemoveLeftoverTemporaries({"QuillmoorGame.ini"});
     std::vector<std::string> expected = kept;
     expected.push_back("Dir.prog.ABCDEF");
     expected.push_back("Link.prog.ABCDEF");
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(UserFiles(), expected);
     EXPECT_TRUE(fs::exists(m_dir / "elsewhere.prog.ABCDEF"));
-    EXPECT_TRUE(HasInfo("Temporary save file removed: Pl01.prog.Ab12Cd"));
-    EXPECT_TRUE(HasInfo("Temporary save file removed: Bob Smith.prog.000000"));
+    for (const char* name : removed)
+        EXPECT_TRUE(HasInfo(std::string("Temporary save file removed: ") + name)) << name;
     EXPECT_TRUE(Errors().empty());
     // No folder yet: nothing to do, nothing said.
     fs::remove_all(UserFolder());
