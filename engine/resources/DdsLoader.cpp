@@ -1,5 +1,6 @@
 #include "resources/DdsLoader.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include <squish.h>
@@ -59,6 +60,123 @@ uint64_t GetLevelSize(int format, uint32_t w, uint32_t h) {
     return cols * blockBytes * rows;
 }
 
+namespace {
+
+// Formats by their numbers: DXGI formats of a DX10 header, in runs of
+// formats that store alike.
+struct TFormatRun {
+    uint32_t first, last;
+    TDdsLayout layout;
+};
+
+constexpr TFormatRun kDxgiFormats[] = {
+    {1, 4, {1, 1, 16}},     // R32G32B32A32
+    {5, 8, {1, 1, 12}},     // R32G32B32
+    {9, 22, {1, 1, 8}},     // R16G16B16A16, R32G32, R32G8X24 and its views
+    {23, 47, {1, 1, 4}},    // R10G10B10A2, R11G11B10, R8G8B8A8, R16G16, R32, R24G8 and its views
+    {48, 59, {1, 1, 2}},    // R8G8, R16
+    {60, 65, {1, 1, 1}},    // R8, A8
+    {66, 66, {8, 1, 1}},    // R1_UNORM: a bit a pixel, rows of whole bytes
+    {67, 67, {1, 1, 4}},    // R9G9B9E5_SHAREDEXP
+    {68, 69, {2, 1, 4}},    // R8G8_B8G8, G8R8_G8B8
+    {70, 72, {4, 4, 8}},    // BC1
+    {73, 78, {4, 4, 16}},   // BC2, BC3
+    {79, 81, {4, 4, 8}},    // BC4
+    {82, 84, {4, 4, 16}},   // BC5
+    {85, 86, {1, 1, 2}},    // B5G6R5, B5G5R5A1
+    {87, 93, {1, 1, 4}},    // B8G8R8A8, B8G8R8X8, R10G10B10_XR_BIAS_A2
+    {94, 99, {4, 4, 16}},   // BC6H, BC7
+    {100, 101, {1, 1, 4}},  // AYUV, Y410
+    {102, 102, {1, 1, 8}},  // Y416
+    {103, 103, {1, 1, 1}},  // NV12 (its luma plane)
+    {104, 105, {1, 1, 2}},  // P010, P016 (their luma planes)
+    {106, 106, {1, 1, 1}},  // 420_OPAQUE (its luma plane)
+    {107, 107, {2, 1, 4}},  // YUY2
+    {108, 109, {2, 1, 8}},  // Y210, Y216
+    {110, 110, {1, 1, 1}},  // NV11 (its luma plane)
+    {111, 113, {1, 1, 1}},  // AI44, IA44, P8
+    {114, 115, {1, 1, 2}},  // A8P8, B4G4R4A4
+    {130, 132, {1, 1, 1}},  // P208, V208, V408 (their luma planes)
+    // ASTC: 16 bytes a block whatever its size; each size has three
+    // numbers (typeless, UNORM, UNORM_SRGB) and one left free.
+    {133, 135, {4, 4, 16}},
+    {137, 139, {5, 4, 16}},
+    {141, 143, {5, 5, 16}},
+    {145, 147, {6, 5, 16}},
+    {149, 151, {6, 6, 16}},
+    {153, 155, {8, 5, 16}},
+    {157, 159, {8, 6, 16}},
+    {161, 163, {8, 8, 16}},
+    {165, 167, {10, 5, 16}},
+    {169, 171, {10, 6, 16}},
+    {173, 175, {10, 8, 16}},
+    {177, 179, {10, 10, 16}},
+    {181, 183, {12, 10, 16}},
+    {185, 187, {12, 12, 16}},
+    {191, 191, {1, 1, 2}},  // A4B4G4R4
+};
+
+struct TFourCCLayout {
+    uint32_t fourCC;
+    TDdsLayout layout;
+};
+
+constexpr TFourCCLayout kFourCCFormats[] = {
+    {MakeFourCC('D', 'X', 'T', '1'), {4, 4, 8}},
+    {MakeFourCC('D', 'X', 'T', '2'), {4, 4, 16}},
+    {MakeFourCC('D', 'X', 'T', '3'), {4, 4, 16}},
+    {MakeFourCC('D', 'X', 'T', '4'), {4, 4, 16}},
+    {MakeFourCC('D', 'X', 'T', '5'), {4, 4, 16}},
+    {MakeFourCC('A', 'T', 'I', '1'), {4, 4, 8}},
+    {MakeFourCC('B', 'C', '4', 'U'), {4, 4, 8}},
+    {MakeFourCC('B', 'C', '4', 'S'), {4, 4, 8}},
+    {MakeFourCC('A', 'T', 'I', '2'), {4, 4, 16}},
+    {MakeFourCC('B', 'C', '5', 'U'), {4, 4, 16}},
+    {MakeFourCC('B', 'C', '5', 'S'), {4, 4, 16}},
+    {MakeFourCC('R', 'G', 'B', 'G'), {2, 1, 4}},
+    {MakeFourCC('G', 'R', 'G', 'B'), {2, 1, 4}},
+    {MakeFourCC('U', 'Y', 'V', 'Y'), {2, 1, 4}},
+    {MakeFourCC('Y', 'U', 'Y', '2'), {2, 1, 4}},
+    // Direct3D 9 format numbers written where the FourCC goes.
+    {36, {1, 1, 8}},    // A16B16G16R16
+    {110, {1, 1, 8}},   // Q16W16V16U16
+    {111, {1, 1, 2}},   // R16F
+    {112, {1, 1, 4}},   // G16R16F
+    {113, {1, 1, 8}},   // A16B16G16R16F
+    {114, {1, 1, 4}},   // R32F
+    {115, {1, 1, 8}},   // G32R32F
+    {116, {1, 1, 16}},  // A32B32G32R32F
+    {117, {1, 1, 2}},   // CxV8U8
+};
+
+} // namespace
+
+bool GetDdsLayout(const TDdsHeader& header, TDdsLayout& layout) {
+    if (header.dataOffset != DDS_DATA_OFFSET) {
+        for (const TFormatRun& run : kDxgiFormats)
+            if (header.dxgiFormat >= run.first && header.dxgiFormat <= run.last) {
+                layout = run.layout;
+                return true;
+            }
+        return false;
+    }
+    for (const TFourCCLayout& format : kFourCCFormats)
+        if (header.fourCC == format.fourCC) {
+            layout = format.layout;
+            return true;
+        }
+    return false;
+}
+
+uint64_t GetLevelSize(const TDdsLayout& layout, uint32_t w, uint32_t h) {
+    if (layout.blockWidth == 0 || layout.blockHeight == 0)
+        return 0;
+    // Sides are at most DDS_MAX_SIDE, blocks at most 16 bytes: no overflow.
+    const uint64_t cols = std::max<uint64_t>(1, (uint64_t(w) + layout.blockWidth - 1) / layout.blockWidth);
+    const uint64_t rows = std::max<uint64_t>(1, (uint64_t(h) + layout.blockHeight - 1) / layout.blockHeight);
+    return cols * rows * layout.blockBytes;
+}
+
 bool IsDdsHeader(const uint8_t* data, size_t size) {
     return data && size >= 8 && std::memcmp(data, "DDS ", 4) == 0 && ReadU32(data + 4) == DDS_HEADER_SIZE;
 }
@@ -110,23 +228,22 @@ bool ReadDdsHeader(const uint8_t* data, size_t size, TDdsHeader& header, std::st
     }
     // The pixels of a format that is not decoded are never read, but they
     // bound the size of the image made for the file as block data bounds a
-    // DXT file's: an uncompressed file's by its bytes per pixel, any other
-    // by half a byte a pixel (block formats store no less).
-    uint64_t pixelBytes = 0;
+    // DXT file's: each format by its own layout, a format outside the table
+    // by half a byte a pixel.
+    TDdsLayout layout;
     if (header.format == DDS_FORMAT_NONE) {
         const uint32_t bits = ReadU32(data + DDS_BIT_COUNT_OFFSET);
         if (bits == 0 || bits > 32 || bits % 8 != 0) {
             error = "uncompressed with " + std::to_string(bits) + " bits per pixel";
             return false;
         }
-        pixelBytes = bits / 8;
+        layout.blockBytes = bits / 8;
     }
+    const bool known = header.format == DDS_FORMAT_NONE || GetDdsLayout(header, layout);
     auto levelBytes = [&](uint32_t w, uint32_t h) -> uint64_t {
-        if (header.format == DDS_FORMAT_NONE)
-            return pixelBytes * w * h;
-        if (header.format == DDS_FORMAT_OTHER)
-            return (uint64_t(w) * h + 1) / 2;
-        return GetLevelSize(header.format, w, h);
+        if (known)
+            return GetLevelSize(layout, w, h);
+        return (uint64_t(w) * h + 1) / 2;
     };
     // Every level the header announces must lie inside the file.
     const uint64_t available = uint64_t(size) - header.dataOffset;

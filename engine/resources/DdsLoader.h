@@ -60,15 +60,40 @@ int FormatFromFourCC(uint32_t fourCC);
 // each way; 8 bytes per block for DXT1, 16 for DXT2 to DXT5; 0 for other formats.
 uint64_t GetLevelSize(int format, uint32_t w, uint32_t h);
 
+// How a format lays out a level: blocks of blockWidth by blockHeight
+// pixels, blockBytes each, in rows, a block begun at the right and bottom
+// edges stored whole. Plain pixel formats have blocks of one pixel;
+// R1_UNORM stores eight pixels of a row in a byte (8x1 blocks of one byte);
+// the packed 4:2:2 formats two pixels in one block (2x1).
+struct TDdsLayout {
+    uint32_t blockWidth = 1;
+    uint32_t blockHeight = 1;
+    uint32_t blockBytes = 0;
+};
+
+struct TDdsHeader;
+
+// The layout of the header's format: a DXGI format of a DX10 header, a
+// FourCC (the DXT ones, the BC4 and BC5 ones, the 4:2:2 ones, the Direct3D 9
+// format numbers of float and 16-bit formats) or, without a FourCC, the
+// pixel format's bit count (a whole number of bytes). False for a format
+// not in the table. The planar video formats (NV12, P010, ...) are bounded
+// by their first plane alone.
+bool GetDdsLayout(const TDdsHeader& header, TDdsLayout& layout);
+
+// Bytes of one level of w by h pixels in the layout (at least one block).
+uint64_t GetLevelSize(const TDdsLayout& layout, uint32_t w, uint32_t h);
+
 // True when the data starts with "DDS " and the header size word is 124.
 bool IsDdsHeader(const uint8_t* data, size_t size);
 
-// Reads and checks the header and the level table against the data length
-// (for an uncompressed file, levels of the pixel format's bytes per pixel;
-// for any other format, at least half a byte a pixel, the least any DDS
-// format stores, so that the image made for a file stays within a few times
-// its length). A DX10 header must lie whole in the file. On failure returns
-// false with a reason in error.
+// Reads and checks the header and the level table against the data length:
+// every level the header announces, in its format's layout (GetDdsLayout),
+// must lie in the file, so that the image made for a file of a format that
+// is not decoded stays within what the file can hold. A format outside the
+// table is taken at half a byte a pixel, as the common block formats store.
+// A DX10 header must lie whole in the file. On failure returns false with a
+// reason in error.
 bool ReadDdsHeader(const uint8_t* data, size_t size, TDdsHeader& header, std::string& error);
 
 // Decodes level 0 into A8R8G8B8 pixels (one 32-bit value per pixel, row by

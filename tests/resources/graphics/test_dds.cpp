@@ -314,8 +314,8 @@ TEST_F(DdsLoaderTest, RefusedFileIsLoggedOnce) {
         {"data/cut.dds", good.substr(0, good.size() - 5), "level 0 of 1 runs past the end of the file"},
         {"data/short.dds", uncompressed24 + std::string(8 * 8 * 3 - 1, '\0'),
          "level 0 of 1 runs past the end of the file"},
-        // A DX10 file cut inside its extended header; one whose pixels
-        // (at least half a byte each) cannot lie in the file.
+        // A DX10 file cut inside its extended header; one whose BC1 blocks
+        // cannot lie in the file.
         {"data/dx10_cut.dds", std::string(), "file too short for its DX10 header"},
         {"data/dx10_short.dds", std::string(), "level 0 of 1 runs past the end of the file"},
     };
@@ -375,4 +375,51 @@ TEST_F(DdsLoaderTest, OtherFormatsLoadAsImagesWithoutAPicture) {
         EXPECT_TRUE(Near(Pixel(25, 28), SColor(255, 0, 0, 0)));
     }
     EXPECT_TRUE(Errors().empty());
+}
+
+// Complete files of formats that store less than half a byte a pixel (ASTC
+// blocks from 6x6 up, R1_UNORM's bit a pixel) or far more (four floats a
+// pixel), with all eight levels of 200x120 pixels, made by make_dx10_dds.py:
+// each loads as an image of its size without a picture. Each format is
+// bounded by its own blocks: the same file short of its last byte, or
+// claiming more pixels than it holds, is refused.
+TEST_F(DdsLoaderTest, EachFormatIsBoundByItsOwnBlocks) {
+    OpenDevice(64, 64);
+    ASSERT_EQ(RunProgram({"python3", std::string(ORV_SOURCE_DIR) + "/tests/resources/graphics/dds/make_dx10_dds.py",
+                          (m_dir / "made").string()}),
+              0);
+    const char* astc[] = {"4x4", "5x4", "5x5", "6x5",  "6x6",   "8x5",   "8x6",
+                          "8x8", "10x5", "10x6", "10x8", "10x10", "12x10", "12x12"};
+    struct TCase {
+        std::string name;
+        std::string format;
+    };
+    std::vector<TCase> cases;
+    for (int i = 0; i < 14; ++i)
+        cases.push_back({std::string("astc_") + astc[i], "DX10 (DXGI " + std::to_string(134 + 4 * i) + ")"});
+    cases.push_back({"r1", "DX10 (DXGI 66)"});
+    cases.push_back({"rgba32f", "116"});
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string whole = ReadBytes(m_dir / "made" / (c.name + ".dds"));
+        ASSERT_GT(whole.size(), 148u);
+        std::string big = whole;  // claims twice the width it holds
+        PutU32(big, 16, 400);
+        WriteBytes(m_dir / "data" / (c.name + ".dds"), whole);
+        WriteBytes(m_dir / "data" / (c.name + "_cut.dds"), whole.substr(0, whole.size() - 1));
+        WriteBytes(m_dir / "data" / (c.name + "_big.dds"), big);
+
+        const std::string path = "data/" + c.name;
+        irr::video::IImage* img = Orv::_LoadImage(path);
+        ASSERT_NE(img, nullptr);
+        EXPECT_EQ(img->getDimension(), irr::core::dimension2d<irr::u32>(200, 120));
+        EXPECT_FALSE(HasPicture(img));
+        img->drop();
+        EXPECT_EQ(LogCount(false, "DDS: " + path + ".dds: format " + c.format + ", not decoded"), 1u);
+
+        EXPECT_EQ(Orv::_LoadImageFile(path + "_cut.dds"), nullptr);
+        EXPECT_EQ(LogCount(true, "DDS: " + path + "_cut.dds: level 7 of 8 runs past the end of the file"), 1u);
+        EXPECT_EQ(Orv::_LoadImageFile(path + "_big.dds"), nullptr);
+        EXPECT_EQ(LogCount(true, "DDS: " + path + "_big.dds: level 0 of 8 runs past the end of the file"), 1u);
+    }
 }
