@@ -3,6 +3,7 @@
 // make one file of two links.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "sound/kit/Decoders.h"
@@ -72,6 +73,52 @@ TEST_F(OggDecoderTest, ChainedFileWhoseLinksChangeFormatIsRefusedWithALine) {
         const std::string path = Chain(c.name, c.links);
         EXPECT_EQ(Open(path), nullptr);
         EXPECT_EQ(LogCount(true, "Ogg Vorbis: " + path + ": " + std::string(c.reason)), 1u);
+    }
+}
+
+// Files that hold no Ogg Vorbis stream, as the common tools write them and
+// named .ogg: Ogg files of another codec (Opus written by sox through
+// libsndfile, FLAC by libFLAC's Ogg encoder, Theora video by the project's
+// make-video) and files that are not Ogg at all (WAVE and native FLAC
+// written by sox). Each gives no decoder and one line that names the file
+// and says what it holds.
+TEST_F(OggDecoderTest, FilesOfOtherKindsAreRefusedWithWhatTheyHold) {
+    const struct {
+        const char* name;
+        std::vector<std::string> program;  // the file's path goes last
+        const char* signature;             // where an Ogg file's first packet starts (byte 28)
+        const char* holds;
+    } cases[] = {
+        {"opus.ogg", {"sox", "-q", "-n", "-r", "48000", "-c", "1", "-t", "sndfile"}, "OpusHead",
+         "Ogg Opus, not Vorbis"},
+        {"flac-in-ogg.ogg", {"python3", std::string(ORV_SOURCE_DIR) + "/tests/sound/ogg/make_ogg_flac.py"},
+         "\x7f" "FLAC", "Ogg FLAC, not Vorbis"},
+        {"theora.ogg",
+         {std::string(ORV_BINARY_DIR) + "/tools/make-video/make-video", "--width", "32", "--height", "32",
+          "--frames", "2"},
+         "\x80theora", "Ogg Theora video, not Vorbis"},
+        {"wave.ogg", {"sox", "-q", "-n", "-r", "44100", "-c", "1", "-t", "wav"}, nullptr, "a RIFF WAVE file, not Ogg"},
+        {"flac.ogg", {"sox", "-q", "-n", "-r", "44100", "-c", "1", "-t", "flac"}, nullptr, "a FLAC file, not Ogg"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = (m_dir / c.name).string();
+        std::vector<std::string> args = c.program;
+        args.push_back(path);
+        if (args[0] == "sox")
+            for (const char* word : {"synth", "0.2", "sine", "440"})
+                args.push_back(word);
+        std::string output;
+        ASSERT_EQ(OrvTest::RunProgram(args, &output), 0) << output;
+        const std::string bytes = OrvTest::ReadWholeFile(path);
+        if (c.signature) {
+            ASSERT_EQ(bytes.compare(0, 4, "OggS"), 0);
+            ASSERT_EQ(bytes.compare(28, std::strlen(c.signature), c.signature), 0) << "not what the tool wrote before";
+        }
+        const size_t errors = Errors().size();
+        EXPECT_EQ(Open(path), nullptr);
+        EXPECT_EQ(Errors().size(), errors + 1);
+        EXPECT_EQ(LogCount(true, "Ogg Vorbis: " + path + ": " + c.holds), 1u);
     }
 }
 

@@ -281,6 +281,52 @@ private:
     int32_t m_size = 0;
 };
 
+bool IsModuleExtension(const std::string& ext) { return ext == "it" || ext == "xm" || ext == "s3m" || ext == "mod"; }
+
+// What a file that gives no Vorbis stream holds, for its log line: the
+// codec of an Ogg file's first stream, known by the signature its first
+// packet starts with, or the kind of a file that is not Ogg at all.
+std::string DescribeNonVorbisFile(IFileReader* reader) {
+    // An Ogg page: "OggS", 22 bytes of fields, the segment count, the
+    // segment table (up to 255 bytes), then the first packet.
+    constexpr size_t kPageHeader = 27;
+    uint8_t head[kPageHeader + 255 + 8];
+    reader->seek(0, false);
+    const int32_t got = reader->read(head, sizeof(head));
+    reader->seek(0, false);
+    const size_t n = got > 0 ? static_cast<size_t>(got) : 0;
+    auto startsWith = [&](size_t at, const char* bytes, size_t length) {
+        return n >= at + length && std::memcmp(head + at, bytes, length) == 0;
+    };
+    if (startsWith(0, "OggS", 4)) {
+        if (n < kPageHeader || head[4] != 0)
+            return "an Ogg file whose first page cannot be read";
+        const size_t packet = kPageHeader + head[kPageHeader - 1];
+        const struct {
+            const char* signature;
+            size_t length;
+            const char* text;
+        } kCodecs[] = {
+            {"\x01vorbis", 7, "an Ogg Vorbis stream whose headers cannot be read"},
+            {"OpusHead", 8, "Ogg Opus, not Vorbis"},
+            {"\x7f" "FLAC", 5, "Ogg FLAC, not Vorbis"},
+            {"Speex   ", 8, "Ogg Speex, not Vorbis"},
+            {"\x80theora", 7, "Ogg Theora video, not Vorbis"},
+        };
+        for (const auto& codec : kCodecs)
+            if (startsWith(packet, codec.signature, codec.length))
+                return codec.text;
+        return "an Ogg stream of another codec, not Vorbis";
+    }
+    if (startsWith(0, "RIFF", 4) && startsWith(8, "WAVE", 4))
+        return "a RIFF WAVE file, not Ogg";
+    if (startsWith(0, "fLaC", 4))
+        return "a FLAC file, not Ogg";
+    if (n == 0)
+        return "an empty file, not Ogg";
+    return "not an Ogg file";
+}
+
 } // namespace
 
 std::unique_ptr<IDecoder> OpenDecoder(IFileReader* reader, const std::string& name) {
@@ -291,17 +337,26 @@ std::unique_ptr<IDecoder> OpenDecoder(IFileReader* reader, const std::string& na
     int32_t got = reader->read(magic, 4);
     reader->seek(0, false);
     if (got == 4 && std::memcmp(magic, "OggS", 4) == 0) {
-        auto dec = std::make_unique<CVorbisDecoder>(reader);
         std::string error;
-        if (dec->Open(error))
-            return dec;
-        if (!error.empty())
-            GetAppLog().BeginError() << "Ogg Vorbis: " << name << ": " << error;
+        {
+            auto dec = std::make_unique<CVorbisDecoder>(reader);
+            if (dec->Open(error))
+                return dec;
+        }
+        GetAppLog().BeginError() << "Ogg Vorbis: " << name << ": "
+                                 << (error.empty() ? DescribeNonVorbisFile(reader) : error);
         return nullptr;
     }
-    auto dec = std::make_unique<CModuleDecoder>(reader);
-    if (dec->Open(LowerExtension(name)))
-        return dec;
+    const std::string ext = LowerExtension(name);
+    if (IsModuleExtension(ext)) {
+        auto dec = std::make_unique<CModuleDecoder>(reader);
+        if (dec->Open(ext))
+            return dec;
+        return nullptr;
+    }
+    // The kit plays Ogg Vorbis and tracker modules (known by their names'
+    // extensions) only.
+    GetAppLog().BeginError() << "Ogg Vorbis: " << name << ": " << DescribeNonVorbisFile(reader);
     return nullptr;
 }
 
