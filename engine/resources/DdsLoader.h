@@ -71,8 +71,6 @@ struct TDdsLayout {
     uint32_t blockBytes = 0;
 };
 
-struct TDdsHeader;
-
 // The layout of the header's format: a DXGI format of a DX10 header, a
 // FourCC (the DXT ones, the BC4 and BC5 ones, the 4:2:2 ones, the Direct3D 9
 // format numbers of float and 16-bit formats) or, without a FourCC, the
