@@ -1,6 +1,6 @@
 # The options panel on layer DIALOG: music volume, the custom cursor, the
-# hall lamp's picture, a new player, the web site, full screen or a window,
-# and close.
+# hall lamp's picture, the change between the two players, the web site,
+# full screen or a window, and close.
 import orv
 import scenery
 
@@ -9,7 +9,10 @@ LAMP_PICTURE = "quillmoor_lamp"
 # The save button's own uid carries the text that tells where the picture went.
 SAVED_TEXT = "3d000070-0000-4000-8000-000000000004"
 NOT_SAVED_TEXT = "3d000070-0000-4000-8000-000000000005"
-NEW_PLAYER = "Player2"
+# The bar changes between these two: the first is the one the logo makes;
+# the second begins with a new game the first time he comes, and either
+# finds his game as he left it after that.
+PLAYERS = ("Player", "Player2")
 WEBSITE_FILE = "data/quillmoor.url"
 
 
@@ -33,18 +36,24 @@ class MISC_OPTIONS:
             saved = orv.SaveImageByName(lamp, LAMP_PICTURE)
             print("MISC_OPTIONS: picture %s" % ("saved" if saved else "not saved"))
             orv.MessageByUid("", SAVED_TEXT if saved else NOT_SAVED_TEXT, "MESSAGE")
-        elif name == "new_player":
-            orv.ChangePlayer(NEW_PLAYER, orv.DIFFICULTY.NORMAL)
+        elif name == "change_player":
+            other = PLAYERS[0] if orv.GetConfigPlayer() == PLAYERS[1] else PLAYERS[1]
+            orv.ChangePlayer(other, orv.DIFFICULTY.NORMAL)
             print("MISC_OPTIONS: player %s" % orv.GetConfigPlayer())
-            # The new player starts in a game of his own: the panel goes
-            # with the old one, so that his first click meets his game (the
-            # hall's tutorial card ends with it).
+            # The other player goes on in a game of his own: the panel goes
+            # with the old one, so that his first click meets his game (a
+            # new game's hall tutorial card ends with it).
             orv.DestroyScene(self.layer)
             print("MISC_OPTIONS: closed with the change")
         elif name == "fullscreen_toggle":
             # The switch saves the game and starts the game again in the
             # other mode, at the scene the player is in; this copy ends.
+            # Where the screen is too small for the window, the game stays
+            # in full screen and a message box says why. The panel goes
+            # first either way: the box, as high as its text, would leave
+            # the panel's lower bars showing below it.
             on = not orv.OPT_GetFullScreen()
+            orv.DestroyScene(self.layer)
             print("MISC_OPTIONS: full screen %s" % on)
             orv.OPT_SetFullScreen(on)
         elif name == "website":

@@ -22,7 +22,7 @@ message.
 
 With --new-player-in-talk, instead: the keeper is clicked and, while he
 talks, the options panel (its button stays reachable above his window)
-makes a new player. The panel goes with the change; the new player's hall
+makes a new player with its change-player bar. The panel goes with the change; the new player's hall
 shows its tutorial card, which stays until a click; after that click the
 hint button's line shows.
 
@@ -109,9 +109,9 @@ def play(a, d, game):
 
 def new_player_in_talk(a, d):
     """From the hall: the keeper talks; the options panel, opened above his
-    window, makes a new player. The panel is gone with the change, the new
-    hall's tutorial card stands until a click, and then the hint button's
-    line shows."""
+    window, makes a new player (Player2) with its change-player bar. The
+    panel is gone with the change, the new hall's tutorial card stands
+    until a click, and then the hint button's line shows."""
     import drive_options
     import drive_overlay
     if not click_until([KEEPER_CLICK], lambda: log_has(a.log, "KESTRA_KEEPER: Keeper speaks"), a.timeout):
@@ -124,9 +124,9 @@ def new_player_in_talk(a, d):
     if not wait_for(lambda: near(screen_pixel(d, *panel), drive_options.PANEL_COLOUR, 12), a.timeout):
         return fail(31, "the panel does not show over the talk")
     cards = count_in(a.log, "KESTRA_HALL: tutorial shown")
-    if not click_until([drive_options.button("new_player")], lambda: log_has(a.log, "MISC_OPTIONS: player Player2"),
+    if not click_until([drive_options.button("change_player")], lambda: log_has(a.log, "MISC_OPTIONS: player Player2"),
                        a.timeout):
-        return fail(32, "the new-player button did not change the player")
+        return fail(32, "the change-player bar did not change the player")
     move(AWAY)
 
     def card_shows():

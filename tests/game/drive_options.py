@@ -6,10 +6,12 @@ From the hall, the interface's options button opens the panel on DIALOG:
 "music" lowers the music volume; "cursor" switches the custom cursor off,
 after which the cursor picture no longer shows at the pointer; "picture"
 saves the hall lamp's picture into the documents folder and a message box
-says so, closed by its OK; "new player"
-changes to Player2 and the panel goes with the change; opened again,
-"website" starts the stand-in xdg-open, which must record exactly the one
-address; "close" takes the panel away.
+says so, closed by its OK; "full screen" (refused: the screen, 1366 by 768,
+is too small for the window) takes the panel away, and the message box
+that says why shows with nothing of the panel beside it, closed by its OK;
+opened again, "change player" changes to Player2 and the panel goes with
+the change; opened again, "website" starts the stand-in xdg-open, which
+must record exactly the one address; "close" takes the panel away.
 
 With --fullscreen (the game started in window mode on a larger screen,
 without --record and --documents): from the hall, the panel's "full screen"
@@ -25,15 +27,20 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import close_window  # noqa: E402
-from game_support import (find_game_window, run_closing, LOGO_CLICK, click_until, count_in, fail, log_has, near,  # noqa: E402
-                          screen_pixel, move, ok_button, scene_changed, shot, wait_for, wait_for_found)
+from game_support import (find_game_window, run_closing, LOGO_CLICK, click_until, column, count_in, fail,  # noqa: E402
+                          log_has, near, region_pixels, screen_pixel, move, ok_button, scene_changed, shot, wait_for,
+                          wait_for_found)
 
 OPTIONS_BUTTON = (850, 720)
 PANEL = (433, 150)
 # The panel's buttons, 300 by 40, from y 60 in steps of 50.
-BUTTONS = ["music_low", "cursor_toggle", "save_picture", "new_player", "website", "fullscreen_toggle", "close"]
+BUTTONS = ["music_low", "cursor_toggle", "save_picture", "change_player", "website", "fullscreen_toggle", "close"]
 PANEL_PIXEL = (445, 170)
 PANEL_COLOUR = (0xd8, 0xd0, 0xb8)
+PANEL_BOX = (433, 150, 933, 560)
+# The bars' colours, top down (tools/sample-game/pictures).
+BAR_COLOURS = [(0x30, 0x60, 0xc0), (0xc0, 0xa0, 0x30), (0x30, 0xa0, 0x60), (0xa0, 0x40, 0xa0),
+               (0x20, 0x90, 0xa0), (0xc0, 0x60, 0x20), (0xa0, 0x30, 0x30)]
 # The pointer rests on the hall's wall; the cursor picture's inside sits a
 # little right of and below the hot spot: the arrow is white, the hand skin.
 REST = (560, 130)
@@ -43,6 +50,10 @@ CURSOR_COLOURS = [(0xff, 0xff, 0xff), (0xf0, 0xc8, 0xa0)]
 # the panel.
 BOX_PIXEL = (437, 400)
 BOX_COLOUR = (0xf0, 0xe6, 0xc8)
+# The box's frame above and below its cream middle (UI/MSGBOX's "top" and
+# "bottom").
+BOX_TOP = 30
+BOX_BOTTOM = 60
 ADDRESS = "https://example.org/quillmoor"
 PICTURE = "quillmoor_lamp.jpg"
 
@@ -50,6 +61,29 @@ PICTURE = "quillmoor_lamp.jpg"
 def button(name):
     i = BUTTONS.index(name)
     return (PANEL[0] + 100 + 150, PANEL[1] + 60 + 50 * i + 20)
+
+
+def panel_beside_box(d):
+    """The pixels of the panel's colours (its own or a bar's) within the
+    panel's place above and below a message box (which is as wide as the
+    panel), or None while no box with an OK button shows."""
+    if ok_button(d) is None:
+        return None
+    x0, y0, x1, y1 = PANEL_BOX
+    rows = [y for y, p in enumerate(column(d, BOX_PIXEL[0], 0, 768)) if near(p, BOX_COLOUR, 8)]
+    if not rows:
+        return None
+    top, bottom = rows[0] - BOX_TOP, rows[-1] + 1 + BOX_BOTTOM
+    seen = 0
+    for band in ((y0, min(top, y1)), (max(bottom, y0), y1)):
+        if band[1] <= band[0]:
+            continue
+        data = region_pixels(d, "%d,%d,%d,%d" % (x0, band[0], x1, band[1]))
+        for i in range(0, len(data), 4):
+            p = (data[i + 2], data[i + 1], data[i])
+            if any(near(p, c, 12) for c in [PANEL_COLOUR] + BAR_COLOURS):
+                seen += 1
+    return seen
 
 
 def parse_args():
@@ -131,16 +165,37 @@ def play(a, d, game):
     if not click_until([ok_button(d)], lambda: log_has(a.log, "UI_MSGBOX: closed"), a.timeout):
         return fail(6, "OK did not close the saved picture's box")
 
-    if not pressed("new_player", lambda: log_has(a.log, "MISC_OPTIONS: player Player2")):
-        return fail(7, "the new-player button did not change the player")
+    # The screen is too small for the window: the switch is refused, the
+    # panel goes and the box that says why stands alone over the hall.
+    if not pressed("fullscreen_toggle", lambda: log_has(a.log, "MISC_OPTIONS: full screen False")):
+        return fail(7, "the full-screen bar did not answer")
+    if not wait_for(lambda: count_in(a.log, "UI_MSGBOX: shown") >= 2, a.timeout):
+        return fail(7, "no message box told why the window was refused")
+    move(REST)
+    seen = [None]
+
+    def box_alone():
+        seen[0] = panel_beside_box(d)
+        return seen[0] == 0
+    alone = wait_for(box_alone, a.timeout)
+    shot(os.path.join(a.out, "refused.png"))
+    if not alone:
+        return fail(7, "the panel shows beside the refused switch's box (%s pixels of its colours)" % (seen[0],))
+    if not click_until([ok_button(d)], lambda: count_in(a.log, "UI_MSGBOX: closed") >= 2, a.timeout):
+        return fail(7, "OK did not close the refused switch's box")
+    if not click_until([OPTIONS_BUTTON], lambda: count_in(a.log, "MISC_OPTIONS: SCENE_SETUP") >= 2, a.timeout):
+        return fail(7, "the options button did not open the panel after the box")
+
+    if not pressed("change_player", lambda: log_has(a.log, "MISC_OPTIONS: player Player2")):
+        return fail(8, "the change-player bar did not change the player")
     if not wait_for(lambda: not near(screen_pixel(d, *PANEL_PIXEL), PANEL_COLOUR, 12), a.timeout):
-        return fail(7, "the panel stayed after the change")
+        return fail(8, "the panel stayed after the change")
     # Opened again over the new player's hall (the first click may go to
     # his tutorial card).
-    if not click_until([OPTIONS_BUTTON], lambda: count_in(a.log, "MISC_OPTIONS: SCENE_SETUP") >= 2, a.timeout):
-        return fail(7, "the options button did not open the panel again")
+    if not click_until([OPTIONS_BUTTON], lambda: count_in(a.log, "MISC_OPTIONS: SCENE_SETUP") >= 3, a.timeout):
+        return fail(8, "the options button did not open the panel again")
     if not wait_for(lambda: near(screen_pixel(d, *PANEL_PIXEL), PANEL_COLOUR, 12), a.timeout):
-        return fail(7, "the panel does not show again: %s" % (screen_pixel(d, *PANEL_PIXEL),))
+        return fail(8, "the panel does not show again: %s" % (screen_pixel(d, *PANEL_PIXEL),))
 
     def recorded():
         try:
@@ -151,15 +206,15 @@ def play(a, d, game):
     # A click lost while the game is busy is sent again, but only after a
     # long look: the stand-in may take its time to start on a loaded machine.
     if not click_until([button("website")], lambda: recorded() != "", a.timeout, again_after=15.0):
-        return fail(8, "the website button did not start xdg-open")
+        return fail(9, "the website button did not start xdg-open")
     # One address; that no second start follows is checked on the record
     # once the game has ended.
     if recorded().splitlines()[0] != ADDRESS:
-        return fail(8, "xdg-open got %r" % (recorded(),))
+        return fail(9, "xdg-open got %r" % (recorded(),))
 
     if not pressed("close", lambda: not near(screen_pixel(d, *PANEL_PIXEL), PANEL_COLOUR, 12)):
         shot(os.path.join(a.out, "closed.png"))
-        return fail(9, "the close button did not take the panel away")
+        return fail(10, "the close button did not take the panel away")
     shot(os.path.join(a.out, "closed.png"))
     return 0
 

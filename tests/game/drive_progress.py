@@ -11,9 +11,11 @@ matched, and the window is closed there.
 Round "check": the game goes on in the study; in the shelf the red pair
 stays gone while the other pairs show, and the jars still count four.
 Round "player" (a new player): the candle lit and the oil can picked in
-the hall; the options panel's "new player" makes Player2; once the panel
-is closed the hall shows Player2's game: the candle unlit, the oil can back
-on the floor and the strip's first cell empty.
+the hall; the options panel's "change player" makes Player2; once the panel
+is closed the hall shows Player2's new game: the candle unlit, the oil can
+back on the floor and the strip's first cell empty. The panel opened again,
+the same bar goes back to Player, whose hall shows his game as he left it:
+the candle lit, the oil can in the strip and not on the floor.
 
 --save FILE is checked first (see drive_saves.py).
 
@@ -23,6 +25,7 @@ Exit code 0 when every step was seen; otherwise the failed step's number,
 with a line on standard error."""
 import argparse
 import os
+import re
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -36,6 +39,8 @@ OTHER_PAIRS = [(450, 230), (1030, 330), (650, 450), (330, 180)]
 FIRST_JAR = dg.JARS[0]
 # Above the hall's candle before it is lit: the wall where the flame burns.
 UNLIT = (0x5a, 0x3a, 0x22)
+# The hall's floor, where the oil can lies until it is picked.
+FLOOR = (0x3a, 0x24, 0x14)
 
 
 def jars_count_four(a, d, step):
@@ -131,20 +136,55 @@ def player(a, d):
     if not gs.click_until([drive_options.OPTIONS_BUTTON], lambda: gs.log_has(a.log, "MISC_OPTIONS: SCENE_SETUP"),
                           a.timeout):
         return gs.fail(52, "the options button did not open the panel")
-    if not gs.click_until([drive_options.button("new_player")],
-                          lambda: gs.log_has(a.log, "MISC_OPTIONS: player Player2"), a.timeout):
-        return gs.fail(53, "the new-player button did not change the player")
-    # The panel goes with the change.
-    panel = drive_options.PANEL_PIXEL
-    if not gs.wait_for(lambda: not gs.near(gs.screen_pixel(d, *panel), drive_options.PANEL_COLOUR, 12), a.timeout):
-        return gs.fail(54, "the panel stayed after the change")
-    gs.move(dg.STRIP_AWAY)
+    step = change_player(a, d, "Player2", 53)
+    if step:
+        return step
     points = [(drive_saves.FLAME_PIXEL, UNLIT), (dg.OILCAN_PICKUP, dg.OILCAN_COLOUR), (dg.cell(0), dg.PANEL_COLOUR)]
     ok, seen = gs.wait_for_points(d, points, a.timeout)
     gs.shot(os.path.join(a.out, "player_new.png"))
     if not ok:
         return gs.fail(55, "the hall still shows the previous player's game: %s" % (seen,))
+
+    # Back to the first player (the first click may go to Player2's
+    # tutorial card).
+    if not gs.click_until([drive_options.OPTIONS_BUTTON],
+                          lambda: gs.count_in(a.log, "MISC_OPTIONS: SCENE_SETUP") >= 2, a.timeout):
+        return gs.fail(56, "the options button did not open the panel in Player2's hall")
+    step = change_player(a, d, "Player", 57)
+    if step:
+        return step
+    points = [(drive_saves.FLAME_PIXEL, drive_saves.FLAME), (dg.OILCAN_PICKUP, FLOOR),
+              (dg.cell(0), dg.OILCAN_COLOUR)]
+    ok, seen = gs.wait_for_points(d, points, a.timeout)
+    gs.shot(os.path.join(a.out, "player_back.png"))
+    if not ok:
+        return gs.fail(59, "the hall does not show the first player's game as he left it: %s" % (seen,))
     return 0
+
+
+def change_player(a, d, name, step):
+    """The open panel's change-player bar: the settings name `name` after
+    it, and the panel goes with the change."""
+    changes = gs.count_in(a.log, "MISC_OPTIONS: closed with the change")
+    if not gs.click_until([drive_options.button("change_player")],
+                          lambda: gs.count_in(a.log, "MISC_OPTIONS: closed with the change") > changes, a.timeout):
+        return gs.fail(step, "the change-player bar did not change the player")
+    last = [l for l in read_log(a.log).splitlines() if "MISC_OPTIONS: player " in l][-1]
+    if not re.search(r"MISC_OPTIONS: player %s\b" % re.escape(name), last):
+        return gs.fail(step, "the change-player bar did not change to %s: %s" % (name, last))
+    panel = drive_options.PANEL_PIXEL
+    if not gs.wait_for(lambda: not gs.near(gs.screen_pixel(d, *panel), drive_options.PANEL_COLOUR, 12), a.timeout):
+        return gs.fail(step + 1, "the panel stayed after the change")
+    gs.move(dg.STRIP_AWAY)
+    return 0
+
+
+def read_log(log):
+    try:
+        with open(log, encoding="utf-8", errors="replace") as f:
+            return f.read()
+    except OSError:
+        return ""
 
 
 ROUNDS = {"play": play, "shelf": shelf, "check": check, "player": player}

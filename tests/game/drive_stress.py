@@ -18,7 +18,7 @@ written here). Each round follows one of three plans, in turn:
   (else a delayed call of it does);
 - "keeper": nothing changes the player by itself; the keeper is clicked, and
   while he talks the interface's options button opens the options panel,
-  whose "New player" bar changes the player.
+  whose "Change player" bar changes the player.
 
 Every scene remembers the player it was built for and writes that name into
 its game at its unload. A round starts the game, plays its plan, and asks
@@ -62,7 +62,7 @@ HOOKED = ["KESTRA_HALL", "KESTRA_STUDY", "KESTRA_ATTIC", "MISC_2LOGO"]
 PLANS = ["play", "attic", "keeper"]
 MARK = re.compile(rb"builtfor-([A-Za-z0-9]*)-end")
 # Where a player clicks (the sample's hall at 1366x768): the keeper, the
-# interface's options button, and the options panel's "New player" bar.
+# interface's options button, and the options panel's "Change player" bar.
 KEEPER_CLICK = (900, 400)
 OPTIONS_BUTTON = (850, 720)
 NEW_PLAYER_BAR = (683, 380)
@@ -214,7 +214,7 @@ def scene_loaded(log, name):
 
 
 def play_keeper(a, log, rng):
-    """The keeper's talk, the options panel over it and its "New player"
+    """The keeper's talk, the options panel over it and its "Change player"
     bar; a fault text, or None. Clicks lost while the game is busy are sent
     again."""
     def hall_built():

@@ -843,9 +843,9 @@ INSTANTIATE_TEST_SUITE_P(
                                    "KESTRA_LOCKBOX: MINIGAME_FINISHED"}}),
     [](const ::testing::TestParamInfo<TLockboxWin>& info) { return std::string(info.param.name); });
 
-// "New player" pressed on the options panel while the keeper talks (the
-// panel's button stays reachable above his window), through the window
-// (drive_dialogs.py --new-player-in-talk): the panel closes with the change,
+// "Change player" pressed on the options panel while the keeper talks (the
+// panel's button stays reachable above his window), making Player2, through
+// the window (drive_dialogs.py --new-player-in-talk): the panel closes with the change,
 // the new player's hall shows its tutorial card until a click of his own,
 // and then the hint button's line shows, although the keeper's dialog, which
 // had put the line away, went without its unload.
@@ -1805,11 +1805,13 @@ TEST_F(GameProcess, ReadsTheStrategyGuide) {
 
 // The options panel as a player uses it: the music volume reaches the
 // settings, the custom cursor goes off (its picture no longer shows), the
-// lamp's picture lands in the documents folder and a message box says so, a
-// new player is made (the panel closes with the change, and is opened
-// again), the web site opens through xdg-open; the hall reports
-// its completeness at each load; after the window closes the game ends
-// cleanly with both players' files.
+// lamp's picture lands in the documents folder and a message box says so;
+// the full-screen bar, refused on this screen (too small for the window),
+// takes the panel away and the box that says why shows with nothing of the
+// panel beside it; the change-player bar makes Player2 (the panel closes
+// with the change, and is opened again), the web site opens through
+// xdg-open; the hall reports its completeness at each load; after the
+// window closes the game ends cleanly with both players' files.
 TEST_F(GameProcess, OptionsPanelChangesSettingsAndPlayers) {
     if (!CopySampleGame() || !fs::exists(root / "run/data/locations/MISC/OPTIONS/scene.xml"))
         GTEST_SKIP() << "no options panel in the sample game";
@@ -1834,9 +1836,13 @@ TEST_F(GameProcess, OptionsPanelChangesSettingsAndPlayers) {
     ExpectInOrder(appLog, {"KESTRA_HALL: SCENE_SETUP", "SCENE kestra/hall", "KESTRA_HALL: fully completed False",
                            "UI_INV: open the options", "MISC_OPTIONS: SCENE_SETUP", "MISC_OPTIONS: music_low",
                            "MISC_OPTIONS: custom cursor False", "MISC_OPTIONS: save_picture",
-                           "UI_MSGBOX: shown", "UI_MSGBOX: closed", "MISC_OPTIONS: player Player2",
+                           "UI_MSGBOX: shown", "UI_MSGBOX: closed", "MISC_OPTIONS: fullscreen_toggle",
+                           "MISC_OPTIONS: full screen False", "UI_MSGBOX: shown", "UI_MSGBOX: closed",
+                           "MISC_OPTIONS: SCENE_SETUP", "MISC_OPTIONS: change_player", "MISC_OPTIONS: player Player2",
                            "MISC_OPTIONS: closed with the change", "MISC_OPTIONS: SCENE_SETUP", "MISC_OPTIONS: website",
                            "MISC_OPTIONS: close"});
+    // The refused switch leaves this copy in full screen: no new copy.
+    EXPECT_EQ(appLog.find("F10 Toggle Fullscreen"), std::string::npos);
     EXPECT_EQ(appLog.find("Script error"), std::string::npos);
     EXPECT_EQ(appLog.find("Can't save widget's image"), std::string::npos);
 }
@@ -1856,31 +1862,38 @@ TEST_F(GameProcess, ClosingInsideASearchKeepsItsFinds) {
     EXPECT_EQ(appLog.find("Script error"), std::string::npos);
 }
 
-// A new player made from the options panel in the middle of play sees a new
-// game (drive_progress.py): the candle lit and the oil can picked, then
-// Player2 is made and the panel closes with the change; the hall shows the
-// candle unlit and the oil can on the floor, the strip is empty, and both
-// players' games are saved.
-TEST_F(GameProcess, ANewPlayerSeesANewGameInTheHall) {
+// The options panel's change-player bar in the middle of play, pressed twice
+// (drive_progress.py): the candle lit and the oil can picked, then Player2
+// is made and the panel closes with the change; the hall shows his new
+// game (the candle unlit, the oil can on the floor, the strip empty). The
+// second press goes back to Player, whose hall shows his game as he left
+// it (the candle lit, the oil can in the strip); both players' games are
+// saved and the settings name Player again.
+TEST_F(GameProcess, TheChangePlayerBarMakesANewGameThenGoesBackToTheFirst) {
     if (!CopySampleGame() || !fs::exists(root / "run/data/locations/MISC/OPTIONS/scene.xml"))
         GTEST_SKIP() << "no options panel in the sample game";
     DriveSavesRound("player", false, ORV_DRIVE_PROGRESS);
     const std::string appLog = ReadWholeFile(UserFolder() / "AppLog.html");
     ExpectInOrder(appLog, {"KESTRA_HALL: SCENE_SETUP", "picked oilcan", "MISC_OPTIONS: player Player2",
-                           "MISC_OPTIONS: closed with the change", "KESTRA_HALL: SCENE_SETUP"});
-    // The hall built from Player's game goes without its unload script,
-    // which would run in Player2's game.
+                           "MISC_OPTIONS: closed with the change", "KESTRA_HALL: SCENE_SETUP",
+                           "MISC_OPTIONS: player Player\n", "MISC_OPTIONS: closed with the change",
+                           "KESTRA_HALL: SCENE_SETUP"});
+    // Player2's game is a new one, Player's is read back: one new game each.
+    ExpectInOrder(appLog, {"New game recreated for player Player\n", "New game recreated for player Player2\n"});
+    EXPECT_EQ(CountWritten(appLog, "New game recreated"), 2u) << appLog;
+    // A hall built from one player's game goes without its unload script,
+    // which would run in the other's.
     EXPECT_EQ(appLog.find("KESTRA_HALL: SCENE_UNLOAD", appLog.find("MISC_OPTIONS: player Player2")),
               std::string::npos);
     EXPECT_EQ(appLog.find("Script error"), std::string::npos);
     EXPECT_TRUE(fs::exists(UserFolder() / "Player.prog"));
     EXPECT_TRUE(fs::exists(UserFolder() / "Player2.prog"));
-    EXPECT_NE(ReadWholeFile(UserFolder() / "QuillmoorGame.ini").find("last_player=\"Player2\""), std::string::npos);
+    EXPECT_NE(ReadWholeFile(UserFolder() / "QuillmoorGame.ini").find("last_player=\"Player\""), std::string::npos);
 }
 
 // Player changes (by a click, in a scene's load, inside the draw, from a
 // delayed call, from several delayed calls due together, in the attic's
-// load, and from the options panel's "New player" bar during the keeper's
+// load, and from the options panel's "Change player" bar during the keeper's
 // talk) and close requests at random moments, round after round on a copy
 // of the sample game (drive_stress.py): every round ends by itself, every
 // save verifies and holds nothing a scene of another player's game wrote,
