@@ -19,7 +19,7 @@ void SetShowWallpapers(bool on) { g_showWallpapers = on; }
 bool GetShowWallpapers() { return g_showWallpapers; }
 
 void CApplication::RefuseFullScreenSwitch() {
-    GetAppLog() << "Fullscreen toggle refused - this copy has switched already and is closing";
+    GetAppLog() << "Fullscreen toggle refused - a switch was made already and this copy is closing";
 }
 
 void CApplication::ToggleFullScreen() {
