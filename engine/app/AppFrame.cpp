@@ -48,6 +48,9 @@ void CApplication::Run() {
                 break;
         }
     }
+    // The shut-down starts: a close signal from here on finds the game
+    // closing already.
+    OS::NoteClosing();
     m_session.Save();
 }
 

@@ -18,7 +18,17 @@ bool g_showWallpapers = false;
 void SetShowWallpapers(bool on) { g_showWallpapers = on; }
 bool GetShowWallpapers() { return g_showWallpapers; }
 
+void CApplication::RefuseFullScreenSwitch() {
+    GetAppLog() << "Fullscreen toggle refused - a switch was made already and this copy is closing";
+}
+
 void CApplication::ToggleFullScreen() {
+    // One switch per copy: a second would start a second new copy on the
+    // same save, settings and logs.
+    if (m_deviceClosed) {
+        RefuseFullScreenSwitch();
+        return;
+    }
     GetAppLog() << "F10 Toggle Fullscreen";
     // The new process starts where this one is; without a game scene the
     // first scene's default applies.

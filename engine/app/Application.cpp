@@ -95,6 +95,7 @@ CApplication::~CApplication() {
     // goes before the interpreter: the scenes (their unload handlers are
     // skipped once the quit flag is set), the delayed calls of the game
     // clock, the fade states and the global animators.
+    OS::NoteClosing();
     m_sound.Shutdown();
     m_quit = true;
     for (int layer = 0; layer < LAYER_COUNT; ++layer) {

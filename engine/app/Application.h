@@ -252,7 +252,11 @@ public:
     // Saves the settings and the game, closes the device, starts a new copy
     // of the process in the stored mode and ends the frame loop: this copy
     // ends through the ordinary shut-down, which the new copy waits for.
+    // Once done, a further switch is refused with a log line (as by
+    // RefuseFullScreenSwitch): this copy's script may still run, and one
+    // switch starts one new copy.
     void ToggleFullScreen();
+    void RefuseFullScreenSwitch();
     // Once per process, when the desktop is too small for a window.
     void ShowResolutionMessage();
     bool IsResolutionMessageShown() const { return m_resolutionMessageShown; }

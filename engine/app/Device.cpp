@@ -208,6 +208,9 @@ void CDevice::TakeCloseSignal() {
     if (m_closeRequested)
         return;
     if (const int signal = OS::GetCloseSignal()) {
+        // Taken: the game closes in order, however long that takes; only a
+        // second signal ends it before.
+        OS::NoteClosing();
         GetAppLog() << "Close requested by " << OS::CloseSignalName(signal);
         m_closeRequested = true;
         m_device->closeDevice();

@@ -33,6 +33,12 @@ void OPT_SetCustomCursor(bool on) {
 
 void OPT_SetFullScreen(bool on) {
     CApplication& app = App(__func__);
+    // A switch made already started the copy that takes over, which reads
+    // the settings this copy leaves: they keep the mode of that switch.
+    if (app.IsDeviceClosed()) {
+        app.RefuseFullScreenSwitch();
+        return;
+    }
     app.GetConfig().fullscreen = on;
     if (app.CanUseFullScreen())
         app.ToggleFullScreen();

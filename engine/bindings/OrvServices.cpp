@@ -380,7 +380,9 @@ void RegisterOptionRows() {
             "Sets \"customcursor\"; the next frame shows the game's own cursor or the system's.");
     bp::def("OPT_SetFullScreen", &OptSetFullScreen, bp::arg("on"),
             "Sets \"fullscreen\" and restarts the game in that mode when the desktop allows it, "
-            "else shows the resolution message.");
+            "else shows the resolution message. The call returns either way; after a restart this copy "
+            "closes, and a further call is refused with a log line, the setting left as the restart "
+            "left it.");
     bp::def("OPT_SetWideScreen", &OptSetWideScreen, bp::arg("on"),
             "Sets \"widescreen\" and places the screen's widgets with the new margins.");
     bp::def("OPT_SetEffectsVolume", &OptSetEffectsVolume, bp::arg("volume"),

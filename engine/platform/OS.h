@@ -184,9 +184,22 @@ void ReleaseRestartMutex();
 // the background by a shell) stays ignored. Installed first thing in main,
 // so that a signal during the start-up is kept for the loop; a restarted
 // copy installs its own (an exec leaves a handled signal at its default).
-void InstallCloseSignals();
+//
+// A game that never gets back to its loop (a script that loops for ever, a
+// box or a wait of its own) is ended by the signal's default action, as
+// if it had no handler: when a second close signal comes (signals within a
+// tenth of a second of the first count as the same request: a session's end
+// sends SIGTERM and SIGHUP together), or when graceSeconds pass without the
+// game closing (NoteClosing). The grace runs on SIGALRM, which the game
+// leaves to this.
+constexpr unsigned kCloseSignalGraceSeconds = 5;
+void InstallCloseSignals(unsigned graceSeconds = kCloseSignalGraceSeconds);
 // The first of those signals that arrived, or 0.
 int GetCloseSignal();
+// The game closes in order from here on (the frame loop took the signal, or
+// ended for another reason): a first signal no longer ends it when the
+// grace is over, a second one still does.
+void NoteClosing();
 // Its name ("SIGTERM"), for the log.
 const char* CloseSignalName(int signal);
 

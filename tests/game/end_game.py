@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """Starts the game, waits until its log holds every --line text, then does
-one thing that should end it: sends it a signal (--signal TERM, INT or HUP),
+one thing that should end it: sends it signals (--signal TERM, INT or HUP;
+given again, each after --signal-gap seconds unless the game has ended),
 clicks the screen (--click X,Y, again each second until the game ends), or kills a process (--kill PID, the X
 server under the game). Then waits for the game to end and writes how it
 ended to --status: "exit N" or "signal N".
@@ -10,7 +11,9 @@ their default action, whatever this driver inherited (a shell's background
 job ignores SIGINT).
 
 usage: end_game.py --game BINARY --log AppLog.html --line TEXT... --status FILE
-                   (--signal NAME | --click X,Y | --kill PID) [--wait 120]
+                   [--signal NAME... [--signal-gap 0.5] | --click X,Y | --kill PID]
+                   [--wait 120]
+Without an action it waits for the game to end by itself.
 Exit code 0 when the action was done and the game ended; 4 when a line did
 not appear in time, 5 when the game did not end (it is killed then)."""
 import argparse
@@ -30,7 +33,8 @@ def main():
     ap.add_argument("--log", required=True)
     ap.add_argument("--line", action="append", default=[])
     ap.add_argument("--status", required=True)
-    ap.add_argument("--signal")
+    ap.add_argument("--signal", action="append", default=[])
+    ap.add_argument("--signal-gap", type=float, default=0.5)
     ap.add_argument("--click")
     ap.add_argument("--kill", type=int)
     ap.add_argument("--wait", type=float, default=120.0)
@@ -44,7 +48,11 @@ def main():
             print("end_game: the log lacks one of %r" % a.line, file=sys.stderr)
             code = 4
         elif a.signal:
-            game.send_signal(getattr(signal, "SIG" + a.signal))
+            for i, name in enumerate(a.signal):
+                if i and a.signal_gap > 0 and close_window.wait_until(lambda: game.poll() is not None,
+                                                                      a.signal_gap, 0.01):
+                    break
+                game.send_signal(getattr(signal, "SIG" + name))
         elif a.click:
             # Clicked until the game ends: a card over the scene takes the
             # first click.

@@ -1713,16 +1713,134 @@ TEST_F(GameProcess, FullScreenSwitchAfterTextEndsTheOldCopyCleanly) {
     }
 }
 
+namespace {
+
+// Appended to the copied hall script: once the hall is ready, a delayed
+// call asks for the window mode and then for full screen again, each
+// switch sending the copy it would start to a folder of its own
+// (elsewhere1, elsewhere2; as in kLateToggleFixture). Back home, the call
+// goes on with what a script asks of a game: a text set and measured, a
+// save, an animation, a video, a message box and a scene change.
+const char* const kSwitchTwiceFixture = R"(
+
+import os as _os
+
+_hall_setup = KESTRA_HALL.SCENE_SETUP
+
+
+def _switch_from(folder, on):
+    home = _os.environ["XDG_DATA_HOME"]
+    here = _os.getcwd()
+    elsewhere = _os.path.abspath("../" + folder)
+    _os.makedirs(elsewhere + "/game", exist_ok=True)
+    _os.environ["XDG_DATA_HOME"] = elsewhere + "/share"
+    _os.chdir(elsewhere + "/game")
+    print("FIXTURE: switching from %s" % folder)
+    orv.OPT_SetFullScreen(on)
+    _os.environ["XDG_DATA_HOME"] = home
+    _os.chdir(here)
+    print("FIXTURE: back home from %s" % folder)
+
+
+def _switch_twice(layer):
+    _switch_from("elsewhere1", False)
+    _switch_from("elsewhere2", True)
+    print("FIXTURE: full screen %s" % orv.OPT_GetFullScreen())
+    place = scenery.QueryWidget(int(orv.SCENELAYER.TUTORIAL), "text_place")
+    if place is not None:
+        place.SetTextByUid(TUTORIAL_TEXT, "TUTORIAL", "arial20_en")
+        print("FIXTURE: text measured %s" % (place.GetTextWidth() >= 0))
+    orv.SaveGame()
+    glow = scenery.QueryWidget(layer, "glow")
+    if glow is not None:
+        glow.AddAnimatorById("glow_pulse")
+    mirror = scenery.QueryWidget(layer, "mirror")
+    if mirror is not None:
+        mirror.PlayVideoEx("hall_mirror", "hall_mirror")
+    orv.MessageByUid("", NOTE_TEXT, "MESSAGE")
+    orv.ChangeScene(int(orv.SCENELAYER.POCKET), "kestra/hall_chest")
+    print("FIXTURE: all answered after the switch")
+
+
+def _twice_setup(self):
+    _hall_setup(self)
+    layer = self.layer
+    orv.GetScene(layer).CallLater(1000, lambda: _switch_twice(layer))
+    print("FIXTURE: hall ready")
+
+
+KESTRA_HALL.SCENE_SETUP = _twice_setup
+)";
+
+} // namespace
+
+// One switch starts one new copy: a second switch asked by the same script
+// after the first is refused with a line, the settings keep the first
+// switch's mode for the copy it started, and what the script asks after it
+// is answered without the shut device. The old copy ends through the
+// ordinary shut-down with status 0, both logs closed with their tail.
+TEST_F(GameProcess, ASecondFullScreenSwitchIsRefusedAndStartsNoSecondCopy) {
+    if (!CopySampleGame())
+        GTEST_SKIP() << "no sample game in data/locations";
+    const fs::path runtime = PrepareFullScreenStart(kSwitchTwiceFixture);
+    const std::string script =
+        std::string("/usr/bin/python3 \"") + ORV_END_GAME + "\" --game \"" + ORV_GAME_BINARY + "\" --log \"" +
+        (UserFolder() / "AppLog.html").string() + "\" --line 'UI_TUTORIAL_MSG_BOX: shown' --line 'FIXTURE: hall ready'" +
+        " --status \"" + (root / "old.status").string() + "\" >&2; " +
+        WaitWhile(std::string("pgrep -f -x \"") + ORV_GAME_BINARY + " --restart\" >/dev/null", 120);
+    TResult r = RunOnDisplay(script, root / "run", "1600x900x24", false,
+                             {{"XDG_RUNTIME_DIR", runtime.string()}, {"QUILLMOOR_LOGO_TIME_MS", "1"}});
+    EXPECT_TRUE(r.exited);
+    EXPECT_EQ(ReadWholeFile(root / "old.status"), "exit 0\n");
+    // The first switch's copy ran; the second switch started none.
+    EXPECT_TRUE(fs::exists(root / "elsewhere1" / "share" / "Brackwater" / "QuillmoorGame" / "AppLog.html"));
+    EXPECT_FALSE(fs::exists(root / "elsewhere2" / "share"));
+
+    const std::string appLog = BeforeTail(ReadWholeFile(UserFolder() / "AppLog.html"));
+    const std::string questLog = BeforeTail(ReadWholeFile(UserFolder() / "QuestLog.html"));
+    ExpectInOrder(appLog, {"FIXTURE: switching from elsewhere1", "F10 Toggle Fullscreen",
+                           "FIXTURE: back home from elsewhere1", "FIXTURE: switching from elsewhere2",
+                           "Fullscreen toggle refused", "FIXTURE: back home from elsewhere2",
+                           "FIXTURE: full screen False", "FIXTURE: text measured True",
+                           "Game saved for player Player", "FIXTURE: all answered after the switch"});
+    size_t switches = 0;
+    for (size_t at = appLog.find("F10 Toggle Fullscreen"); at != std::string::npos;
+         at = appLog.find("F10 Toggle Fullscreen", at + 1))
+        ++switches;
+    EXPECT_EQ(switches, 1u);
+    EXPECT_EQ(appLog.find("Script error"), std::string::npos) << appLog;
+    EXPECT_EQ(appLog.find("something went wrong"), std::string::npos);
+    for (const std::string* log : {&appLog, &questLog}) {
+        const bool ended = log->size() >= 1 && log->back() == '\n';
+        const bool errorEnded = log->size() >= 7 && log->compare(log->size() - 7, 7, "\n</div>") == 0;
+        EXPECT_TRUE(ended || errorEnded) << "..." << log->substr(log->size() - std::min<size_t>(log->size(), 300));
+    }
+    // The settings the first switch's copy reads: window mode.
+    const std::string ini = ReadWholeFile(UserFolder() / "QuillmoorGame.ini");
+    EXPECT_NE(ini.find("fullscreen=\"False\""), std::string::npos) << ini;
+}
+
 // SIGTERM (a desktop session's end), SIGINT (Ctrl-C) and SIGHUP (the
 // terminal gone) in the hall close the game as the window's close does:
 // the game saves what was done since the last scene change, both logs
-// close with their tail, exit status 0.
+// close with their tail, exit status 0. A session's end sends SIGTERM and
+// SIGHUP at once: one request, the same close.
 TEST_F(GameProcess, CloseSignalsSaveAndEndTheGame) {
-    const char* const signals[] = {"TERM", "INT", "HUP"};
+    struct TCase {
+        const char* name;
+        const char* first;   // the signal the log names
+        const char* action;  // end_game.py's arguments
+    };
+    const TCase cases[] = {
+        {"TERM", "TERM", " --signal TERM"},
+        {"INT", "INT", " --signal INT"},
+        {"HUP", "HUP", " --signal HUP"},
+        {"session end", "TERM", " --signal TERM --signal HUP --signal-gap 0"},
+    };
     const fs::path base = root;
-    for (const char* sig : signals) {
-        SCOPED_TRACE(sig);
-        root = base / sig;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        root = base / c.name;
         fs::create_directories(root / "run");
         if (!CopySampleGame())
             GTEST_SKIP() << "no sample game in data/locations";
@@ -1732,7 +1850,7 @@ TEST_F(GameProcess, CloseSignalsSaveAndEndTheGame) {
         }
         const std::string script = std::string("/usr/bin/python3 \"") + ORV_END_GAME + "\" --game \"" +
                                    ORV_GAME_BINARY + "\" --log \"" + (UserFolder() / "AppLog.html").string() +
-                                   "\" --line 'FIXTURE: marked in the hall' --signal " + sig + " --status \"" +
+                                   "\" --line 'FIXTURE: marked in the hall'" + c.action + " --status \"" +
                                    (root / "game.status").string() + "\" >&2";
         TResult r = RunOnDisplay(script, root / "run", "1366x768x24", false, {{"QUILLMOOR_LOGO_TIME_MS", "1"}});
         EXPECT_TRUE(r.exited);
@@ -1741,9 +1859,76 @@ TEST_F(GameProcess, CloseSignalsSaveAndEndTheGame) {
         EXPECT_NE(ReadWholeFile(UserFolder() / "Player.prog").find("done-in-the-hall"), std::string::npos);
         const std::string appLog = BeforeTail(ReadWholeFile(UserFolder() / "AppLog.html"));
         const std::string questLog = BeforeTail(ReadWholeFile(UserFolder() / "QuestLog.html"));
-        ExpectInOrder(appLog, {"FIXTURE: marked in the hall", std::string("Close requested by SIG") + sig,
+        ExpectInOrder(appLog, {"FIXTURE: marked in the hall", std::string("Close requested by SIG") + c.first,
                                "Game saved for player Player"});
         EXPECT_EQ(questLog.rfind("no tail", 0), std::string::npos) << questLog;
+    }
+}
+
+namespace {
+
+// Appended to the copied hall script: a moment after the hall's set-up, a
+// delayed call of the hall loops for ever (a script's bug): no frame comes
+// again.
+const char* const kHungCallFixture = R"(
+
+_hall_setup = KESTRA_HALL.SCENE_SETUP
+
+
+def _hung_setup(self):
+    _hall_setup(self)
+
+    def hang():
+        print("FIXTURE: looping for ever")
+        while True:
+            pass
+    orv.GetScene(self.layer).CallLater(300, hang)
+
+
+KESTRA_HALL.SCENE_SETUP = _hung_setup
+)";
+
+} // namespace
+
+// A game that never comes back to its frame loop (a delayed call that loops
+// for ever) cannot close on a signal: the signal ends it as if the game had
+// no handler, at a second one (the first of another kind shows that the
+// second did it) or, at the first alone, once the few seconds' grace is
+// over (kCloseSignalGraceSeconds).
+TEST_F(GameProcess, CloseSignalsEndAHungGameByTheSignal) {
+    struct TCase {
+        const char* name;
+        const char* action;
+        const char* status;
+    };
+    const TCase cases[] = {
+        {"two TERM", " --signal TERM --signal TERM", "signal 15\n"},
+        {"INT then TERM", " --signal INT --signal TERM", "signal 15\n"},
+        {"TERM alone", " --signal TERM", "signal 15\n"},
+    };
+    const fs::path base = root;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        root = base / c.name;
+        fs::create_directories(root / "run");
+        if (!CopySampleGame())
+            GTEST_SKIP() << "no sample game in data/locations";
+        {
+            std::ofstream f(root / "run" / "scripts" / "KESTRA_HALL.py", std::ios::app);
+            f << kHungCallFixture;
+        }
+        // A bound of its own: a game that does not end is killed well
+        // before the drivers' usual two minutes.
+        const std::string script = std::string("/usr/bin/python3 \"") + ORV_END_GAME + "\" --game \"" +
+                                   ORV_GAME_BINARY + "\" --log \"" + (UserFolder() / "AppLog.html").string() +
+                                   "\" --line 'FIXTURE: looping for ever'" + c.action + " --wait 30 --status \"" +
+                                   (root / "game.status").string() + "\" >&2";
+        TResult r = RunOnDisplay(script, root / "run", "1366x768x24", false, {{"QUILLMOOR_LOGO_TIME_MS", "1"}});
+        EXPECT_TRUE(r.exited);
+        EXPECT_EQ(r.code, 0) << "the game did not end";
+        EXPECT_EQ(ReadWholeFile(root / "game.status"), c.status);
+        // No frame took the signal.
+        EXPECT_EQ(ReadWholeFile(UserFolder() / "AppLog.html").find("Close requested by"), std::string::npos);
     }
 }
 

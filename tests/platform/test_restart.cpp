@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "HelperRun.h"
 #include "PlatformTestSupport.h"
 #include "platform/OS.h"
 
@@ -17,88 +18,7 @@ namespace {
 using OrvTest::CEnvGuard;
 using OrvTest::CTempDir;
 
-// One run of the helper: its standard input and output are pipes; a parent
-// and the new process it starts share the output pipe, so the order of
-// their lines is the order of the events.
-class CHelperRun {
-public:
-    explicit CHelperRun(const std::string& mode) {
-        int in[2], out[2];
-        EXPECT_EQ(pipe2(in, O_CLOEXEC), 0);
-        EXPECT_EQ(pipe2(out, O_CLOEXEC), 0);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
-        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-        const std::string helper = ORV_PLATFORM_HELPER;
-        char* argv[] = {const_cast<char*>(helper.c_str()), const_cast<char*>(mode.c_str()), nullptr};
-        EXPECT_EQ(posix_spawn(&m_pid, helper.c_str(), &actions, nullptr, argv, environ), 0);
-        posix_spawn_file_actions_destroy(&actions);
-        close(in[0]);
-        close(out[1]);
-        m_stdin = in[1];
-        m_stdout = out[0];
-    }
-    ~CHelperRun() {
-        if (m_stdin >= 0)
-            close(m_stdin);
-        close(m_stdout);
-        Wait();
-    }
-    // Reads lines until one equals word (or one read earlier did); false at
-    // the end of the output.
-    bool ReadUntil(const std::string& word) {
-        if (Saw(word))
-            return true;
-        while (true) {
-            const size_t nl = m_pending.find('\n');
-            if (nl != std::string::npos) {
-                const std::string line = m_pending.substr(0, nl);
-                m_pending.erase(0, nl + 1);
-                m_lines.push_back(line);
-                if (line == word)
-                    return true;
-                continue;
-            }
-            char buf[256];
-            const ssize_t n = read(m_stdout, buf, sizeof buf);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                return false;
-            m_pending.append(buf, static_cast<size_t>(n));
-        }
-    }
-    // Every line up to the end of the output (all writers gone).
-    void ReadToEnd() { ReadUntil("\x01never"); }
-    void CloseInput() {
-        close(m_stdin);
-        m_stdin = -1;
-    }
-    int Wait() {
-        if (m_pid <= 0)
-            return m_status;
-        int st = 0;
-        while (waitpid(m_pid, &st, 0) < 0 && errno == EINTR) {
-        }
-        m_pid = 0;
-        m_status = st;
-        return st;
-    }
-    void Kill() { kill(m_pid, SIGKILL); }
-    const std::vector<std::string>& Lines() const { return m_lines; }
-    bool Saw(const std::string& word) const {
-        return std::find(m_lines.begin(), m_lines.end(), word) != m_lines.end();
-    }
-
-private:
-    pid_t m_pid = 0;
-    int m_status = 0;
-    int m_stdin = -1;
-    int m_stdout = -1;
-    std::string m_pending;
-    std::vector<std::string> m_lines;
-};
+using OrvTest::CHelperRun;
 
 class RestartTest : public ::testing::Test {
 protected:

@@ -8,9 +8,17 @@
 //   platform_test_helper console <folder>   log statements with the console mirror on
 //   platform_test_helper console-repeats <folder>   runs of one line, mirrored
 //   platform_test_helper repeats <folder>   a run of one line, then the close
+//   platform_test_helper signals <grace> hung    the close signals handled with
+//                                  a grace of seconds, then a loop that never
+//                                  asks for them
+//   platform_test_helper signals <grace> frame   the same with a loop that
+//                                  takes the first, then a shut-down twice as
+//                                  long as the grace; exit code 0
 //
 // Progress goes to standard output, one word per line, unbuffered.
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <unistd.h>
 
@@ -69,6 +77,32 @@ int RunRepeats(const std::string& folder) {
     return 0;
 }
 
+void SleepMs(long ms) {
+    struct timespec t {ms / 1000, (ms % 1000) * 1000000L};
+    while (nanosleep(&t, &t) != 0) {
+    }
+}
+
+int RunSignals(const std::string& grace, const std::string& loop) {
+    const unsigned seconds = static_cast<unsigned>(std::atoi(grace.c_str()));
+    Orv::OS::InstallCloseSignals(seconds);
+    Say("ready");
+    if (loop == "hung") {
+        for (;;)
+            SleepMs(10);
+    }
+    if (loop != "frame")
+        return 64;
+    while (!Orv::OS::GetCloseSignal())
+        SleepMs(10);
+    Orv::OS::NoteClosing();
+    Say(std::string("taken-") + Orv::OS::CloseSignalName(Orv::OS::GetCloseSignal()));
+    // A shut-down that takes its time: the grace must not end it.
+    SleepMs(2000L * seconds);
+    Say("closed");
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -91,5 +125,7 @@ int main(int argc, char** argv) {
         return RunConsoleRepeats(argv[2]);
     if (mode == "repeats" && argc > 2)
         return RunRepeats(argv[2]);
+    if (mode == "signals" && argc > 3)
+        return RunSignals(argv[2], argv[3]);
     return 64;
 }
