@@ -89,6 +89,10 @@ public:
     // scene is still attached afterwards: false when the call was refused
     // or its script detached the scene, and then the caller does nothing
     // more of the scene's own (no further script, no step in the new game).
+    // Every layer above that calls through it answers the same way, and
+    // [[nodiscard]]: a caller that forgets to act on it gets a warning. A
+    // delayed call (CallLater) asked of a detached scene is not scheduled;
+    // a log line says so (docs/reentrancy.md).
     [[nodiscard]] bool CallScript(const char* context, const std::function<void()>& call);
 
 private:
