@@ -67,6 +67,11 @@ void CApplication::OnInput(const TInputEvent& event) {
         } catch (const XAbstractMethodCall&) {
             handled = false;  // a scene without input handling of its own
         }
+        // Its event's script changed the player: the event is taken, and no
+        // item drop, drag cancel, misclick or click effect of the old game
+        // follows it.
+        if (scene->IsDetached())
+            break;
         if (m_itemDrag.DraggedItem() && play) {
             if (press) {
                 if (!m_itemDrag.ClickKeepsItemDragged() && DropDraggedItem(scene.get(), true)) {

@@ -254,26 +254,35 @@ void CHiddenObjectGame::BindScriptHooks(CHiddenScene* scene) {
     }
 }
 
-void CHiddenObjectGame::CallHook(const CHiddenObjectTemplate& t, CHiddenObjectTemplate::EHook hook,
+bool CHiddenObjectGame::CallHook(const CHiddenObjectTemplate& t, CHiddenObjectTemplate::EHook hook,
                                  CBaseScene* scene) {
+    if (!scene)
+        return true;
     const THiddenObjectHook& h = t.GetHook(hook);
-    if (!h.object || !scene || !CScriptEngine::IsRunning())
-        return;
-    try {
-        (*static_cast<bp::object*>(h.object.get()))(scene->GetScriptInstance());
-    } catch (const bp::error_already_set&) {
-        CScriptEngine::ReportError(kHooks[hook].context);
-    }
+    if (!h.object || !CScriptEngine::IsRunning())
+        return !scene->IsDetached();
+    // The hook's object is held for the call: the script may drop the template.
+    const boost::shared_ptr<void> hold = h.object;
+    return scene->CallScript(kHooks[hook].context,
+                             [&] { (*static_cast<bp::object*>(hold.get()))(scene->GetScriptInstance()); });
 }
 
 // --- Activate ---------------------------------------------------------------------------
 
-void CHiddenObjectGame::Activate() {
+bool CHiddenObjectGame::Activate() {
     CHiddenScene* hidden = GetHiddenScene();
     CBaseScene* target = GetTargetScene(hidden);
     if (!target)
-        return;
+        return !(hidden && hidden->IsDetached());
+    // A hook that changed the player ends the walk: the hooks of the
+    // objects after it, and what they would write, are the old game's.
     CBaseScene* scriptScene = SceneOnLayer(SCENE);
+    const auto attached = [&] {
+        return !target->IsDetached() && !(hidden && hidden->IsDetached()) &&
+               !(scriptScene && scriptScene->IsDetached());
+    };
+    if (!attached())
+        return false;
     TStates current;
     if (hidden)
         hidden->CollectRemainingHiddenObjects(current);
@@ -293,11 +302,12 @@ void CHiddenObjectGame::Activate() {
             record->dropuid = t->lockwidget;
             // The callbacks find the game again: the close-up that holds the
             // record may outlive this game.
-            auto withGame = [t](void (CHiddenObjectGame::*step)(const THiddenTemplatePtr&)) {
+            auto withGame = [t](bool (CHiddenObjectGame::*step)(const THiddenTemplatePtr&)) {
                 return [t, step] {
                     CHiddenScene* scene = GetHiddenScene();
                     if (Internal::CHiddenObjectGame* game = scene ? scene->GetGame() : nullptr)
-                        (game->*step)(t);
+                        return (game->*step)(t);
+                    return true;
                 };
             };
             record->dropCallback = withGame(&CHiddenObjectGame::Drop);
@@ -312,7 +322,8 @@ void CHiddenObjectGame::Activate() {
         if (state->found) {
             if (object)
                 object->SetVisible(false);
-            CallHook(*t, CHiddenObjectTemplate::HOOK_AFTER_TAKING, scriptScene);
+            if (!CallHook(*t, CHiddenObjectTemplate::HOOK_AFTER_TAKING, scriptScene) || !attached())
+                return false;
             continue;
         }
         if (object)
@@ -330,9 +341,11 @@ void CHiddenObjectGame::Activate() {
                 object->SetVisible(true);
                 object->SetAlphaF(1.f);
             }
-            CallHook(*t, CHiddenObjectTemplate::HOOK_AFTER_ACTIVATION, scriptScene);
+            if (!CallHook(*t, CHiddenObjectTemplate::HOOK_AFTER_ACTIVATION, scriptScene) || !attached())
+                return false;
         }
     }
+    return true;
 }
 
 // --- clicks ------------------------------------------------------------------------------
@@ -356,16 +369,21 @@ bool CHiddenObjectGame::OnWidgetClicked(CWidget* widget) {
             if (t->type == Generated::HiddenObjectType_pocket) {
                 if (CWidget* zone = FindIn(hidden, t->lockwidget))
                     zone->SetCursor("arrow");
-                if (targetHO)
-                    targetHO->HiddenFound(*state, current);
+                // A found event that changed the player: the click is over.
+                if (targetHO && !targetHO->HiddenFound(*state, current))
+                    return true;
                 hidden->CollectObjectHidden(widget);
                 RefreshList(500);
             } else {
-                if (targetHO)
-                    targetHO->HiddenFound(*state, current);
+                // The found event, then the taking hook: one that changed
+                // the player ends the click, nothing of the search follows.
+                if (targetHO && !targetHO->HiddenFound(*state, current))
+                    return true;
+                if (hidden->IsDetached())
+                    return true;
                 hidden->CollectObject(widget);
                 RefreshList(500);
-                CallHook(*t, CHiddenObjectTemplate::HOOK_TAKING, hidden);
+                (void)CallHook(*t, CHiddenObjectTemplate::HOOK_TAKING, hidden);
             }
             return true;
         }
@@ -375,8 +393,9 @@ bool CHiddenObjectGame::OnWidgetClicked(CWidget* widget) {
             widget->SetClickable(false);
             if (CWidget* lock = FindIn(hidden, t->lockwidget))
                 lock->ClearRenderAnimators();
-            CallHook(*t, CHiddenObjectTemplate::HOOK_CLICKONCE, hidden);
-            RefreshList(500);
+            // The hook changed the player: the list is the old game's.
+            if (CallHook(*t, CHiddenObjectTemplate::HOOK_CLICKONCE, hidden))
+                RefreshList(500);
             return true;
         }
         if (t->type == Generated::HiddenObjectType_pocket && widget->uid == t->lockwidget && state->accessible &&
@@ -407,19 +426,17 @@ CBaseScene* DragScriptScene() {
 
 } // namespace
 
-void CHiddenObjectGame::Drag(const THiddenTemplatePtr& t) {
-    if (t)
-        CallHook(*t, CHiddenObjectTemplate::HOOK_DRAG, DragScriptScene());
+bool CHiddenObjectGame::Drag(const THiddenTemplatePtr& t) {
+    return !t || CallHook(*t, CHiddenObjectTemplate::HOOK_DRAG, DragScriptScene());
 }
 
-void CHiddenObjectGame::BadDrop(const THiddenTemplatePtr& t) {
-    if (t)
-        CallHook(*t, CHiddenObjectTemplate::HOOK_BADDROP, DragScriptScene());
+bool CHiddenObjectGame::BadDrop(const THiddenTemplatePtr& t) {
+    return !t || CallHook(*t, CHiddenObjectTemplate::HOOK_BADDROP, DragScriptScene());
 }
 
-void CHiddenObjectGame::Drop(const THiddenTemplatePtr& t) {
+bool CHiddenObjectGame::Drop(const THiddenTemplatePtr& t) {
     if (!t)
-        return;
+        return true;
     CBaseScene* scriptScene = DragScriptScene();
     if (CHiddenScene* hidden = GetHiddenScene()) {
         TStates current;
@@ -443,8 +460,11 @@ void CHiddenObjectGame::Drop(const THiddenTemplatePtr& t) {
     if (scriptScene)
         if (CWidget* dragged = scriptScene->GetDraggedWidget())
             dragged->SetVisible(false);
-    CallHook(*t, CHiddenObjectTemplate::HOOK_DROP, scriptScene);
+    // The hook changed the player: the list is the old game's.
+    if (!CallHook(*t, CHiddenObjectTemplate::HOOK_DROP, scriptScene))
+        return false;
     RefreshList(500);
+    return true;
 }
 
 // --- hints -------------------------------------------------------------------------------

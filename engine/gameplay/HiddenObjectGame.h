@@ -67,8 +67,9 @@ public:
     virtual void RefreshList(uint32_t duration);
     // Reads the stores and, on a first visit, builds the state list; then SetupObjects.
     virtual void Load();
-    // Sets the objects' widgets up over the open close-up, else the scene.
-    virtual void Activate();
+    // Sets the objects' widgets up over the open close-up, else the scene;
+    // false when a hook it ran detached the scene (it stops there).
+    [[nodiscard]] virtual bool Activate();
     // An unfound object chosen with the random generator; empty when all are found.
     virtual THiddenTemplatePtr PickRandomRemaining();
     // True when the click was used.
@@ -90,9 +91,10 @@ public:
     static std::string GetShownTitle(const CHiddenObjectTemplate& t);
 
     // --- drag and drop of a drag object's key --------------------------------------
-    void Drag(const THiddenTemplatePtr& t);
-    void Drop(const THiddenTemplatePtr& t);
-    void BadDrop(const THiddenTemplatePtr& t);
+    // Each answers whether the scene is still attached after its hook.
+    [[nodiscard]] bool Drag(const THiddenTemplatePtr& t);
+    [[nodiscard]] bool Drop(const THiddenTemplatePtr& t);
+    [[nodiscard]] bool BadDrop(const THiddenTemplatePtr& t);
 
     // --- steps of Load ---------------------------------------------------------------
     // Fills the name table from the scene's saved list, sets the cursors of
@@ -100,9 +102,12 @@ public:
     void SetupObjects(CHiddenScene* scene);
     // Generates the scene script's methods of every hook text.
     void BindScriptHooks(CHiddenScene* scene);
-    // Calls the hook with the scene's script instance; a script failure is
-    // reported under the hook's context.
-    static void CallHook(const CHiddenObjectTemplate& t, CHiddenObjectTemplate::EHook hook, CBaseScene* scene);
+    // Calls the hook with the scene's script instance through the scene's
+    // CallScript (none on a detached scene); a script failure is reported
+    // under the hook's context. Whether the scene is still attached after
+    // it (without a scene: true, nothing is called).
+    [[nodiscard]] static bool CallHook(const CHiddenObjectTemplate& t, CHiddenObjectTemplate::EHook hook,
+                                       CBaseScene* scene);
     // The hook's method-name prefix and error context.
     static const char* GetHookPrefix(CHiddenObjectTemplate::EHook hook);
     static const char* GetHookContext(CHiddenObjectTemplate::EHook hook);

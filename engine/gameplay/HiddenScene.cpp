@@ -60,9 +60,12 @@ void CHiddenScene::OnSceneLoad() {
         return;
     HidePreviouslyFoundObjects(prev_ho_scene_uid);
     m_game.reset(new Internal::CHiddenObjectGame());
+    // An activation hook that changed the player: the rows and the
+    // completion asked below would be the new game's.
     if (Internal::CHiddenObjectGame* game = GetGame()) {
         game->Load();
-        game->Activate();
+        if (!game->Activate())
+            return;
     }
     RefreshList();
     m_hiddenFoundEvent.Bind(m_scriptInstance, "HIDDEN_FOUND");
@@ -136,12 +139,13 @@ void CHiddenScene::OnObjectFound(const CHiddenObjectIngame& state) {
         game->OnObjectFound(state);
 }
 
-void CHiddenScene::ActivateGame() {
+bool CHiddenScene::ActivateGame() {
     if (Internal::CHiddenObjectGame* game = GetGame())
-        game->Activate();
+        return game->Activate();
+    return !IsDetached();
 }
 
-void CHiddenScene::HiddenFound(CHiddenObjectIngame& state, THiddenStates& current) {
+bool CHiddenScene::HiddenFound(CHiddenObjectIngame& state, THiddenStates& current) {
     Internal::CHiddenObjectGame* game = GetGame();
     if (game)
         game->OnObjectFound(state);
@@ -151,19 +155,16 @@ void CHiddenScene::HiddenFound(CHiddenObjectIngame& state, THiddenStates& curren
         if (s->uid != state.uid)
             continue;
         const THiddenTemplatePtr t = GetHiddenTemplate(s->uid);
-        if (t && m_hiddenFoundEvent.IsBound()) {
-            try {
-                m_hiddenFoundEvent.Call1(m_scriptInstance, bp::object(t->_name));
-            } catch (const bp::error_already_set&) {
-                ReportScriptError("HiddenScene.HiddenFound");
-            }
-        }
+        // The event's script changed the player: the completion would be
+        // the new game's.
+        if (t && m_hiddenFoundEvent.IsBound() &&
+            !CallScript("HiddenScene.HiddenFound",
+                        [&] { m_hiddenFoundEvent.Call1(m_scriptInstance, bp::object(t->_name)); }))
+            return false;
         break;
     }
-    // The event's script changed the player: the completion would be the
-    // new game's.
     if (IsDetached())
-        return;
+        return false;
     // The event's script may have changed the saved game's hidden-object
     // lists (ClearProgressByStoryline, a checkpoint): the states are
     // collected again rather than read through the pointers taken before.
@@ -174,10 +175,11 @@ void CHiddenScene::HiddenFound(CHiddenObjectIngame& state, THiddenStates& curren
             continue;
         any = true;
         if (!s->found)
-            return;
+            return true;
     }
     if (any)
         m_scheduler.Schedule(kCompletionDelay, [this] { ReportSceneCompleted(); });
+    return true;
 }
 
 void CHiddenScene::CollectObject(CWidget* widget) {
@@ -197,7 +199,9 @@ void CHiddenScene::RemoveWidget(CWidget* widget) { m_widgets->Remove(widget, tru
 bool CHiddenScene::OnWidgetClick(CWidget* widget) {
     Internal::CHiddenObjectGame* game = GetGame();
     if (game && game->IsInputEnabled() && game->OnWidgetClicked(widget)) {
-        OnCorrectAction();
+        // A click whose scripts changed the player counts for nothing more.
+        if (!IsDetached())
+            OnCorrectAction();
         return true;
     }
     return CBaseGameScene::OnWidgetClick(widget);
@@ -265,9 +269,8 @@ void CHiddenScene::PlayerClickSkip() {
         if (!t)
             continue;
         state->accessible = true;
-        HiddenFound(*state, current);
         // Its found event changed the player: the rest are the old game's.
-        if (IsDetached())
+        if (!HiddenFound(*state, current))
             return;
         if (CWidget* w = m_widgets->Find(t->w_uid))
             CollectObject(w);

@@ -38,7 +38,7 @@ public:
     ~CHiddenScene() override;
 
     // --- ISceneWithHO -----------------------------------------------------------------
-    void HiddenFound(CHiddenObjectIngame& state, THiddenStates& current) override;
+    bool HiddenFound(CHiddenObjectIngame& state, THiddenStates& current) override;
     bool HasHiddenObjectGame() override { return GetGame() != nullptr; }
     boost::shared_ptr<CHiddenObjectTemplate> GetHiddenTemplate(const GuidT<GUID_HIDDENOBJECT>& uid) override;
     void OnObjectFound(const CHiddenObjectIngame& state) override;
@@ -46,7 +46,7 @@ public:
     void CollectObject(CWidget* widget) override;
     // Sound event "find_clue", then the flight of a copy (close-up objects).
     void CollectObjectHidden(CWidget* widget) override;
-    void ActivateGame() override;
+    bool ActivateGame() override;
 
     // --- its own operations -------------------------------------------------------------
     // Out of this scene's widget set, destroyed.

@@ -39,18 +39,13 @@ bool Intersect(const TRect& a, const TRect& b) {
 // the drag's record and its handlers while this one still runs. False when
 // the scene is detached after it (the body changed the player) or was
 // before: what the drop does next belongs to the old game.
-bool RunHandler(const TDragDropInventoryInfoPtr record, bool badDrop, CBaseScene* scene, const char* context) {
+[[nodiscard]] bool RunHandler(const TDragDropInventoryInfoPtr record, bool badDrop, CBaseScene* scene, const char* context) {
     if (scene && scene->IsDetached())
         return false;
     CScriptHandler* handler = record ? (badDrop ? &record->badDropHandler : &record->dropHandler) : nullptr;
     if (!handler || !scene || !handler->IsBound())
         return true;
-    try {
-        handler->Invoke(scene->GetScriptInstance());
-    } catch (const boost::python::error_already_set&) {
-        CScriptEngine::ReportError(context);
-    }
-    return !scene->IsDetached();
+    return scene->CallScript(context, [&] { handler->Invoke(scene->GetScriptInstance()); });
 }
 
 // The interface scene on layer UI, as the drag sees it.
@@ -361,8 +356,9 @@ void CItemDrag::FlyItemBack(bool animated) {
 void CItemDrag::BadDropItem(bool animated) {
     FlyItemBack(animated);
     m_host.PlaySoundEvent("use_bad");
+    // The bad drop's last step.
     if (m_dragRecord)
-        RunHandler(m_dragRecord, true, m_host.GetDropScene(), "App.BadDropItem.Drop");
+        (void)RunHandler(m_dragRecord, true, m_host.GetDropScene(), "App.BadDropItem.Drop");
 }
 
 void CItemDrag::FinalizeItemUse(IWidget* target) {

@@ -38,8 +38,8 @@ void IQuestHost::RefreshQuestScene(IScene* scene) {
     if (scene && scene->IsDetached())
         return;
     if (auto* s = dynamic_cast<CBaseScene*>(scene)) {
-        s->ApplyQuestStates();
-        s->RefreshQuestState();
+        if (s->ApplyQuestStates())
+            s->RefreshQuestState();
     }
 }
 

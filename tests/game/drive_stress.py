@@ -3,7 +3,11 @@
 sample game, with every save checked after every round.
 
 The copy's hall, study, attic and logo get hooks (scripts/stress_hooks.py,
-written here). Each round follows one of three plans, in turn:
+written here); the attic's objects get search hooks (its first two become
+click objects, accessible from the start, so that their activation hooks
+run one after another at its load), and the navigation's click
+expressions (ChangeSceneByGuid, DestroyScene of the start-up module) pass
+through the hooks too. Each round follows one of four plans, in turn:
 
 - "play": a left click changes the player at random (a change made by a
   click, and later clicks of the same pump follow it); a scene's set-up
@@ -18,7 +22,14 @@ written here). Each round follows one of three plans, in turn:
   (else a delayed call of it does);
 - "keeper": nothing changes the player by itself; the keeper is clicked, and
   while he talks the interface's options button opens the options panel,
-  whose "Change player" bar changes the player.
+  whose "Change player" bar changes the player;
+- "search": the hall asks for the attic from a delayed call; there the
+  search's hooks (activation, taking, after taking) and the navigation's
+  click expressions change the player at random, and otherwise write the
+  name of the player their scene was built for into the current game (a
+  hook of a scene that a change left, run after it, would put a foreign
+  name into the new player's save); the round clicks the attic's objects
+  and its way back.
 
 Every scene remembers the player it was built for and writes that name into
 its game at its unload. A round starts the game, plays its plan, and asks
@@ -59,13 +70,17 @@ import game_support as gs  # noqa: E402
 
 PLAYERS = ["Player", "Player2", "Player3"]
 HOOKED = ["KESTRA_HALL", "KESTRA_STUDY", "KESTRA_ATTIC", "MISC_2LOGO"]
-PLANS = ["play", "attic", "keeper"]
+PLANS = ["play", "attic", "keeper", "search"]
 MARK = re.compile(rb"builtfor-([A-Za-z0-9]*)-end")
 # Where a player clicks (the sample's hall at 1366x768): the keeper, the
 # interface's options button, and the options panel's "Change player" bar.
 KEEPER_CLICK = (900, 400)
 OPTIONS_BUTTON = (850, 720)
 NEW_PLAYER_BAR = (683, 380)
+# How many of the attic's first objects become accessible click objects.
+ATTIC_CLICK_OBJECTS = 2
+# The scenes' left edge at 1366x768 (a 1024-wide scene in the middle).
+SCENE_LEFT = (1366 - 1024) // 2
 
 HOOKS = '''# Written by tests/game/drive_stress.py: random player changes.
 import os
@@ -116,6 +131,12 @@ def wrap(cls):
         scene = orv.GetScene(self.layer)
         if PLAN == "keeper" or scene is None:
             return
+        if PLAN == "search":
+            if name == "KESTRA_HALL" and not _attic_asked:
+                _attic_asked.append(True)
+                scene.CallLater(_rng.randint(0, 400),
+                                lambda: orv.ChangeScene(orv.SCENELAYER.SCENE, ATTIC))
+            return
         if PLAN == "attic":
             if name == "KESTRA_ATTIC":
                 if _rng.random() < 0.7:
@@ -151,6 +172,32 @@ def wrap(cls):
     cls.SCENE_SETUP = SCENE_SETUP
     cls.SCENE_UNLOAD = SCENE_UNLOAD
     cls.LMOUSE_DOWN = LMOUSE_DOWN
+
+
+def search_hook(self, kind):
+    # A search hook of the attic ("search" plan): a change of player, or
+    # the name of the player the scene was built for, written into the
+    # current game.
+    if PLAN != "search":
+        return
+    print("STRESS: search hook (%%s)" %% kind)
+    if _rng.random() < 0.35:
+        change(kind + " hook")
+        return
+    scene = orv.GetScene(orv.SCENELAYER.SCENE)
+    if scene is not None:
+        scene.SetString("stress_hook_" + kind.replace(" ", "_"), mark(self))
+
+
+def wrap_expression(call, what):
+    # A navigation click expression ("search" plan): a change of player at
+    # random before the call, which is then the script's own.
+    def expression(*args):
+        if PLAN == "search" and _rng.random() < 0.35:
+            change("click expression")
+        return call(*args)
+    expression.__name__ = what
+    return expression
 ''' % (PLAYERS,)
 
 
@@ -164,6 +211,45 @@ def make_copy(source, run):
         path = os.path.join(run, "scripts", name + ".py")
         with open(path, "a") as f:
             f.write("\n\nfrom scripts import stress_hooks as _stress_hooks\n_stress_hooks.wrap(%s)\n" % name)
+    # The navigation's click expressions are read in the start-up module.
+    with open(os.path.join(run, "scripts", "pystartup.py"), "a") as f:
+        f.write("\n\nfrom scripts import stress_hooks as _stress_hooks\n"
+                "ChangeSceneByGuid = _stress_hooks.wrap_expression(ChangeSceneByGuid, 'ChangeSceneByGuid')\n"
+                "DestroyScene = _stress_hooks.wrap_expression(DestroyScene, 'DestroyScene')\n")
+    # The attic's objects get the search hooks; the first become click
+    # objects, accessible from the start.
+    path = os.path.join(run, "data", "locations", "KESTRA", "ATTIC", "hiddens.xml")
+    with open(path, encoding="utf-8") as f:
+        text = f.read()
+    count = [0]
+
+    def hooked(m):
+        count[0] += 1
+        element = m.group(0)
+        if count[0] <= ATTIC_CLICK_OBJECTS:
+            element = element.replace('type="norm"', 'type="click"')
+        hooks = "".join(' %s="_stress_hooks.search_hook(self, &quot;%s&quot;)"' % (attr, kind)
+                        for attr, kind in (("s_after", "activation"), ("s_taking", "taking"),
+                                           ("s_taking_after", "after taking")))
+        return element[:-2].rstrip() + hooks + "/>"
+    text = re.sub(r"<Object [^>]*/>", hooked, text)
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(text)
+
+
+def attic_clicks(run):
+    """Points on the attic's widgets (the scene's own places, moved to the
+    middle of a 1366-wide window)."""
+    path = os.path.join(run, "data", "locations", "KESTRA", "ATTIC", "widgets.xml")
+    points = []
+    try:
+        with open(path, encoding="utf-8") as f:
+            for m in re.finditer(r'xy="(\d+);(\d+)" size="(\d+);(\d+)"', f.read()):
+                x, y, w, h = (int(v) for v in m.groups())
+                points.append((SCENE_LEFT + x + w // 2, y + h // 2))
+    except OSError:
+        pass
+    return points
 
 
 def save_verifies(data):
@@ -240,7 +326,7 @@ def play_round(a, d, n, rng, env, counts):
     # Each round reads only its own log.
     if os.path.exists(log):
         os.remove(log)
-    if plan in ("keeper", "attic") and os.path.isdir(a.user):
+    if plan in ("keeper", "attic", "search") and os.path.isdir(a.user):
         # These plans begin in the hall of a new game: an earlier round may
         # have left its player in another scene, or "Player2" with a game of
         # his own. Every save was checked when its round ended.
@@ -265,6 +351,18 @@ def play_round(a, d, n, rng, env, counts):
             if not close_window.wait_until(lambda: gs.count_in(log, "STRESS: KESTRA_ATTIC built for") > 0,
                                            a.timeout, 0.02):
                 return "the hall did not lead to the attic"
+        elif plan == "search":
+            if not close_window.wait_until(lambda: gs.count_in(log, "STRESS: KESTRA_ATTIC built for") > 0,
+                                           a.timeout, 0.02):
+                return "the hall did not lead to the attic"
+            if how != "at once":
+                points = attic_clicks(a.run)
+                for _ in range(rng.randint(2, 8)):
+                    if points and rng.random() < 0.8:
+                        gs.click(*rng.choice(points))
+                    else:
+                        gs.click(rng.randint(40, 1320), rng.randint(40, 660))
+                    time.sleep(rng.uniform(0.0, 0.4))
         if how not in ("at once", "after the change"):
             for _ in range(rng.randint(1, 6)):
                 gs.click(rng.randint(40, 1320), rng.randint(40, 660))
@@ -285,6 +383,7 @@ def play_round(a, d, n, rng, env, counts):
         for why in changes_in(log):
             counts[why] = counts.get(why, 0) + 1
         counts["attic loads"] = counts.get("attic loads", 0) + gs.count_in(log, "STRESS: KESTRA_ATTIC built for")
+        counts["search hooks"] = counts.get("search hooks", 0) + gs.count_in(log, "STRESS: search hook")
     if code != 0:
         return "the game ended with %d (%s, %s)" % (code, plan, how)
     faults = check_saves(a.user)

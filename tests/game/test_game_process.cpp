@@ -2078,13 +2078,14 @@ TEST_F(GameProcess, TheChangePlayerBarMakesANewGameThenGoesBackToTheFirst) {
 
 // Player changes (by a click, in a scene's load, inside the draw, from a
 // delayed call, from several delayed calls due together, in the attic's
-// load, and from the options panel's "Change player" bar during the keeper's
-// talk) and close requests at random moments, round after round on a copy
-// of the sample game (drive_stress.py): every round ends by itself, every
-// save verifies and holds nothing a scene of another player's game wrote,
-// and no script fails. ORV_STRESS_ROUNDS sets the number of rounds (a few
-// here, each plan twice; a few hundred for a stress run: drive_stress.py
-// --rounds N).
+// load, from the options panel's "Change player" bar during the keeper's
+// talk, and from the attic's search hooks and the navigation's click
+// expressions) and close requests at random moments, round after round on
+// a copy of the sample game (drive_stress.py): every round ends by itself,
+// every save verifies and holds nothing a scene of another player's game
+// wrote, and no script fails. ORV_STRESS_ROUNDS sets the number of rounds
+// (a few here, each plan at least once; a few hundred for a stress run:
+// drive_stress.py --rounds N).
 TEST_F(GameProcess, PlayerChangesAndCloseRequestsKeepEverySaveWhole) {
     if (!fs::is_directory(fs::path(ORV_SOURCE_DIR) / "data" / "locations"))
         GTEST_SKIP() << "no sample game in data/locations";

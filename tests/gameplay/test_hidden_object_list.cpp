@@ -177,7 +177,7 @@ TEST(HiddenObjectList, HintsMisclicksSkipAndTheFlightWithoutARow) {
         EXPECT_EQ(3u, seen.size());
         // A pending drag object is a complex row; with only click objects pending there is none.
         EXPECT_EQ(ui.rows[3], scene->GetFirstComplexHO());  // cup, drawer, lamp, plug
-        scene->GetGame()->Drop(scene->GetHiddenTemplate(H(2)));
+        EXPECT_TRUE(scene->GetGame()->Drop(scene->GetHiddenTemplate(H(2))));
         EXPECT_EQ(nullptr, scene->GetFirstComplexHO());
 
         // Misclicks: on NORMAL a press counts nothing; on EXTREME every press

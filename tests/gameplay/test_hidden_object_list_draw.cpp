@@ -317,7 +317,7 @@ TEST_F(HiddenObjectListDraw, RowsCountsColoursAndTheStrikeOfAFoundName) {
         EXPECT_NEAR((single.first + single.second) / 2.0, RowBox(3).getCenter().X, 3.0);
 
         // The plug's key dropped on its lock: the row turns to the accessible colour.
-        b.scene.GetGame()->Drop(b.scene.GetHiddenTemplate(H(4)));
+        EXPECT_TRUE(b.scene.GetGame()->Drop(b.scene.GetHiddenTemplate(H(4))));
         f = b.Frame();
         EXPECT_GT(RowText(f, 1, Accessible), 30);
         EXPECT_EQ(0, RowText(f, 1, Locked));

@@ -19,9 +19,11 @@
 #include "quest/QuestEngine.h"
 #include "quest/SaveFile.h"
 #include "Scenery/scene/MessageBoxScene.h"
+#include "Scenery/widget/TextWidget.h"
 #include "scripting/ScriptEngine.h"
 #include "bindings/ScriptModules.h"
 #include "support/EnvGuard.h"
+#include "support/LogCapture.h"
 #include "support/TempFolder.h"
 
 using namespace InvTest;
@@ -945,5 +947,215 @@ TEST(ScriptReentry, AnAwardBoxClosedAfterAPlayerChangeCompletesNothing) {
         ASSERT_EQ("Ben", app.GetSavedGame()->GetPlayer());
         EXPECT_TRUE(app.Quests().IsQuestActive(Q(1)));
         EXPECT_FALSE(app.Quests().IsQuestCompleted(Q(1)));
+    }));
+}
+
+namespace {
+
+const char* const kPlace = "5a3e000b-0000-4000-8000-00000000000b";
+
+// The search KESTRA/PLACE over the objects; its script sees orv and STEPS
+// and has the given methods.
+void WritePlace(const OrvTest::TTempFolder& base, const std::vector<HoTest::TObject>& objects,
+                const std::string& methods) {
+    HoTest::WriteHoScene(base, "KESTRA/PLACE", kPlace, objects);
+    base.Write("scripts/KESTRA_PLACE.py", "import orv\nfrom scripts.pystartup import STEPS\n"
+                                          "class KESTRA_PLACE:\n    def __init__(self, layer):\n        pass\n" +
+                                              methods);
+}
+
+// A row of the search's list panel added to the interface: its name
+// text and its marker.
+Orv::CTextWidget* AddListRow(Orv::IScene& ui) {
+    auto* text = new Orv::CTextWidget(&ui, nullptr, "text");
+    text->id = "hidden_1";
+    text->uid = HoTest::W(501);
+    text->SetWidth(200.f);
+    text->SetHeight(20.f);
+    auto* marker = new Orv::CWidget(&ui, nullptr, "");
+    marker->id = "marker_1";
+    marker->uid = HoTest::W(601);
+    marker->SetScaleXY(0.f, 1.f);
+    for (Orv::CWidget* w : {static_cast<Orv::CWidget*>(text), marker}) {
+        ui.GetWidgets().GetDrawList().push_back(w);
+        ui.GetWidgets().Add(w);
+    }
+    return text;
+}
+
+} // namespace
+
+// A hook of the search changes the player. The step that ran it ends
+// there: no hook after it runs (an activation's second object's, whose
+// script would give the new player a coin from a search he never saw; the
+// taking hook after a found event that changed the player), and nothing of
+// the search follows in the new game (the list panel is not refilled after
+// a click-once hook).
+TEST(ScriptReentry, ASearchsHookThatChangesThePlayerEndsItsStep) {
+    const std::string change = "STEPS.append('%s ' + orv.GetConfigPlayer()); orv.AddItem('" + IText(OILCAN) +
+                               "') if orv.GetConfigPlayer() == 'Ben' else orv.ChangePlayer('Ben', "
+                               "orv.DIFFICULTY.NORMAL)";
+    const auto hook = [&](const char* attr, const char* name) {
+        std::string text = change;
+        text.replace(text.find("%s"), 2, name);
+        return std::string(attr) + "=\"" + text + "\"";
+    };
+    struct TCase {
+        const char* name;
+        std::vector<HoTest::TObject> objects;
+        std::string methods;
+        unsigned click;  // the widget clicked after the load (0: none)
+        std::vector<std::string> steps;
+    };
+    std::vector<TCase> cases;
+    {
+        // The first hook changes the player, the second gives a coin.
+        TCase c{"after activation, two objects", {}, "", 0, {"after Ann"}};
+        for (unsigned n = 1; n <= 2; ++n) {
+            HoTest::TObject o = HoTest::MakeObject(n, n == 1 ? "cup" : "coin", "click");
+            o.accessible = true;
+            o.scripts = n == 1 ? hook("s_after", "after")
+                               : "s_after=\"STEPS.append('coin ' + orv.GetConfigPlayer()); orv.AddItem('" +
+                                     IText(OILCAN) + "')\"";
+            c.objects.push_back(o);
+        }
+        cases.push_back(c);
+    }
+    {
+        TCase c{"taking after the found event", {}, "", 1, {"found Ann"}};
+        HoTest::TObject o = HoTest::MakeObject(1, "cup");
+        o.scripts = hook("s_taking", "taking");
+        c.objects.push_back(o);
+        c.methods = "    def HIDDEN_FOUND(self, name):\n        " + change.substr(0, change.find("%s")) + "found" +
+                    change.substr(change.find("%s") + 2) + "\n";
+        cases.push_back(c);
+    }
+    {
+        TCase c{"click once", {}, "", 2, {"once Ann"}};
+        HoTest::TObject o = HoTest::MakeObject(1, "cup", "click", 0, 2);
+        o.scripts = hook("s_clickonce", "once");
+        c.objects.push_back(o);
+        cases.push_back(c);
+    }
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        OrvTest::TTempFolder base;
+        WriteFixture(base, "", "");
+        WritePlace(base, c.objects, c.methods);
+        EXPECT_EQ(0, RunChild(base, [&](CReentryApp& app, const std::string& folder) {
+            Orv::InitRandomWithSeed(1);
+            app.GetSceneClasses().SetTypeClass(Generated::SceneType_ho, &Orv::MakeScene<Orv::CHiddenScene>);
+            app.ChangePlayer("Ann", Orv::EDifficulty::NORMAL);
+            app.SafePoint();
+            Orv::CTextWidget* row = AddListRow(*app.GetScene(Orv::UI));
+            ASSERT_TRUE(app.ChangeSceneNow(Orv::SCENE, "kestra/place"));
+            auto* place = dynamic_cast<Orv::CHiddenScene*>(app.GetScene(Orv::SCENE));
+            ASSERT_TRUE(place);
+            if (c.click) {
+                app.Update(1500);  // input opens a second after the search is made
+                ASSERT_EQ("Ann", app.GetSavedGame()->GetPlayer());
+                row->SetText(std::string(), "");
+                EXPECT_TRUE(place->OnWidgetClick(place->GetWidgets().Find(HoTest::W(c.click))));
+            }
+            EXPECT_EQ(c.steps, Steps());
+            ASSERT_EQ("Ben", app.GetSavedGame()->GetPlayer());
+            EXPECT_TRUE(place->IsDetached());
+            EXPECT_FALSE(app.Inv().HasItem(I(OILCAN)));
+            if (c.click) {
+                EXPECT_EQ("", row->GetText());
+            }
+            app.GetSavedGame()->Save();
+            auto ben = BensSave(folder);
+            ASSERT_TRUE(ben);
+            EXPECT_FALSE(ben->GetInventory().HasItem(I(OILCAN)));
+            app.SafePoint();
+        }));
+    }
+}
+
+// A widget's click expressions run one after another, then its click
+// body. The first changes the player: neither the second expression nor
+// the body runs.
+TEST(ScriptReentry, AClickExpressionThatChangesThePlayerEndsTheClick) {
+    OrvTest::TTempFolder base;
+    WriteFixture(base, "", "");
+    WriteHall(base, "", HallWidget(1, 100.f, "s_click=\"STEPS.append('body')\""));
+    ASSERT_EQ(0, RunChild(base, [](CReentryApp& app, const std::string&) {
+        app.ChangePlayer("Ann", Orv::EDifficulty::NORMAL);
+        app.SafePoint();
+        auto* hall = dynamic_cast<Orv::CBaseScene*>(app.GetScene(Orv::SCENE));
+        ASSERT_TRUE(hall);
+        Orv::CWidget* w = hall->GetWidgets().Find(Orv::StringToGuid<Orv::GUID_WIDGET>("3d000002-0000-4000-8000-000000000001"));
+        ASSERT_TRUE(w);
+        w->GetClickExpressions().assign({std::string("STEPS.append('first') or ") + kToBen,
+                                         "STEPS.append('second') or True"});
+        app.Mouse(Orv::MOUSE_MOVE, 150.f, 350.f);
+        app.DropAt(150.f, 350.f);
+        EXPECT_EQ((std::vector<std::string>{"first"}), Steps());
+        ASSERT_EQ("Ben", app.GetSavedGame()->GetPlayer());
+        app.SafePoint();
+    }));
+}
+
+// A drag's start hook changes the player. The press is over: the
+// interface's effect of a processed click does not follow it, and a drag
+// that a script then asks of the scene left behind is refused (a log line
+// says so) without its hook.
+TEST(ScriptReentry, ADragStartThatChangesThePlayerEndsThePress) {
+    OrvTest::TTempFolder base;
+    WriteFixture(base, "    def CLICK_PROCESSED(self):\n        STEPS.append('processed')\n        return True\n", "");
+    WriteHall(base, "", HallWidget(1, 100.f, "") + HallWidget(2, 400.f, "") + HallWidget(3, 700.f, ""));
+    base.Write("data/locations/KESTRA/HALL/info_dragdrop.xml",
+               std::string("<Scene><DragDrop uid=\"00000000-0000-0000-0000-000000000021\" "
+                           "draguid=\"3d000002-0000-4000-8000-000000000001\" "
+                           "dropuid=\"3d000002-0000-4000-8000-000000000002\" s_drag=\"STEPS.append('drag'); ") +
+                   kToBen + "\"/>"
+                            "<DragDrop uid=\"00000000-0000-0000-0000-000000000022\" "
+                            "draguid=\"3d000002-0000-4000-8000-000000000003\" "
+                            "dropuid=\"3d000002-0000-4000-8000-000000000002\" "
+                            "s_drag=\"STEPS.append('second drag')\"/></Scene>");
+    ASSERT_EQ(0, RunChild(base, [](CReentryApp& app, const std::string&) {
+        app.ChangePlayer("Ann", Orv::EDifficulty::NORMAL);
+        app.SafePoint();
+        auto* hall = dynamic_cast<Orv::CBaseScene*>(app.GetScene(Orv::SCENE));
+        ASSERT_TRUE(hall);
+        app.Mouse(Orv::MOUSE_MOVE, 150.f, 350.f);
+        app.DropAt(150.f, 350.f);
+        EXPECT_EQ((std::vector<std::string>{"drag"}), Steps());
+        ASSERT_EQ("Ben", app.GetSavedGame()->GetPlayer());
+        hall->CancelActiveDrag();
+        ASSERT_FALSE(hall->IsDragActive());
+        Exec("del STEPS[:]\n"
+             "orv.GetScene(orv.SCENELAYER.SCENE).StartDragByWidgetId('w3')\n");
+        EXPECT_EQ((std::vector<std::string>{}), Steps());
+        EXPECT_FALSE(hall->IsDragActive());
+        app.SafePoint();
+    }));
+}
+
+// A delayed call asked of a scene that a player change left is dropped
+// with a log line, not silently.
+TEST(ScriptReentry, ADelayedCallOfADetachedSceneIsLogged) {
+    OrvTest::TTempFolder base;
+    WriteFixture(base, "", "");
+    ASSERT_EQ(0, RunChild(base, [](CReentryApp& app, const std::string& folder) {
+        app.ChangePlayer("Ann", Orv::EDifficulty::NORMAL);
+        app.SafePoint();
+        Exec("hall = orv.GetScene(orv.SCENELAYER.SCENE)\n"
+             "orv.ChangePlayer('Ben', orv.DIFFICULTY.NORMAL)\n"
+             "hall.CallLater(10, lambda: STEPS.append('later'))\n"
+             "hall.CallLaterParam(10, lambda a: STEPS.append(a), ['param'])\n"
+             "del hall\n");
+        app.Update(50);
+        app.SafePoint();
+        EXPECT_TRUE(Steps().empty());
+        std::vector<std::string> lines;
+        for (const OrvTest::TLogEntry& e : OrvTest::ReadLogEntries(folder + "/AppLog.html"))
+            lines.push_back(e.text);
+        for (const char* call : {"CallLater", "CallLaterParam"}) {
+            const std::string line = std::string("Scene kestra/hall: ") + call +
+                                     " asked of a scene left by a change of player or checkpoint: dropped";
+            EXPECT_NE(lines.end(), std::find(lines.begin(), lines.end(), line)) << line;
+        }
     }));
 }

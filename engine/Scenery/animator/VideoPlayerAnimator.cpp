@@ -403,8 +403,9 @@ void CVideoPlayerAnimator::EndPlayback() {
         return;
     GetAppLog() << "stop anim with name " << name;
     IWidgetHost* host = m_widget ? dynamic_cast<IWidgetHost*>(m_widget->GetScene()) : nullptr;
+    // Nothing follows the report.
     if (host)
-        host->MethodFinishAnimation(name);
+        (void)host->MethodFinishAnimation(name);
 }
 
 } // namespace Orv

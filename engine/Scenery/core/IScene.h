@@ -5,6 +5,7 @@
 // engine's base scene (Orv::CBaseScene) provides them all.
 // IScene is also the scene descriptor record of the folder's scene.xml.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "records/Guid.h"
@@ -74,14 +75,32 @@ public:
     // point replaces it: it takes no input, update, draw or hover event,
     // calls no script (its unload's included) and does nothing of its own
     // in the game that replaced its own. Whatever reaches a scene asks
-    // this, and so does the scene's own code after every call into Python
-    // (docs/reentrancy.md). What a script asks of it (its flags and texts)
-    // acts on the current game.
+    // this. What a script asks of it (its flags and texts) acts on the
+    // current game (docs/reentrancy.md).
     void Detach() { m_detached = true; }
     bool IsDetached() const { return m_detached; }
+
+    // The one way into Python for the scene and all that is its own (its
+    // events, its widgets' click, enter and leave scripts and click
+    // expressions, its drag and drop bodies, its search's hooks, its quest
+    // and scene-load scripts, its delayed calls). A detached scene makes
+    // no call. Otherwise call runs; a script error it raises is reported as
+    // "Script error in " + context and cleared. The answer is whether the
+    // scene is still attached afterwards: false when the call was refused
+    // or its script detached the scene, and then the caller does nothing
+    // more of the scene's own (no further script, no step in the new game).
+    // Every layer above that calls through it answers the same way, and
+    // [[nodiscard]]: a caller that forgets to act on it gets a warning. A
+    // delayed call (CallLater) asked of a detached scene is not scheduled;
+    // a log line says so (docs/reentrancy.md).
+    [[nodiscard]] bool CallScript(const char* context, const std::function<void()>& call);
 
 private:
     bool m_detached = false;
 };
+
+// IScene::CallScript on scene; without a scene (a widget made outside
+// every scene) the call runs the same way and the answer is true.
+[[nodiscard]] bool CallSceneScript(IScene* scene, const char* context, const std::function<void()>& call);
 
 } // namespace Orv

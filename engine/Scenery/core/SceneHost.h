@@ -18,6 +18,7 @@
 namespace Orv {
 
 class CBaseScene;
+class IScene;
 class IWidget;
 
 // Quest objectives, by their number in the quest files.
@@ -243,8 +244,11 @@ public:
     virtual ~IUiSceneServices() = default;
     // A scene on layer SCENE finished its set-up.
     virtual void OnGameSceneLoad(CBaseScene* scene) = 0;
-    // Runs the saved active load scripts of the scene again.
-    virtual void RestoreActiveScripts(const GuidT<GUID_SCENE>& scene) = 0;
+    // Runs the saved active load scripts of the scene again, each through
+    // owner's CallScript (the scene they are run for; null: the interface
+    // scene's own). Whether owner is still attached after them; they stop
+    // at the one that detached it.
+    [[nodiscard]] virtual bool RestoreActiveScripts(const GuidT<GUID_SCENE>& scene, IScene* owner) = 0;
     // Fades the named tooltip out after delay ms.
     virtual void HideTooltip(const std::string& id, uint64_t delay) = 0;
     // Shows the text in the named tooltip widget.

@@ -28,8 +28,9 @@ public:
     virtual boost::python::object GetScriptClass() = 0;
     virtual boost::python::object GetScriptInstance() = 0;
     // A named widget animator of this scene finished: the script's
-    // FINISH_ANIMATION event with the name.
-    virtual void MethodFinishAnimation(const std::string& name) = 0;
+    // FINISH_ANIMATION event with the name (through IScene::CallScript);
+    // whether the scene is still attached after it.
+    [[nodiscard]] virtual bool MethodFinishAnimation(const std::string& name) = 0;
     // A video player (not yet attached) for the clip at path under the
     // animator name; null where the scene plays no video.
     virtual TAnimatorPtr CreateVideoPlayer(const std::string& animatorName, const TPathTemplate& path,

@@ -224,21 +224,18 @@ void CBaseScene::OnSceneLoad() {
     host.UpdateSound();
     LoadDependencies();
     host.UpdateSound();
-    CallEvent0(SE_SCENE_SETUP, "Scene.OnSceneLoad");
-    if (IsDetached())
+    if (!CallEvent0(SE_SCENE_SETUP, "Scene.OnSceneLoad"))
         return;
     host.UpdateSound();
     NotifyUiGameSceneLoaded();
     if (IsDetached())
         return;
     host.UpdateSound();
-    ApplyQuestStates();
-    if (IsDetached())
+    if (!ApplyQuestStates())
         return;
     SetupWidgetCursors();
     host.UpdateSound();
-    RunSceneLoadScripts();
-    if (IsDetached())
+    if (!RunSceneLoadScripts())
         return;
     host.UpdateSound();
     UpdateNavLinkWidgets();
@@ -248,7 +245,8 @@ void CBaseScene::OnSceneLoad() {
     StartSceneSounds(GuidT<GUID_SOUND>(uid.a, uid.b, uid.c, uid.d));
     host.UpdateSound();
     m_questStarted.Bind(m_scriptInstance, "ON_QUEST_STARTED");
-    CallEvent0(SE_AFTER_SCENE_SETUP, "Scene.AFTER_SCENE_SETUP");
+    // The load's last step.
+    (void)CallEvent0(SE_AFTER_SCENE_SETUP, "Scene.AFTER_SCENE_SETUP");
 }
 
 void CBaseScene::MakeShownPictures() {
@@ -282,9 +280,9 @@ void CBaseScene::NotifyUiGameSceneLoaded() {
         ui->OnGameSceneLoad(this);
 }
 
-void CBaseScene::RunSceneLoadScripts() {
+bool CBaseScene::RunSceneLoadScripts() {
     if (IsDetached())
-        return;
+        return false;
     CGameData* data = m_application ? m_application->GetGameData() : nullptr;
     if (data) {
         CSceneScriptStorage* storage = data->GetSceneScriptStorage(GetStoryline());
@@ -293,18 +291,20 @@ void CBaseScene::RunSceneLoadScripts() {
             if (group) {
                 // One that changes the player ends the walk.
                 for (auto& entry : *group) {
-                    if (IsDetached())
-                        return;
-                    if (entry.second && entry.second->active)
-                        CScriptEngine::ExecStartupScript(entry.second->script);
+                    if (!entry.second || !entry.second->active)
+                        continue;
+                    const std::string script = entry.second->script;
+                    if (!CallScript("Scene.SceneLoadScript", [&] { CScriptEngine::ExecStartupScript(script); }))
+                        return false;
                 }
             }
         }
     }
     if (IsDetached())
-        return;
+        return false;
     if (IUiSceneServices* ui = GetUiServices())
-        ui->RestoreActiveScripts(uid);
+        return ui->RestoreActiveScripts(uid, this);
+    return !IsDetached();
 }
 
 void CBaseScene::OnSceneUnLoad() {
@@ -324,8 +324,10 @@ void CBaseScene::OnSceneUnLoad() {
             ui->HideTooltip("upper_tooltip", 0);
         }
     }
+    // The unload goes on whatever its script did: what follows is the
+    // scene's own clean-up, no step in a game.
     if (!host.IsQuitting() && !detached)
-        CallEvent0(SE_SCENE_UNLOAD, "Scene.OnSceneUnLoad");
+        (void)CallEvent0(SE_SCENE_UNLOAD, "Scene.OnSceneUnLoad");
     IApplication* app = m_application ? m_application : g_Application;
     if (app && scenetype != Generated::SceneType_pocket && scenetype != Generated::SceneType_character_dialog &&
         scenetype != Generated::SceneType_tutorial) {
@@ -417,11 +419,8 @@ void CBaseScene::OnQuestStarted(const Quest::CQuest& quest) {
         return;
     m_questStartedCalled = true;
     m_questStartedClock = now;
-    try {
-        m_questStarted.Call0(m_scriptInstance);
-    } catch (const bp::error_already_set&) {
-        ReportScriptError("GameScene.OnQuestStarted");
-    }
+    // Nothing follows the notice.
+    (void)CallScript("GameScene.OnQuestStarted", [&] { m_questStarted.Call0(m_scriptInstance); });
 }
 
 void CBaseScene::RefreshQuestState() {

@@ -15,6 +15,7 @@
 //
 // The script of a scene is the module "scripts." + the name with "/" as "_"
 // in upper case; its class of the same name is made with the layer number.
+#include <functional>
 #include <array>
 #include <cstdint>
 #include <list>
@@ -129,13 +130,15 @@ public:
     // --- IWidgetHost ----------------------------------------------------------
     TVec2f GetSceneOffset() override { return m_sceneOffset; }
     TAnimatorStorage& GetAnimatorStorage() override { return m_animators; }
-    // FINISH_ANIMATION with the animator's name (when the script has it).
-    void MethodFinishAnimation(const std::string& animatorName) override;
+    // FINISH_ANIMATION with the animator's name (when the script has it);
+    // whether the scene is still attached after it.
+    [[nodiscard]] bool MethodFinishAnimation(const std::string& animatorName) override;
     // A CVideoPlayerAnimator.
     TAnimatorPtr CreateVideoPlayer(const std::string& animatorName, const TPathTemplate& path,
                                    int loopCount) override;
     // Runs callable (with the list's elements as arguments) after delay ms of
-    // scene time; lists of more than 5 elements are never called.
+    // scene time; lists of more than 5 elements are never called. Asked of a
+    // detached scene: nothing is scheduled, a log line says so.
     virtual void CallLater(uint64_t delay, const boost::python::object& callable);
     virtual void CallLaterParam(uint64_t delay, const boost::python::object& callable,
                                 const boost::python::list& arguments);
@@ -181,7 +184,9 @@ public:
     virtual bool LMouseDown(const irr::core::vector2df& position);
     virtual bool RMouseDown(const irr::core::vector2df& position);
     virtual bool OnWidgetClick(CWidget* widget);
-    virtual void ApplyQuestStates() {}
+    // The quest-state scripts of the scene's quests; whether the scene is
+    // still attached after them (they stop at the one that detached it).
+    [[nodiscard]] virtual bool ApplyQuestStates() { return !IsDetached(); }
     virtual void SetupWidgetCursors() {}
 
     // --- scripts ------------------------------------------------------------------
@@ -201,9 +206,10 @@ public:
     // The MULTI_USE handler with the item's Id and the target widget's id;
     // true when it was called.
     bool MultiItemUsed(const std::string& widgetId, const std::string& itemId);
-    void MethodInitCharacterDialogText(const std::string& text);
-    void SetSystemParticle(const std::string& widgetId);
-    void ClearSystemParticle(const std::string& widgetId);
+    // These answer whether the scene is still attached after the script.
+    [[nodiscard]] bool MethodInitCharacterDialogText(const std::string& text);
+    [[nodiscard]] bool SetSystemParticle(const std::string& widgetId);
+    [[nodiscard]] bool ClearSystemParticle(const std::string& widgetId);
 
     // --- input ----------------------------------------------------------------
     bool TryClickWidget(CWidget* widget);
@@ -272,7 +278,8 @@ public:
     // broken file leaves the store empty.
     virtual void LoadDependencies();
     virtual void NotifyUiGameSceneLoaded();
-    virtual void RunSceneLoadScripts();
+    // Whether the scene is still attached after them.
+    [[nodiscard]] virtual bool RunSceneLoadScripts();
     virtual void UpdateNavLinkWidgets();
     virtual void UpdateQuestWidgets();
     virtual void UpdateNavLinkParticles();
@@ -312,14 +319,26 @@ protected:
     bool ClickWidget(CWidget* widget, bool runClickBody);
     // Reports the pending script error under context.
     void ReportScriptError(const std::string& context);
-    // Calls the holder with no argument / a position, reporting errors under
-    // context; the boolean forms count an error as false.
-    void CallEvent0(int holder, const char* context);
-    bool CallEventBool0(int holder, const char* context);
-    bool CallEventBoolPosition(int holder, const irr::core::vector2df& position, const char* context);
-    void CallEventPosition(int holder, const irr::core::vector2df& position, const char* context);
-    // Calls the holder, when bound, with the text as its one argument.
-    void CallEventText(int holder, const std::string& text, const char* context);
+    // Calls the holder, when bound, with no argument / a position / a text,
+    // through CallScript (errors reported under context); each answers
+    // whether the scene is still attached afterwards. The boolean forms put
+    // the script's answer in result (an error, an unbound holder or a
+    // refused call: false).
+    [[nodiscard]] bool CallEvent0(int holder, const char* context);
+    [[nodiscard]] bool CallEventBool0(int holder, const char* context, bool& result);
+    [[nodiscard]] bool CallEventBoolPosition(int holder, const irr::core::vector2df& position, const char* context,
+                                             bool& result);
+    [[nodiscard]] bool CallEventPosition(int holder, const irr::core::vector2df& position, const char* context);
+    [[nodiscard]] bool CallEventText(int holder, const std::string& text, const char* context);
+    // A press or release event: whether the script took it; an event whose
+    // script detached the scene (or one refused) counts as taken.
+    bool CallEventBoolPositionTaken(int holder, const irr::core::vector2df& position, const char* context);
+    // A drag record's callback, not on a detached scene; whether the scene
+    // (and the one the callback ran its script in) is still attached.
+    [[nodiscard]] bool RunDragCallback(const std::function<bool()>& callback);
+    // True, with a log line, when the scene is detached: a delayed call asked
+    // of it is dropped.
+    bool RefuseDelayedCall(const char* operation);
     // The interface scene's services, or null without an interface scene.
     class IUiSceneServices* GetUiServices();
 

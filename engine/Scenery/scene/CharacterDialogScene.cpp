@@ -110,8 +110,10 @@ void CCharacterDialogScene::ShowDialog() {
         const TIntlText* entry = data->m_strings.GetText(GuidT<GUID_STRING>(q.a, q.b, q.c, q.d), "TOOLTIP");
         if (!entry || entry->text.empty())
             continue;
+        // The dialog's script changed the player: the text is the old game's.
         if (auto* dialog = dynamic_cast<CBaseScene*>(GetApplication().GetScene(CHARACTER_DIALOG)))
-            dialog->MethodInitCharacterDialogText(quest.characterName);
+            if (!dialog->MethodInitCharacterDialogText(quest.characterName) || IsDetached())
+                return;
         if (text)
             text->SetTextFromString(entry, kTextFont);
         return;

@@ -22,7 +22,10 @@ bool CDependency::Attach(IScene* scene) {
         }
         m_attached = true;
     }
-    return EvalBool(expr);
+    // Through the owner's call path: a detached scene's condition is false.
+    bool value = false;
+    (void)CallSceneScript(scene, "Dependency.Attach", [&] { value = EvalBool(expr); });
+    return value;
 }
 
 bool CDependency::DoAction() {
@@ -31,11 +34,8 @@ bool CDependency::DoAction() {
     CBaseScene* base = dynamic_cast<CBaseScene*>(m_owner);
     if (!base)
         return false;
-    try {
-        m_actionHandler.Invoke(base->GetScriptInstance());
-    } catch (const bp::error_already_set&) {
-        CScriptEngine::ReportError("Dependency.DoAction");
-    }
+    // Nothing follows the action.
+    (void)base->CallScript("Dependency.DoAction", [&] { m_actionHandler.Invoke(base->GetScriptInstance()); });
     return false;
 }
 

@@ -15,13 +15,15 @@ class CDragDropWidgetInfo : public Generated::MDragDropWidgetInfo {
 public:
     // Handlers for s_drop, s_drag, s_baddrop and s_cancel; the callbacks are
     // empty in records read from a file (code that makes rules at run time
-    // sets them).
+    // sets them). A callback that calls into Python does so through the
+    // scene's CallScript and answers its answer: whether the scene is still
+    // attached; the scene stops the drag step when it is not.
     CScriptHandler dropHandler;
-    std::function<void()> dropCallback;
+    std::function<bool()> dropCallback;
     CScriptHandler dragHandler;
-    std::function<void()> dragCallback;
+    std::function<bool()> dragCallback;
     CScriptHandler badDropHandler;
-    std::function<void()> badDropCallback;
+    std::function<bool()> badDropCallback;
     CScriptHandler cancelHandler;
 };
 

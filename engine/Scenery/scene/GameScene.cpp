@@ -123,11 +123,8 @@ void CBaseGameScene::Punish() {
     SoundEvent("ho_punish");
     host.ClipCursorToWindow();
     m_misclicks = 0;
-    try {
-        m_punishEvent.Call0(m_scriptInstance);
-    } catch (const bp::error_already_set&) {
-        ReportScriptError("Scene.Punish");
-    }
+    // The punishment's last step.
+    (void)CallScript("Scene.Punish", [&] { m_punishEvent.Call0(m_scriptInstance); });
 }
 
 void CBaseGameScene::HidePunishArrow() {
@@ -215,13 +212,8 @@ void CBaseGameScene::PlayerClickSkip() {
     CBaseScene* ui = GetUiScene();
     if (!ui || !ui->GetFlag("set_start_skip_flag"))
         return;
-    try {
-        m_skipEvent.Call0(m_scriptInstance);
-    } catch (const bp::error_already_set&) {
-        ReportScriptError("GameScene.PlayerClickSkip");
-    }
     // The skip's script changed the player: the victory would be the new game's.
-    if (IsDetached())
+    if (!CallScript("GameScene.PlayerClickSkip", [&] { m_skipEvent.Call0(m_scriptInstance); }))
         return;
     OnVictory();
 }
@@ -250,33 +242,33 @@ bool CBaseGameScene::IsQuestReadyToFinish(const TSceneQuest& quest) {
            host.AreFinishQuestsCompleted(quest.uid);
 }
 
-void CBaseGameScene::ApplyQuestStates() {
+bool CBaseGameScene::ApplyQuestStates() {
+    if (IsDetached())
+        return false;
     ISceneQuestView& host = GetSceneQuestView();
+    // A script that changes the player ends the walk: the states after it
+    // are the new game's.
+    const auto run = [this](const std::string& text) {
+        return CallScript("GameScene.QuestStateScript", [&] { CScriptEngine::ExecStartupScript(text); });
+    };
     for (const TSceneQuest& quest : host.GetSceneQuests(uid)) {
         const bool completed = host.IsQuestCompleted(quest.uid);
         const bool started = host.IsQuestStarted(quest.uid);
-        // A script that changes the player ends the walk: the states after
-        // it are the new game's.
-        if (!quest.before.empty() && started)
-            CScriptEngine::ExecStartupScript(quest.before);
-        if (IsDetached())
-            return;
-        if (!quest.inProgress.empty() && host.IsQuestActive(quest.uid))
-            CScriptEngine::ExecStartupScript(quest.inProgress);
-        if (IsDetached())
-            return;
+        if (!quest.before.empty() && started && !run(quest.before))
+            return false;
+        if (!quest.inProgress.empty() && host.IsQuestActive(quest.uid) && !run(quest.inProgress))
+            return false;
         CWidget* target = quest.objective == QUEST_OBJ_CLICK ? FindWidgetByText(quest.objparam) : nullptr;
         if (completed) {
-            if (!quest.after.empty())
-                CScriptEngine::ExecStartupScript(quest.after);
-            if (IsDetached())
-                return;
+            if (!quest.after.empty() && !run(quest.after))
+                return false;
             if (target && quest.hasAward && !target->HasAnimatorNamed(kAwardFadeName))
                 target->SetVisible(false);
         } else if (target && started && target->cursor.empty()) {
             target->SetCursor("hand");
         }
     }
+    return true;
 }
 
 const char* const CBaseGameScene::kAwardFadeName = "awarded object fade out";

@@ -47,7 +47,7 @@ public:
     bool PlayerClickHint() override;
     // The base handling, then handled.
     bool OnSceneMouseMove(const irr::core::vector2df& position) override;
-    void ApplyQuestStates() override;
+    bool ApplyQuestStates() override;
     void SetupWidgetCursors() override;
 
     // --- its own virtual operations ---------------------------------------------
@@ -107,7 +107,8 @@ protected:
     // The drop widget of the scene's item-drop record for the item, when clickable.
     static CWidget* FindDropTargetWidget(CBaseScene* scene, const GuidT<GUID_INVENTORY_ITEM>& item);
     // Calls BUTTON_HINT with the two points.
-    void CallHintEvent(const irr::core::vector2df& from, const irr::core::vector2df& to);
+    // Whether the scene is still attached after the hint script.
+    [[nodiscard]] bool CallHintEvent(const irr::core::vector2df& from, const irr::core::vector2df& to);
 
     CScriptMethod m_skipEvent;
     CScriptMethod m_hintEvent;
@@ -139,8 +140,11 @@ public:
     typedef std::vector<CHiddenObjectIngame*> THiddenStates;
 
     // The object of the state was found; current are the scene's current
-    // states (gathered again by the scene where it needs them).
-    virtual void HiddenFound(CHiddenObjectIngame& state, THiddenStates& current) { throw XAbstractMethodCall(); }
+    // states (gathered again by the scene where it needs them). Whether the
+    // scene is still attached after the scripts the find ran.
+    [[nodiscard]] virtual bool HiddenFound(CHiddenObjectIngame& state, THiddenStates& current) {
+        throw XAbstractMethodCall();
+    }
 
     // What a close-up asks of the hidden-object scene of layer SCENE; the
     // hidden-object scene answers them, every other scene has no game.
@@ -155,8 +159,9 @@ public:
     // flies and the widget goes).
     virtual void CollectObject(CWidget* widget) {}
     virtual void CollectObjectHidden(CWidget* widget) {}
-    // The game sets the objects up again over the newly opened close-up.
-    virtual void ActivateGame() {}
+    // The game sets the objects up again over the newly opened close-up;
+    // whether the scene is still attached after the hooks it ran.
+    [[nodiscard]] virtual bool ActivateGame() { return !IsDetached(); }
 };
 
 } // namespace Orv

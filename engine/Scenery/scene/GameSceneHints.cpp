@@ -40,14 +40,12 @@ CWidget* CBaseGameScene::FindDropTargetWidget(CBaseScene* scene, const GuidT<GUI
     return nullptr;
 }
 
-void CBaseGameScene::CallHintEvent(const irr::core::vector2df& from, const irr::core::vector2df& to) {
+bool CBaseGameScene::CallHintEvent(const irr::core::vector2df& from, const irr::core::vector2df& to) {
     if (!m_hintEvent.IsBound())
-        return;
-    try {
+        return !IsDetached();
+    return CallScript("GameScene.PlayerClickHint", [&] {
         m_hintEvent.Call2(m_scriptInstance, MakeScriptPosition(from.X, from.Y), MakeScriptPosition(to.X, to.Y));
-    } catch (const bp::error_already_set&) {
-        ReportScriptError("GameScene.PlayerClickHint");
-    }
+    });
 }
 
 bool CBaseGameScene::PlayerClickHint() {
@@ -57,7 +55,9 @@ bool CBaseGameScene::PlayerClickHint() {
     FindHint(from, to);
     if (IsZero(from))
         ShowHintText("hint1");
-    CallHintEvent(from, to);
+    // A hint script that changed the player showed no hint of this game.
+    if (!CallHintEvent(from, to))
+        return false;
     return !IsZero(from) || !IsZero(to);
 }
 

@@ -93,12 +93,10 @@ void CMgScene::PrepareActivation() {
         m_inputFilter.push_back(back);
 }
 
-void CMgScene::CallMiniGameEvent(const CScriptMethod& holder, const char* context) {
-    try {
-        holder.Call0(m_scriptInstance);
-    } catch (const bp::error_already_set&) {
-        ReportScriptError(context);
-    }
+bool CMgScene::CallMiniGameEvent(const CScriptMethod& holder, const char* context) {
+    if (!holder.IsBound())
+        return !IsDetached();
+    return CallScript(context, [&] { holder.Call0(m_scriptInstance); });
 }
 
 void CMgScene::StartSkipCharging() {
@@ -107,15 +105,20 @@ void CMgScene::StartSkipCharging() {
 }
 
 void CMgScene::MiniGameActivated() {
-    if (m_manualActivation)
+    if (m_manualActivation || IsDetached())
         return;
     StartSkipCharging();
-    CallMiniGameEvent(m_activatedEvent, "BaseScene.MiniGameActivated");
+    // The activation's last step.
+    (void)CallMiniGameEvent(m_activatedEvent, "BaseScene.MiniGameActivated");
 }
 
 void CMgScene::ManualMinigameActivate() {
+    // Asked by a script of a scene that a player change left: the skip's
+    // charge and the activation would be the new game's.
+    if (RefuseWhenDetached("ManualMinigameActivate"))
+        return;
     StartSkipCharging();
-    CallMiniGameEvent(m_activatedEvent, "BaseScene.MiniGameActivated");
+    (void)CallMiniGameEvent(m_activatedEvent, "BaseScene.MiniGameActivated");
 }
 
 void CMgScene::OnVictory() {
@@ -128,9 +131,8 @@ void CMgScene::OnVictory() {
 void CMgScene::MiniGameFinished() {
     if (IUiSceneServices* ui = GetUiServices())
         ui->Hide_Skip();
-    CallMiniGameEvent(m_finishedEvent, "BaseScene.MiniGameFinished");
     // Its script changed the player: the completion would be the new game's.
-    if (IsDetached())
+    if (!CallMiniGameEvent(m_finishedEvent, "BaseScene.MiniGameFinished"))
         return;
     ISceneQuestView& host = GetSceneQuestView();
     for (const auto& pair : m_questWidgets) {

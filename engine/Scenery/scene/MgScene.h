@@ -60,7 +60,8 @@ private:
     void PrepareActivation();
     // Calls the holder with the scene's script instance, reporting a
     // script error under context.
-    void CallMiniGameEvent(const CScriptMethod& holder, const char* context);
+    // Whether the scene is still attached after the event.
+    [[nodiscard]] bool CallMiniGameEvent(const CScriptMethod& holder, const char* context);
     int32_t CheckedTime(int32_t ms, const char* what);
 
     int32_t m_autoComplete = 0;

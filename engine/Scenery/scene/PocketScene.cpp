@@ -73,8 +73,9 @@ void CPocketScene::OnSceneLoad() {
     ISceneInputHost& host = GetSceneInputHost();
     if (host.GetDraggedItem())
         host.BeginItemDrag(this);
+    // The close-up's load ends with the search's hooks.
     if (ISceneWithHO* ho = GetHiddenObjectScene())
-        ho->ActivateGame();
+        (void)ho->ActivateGame();
 }
 
 void CPocketScene::LayOut() {
@@ -174,7 +175,10 @@ void CPocketScene::StartCloseAnimation() {
 }
 
 void CPocketScene::ClosePocketLater() {
-    CallEvent0(SE_CLOSE_POCKET, "PocketScene.MethodClosePocket");
+    // A script that changed the player: the close-up is replaced at the
+    // safe point, nothing of its own follows.
+    if (!CallEvent0(SE_CLOSE_POCKET, "PocketScene.MethodClosePocket"))
+        return;
     m_scheduler.Schedule(kCloseDelay, [this] { ClosePocketNow(); });
     m_closing = true;
 }
@@ -227,15 +231,16 @@ bool CPocketScene::OnWidgetClick(CWidget* widget) {
         const boost::shared_ptr<CHiddenObjectTemplate> t = ho->GetHiddenTemplate(state->uid);
         if (t && t->type == Generated::HiddenObjectType_pocket && state->accessible && t->w_uid == widget->uid &&
             !state->found) {
-            HiddenFound(*state, current);
-            ho->CollectObject(widget);
+            // A find whose scripts changed the player collects nothing.
+            if (HiddenFound(*state, current))
+                ho->CollectObject(widget);
             return true;
         }
     }
     return false;
 }
 
-void CPocketScene::HiddenFound(CHiddenObjectIngame& state, THiddenStates& current) {
+bool CPocketScene::HiddenFound(CHiddenObjectIngame& state, THiddenStates& current) {
     state.found = true;
     ISceneWithHO* ho = GetHiddenObjectScene();
     if (ho)
@@ -245,10 +250,11 @@ void CPocketScene::HiddenFound(CHiddenObjectIngame& state, THiddenStates& curren
             continue;
         const boost::shared_ptr<CHiddenObjectTemplate> t = ho->GetHiddenTemplate(s->uid);
         if (t && t->type == Generated::HiddenObjectType_pocket && t->pocketscene == uid)
-            return;
+            return !IsDetached();
     }
     StartCloseAnimation();
     ClosePocketLater();
+    return !IsDetached();
 }
 
 // --- hint ---------------------------------------------------------------------------
@@ -314,7 +320,8 @@ bool CPocketScene::PlayerClickHint() {
     }
     if (IsZero(from))
         ShowHintText("hint1");
-    CallHintEvent(from, to);
+    if (!CallHintEvent(from, to))
+        return false;
     if (!IsZero(from) || !IsZero(to))
         return true;
     return CBaseGameScene::PlayerClickHint();

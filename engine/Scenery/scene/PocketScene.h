@@ -34,7 +34,7 @@ public:
         return CBaseScene::OnSceneMouseMove(position);
     }
     bool OnWidgetClick(CWidget* widget) override;
-    void HiddenFound(CHiddenObjectIngame& state, THiddenStates& current) override;
+    bool HiddenFound(CHiddenObjectIngame& state, THiddenStates& current) override;
 
     // --- frame (the engine's close-up has none) -------------------------------------
     virtual void SetupFrame();

@@ -90,13 +90,12 @@ bool CBaseScene::StartDrag(CWidget* w) {
         w->CenterPivot();
         w->SetRenderAfterUi(true);
         OnCorrectAction();
-        if (record->dragCallback)
-            record->dragCallback();
-        try {
-            record->dragHandler.Invoke(m_scriptInstance);
-        } catch (const bp::error_already_set&) {
-            ReportScriptError("Scene.MouseDown.Drag");
-        }
+        // The drag's hook (a search's) and body: one that changed the player
+        // ends the start there; the drag of a scene the safe point replaces
+        // leads nowhere.
+        if (record->dragCallback && !RunDragCallback(record->dragCallback))
+            return true;
+        (void)CallScript("Scene.MouseDown.Drag", [&] { record->dragHandler.Invoke(m_scriptInstance); });
         return true;
     }
     return false;
@@ -135,19 +134,13 @@ bool CBaseScene::Drop(const irr::core::vector2df&) {
         dragged->SetRotation(TAngle(0.f));
         dragged->SetRenderAfterUi(false);
         OnCorrectAction();
-        if (record->dropCallback)
-            record->dropCallback();
-        if (!IsDetached()) {
-            try {
-                record->dropHandler.Invoke(m_scriptInstance);
-            } catch (const bp::error_already_set&) {
-                ReportScriptError("Scene.MouseDown.Drop");
-            }
-        }
         // The drop's hook or body changed the player: the quest is the old
         // game's.
+        const bool attached =
+            (!record->dropCallback || RunDragCallback(record->dropCallback)) &&
+            CallScript("Scene.MouseDown.Drop", [&] { record->dropHandler.Invoke(m_scriptInstance); });
         GuidT<GUID_QUEST> quest;
-        if (!IsDetached() && FindDragQuest(host, activeQuests, GuidToString(record->draguid), quest))
+        if (attached && FindDragQuest(host, activeQuests, GuidToString(record->draguid), quest))
             host.CompleteQuest(quest);
         m_dragged.Reset();
         m_dragRecord.reset();
@@ -161,15 +154,9 @@ bool CBaseScene::BadDrop() {
     // The record is kept for the calls below even when a handler ends the drag.
     const TDragDropWidgetInfoPtr record = m_dragRecord;
     if (record) {
-        if (record->badDropCallback)
-            record->badDropCallback();
-        if (!IsDetached()) {
-            try {
-                record->badDropHandler.Invoke(m_scriptInstance);
-            } catch (const bp::error_already_set&) {
-                ReportScriptError("Scene.MouseDown.BadDrop");
-            }
-        }
+        // The widget goes back whatever the scripts did: no step in a game.
+        if (!record->badDropCallback || RunDragCallback(record->badDropCallback))
+            (void)CallScript("Scene.MouseDown.BadDrop", [&] { record->badDropHandler.Invoke(m_scriptInstance); });
     }
     CancelDrag();
     if (CWidget* dragged = GetDraggedWidget()) {
@@ -187,7 +174,8 @@ bool CBaseScene::BadDrop() {
 bool CBaseScene::CancelDrag() {
     const float* mouse = GetApplication().GetMousePosition();
     const irr::core::vector2df pointer = mouse ? irr::core::vector2df(mouse[0], mouse[1]) : irr::core::vector2df();
-    CallEventPosition(SE_CANCEL_DRAG, pointer, "Scene.CancelDrag");
+    // The cancel's last step: the caller puts the widget back either way.
+    (void)CallEventPosition(SE_CANCEL_DRAG, pointer, "Scene.CancelDrag");
     return true;
 }
 
@@ -214,7 +202,18 @@ std::string CBaseScene::GetDragId() {
     return dragged ? dragged->id : std::string();
 }
 
+bool CBaseScene::RunDragCallback(const std::function<bool()>& callback) {
+    if (IsDetached())
+        return false;
+    // A search's hook runs through the CallScript of the scene it belongs
+    // to; this scene (a close-up over it) asks its own mark as well.
+    const bool attached = callback();
+    return attached && !IsDetached();
+}
+
 void CBaseScene::StartDragByWidgetId(const std::string& id) {
+    if (RefuseWhenDetached("StartDragByWidgetId"))
+        return;
     std::list<CWidget*> found;
     FindWidgetsById(id, found);
     if (!found.empty())

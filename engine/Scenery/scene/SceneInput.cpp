@@ -23,23 +23,23 @@ bool CBaseScene::OnInputEvent(const TInputEvent& event) {
     case LMOUSE_UP:
         if (!m_inputFilter.empty())
             return false;
-        return CallEventBoolPosition(SE_LMOUSE_UP, position, "BaseScene.LMouseUp");
+        return CallEventBoolPositionTaken(SE_LMOUSE_UP, position, "BaseScene.LMouseUp");
     case RMOUSE_DOWN:
         return RMouseDown(position);
     case RMOUSE_UP:
         if (!m_inputFilter.empty())
             return false;
-        return CallEventBoolPosition(SE_RMOUSE_UP, position, "BaseScene.RMouseUp");
+        return CallEventBoolPositionTaken(SE_RMOUSE_UP, position, "BaseScene.RMouseUp");
     case MOUSE_MOVE:
         return OnSceneMouseMove(position);
     case KEY_DOWN:
         if (m_events[SE_KEY_DOWN].IsBound()) {
-            try {
-                m_events[SE_KEY_DOWN].Call2(m_scriptInstance, bp::object(static_cast<int>(event.keyCode)),
-                                            bp::object(static_cast<int>(event.character)));
-            } catch (const bp::error_already_set&) {
-                ReportScriptError("BaseScene.KeyDown");
-            }
+            // A key that changed the player is taken.
+            if (!CallScript("BaseScene.KeyDown", [&] {
+                    m_events[SE_KEY_DOWN].Call2(m_scriptInstance, bp::object(static_cast<int>(event.keyCode)),
+                                                bp::object(static_cast<int>(event.character)));
+                }))
+                return true;
         }
         return false;
     default:
@@ -47,11 +47,18 @@ bool CBaseScene::OnInputEvent(const TInputEvent& event) {
     }
 }
 
+bool CBaseScene::CallEventBoolPositionTaken(int holder, const irr::core::vector2df& position, const char* context) {
+    bool taken = false;
+    if (!CallEventBoolPosition(holder, position, context, taken))
+        return true;
+    return taken;
+}
+
 bool CBaseScene::LMouseDown(const irr::core::vector2df& position) {
     GetSceneAppHost().SetLastClickPosition(position.X, position.Y);
     // The press's script that changed the player took the press: the drop
     // and the widgets' clicks below are the old game's.
-    if (CallEventBoolPosition(SE_LMOUSE_DOWN, position, "BaseScene.LMouseDown") || IsDetached())
+    if (CallEventBoolPositionTaken(SE_LMOUSE_DOWN, position, "BaseScene.LMouseDown"))
         return true;
     if (GetDraggedWidget())
         return Drop(position);
@@ -110,7 +117,7 @@ bool CBaseScene::ClickWidget(CWidget* widget, bool runClickBody) {
 
 bool CBaseScene::RMouseDown(const irr::core::vector2df& position) {
     GetSceneAppHost().SetLastClickPosition(position.X, position.Y);
-    if (CallEventBoolPosition(SE_RMOUSE_DOWN, position, "BaseScene.RMouseDown") || IsDetached())
+    if (CallEventBoolPositionTaken(SE_RMOUSE_DOWN, position, "BaseScene.RMouseDown"))
         return true;
     return CancelActiveDrag();
 }
@@ -118,8 +125,9 @@ bool CBaseScene::RMouseDown(const irr::core::vector2df& position) {
 bool CBaseScene::OnSceneMouseMove(const irr::core::vector2df& position) {
     if (CWidget* dragged = GetDraggedWidget())
         dragged->SetPosition(position - m_grip);
-    if (m_inputFilter.empty())
-        CallEventPosition(SE_MOUSE_MOVE, position, "BaseScene.OnSceneMouseMove");
+    // A move that changed the player is taken.
+    if (m_inputFilter.empty() && !CallEventPosition(SE_MOUSE_MOVE, position, "BaseScene.OnSceneMouseMove"))
+        return true;
     return false;
 }
 

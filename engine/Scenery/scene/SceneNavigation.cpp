@@ -143,9 +143,12 @@ void CBaseScene::UpdateNavLinkWidgets() {
         CWidget* start = link.startuid == uid ? GetWidgets().Find(link.startw) : nullptr;
         if (start) {
             start->SetClickable(IsNavLinkOpen(start, link.enduid));
+            // The particle's script changed the player: the links after it
+            // are the old game's.
             if (!start->cli) {
                 start->ClearRenderAnimators();
-                ClearSystemParticle(start->id);
+                if (!ClearSystemParticle(start->id))
+                    return;
             }
         }
         host.UpdateSound();
@@ -166,9 +169,11 @@ void CBaseScene::UpdateNavLinkParticles() {
                            type == Generated::SceneType_mg || type == Generated::SceneType_pocket;
         if (!known)
             continue;
+        // A particle script that changed the player ends the walk.
         if (!w->cli) {
             w->ClearRenderAnimators();
-            ClearSystemParticle(w->id);
+            if (!ClearSystemParticle(w->id))
+                return;
             continue;
         }
         if (IsHiddenObjectType(type)) {
@@ -176,7 +181,8 @@ void CBaseScene::UpdateNavLinkParticles() {
             if (w->GetRenderAnimatorCount() != 0)
                 continue;
             if (difficulty == 1) {
-                SetSystemParticle(w->id);
+                if (!SetSystemParticle(w->id))
+                    return;
             } else if (difficulty == 0) {
                 // The area glitter over the link.
                 w->AddRenderAnimator(IWidget::TAnimatorPtr(new CParticleAnimator_Old(
@@ -188,11 +194,13 @@ void CBaseScene::UpdateNavLinkParticles() {
             const std::string endText = GuidToString(link.enduid);
             for (const auto& q : host.GetActiveQuests()) {
                 const Quest::CQuest* quest = Quest::FindQuest(q);
-                if (quest && quest->spark_obj_param && quest->obj == Quest::OBJ_VISIT && quest->objparam == endText)
-                    SetSystemParticle(w->id);
+                if (quest && quest->spark_obj_param && quest->obj == Quest::OBJ_VISIT &&
+                    quest->objparam == endText && !SetSystemParticle(w->id))
+                    return;
             }
         } else if (w->GetRenderAnimatorCount() == 0) {
-            SetSystemParticle(w->id);
+            if (!SetSystemParticle(w->id))
+                return;
         }
     }
 }
@@ -231,20 +239,24 @@ void CBaseScene::UpdateWidgetsByQuestState() {
 void CBaseScene::UpdateQuestWidgets() {
     ISceneQuestView& host = GetSceneQuestView();
     const bool pocket = scenetype == Generated::SceneType_pocket;
+    // Each answers whether the scene is still attached: a particle script
+    // that changed the player ends the walk.
     auto highlight = [this, pocket](CWidget* w) {
-        if (!pocket) {
-            SetSystemParticle(w->id);
-            return;
-        }
-        // After the pocket's opening effect.
+        if (!pocket)
+            return SetSystemParticle(w->id);
+        // After the pocket's opening effect (the scheduler runs nothing of a
+        // detached scene).
         const std::string id = w->id;
-        m_scheduler.Schedule(500, [this, id] { SetSystemParticle(id); });
+        m_scheduler.Schedule(500, [this, id] { (void)SetSystemParticle(id); });
+        return true;
     };
     auto clear = [this](CWidget* w) {
         w->ClearRenderAnimators();
-        ClearSystemParticle(w->id);
+        return ClearSystemParticle(w->id);
     };
-    for (const auto& pair : m_questWidgets) {
+    // A script may change the list: the walk goes over a copy.
+    const auto pairs = m_questWidgets;
+    for (const auto& pair : pairs) {
         const Quest::CQuest* q = Quest::FindQuest(pair.first);
         CWidget* w = GetWidgets().Find(pair.second);
         if (!q || q->scene != uid || !w)
@@ -252,30 +264,33 @@ void CBaseScene::UpdateQuestWidgets() {
         const bool completed = host.IsQuestCompleted(q->uid);
         const bool active = host.IsQuestActive(q->uid);
         const bool plain = w->GetRenderAnimatorCount() == 0;
+        bool attached = true;
         switch (q->obj) {
         case Quest::OBJ_CLICK:
             if (completed)
-                clear(w);
+                attached = clear(w);
             else if (active && (q->spark_obj_param || !q->award.IsNull()) && w->cli && plain)
-                highlight(w);
+                attached = highlight(w);
             break;
         case Quest::OBJ_USEITEM:
             if (completed)
-                clear(w);
+                attached = clear(w);
             else if (w->cli && plain)
-                highlight(w);
+                attached = highlight(w);
             else if (!w->cli && !plain)
-                clear(w);
+                attached = clear(w);
             break;
         case Quest::OBJ_DRAGDROP:
             if (completed)
-                clear(w);
+                attached = clear(w);
             else if (active && plain)
-                highlight(w);
+                attached = highlight(w);
             break;
         default:
             break;
         }
+        if (!attached)
+            return;
     }
 }
 

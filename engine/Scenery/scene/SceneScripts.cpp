@@ -118,75 +118,70 @@ void CBaseScene::LoadScripts() {
 }
 
 // --- event calls ------------------------------------------------------------------------
+// Every one goes through CallScript: none on a detached scene, and each
+// answers whether the scene is still attached after its script.
 
-void CBaseScene::CallEvent0(int holder, const char* context) {
-    if (IsDetached())
-        return;
-    try {
-        m_events[holder].Call0(m_scriptInstance);
-    } catch (const bp::error_already_set&) {
-        ReportScriptError(context);
-    }
+bool CBaseScene::CallEvent0(int holder, const char* context) {
+    const CScriptMethod& method = m_events[holder];
+    if (!method.IsBound())
+        return !IsDetached();
+    return CallScript(context, [&] { method.Call0(m_scriptInstance); });
 }
 
-bool CBaseScene::CallEventBool0(int holder, const char* context) {
-    if (IsDetached())
-        return false;
-    try {
-        return m_events[holder].CallBool0(m_scriptInstance);
-    } catch (const bp::error_already_set&) {
-        ReportScriptError(context);
-    }
-    return false;
+bool CBaseScene::CallEventBool0(int holder, const char* context, bool& result) {
+    result = false;
+    const CScriptMethod& method = m_events[holder];
+    if (!method.IsBound())
+        return !IsDetached();
+    return CallScript(context, [&] { result = method.CallBool0(m_scriptInstance); });
 }
 
-bool CBaseScene::CallEventBoolPosition(int holder, const irr::core::vector2df& position, const char* context) {
-    if (IsDetached() || !m_events[holder].IsBound())
-        return false;
-    try {
-        return m_events[holder].CallBool1(m_scriptInstance, MakeScriptPosition(position.X, position.Y));
-    } catch (const bp::error_already_set&) {
-        ReportScriptError(context);
-    }
-    return false;
+bool CBaseScene::CallEventBoolPosition(int holder, const irr::core::vector2df& position, const char* context,
+                                       bool& result) {
+    result = false;
+    const CScriptMethod& method = m_events[holder];
+    if (!method.IsBound())
+        return !IsDetached();
+    return CallScript(context, [&] {
+        result = method.CallBool1(m_scriptInstance, MakeScriptPosition(position.X, position.Y));
+    });
 }
 
-void CBaseScene::CallEventPosition(int holder, const irr::core::vector2df& position, const char* context) {
-    if (IsDetached() || !m_events[holder].IsBound())
-        return;
-    try {
-        m_events[holder].Call1(m_scriptInstance, MakeScriptPosition(position.X, position.Y));
-    } catch (const bp::error_already_set&) {
-        ReportScriptError(context);
-    }
+bool CBaseScene::CallEventPosition(int holder, const irr::core::vector2df& position, const char* context) {
+    const CScriptMethod& method = m_events[holder];
+    if (!method.IsBound())
+        return !IsDetached();
+    return CallScript(context,
+                      [&] { method.Call1(m_scriptInstance, MakeScriptPosition(position.X, position.Y)); });
 }
 
-void CBaseScene::CallEventText(int holder, const std::string& text, const char* context) {
-    if (IsDetached() || !m_events[holder].IsBound())
-        return;
-    try {
-        m_events[holder].Call1(m_scriptInstance, bp::str(text));
-    } catch (const bp::error_already_set&) {
-        ReportScriptError(context);
-    }
+bool CBaseScene::CallEventText(int holder, const std::string& text, const char* context) {
+    const CScriptMethod& method = m_events[holder];
+    if (!method.IsBound())
+        return !IsDetached();
+    return CallScript(context, [&] { method.Call1(m_scriptInstance, bp::str(text)); });
 }
 
 bool CBaseScene::CallClickProcessedEffect() {
-    return CallEventBool0(SE_CLICK_PROCESSED, "BaseScene.CallClickProcessedEffect");
+    bool shown = false;
+    // The last thing of the click: nothing follows whatever it answers.
+    (void)CallEventBool0(SE_CLICK_PROCESSED, "BaseScene.CallClickProcessedEffect", shown);
+    return shown;
 }
 
 bool CBaseScene::CallClickNotProcessedEffect() {
-    return CallEventBool0(SE_CLICK_NOT_PROCESSED, "BaseScene.CallClickNotProcessedEffect");
+    bool shown = false;
+    (void)CallEventBool0(SE_CLICK_NOT_PROCESSED, "BaseScene.CallClickNotProcessedEffect", shown);
+    return shown;
 }
 
 bool CBaseScene::MultiItemUsed(const std::string& widgetId, const std::string& itemId) {
     if (IsDetached() || !m_events[SE_MULTI_USE].IsBound())
         return false;
-    try {
+    // The caller asks the scene again (and the drag's saved game) after it.
+    (void)CallScript("BaseScene.MultiItemUsed", [&] {
         m_events[SE_MULTI_USE].Call2(m_scriptInstance, bp::str(itemId), bp::str(widgetId));
-    } catch (const bp::error_already_set&) {
-        ReportScriptError("BaseScene.MultiItemUsed");
-    }
+    });
     return true;
 }
 
@@ -195,40 +190,52 @@ TAnimatorPtr CBaseScene::CreateVideoPlayer(const std::string& animatorName, cons
     return TAnimatorPtr(new CVideoPlayerAnimator(animatorName, path, loopCount));
 }
 
-void CBaseScene::MethodFinishAnimation(const std::string& animatorName) {
-    CallEventText(SE_FINISH_ANIMATION, animatorName, "Scene.MethodFinishAnimation");
+bool CBaseScene::MethodFinishAnimation(const std::string& animatorName) {
+    return CallEventText(SE_FINISH_ANIMATION, animatorName, "Scene.MethodFinishAnimation");
 }
 
-void CBaseScene::MethodInitCharacterDialogText(const std::string& text) {
-    CallEventText(SE_INIT_CHARACTER_DIALOG_TEXT, text, "Scene.MethodInitCharacterDialogText");
+bool CBaseScene::MethodInitCharacterDialogText(const std::string& text) {
+    return CallEventText(SE_INIT_CHARACTER_DIALOG_TEXT, text, "Scene.MethodInitCharacterDialogText");
 }
 
-void CBaseScene::SetSystemParticle(const std::string& widgetId) {
-    CallEventText(SE_SET_SYSTEM_PARTICLE, widgetId, "BaseScene.SetSystemParticle");
+bool CBaseScene::SetSystemParticle(const std::string& widgetId) {
+    return CallEventText(SE_SET_SYSTEM_PARTICLE, widgetId, "BaseScene.SetSystemParticle");
 }
 
-void CBaseScene::ClearSystemParticle(const std::string& widgetId) {
-    CallEventText(SE_CLEAR_SYSTEM_PARTICLE, widgetId, "BaseScene.ClearSystemParticle");
+bool CBaseScene::ClearSystemParticle(const std::string& widgetId) {
+    return CallEventText(SE_CLEAR_SYSTEM_PARTICLE, widgetId, "BaseScene.ClearSystemParticle");
 }
 
 // --- delayed calls ------------------------------------------------------------------------
 
+// A delayed call runs through the scene's CallScript when it is due (the
+// scheduler stops at the first that detaches the scene). Asked of a
+// detached scene it is dropped with a log line: it would run in a game
+// that is no longer played.
+bool CBaseScene::RefuseDelayedCall(const char* operation) {
+    if (!IsDetached())
+        return false;
+    GetAppLog() << "Scene " << m_name << ": " << operation
+                << " asked of a scene left by a change of player or checkpoint: dropped";
+    return true;
+}
+
 void CBaseScene::CallLater(uint64_t delay, const bp::object& callable) {
+    if (RefuseDelayedCall("CallLater"))
+        return;
     bp::object keep = callable;
-    m_scheduler.Schedule(delay, [keep]() {
-        try {
-            keep();
-        } catch (const bp::error_already_set&) {
-            CScriptEngine::ReportError("Scene.PyCallLater");
-        }
+    m_scheduler.Schedule(delay, [this, keep]() {
+        (void)CallScript("Scene.PyCallLater", [&] { keep(); });
     });
 }
 
 void CBaseScene::CallLaterParam(uint64_t delay, const bp::object& callable, const bp::list& arguments) {
+    if (RefuseDelayedCall("CallLaterParam"))
+        return;
     bp::object keep = callable;
     bp::list args = arguments;
-    m_scheduler.Schedule(delay, [keep, args]() {
-        try {
+    m_scheduler.Schedule(delay, [this, keep, args]() {
+        (void)CallScript("Scene.PyCallLaterParam", [&] {
             const bp::ssize_t n = bp::len(args);
             if (n > 5)
                 return;
@@ -244,9 +251,7 @@ void CBaseScene::CallLaterParam(uint64_t delay, const bp::object& callable, cons
             case 5: keep(a[0], a[1], a[2], a[3], a[4]); break;
             default: break;
             }
-        } catch (const bp::error_already_set&) {
-            CScriptEngine::ReportError("Scene.PyCallLaterParam");
-        }
+        });
     });
 }
 

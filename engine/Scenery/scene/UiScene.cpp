@@ -79,7 +79,7 @@ void CUIScene::OnSceneLoad() {
     for (EUiEvent holder : kBindOrder)
         m_uiEvents[holder].Bind(m_scriptInstance, kUiEventNames[holder]);
     GetSceneInputHost().SyncInventories();
-    RestoreActiveScripts(GuidT<GUID_SCENE>());
+    (void)RestoreActiveScripts(GuidT<GUID_SCENE>(), this);
 }
 
 void CUIScene::Render() {
@@ -302,10 +302,11 @@ void CUIScene::SaveActiveScripts() {
     SetString("active_scripts", joined);
 }
 
-void CUIScene::RestoreActiveScripts(const GuidT<GUID_SCENE>& scene) {
+bool CUIScene::RestoreActiveScripts(const GuidT<GUID_SCENE>& scene, IScene* owner) {
+    IScene& caller = owner ? *owner : static_cast<IScene&>(*this);
     CGameData* data = GetApplication().GetGameData();
     if (!data)
-        return;
+        return !caller.IsDetached();
     const std::string stored = GetString("active_scripts");
     size_t begin = 0;
     while (begin <= stored.size()) {
@@ -324,37 +325,41 @@ void CUIScene::RestoreActiveScripts(const GuidT<GUID_SCENE>& scene) {
                                               : location.second->Get(scene, script, record);
             if (!found || !record || record->active)
                 continue;
-            CScriptEngine::ExecStartupScript(record->script);
+            const std::string text = record->script;
+            const bool attached =
+                caller.CallScript("UIScene.RestoreActiveScripts", [&] { CScriptEngine::ExecStartupScript(text); });
             record->active = true;
+            if (!attached)
+                return false;
         }
     }
+    return !caller.IsDetached();
 }
 
 // --- events ------------------------------------------------------------------------------------
 
-void CUIScene::CallUiEvent(int holder, const char* context) {
-    try {
-        m_uiEvents[holder].Call0(m_scriptInstance);
-    } catch (const bp::error_already_set&) {
-        ReportScriptError(context);
-    }
+// The interface's events go through the one call path too: the interface
+// scene's own, or that of the game scene the event is for.
+void CUIScene::CallUiEvent(int holder, const char* context, IScene* owner) {
+    if (!m_uiEvents[holder].IsBound())
+        return;
+    IScene& caller = owner ? *owner : static_cast<IScene&>(*this);
+    // Nothing of the interface follows its events; the game scene asks its
+    // own mark after the event it was loaded with.
+    (void)caller.CallScript(context, [&] { m_uiEvents[holder].Call0(m_scriptInstance); });
 }
 
 void CUIScene::CallUiEventText(int holder, const std::string& text, const char* context) {
     if (!m_uiEvents[holder].IsBound())
         return;
-    try {
-        m_uiEvents[holder].Call1(m_scriptInstance, bp::str(text));
-    } catch (const bp::error_already_set&) {
-        ReportScriptError(context);
-    }
+    (void)CallScript(context, [&] { m_uiEvents[holder].Call1(m_scriptInstance, bp::str(text)); });
 }
 
 void CUIScene::OnViewBoarder() { CallUiEvent(UE_VIEW_BORDER, "UIScene.OnViewBoarder"); }
 void CUIScene::StartSkipCharging() { CallUiEvent(UE_SKIP_STARTED, "UIScene.StartSkipCharging"); }
 void CUIScene::Hide_Skip() { CallUiEvent(UE_HIDE_SKIP, "UIScene.HideSkip"); }
 void CUIScene::OnChangePlayer() { CallUiEvent(UE_CHANGE_PLAYER, "UIScene.OnChangePlayer"); }
-void CUIScene::OnGameSceneLoad(CBaseScene*) { CallUiEvent(UE_GAME_SCENE_LOAD, "UIScene.OnGameSceneLoad"); }
+void CUIScene::OnGameSceneLoad(CBaseScene* scene) { CallUiEvent(UE_GAME_SCENE_LOAD, "UIScene.OnGameSceneLoad", scene); }
 void CUIScene::OnItemPicked() { CallUiEvent(UE_ON_ITEM_PICKED, "UIScene.OnItemPicked"); }
 void CUIScene::OnMagicItemPicked() { CallUiEvent(UE_ON_MAGIC_ITEM_PICKED, "UIScene.OnMagicItemPicked"); }
 

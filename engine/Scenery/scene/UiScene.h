@@ -94,7 +94,7 @@ public:
 
     // --- scene-load scripts ---------------------------------------------------------------
     void SaveActiveScripts();
-    void RestoreActiveScripts(const GuidT<GUID_SCENE>& scene) override;
+    bool RestoreActiveScripts(const GuidT<GUID_SCENE>& scene, IScene* owner) override;
 
     // --- events of the UI script ------------------------------------------------------------
     void OnViewBoarder();
@@ -115,7 +115,7 @@ private:
     // The game scene on layer SCENE, or null.
     class CBaseGameScene* GetGameScene();
     // Calls the holder (with the text when given), reporting errors under context.
-    void CallUiEvent(int holder, const char* context);
+    void CallUiEvent(int holder, const char* context, IScene* owner = nullptr);
     void CallUiEventText(int holder, const std::string& text, const char* context);
 
     std::array<CScriptMethod, UE_COUNT> m_uiEvents;

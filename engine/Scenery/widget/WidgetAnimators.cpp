@@ -150,8 +150,10 @@ void CWidget::FinishAnimator(const TAnimatorPtr& animator, TAnimatorList& list) 
     if (name.empty())
         return;
     GetAppLog() << "stop anim with name " << name;
+    // The last step of the report; a scene that its script detached runs
+    // no further report (CallScript refuses them).
     if (IWidgetHost* host = GetHost())
-        host->MethodFinishAnimation(name);
+        (void)host->MethodFinishAnimation(name);
 }
 
 void CWidget::UpdateAnimators(uint64_t now) {
@@ -224,49 +226,55 @@ void CWidget::BindScripts() {
 
 bool CWidget::OnMouseClick() {
     // A click expression or body may remove this very widget: it stays
-    // alive until the event is over.
+    // alive until the event is over. Each runs through the scene's one
+    // call path: one that detached the scene (a player change) ends the
+    // click, and nothing after it runs.
     TWalkGuard walk;
     bool handled = false;
-    for (const std::string& expr : m_clickExpressions)
-        handled = EvalBool(expr) || handled;
+    for (const std::string& expr : m_clickExpressions) {
+        bool value = false;
+        if (!CallSceneScript(m_scene, "Widget.ClickExpression", [&] { value = EvalBool(expr); }))
+            return handled || value;
+        handled = value || handled;
+    }
     IWidgetHost* host = GetHost();
     if (host && m_clickHandler.IsBound() && CScriptEngine::IsRunning()) {
-        try {
+        bool truth = false;
+        (void)CallSceneScript(m_scene, "Widget.Click", [&] {
             const boost::python::object result = m_clickHandler.Call(host->GetScriptInstance());
-            const int truth = PyObject_IsTrue(result.ptr());
-            if (truth < 0)
+            const int t = PyObject_IsTrue(result.ptr());
+            if (t < 0)
                 boost::python::throw_error_already_set();
-            handled = handled || truth > 0;
-        } catch (const boost::python::error_already_set&) {
-            CScriptEngine::ReportError("Widget.Click");
-        }
+            truth = t > 0;
+        });
+        // The body is the click's last step: the scene asks itself whether
+        // it is still attached before it goes on.
+        handled = handled || truth;
     }
     return handled;
 }
 
 namespace {
 
-void RunEvent(IWidgetHost* host, CScriptHandler& handler, const char* context) {
+// The enter or leave body through the scene's one call path; nothing of
+// the widget follows but its log line.
+void RunEvent(IScene* scene, IWidgetHost* host, CScriptHandler& handler, const char* context) {
     if (!host || !handler.IsBound() || !CScriptEngine::IsRunning())
         return;
-    try {
-        handler.Invoke(host->GetScriptInstance());
-    } catch (const boost::python::error_already_set&) {
-        CScriptEngine::ReportError(context);
-    }
+    (void)CallSceneScript(scene, context, [&] { handler.Invoke(host->GetScriptInstance()); });
 }
 
 } // namespace
 
 void CWidget::OnMouseEnter() {
     TWalkGuard walk;  // the script may remove this widget
-    RunEvent(GetHost(), m_enterHandler, "Widget.Enter");
+    RunEvent(m_scene, GetHost(), m_enterHandler, "Widget.Enter");
     GetAppLog() << (m_scene ? m_scene->_title : std::string()) << "." << id << ".OnMouseEnter";
 }
 
 void CWidget::OnMouseLeave() {
     TWalkGuard walk;  // the script may remove this widget
-    RunEvent(GetHost(), m_leaveHandler, "Widget.Leave");
+    RunEvent(m_scene, GetHost(), m_leaveHandler, "Widget.Leave");
     GetAppLog() << (m_scene ? m_scene->_title : std::string()) << "." << id << ".OnMouseLeave";
 }
 

@@ -233,11 +233,18 @@ TEST(DragDrop, RecordsMadeByCodeCallTheirCallbacksAndNoScriptMethods) {
         Orv::TDragDropWidgetInfoPtr record(new Orv::CDragDropWidgetInfo());
         record->draguid = Orv::StringToGuid<Orv::GUID_WIDGET>(kKey);
         record->dropuid = Orv::StringToGuid<Orv::GUID_WIDGET>(kLock);
-        record->dragCallback = [&] { calls.push_back("drag"); };
+        record->dragCallback = [&] {
+            calls.push_back("drag");
+            return true;
+        };
         record->dropCallback = [&] {
             calls.push_back(std::string("drop, dragging ") + (scene.IsDragActive() ? "yes" : "no"));
+            return true;
         };
-        record->badDropCallback = [&] { calls.push_back("bad"); };
+        record->badDropCallback = [&] {
+            calls.push_back("bad");
+            return true;
+        };
         scene.GetDragDropRecords().insert(scene.GetDragDropRecords().begin(), record);
 
         ASSERT_TRUE(PressKey(app, scene));

@@ -502,8 +502,8 @@ TEST(UiScene, ActiveLoadScriptsAreSavedAndRunOnce) {
         // A new game data: nothing active; an empty part reads as no script.
         a->active = b->active = false;
         ui.SetString("active_scripts", "5c000002-0000-4000-8000-000000000002;;bad");
-        ui.RestoreActiveScripts(Orv::GuidT<Orv::GUID_SCENE>());
-        ui.RestoreActiveScripts(Orv::StringToGuid<Orv::GUID_SCENE>(kGameUid));
+        (void)ui.RestoreActiveScripts(Orv::GuidT<Orv::GUID_SCENE>(), nullptr);
+        (void)ui.RestoreActiveScripts(Orv::StringToGuid<Orv::GUID_SCENE>(kGameUid), nullptr);
         EXPECT_TRUE(b->active);
         EXPECT_FALSE(a->active);
         bp::object ran = Orv::CScriptEngine::GetStartupModule().attr("RAN");

@@ -54,10 +54,11 @@ public:
     Orv::TAnimatorStorage& GetAnimatorStorage() override { return animators; }
     boost::python::object GetScriptClass() override { return scriptClass; }
     boost::python::object GetScriptInstance() override { return scriptInstance; }
-    void MethodFinishAnimation(const std::string& name) override {
+    bool MethodFinishAnimation(const std::string& name) override {
         finished.push_back(name);
         if (onFinish)
             onFinish(name);
+        return !IsDetached();
     }
 
     // A top-level widget appended to the draw list and registered, as the
