@@ -77,14 +77,27 @@ protected:
         return true;
     }
 
+    // The copied hall's script gains the fixture.
+    void AppendToHallScript(const char* fixture) {
+        std::ofstream(root / "run" / "scripts" / "KESTRA_HALL.py", std::ios::app) << fixture;
+    }
+
+    // The shell command that runs the game through end_game.py: it waits for
+    // the application log's lines in turn, then does what the driver's
+    // further arguments say (clicks, signals, a kill) and writes how the
+    // game ended into statusFile.
+    std::string EndGameCommand(const std::string& lines, const std::string& driverArgs,
+                               const fs::path& statusFile) const {
+        return std::string("/usr/bin/python3 \"") + ORV_END_GAME + "\" --game \"" + ORV_GAME_BINARY +
+               "\" --log \"" + (UserFolder() / "AppLog.html").string() + "\"" + lines + driverArgs +
+               " --status \"" + statusFile.string() + "\" >&2";
+    }
+
     // The copied hall's script gains the fixture, the settings start in
     // full screen, and a private runtime folder is made for the restart
     // lock; that folder.
     fs::path PrepareFullScreenStart(const char* hallFixture) {
-        {
-            std::ofstream f(root / "run" / "scripts" / "KESTRA_HALL.py", std::ios::app);
-            f << hallFixture;
-        }
+        AppendToHallScript(hallFixture);
         fs::create_directories(UserFolder());
         {
             std::ofstream f(UserFolder() / "QuillmoorGame.ini");
@@ -1035,7 +1048,7 @@ const char kHeldHallSetup[] =
 TEST_F(GameProcess, ACloseDuringASceneLoadKeepsWhatTheLoadChanged) {
     if (!CopySampleGame())
         GTEST_SKIP() << "no sample game in data/locations";
-    std::ofstream(root / "run" / "scripts" / "KESTRA_HALL.py", std::ios::app) << kHeldHallSetup;
+    AppendToHallScript(kHeldHallSetup);
     const std::string script = std::string("\"") + ORV_GAME_BINARY + "\" & p=$!; /usr/bin/python3 \"" +
                                ORV_CLOSE_WINDOW + "\" --wait 120 --log \"" +
                                (UserFolder() / "AppLog.html").string() +
@@ -1279,7 +1292,7 @@ UI_MSGBOX.SCENE_SETUP = _text_setup
 TEST_F(GameProcess, ARefusedWindowSwitchSaysWhyInABox) {
     if (!CopySampleGame())
         GTEST_SKIP() << "no sample game in data/locations";
-    std::ofstream(root / "run" / "scripts" / "KESTRA_HALL.py", std::ios::app) << kWindowModeFixture;
+    AppendToHallScript(kWindowModeFixture);
     std::ofstream(root / "run" / "scripts" / "UI_MSGBOX.py", std::ios::app) << kBoxTextFixture;
     DriveSampleGame("", ORV_DRIVE_RESOLUTION);
 
@@ -1368,10 +1381,7 @@ TEST_P(KilledAfterAChange, LeavesTheNewPlayersSaveOnDisk) {
     if (!CopySampleGame())
         GTEST_SKIP() << "no sample game in data/locations";
     const TKilledChange& c = GetParam();
-    {
-        std::ofstream f(root / "run" / "scripts" / "KESTRA_HALL.py", std::ios::app);
-        f << c.hallFixture;
-    }
+    AppendToHallScript(c.hallFixture);
     const fs::path log = UserFolder() / "AppLog.html";
     const fs::path save = UserFolder() / (std::string(c.player) + ".prog");
     // The save's first 20 bytes are the SHA-1 of the rest, each result word
@@ -1685,10 +1695,9 @@ TEST_F(GameProcess, FullScreenSwitchAfterTextEndsTheOldCopyCleanly) {
             GTEST_SKIP() << "no sample game in data/locations";
         const fs::path runtime = PrepareFullScreenStart(kLateToggleFixture);
         const std::string script =
-            std::string("/usr/bin/python3 \"") + ORV_END_GAME + "\" --game \"" + ORV_GAME_BINARY + "\" --log \"" +
-            (UserFolder() / "AppLog.html").string() + "\" --line 'UI_TUTORIAL_MSG_BOX: shown' --line 'FIXTURE: hall ready'" +
-            c.action + " --status \"" + (root / "old.status").string() + "\" >&2; " +
-            WaitWhile(std::string("pgrep -f -x \"") + ORV_GAME_BINARY + " --restart\" >/dev/null", 120);
+            EndGameCommand(" --line 'UI_TUTORIAL_MSG_BOX: shown' --line 'FIXTURE: hall ready'", c.action,
+                           root / "old.status") +
+            "; " + WaitWhile(std::string("pgrep -f -x \"") + ORV_GAME_BINARY + " --restart\" >/dev/null", 120);
         TResult r = RunOnDisplay(script, root / "run", "1600x900x24", false,
                                  {{"XDG_RUNTIME_DIR", runtime.string()},
                                   {"QUILLMOOR_LOGO_TIME_MS", "1"},
@@ -1784,10 +1793,8 @@ TEST_F(GameProcess, ASecondFullScreenSwitchIsRefusedAndStartsNoSecondCopy) {
         GTEST_SKIP() << "no sample game in data/locations";
     const fs::path runtime = PrepareFullScreenStart(kSwitchTwiceFixture);
     const std::string script =
-        std::string("/usr/bin/python3 \"") + ORV_END_GAME + "\" --game \"" + ORV_GAME_BINARY + "\" --log \"" +
-        (UserFolder() / "AppLog.html").string() + "\" --line 'UI_TUTORIAL_MSG_BOX: shown' --line 'FIXTURE: hall ready'" +
-        " --status \"" + (root / "old.status").string() + "\" >&2; " +
-        WaitWhile(std::string("pgrep -f -x \"") + ORV_GAME_BINARY + " --restart\" >/dev/null", 120);
+        EndGameCommand(" --line 'UI_TUTORIAL_MSG_BOX: shown' --line 'FIXTURE: hall ready'", "", root / "old.status") +
+        "; " + WaitWhile(std::string("pgrep -f -x \"") + ORV_GAME_BINARY + " --restart\" >/dev/null", 120);
     TResult r = RunOnDisplay(script, root / "run", "1600x900x24", false,
                              {{"XDG_RUNTIME_DIR", runtime.string()}, {"QUILLMOOR_LOGO_TIME_MS", "1"}});
     EXPECT_TRUE(r.exited);
@@ -1844,14 +1851,9 @@ TEST_F(GameProcess, CloseSignalsSaveAndEndTheGame) {
         fs::create_directories(root / "run");
         if (!CopySampleGame())
             GTEST_SKIP() << "no sample game in data/locations";
-        {
-            std::ofstream f(root / "run" / "scripts" / "KESTRA_HALL.py", std::ios::app);
-            f << kHallMarkFixture;
-        }
-        const std::string script = std::string("/usr/bin/python3 \"") + ORV_END_GAME + "\" --game \"" +
-                                   ORV_GAME_BINARY + "\" --log \"" + (UserFolder() / "AppLog.html").string() +
-                                   "\" --line 'FIXTURE: marked in the hall'" + c.action + " --status \"" +
-                                   (root / "game.status").string() + "\" >&2";
+        AppendToHallScript(kHallMarkFixture);
+        const std::string script =
+            EndGameCommand(" --line 'FIXTURE: marked in the hall'", c.action, root / "game.status");
         TResult r = RunOnDisplay(script, root / "run", "1366x768x24", false, {{"QUILLMOOR_LOGO_TIME_MS", "1"}});
         EXPECT_TRUE(r.exited);
         EXPECT_EQ(r.code, 0);
@@ -1913,16 +1915,11 @@ TEST_F(GameProcess, CloseSignalsEndAHungGameByTheSignal) {
         fs::create_directories(root / "run");
         if (!CopySampleGame())
             GTEST_SKIP() << "no sample game in data/locations";
-        {
-            std::ofstream f(root / "run" / "scripts" / "KESTRA_HALL.py", std::ios::app);
-            f << kHungCallFixture;
-        }
+        AppendToHallScript(kHungCallFixture);
         // A bound of its own: a game that does not end is killed well
         // before the drivers' usual two minutes.
-        const std::string script = std::string("/usr/bin/python3 \"") + ORV_END_GAME + "\" --game \"" +
-                                   ORV_GAME_BINARY + "\" --log \"" + (UserFolder() / "AppLog.html").string() +
-                                   "\" --line 'FIXTURE: looping for ever'" + c.action + " --wait 30 --status \"" +
-                                   (root / "game.status").string() + "\" >&2";
+        const std::string script = EndGameCommand(" --line 'FIXTURE: looping for ever'",
+                                                  std::string(c.action) + " --wait 30", root / "game.status");
         TResult r = RunOnDisplay(script, root / "run", "1366x768x24", false, {{"QUILLMOOR_LOGO_TIME_MS", "1"}});
         EXPECT_TRUE(r.exited);
         EXPECT_EQ(r.code, 0) << "the game did not end";
@@ -1938,16 +1935,11 @@ TEST_F(GameProcess, CloseSignalsEndAHungGameByTheSignal) {
 TEST_F(GameProcess, LostDisplaySavesTheGameBeforeTheEnd) {
     if (!CopySampleGame())
         GTEST_SKIP() << "no sample game in data/locations";
-    {
-        std::ofstream f(root / "run" / "scripts" / "KESTRA_HALL.py", std::ios::app);
-        f << kHallMarkFixture;
-    }
+    AppendToHallScript(kHallMarkFixture);
     CVirtualDisplay display("1366x768x24");
     ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
-    const std::string script = std::string("/usr/bin/python3 \"") + ORV_END_GAME + "\" --game \"" +
-                               ORV_GAME_BINARY + "\" --log \"" + (UserFolder() / "AppLog.html").string() +
-                               "\" --line 'FIXTURE: marked in the hall' --kill " + std::to_string(display.Pid()) +
-                               " --status \"" + (root / "game.status").string() + "\" >&2";
+    const std::string script = EndGameCommand(" --line 'FIXTURE: marked in the hall'",
+                                              " --kill " + std::to_string(display.Pid()), root / "game.status");
     TResult r = Run({"/bin/sh", "-c", script}, root / "run", false, display.Name(), {{"QUILLMOOR_LOGO_TIME_MS", "1"}});
     EXPECT_TRUE(r.exited);
     EXPECT_EQ(r.code, 0);
