@@ -6,8 +6,9 @@
 #     bench_text_widgets, bench_video, bench_script_calls, bench_flipbook
 #     (Google Benchmark, bench/; each checks once that both sides give the
 #     same bytes or pixels, and reports an error in place of a figure when not;
-#     the flip-book row is the worst frame of its first play over the worst of
-#     its second, no picture made while it plays;
+#     the flip-book rows are the worst frame of its first play over the worst of
+#     its second, no picture made while it plays, for a flip-book of the load
+#     and one started after it;
 #     the archive, frame, scene-load, save, script-call and guide-load rows are paired: both sides run in
 #     turn in every iteration, on the process's CPU clock, the median of the repetitions' ratios);
 #   - start-up to the first drawn frame of the real game on the sample data,
@@ -218,6 +219,10 @@ if chosen("flipbook"):
     # The worst frame of a flip-book's first play over the worst of its second.
     paired_row("flip-book: worst frame of the first play vs a later one (process CPU time)", k,
                "BM_FlipBookFirstPlay", 1.5)
+    # The same flip-book started after its scene's load (a click's script),
+    # the frame that starts it counted.
+    paired_row("flip-book started after the load: worst frame vs a later play (process CPU time)", k,
+               "BM_FlipBookStartedLater", 1.5)
 c = medians("script_calls")
 if chosen("script_calls"):
     # Paired as the frame rows: a million calls through the module, then the
