@@ -126,6 +126,8 @@ struct CSnapshotMemo::TState {
     // being built. -1: no file yet, or a build that did not finish.
     std::string files[2];
     int last = -1;
+    // The size of the file the game was read from (Reserve), if any.
+    size_t expected = 0;
     TMapMemo<GuidT<GUID_SCENE>, TMarked> flags;
     TMapMemo<GuidT<GUID_SCENE>, std::vector<CHiddenObjectIngame>> hidden;
     TMapMemo<GuidT<GUID_SCENE>, TMarked> strings;
@@ -581,6 +583,8 @@ void CSnapshotMemo::SceneChanged(const GuidT<GUID_SCENE>& scene) {
 }
 CSnapshotMemo::~CSnapshotMemo() = default;
 
+void CSnapshotMemo::Reserve(size_t bytes) { m_state->expected = bytes; }
+
 const std::string& CSnapshotMemo::Build(CSavedGame& game) {
     TState& m = *m_state;
     // Built into the file the memo's bytes do not lie in.
@@ -596,8 +600,15 @@ const std::string& CSnapshotMemo::Build(CSavedGame& game) {
     };
     if (m.last < 0)
         forget();
+    // Storage for the whole file at once when the string has less than the
+    // last file (or the one the game was read from) took, with room for
+    // what the game gained since: a string that has it keeps its own.
+    std::string& file = m.files[into];
+    const size_t expect = std::max(m.expected, m.last >= 0 ? m.files[m.last].size() : size_t(0));
+    if (file.capacity() < expect)
+        file.reserve(expect + expect / 16 + 4096);
     try {
-        Orv::Build(game, m.files[into], &m);
+        Orv::Build(game, file, &m);
     } catch (...) {
         // Some maps' memos may lie in the unfinished file: none is kept.
         forget();
@@ -774,7 +785,7 @@ TSnapshotResult LoadSnapshot(const std::string& path) {
     result.game->SetAutosave(true);
     result.game->GetQuestEngine().OnLoaded();
     // Until the game changes, its file is the one just checked.
-    result.game->NoteSavedFile(path, stored);
+    result.game->NoteSavedFile(path, stored, file.size);
     return result;
 }
 
