@@ -367,8 +367,15 @@ void RememberedEntries(CGameWriter& ar, size_t pairCls, CFlatMap<K, V>& map, FK 
         }
     };
     if constexpr (!kMarked) {
+        // As many elements as the last build kept; a first build counts them.
+        size_t elements = memo.pool.size();
+        if (old.empty()) {
+            elements = 0;
+            for (const auto& entry : map)
+                elements += entry.second.size();
+        }
         memo.sparePool.clear();
-        memo.sparePool.reserve(memo.pool.size());
+        memo.sparePool.reserve(elements);
     }
     auto was = old.begin();
     bool ready = false;
