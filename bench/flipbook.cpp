@@ -9,6 +9,12 @@
 // slower than the later one. The check: the driver's textures are the same
 // ones before and after the play (no picture made or let go while it runs).
 //
+// BM_FlipBookStartedLater plays the same flip-book started after the
+// scene's load, as a click's script starts one: the scene loaded and shown
+// without it, then the flip-book added inside the first timed frame (before
+// its update and draw), which the first play's worst frame counts. The
+// check is the same: a frame that made the flip-book's pictures fails it.
+//
 //   xvfb-run -a -s "-screen 0 1600x900x24" bench_flipbook
 #include <algorithm>
 #include <cstdio>
@@ -75,23 +81,30 @@ bool WriteScene(CBenchWorld& w) {
     return true;
 }
 
-// The scene loaded with its flip-book added, as a scene script adds it in
-// its set-up, and the end of the load.
-std::unique_ptr<Orv::CBaseScene> Load() {
-    std::unique_ptr<Orv::CBaseScene> scene(new Orv::CBaseScene());
-    if (!scene->Init(kScene, Orv::SCENE))
-        return nullptr;
+// The flip-book on the scene's widget, its first picture at start.
+bool AddFlipBook(Orv::CBaseScene& scene, uint64_t start) {
     std::list<Orv::CWidget*> found;
-    scene->FindWidgetsById("book", found);
+    scene.FindWidgetsById("book", found);
     if (found.empty())
-        return nullptr;
+        return false;
     Orv::TSequenceRecord r;
     r.path = Orv::TPathTemplate(std::string("data/locations/") + kScene + "/tex/page");
     r.framerate = kFrameRate;
     r.loop = true;
     r.smooth = false;
-    r.startTime = scene->GetTime() + kStep;
+    r.startTime = start;
     found.front()->AddRenderAnimator(Orv::TAnimatorPtr(new Orv::CTextureSequencer(r)));
+    return true;
+}
+
+// The scene loaded and the end of the load; with withBook, its flip-book
+// added first, as a scene script adds it in its set-up.
+std::unique_ptr<Orv::CBaseScene> Load(bool withBook = true) {
+    std::unique_ptr<Orv::CBaseScene> scene(new Orv::CBaseScene());
+    if (!scene->Init(kScene, Orv::SCENE))
+        return nullptr;
+    if (withBook && !AddFlipBook(*scene, scene->GetTime() + kStep))
+        return nullptr;
     scene->MakeShownPictures();
     return scene;
 }
@@ -103,7 +116,8 @@ std::set<irr::video::ITexture*> Textures(irr::video::IVideoDriver* d) {
     return all;
 }
 
-void BM_FlipBookFirstPlay(benchmark::State& state) {
+// Both rows: the flip-book played twice round, the worst frame of each play.
+void PlayTwice(benchmark::State& state, bool startedLater) {
     static const bool written = World() && WriteScene(*World());
     if (!written) {
         state.SkipWithError("no OpenGL window or the scene's files were not written (run under xvfb-run)");
@@ -114,7 +128,7 @@ void BM_FlipBookFirstPlay(benchmark::State& state) {
     bool steady = true;
     for (auto _ : state) {
         state.PauseTiming();
-        std::unique_ptr<Orv::CBaseScene> scene = Load();
+        std::unique_ptr<Orv::CBaseScene> scene = Load(!startedLater);
         if (!scene) {
             state.SkipWithError("the scene did not load");
             return;
@@ -128,6 +142,11 @@ void BM_FlipBookFirstPlay(benchmark::State& state) {
         double worst[2] = {0, 0};
         for (int i = 0; i < 2 * kFrames; ++i) {
             const double start = OrvBench::ProcessCpuSeconds();
+            // A click's script starts it, in the frame that shows its first picture.
+            if (startedLater && i == 0 && !AddFlipBook(*scene, scene->GetTime() + kStep)) {
+                state.SkipWithError("no widget for the flip-book");
+                return;
+            }
             scene->Update(kStep);
             OrvTest::Begin2DFrame(d, irr::video::SColor(255, 0, 0, 0));
             scene->Render();
@@ -154,7 +173,11 @@ void BM_FlipBookFirstPlay(benchmark::State& state) {
         state.counters["ratio"] = firstWorst / laterWorst;
 }
 
+void BM_FlipBookFirstPlay(benchmark::State& state) { PlayTwice(state, false); }
+void BM_FlipBookStartedLater(benchmark::State& state) { PlayTwice(state, true); }
+
 BENCHMARK(BM_FlipBookFirstPlay)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FlipBookStartedLater)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -4,7 +4,10 @@
 // same bytes plus the same file work done with plain file calls: a
 // temporary file written, flushed and renamed into place; or the file read
 // back. A save is the game's own CSavedGame::Save with one change before
-// each (a flag set, then cleared), so that every save writes. Every side
+// each (a flag set, then cleared), so that every save writes; the first
+// save pairs time a game's first save after its start instead: the game read
+// from its file (untimed), one change, then the save, which finds nothing
+// of a save before it to copy from and builds the whole file. Every side
 // first checks that it gives the game's file byte for byte (the bytes
 // written, or the bytes read and their digest). The pairs run both sides in
 // turn (Paired.h) on the process's CPU clock: the rows tools/bench.sh
@@ -61,6 +64,7 @@ struct TBench {
     std::string path;     // the player's save file
     std::string folder;   // the per-user folder it is in
     std::string raw;      // the raw side's file
+    std::string start;    // the game's file the first save pairs read it from
 
     // A game that visited the given number of scenes, saved as its own player.
     explicit TBench(int scenes) {
@@ -88,6 +92,7 @@ struct TBench {
         path = Orv::CSavedGame::GetSaveFilePath(game->GetPlayer());
         folder = std::filesystem::path(path).parent_path().string();
         raw = folder + "/raw" + std::to_string(scenes) + ".prog";
+        start = folder + "/start" + std::to_string(scenes) + ".prog";
     }
     // The change before a save.
     void Change(bool on) { game->SetSceneFlag(kChangedScene, "bench_change", on); }
@@ -344,6 +349,71 @@ void BM_SavePair(benchmark::State& state) {
         state.SkipWithError("a side did not write its file");
 }
 
+// The game as a start reads it: from its file, its memo of a last save
+// empty; then the change a first save writes. Null when it cannot be read.
+std::unique_ptr<Orv::CSavedGame> Started(TBench& b) {
+    std::unique_ptr<Orv::CSavedGame> game = std::move(Orv::LoadSnapshot(b.start).game);
+    if (!game)
+        return game;
+    game->SetAutosave(true);
+    game->SetSceneFlag(kChangedScene, "bench_change", true);
+    return game;
+}
+
+// A game let go without a save (untimed).
+void LetGo(std::unique_ptr<Orv::CSavedGame>& game) {
+    if (game)
+        game->SetAutosave(false);
+    game.reset();
+}
+
+// The first save of a game of state.range(0) scenes after its start, each
+// time a game read afresh from the game's file; the raw side writes the same
+// file (the game with its change).
+void BM_FirstSavePair(benchmark::State& state) {
+    TBench& b = Bench(int(state.range(0)));
+    std::string error;
+    if (!Orv::WriteSnapshot(b.bytes, b.start, error)) {
+        state.SkipWithError("the game's file was not written");
+        return;
+    }
+    std::unique_ptr<Orv::CSavedGame> game = Started(b);
+    // The check: a started game's first save writes the game's changed file.
+    if (game)
+        game->Save();
+    if (!game || ReadAll(b.path) != b.File(true)) {
+        LetGo(game);
+        state.SkipWithError("the first save's file is not the game's bytes");
+        return;
+    }
+    LetGo(game);
+    bool rawOn = false;
+    if (!RawWrites(state, b))
+        return;
+    bool written = true;
+    game = Started(b);
+    OrvBench::TimePaired(
+        state,
+        [&] {
+            if (game)
+                game->Save();
+            written = game && written;
+        },
+        [&] {
+            rawOn = false;
+            written = RawSave(b, rawOn) && written;
+        },
+        [&] {
+            LetGo(game);
+            game = Started(b);
+        });
+    LetGo(game);
+    if (!written || ReadAll(b.path) != b.File(true))
+        state.SkipWithError("a side did not write its file");
+    // The game's own file as it was built, for the other benchmarks.
+    Orv::WriteSnapshot(b.bytes, b.path, error);
+}
+
 void BM_LoadPair(benchmark::State& state) {
     TBench& b = Bench();
     if (!EngineReads(state, b) || !RawReads(state, b))
@@ -374,6 +444,9 @@ BENCHMARK(BM_RawReadAndHash)->Unit(benchmark::kMillisecond);
 // A write waits for the disk many times its CPU time: two seconds hold
 // enough of them for a steady ratio.
 BENCHMARK(BM_SavePair)
+    ->Arg(10)->Arg(1000)->Arg(kLargeGame)->Arg(10000)
+    ->MinTime(2.0)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstSavePair)
     ->Arg(10)->Arg(1000)->Arg(kLargeGame)->Arg(10000)
     ->MinTime(2.0)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadPair)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);

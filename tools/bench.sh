@@ -1,25 +1,29 @@
 #!/bin/sh
 # Runs every benchmark and prints one table of ratios, each the engine's
 # figure over the raw libraries doing the same work (median of several runs):
-#   - bench_archive, bench_frame, bench_scene_load, bench_save (its save rows also
-#     each alone in a process of its own), bench_particles, bench_guide,
+#   - bench_archive, bench_frame, bench_scene_load, bench_save (its save rows and
+#     first save rows also each alone in a process of its own), bench_particles, bench_guide,
 #     bench_text_widgets, bench_video, bench_script_calls, bench_flipbook
 #     (Google Benchmark, bench/; each checks once that both sides give the
 #     same bytes or pixels, and reports an error in place of a figure when not;
-#     the flip-book row is the worst frame of its first play over the worst of
-#     its second, no picture made while it plays;
+#     the flip-book rows are the worst frame of its first play over the worst of
+#     its second, no picture made while it plays, for a flip-book of the load
+#     and one started after it;
 #     the archive, frame, scene-load, save, script-call and guide-load rows are paired: both sides run in
 #     turn in every iteration, on the process's CPU clock, the median of the repetitions' ratios);
 #   - start-up to the first drawn frame of the real game on the sample data,
 #     every round on a fresh per-user folder, against bench_minimal_start
 #     --game-kinds (an Irrlicht OpenGL window of the game's size and a started
 #     Python, drawing the kinds of drawing the game's first frame holds in the
-#     game's material, nothing else), the game's and the floors' starts in fully
-#     turned order (every start after every other one as often); the start to
-#     the first frame that draws the logo (under the fade whole) and to the first
-#     in which it shows through the fade, against bench_minimal_start
-#     --game-kinds --logo (the same picture decoded, uploaded and drawn from the
-#     floor's first frame on); peak memory in the
+#     game's material, nothing else; its first frame, as the game's first
+#     frames, covered whole by the fade and drawn with its pixels left out),
+#     the game's and the floors' starts in fully turned order (every start
+#     after every other one as often); the start to the first frame that draws
+#     the logo (under the fade whole) and to the first in which it shows
+#     through the fade, against bench_minimal_start --game-kinds --logo (the
+#     same picture decoded, uploaded and drawn from the floor's first frame
+#     on, under the whole fade, then through a fade half way in its second
+#     frame); peak memory in the
 #     first game scene against bench_minimal_start --textured (one picture), with
 #     a breakdown of the game's memory.
 #
@@ -72,6 +76,11 @@ if chosen save; then
         ORV_SOURCE_DIR="$root" "$build/bench/bench_save" --benchmark_repetitions=11 \
             --benchmark_filter="^BM_SavePair/$scenes/" \
             --benchmark_report_aggregates_only=true --benchmark_out="$out/save_alone_$scenes.json" \
+            --benchmark_out_format=json >&2
+        echo "running bench_save, the first save of $scenes scenes alone ..." >&2
+        ORV_SOURCE_DIR="$root" "$build/bench/bench_save" --benchmark_repetitions=11 \
+            --benchmark_filter="^BM_FirstSavePair/$scenes/" \
+            --benchmark_report_aggregates_only=true --benchmark_out="$out/first_save_alone_$scenes.json" \
             --benchmark_out_format=json >&2
     done
 fi
@@ -164,6 +173,12 @@ if chosen("save"):
         paired_row("save file: save %s scenes, changed (process CPU time)" % n, v, "BM_SavePair/%d" % n, 1.5)
         paired_row("save file: save %s scenes, alone in its process" % n, medians("save_alone_%d" % n),
                    "BM_SavePair/%d" % n, 1.5)
+    # A game's first save after its start: read from its file, one change,
+    # nothing of an earlier save to copy from (the whole file built).
+    for n in (10, 1000, 2000, 10000):
+        paired_row("save file: first save of %s scenes (process CPU time)" % n, v, "BM_FirstSavePair/%d" % n, 1.5)
+        paired_row("save file: first save of %s scenes, alone" % n, medians("first_save_alone_%d" % n),
+                   "BM_FirstSavePair/%d" % n, 1.5)
     paired_row("save file: read a large game (process CPU time)", v, "BM_LoadPair", 3.5)
 g = medians("guide")
 if chosen("guide"):
@@ -204,6 +219,10 @@ if chosen("flipbook"):
     # The worst frame of a flip-book's first play over the worst of its second.
     paired_row("flip-book: worst frame of the first play vs a later one (process CPU time)", k,
                "BM_FlipBookFirstPlay", 1.5)
+    # The same flip-book started after its scene's load (a click's script),
+    # the frame that starts it counted.
+    paired_row("flip-book started after the load: worst frame vs a later play (process CPU time)", k,
+               "BM_FlipBookStartedLater", 1.5)
 c = medians("script_calls")
 if chosen("script_calls"):
     # Paired as the frame rows: a million calls through the module, then the
@@ -333,12 +352,14 @@ def measure(argv, cwd, title, first_seen, reached=None, settle=2.0, warm_cache=N
                 logo_cpu = cpu_seconds(p.pid)
             except OSError:
                 pass
-            if shown_seen is not None and wait(shown_seen, p, pause=0.0002):
-                shown_elapsed = time.monotonic() - start
-                try:
-                    shown_cpu = cpu_seconds(p.pid)
-                except OSError:
-                    pass
+        # (The floor's first frame draws its logo: shown_seen alone.)
+        if shown_seen is not None and (logo_seen is None or logo_elapsed is not None) and \
+                wait(shown_seen, p, pause=0.0002):
+            shown_elapsed = time.monotonic() - start
+            try:
+                shown_cpu = cpu_seconds(p.pid)
+            except OSError:
+                pass
         if reached is None or wait(reached, p):
             time.sleep(settle)
             if p.poll() is None:
@@ -394,6 +415,14 @@ def game_in_hall(p):
 def minimal_first(p):
     line = p.stdout.readline()
     return "First frame drawn" in line
+
+
+# The floor's first frame is covered whole by its fade, as the game's first
+# frames are (their pixels left out); the next shows its pictures through a
+# fade half way.
+def minimal_shown(p):
+    line = p.stdout.readline()
+    return "First frame shown" in line
 
 
 # The floor programs open a window of the game's size (its log says it).
@@ -454,7 +483,7 @@ starts = [
      pointer),
     (lambda r: r.append(measure(floor("--game-kinds"), work, "Minimal", minimal_first, settle=0)), kinds),
     (lambda r: r.append(measure(floor("--game-kinds", "--logo", logo_picture), work, "Minimal", minimal_first,
-                                settle=0)), logo),
+                                settle=0, shown_seen=minimal_shown)), logo),
     (kinds_kept, kinds_warm),
 ]
 
@@ -530,20 +559,22 @@ def startup_row(figure, a, b, k, target, k_floor=None):
 
 
 if chosen("start-up"):
+    # The floors' first frames are covered whole by the fade and drawn with
+    # their pixels left out, as the game's are.
     cpu_pairs = startup_row("start-up, fresh user folder (process CPU, %.0f vs %.0f ms)", game, kinds, 1, 1.15)
     wall_pairs = startup_row("start-up, fresh user folder (wall time, %.0f vs %.0f ms)", game, kinds, 0, 1.15)
     warm_pairs = startup_row("start-up, shaders compiled before (process CPU, %.0f vs %.0f ms)", game_warm,
-                             kinds_warm, 1, 1.25)
+                             kinds_warm, 1, 1.20)
     # To the first frame that draws the logo, against the floor that draws
-    # the same picture in its first frame: work moved to a later frame of the
-    # game still counts.
+    # the same picture in its first frame (both under the fade whole): work
+    # moved to a later frame of the game still counts.
     logo_pairs = startup_row("start-up to the logo's first frame (process CPU, %.0f vs %.0f ms)", game, logo, 5,
-                             1.25, 1)
-    # That frame's fade covers the logo whole: to the first frame in which the
-    # logo shows through the fade, against the same floor (whose first frame
-    # shows it under a fade half way).
+                             1.20, 1)
+    # To the first frame in which the logo shows through the fade, against
+    # the same floor's first frame that shows it (its second, under a fade
+    # half way).
     shown_pairs = startup_row("start-up to the logo shown (process CPU, %.0f vs %.0f ms)", game, logo, 7,
-                              1.25, 1)
+                              1.20, 7)
     g_peak, t_peak = (med([r[2] for r in rs]) for rs in (game, textured))
     if g_peak and t_peak:
         row("peak memory in the first game scene (%.0f vs %.0f MiB)" % (g_peak / 2**20, t_peak / 2**20),

@@ -35,10 +35,19 @@
 // program showing those pictures pays. The game's fresh start-up is judged
 // against it.
 //
+// As the game does, the first frame is one the fade covers whole: it is
+// drawn with the rasteriser's pixels left out (OpenGL's rasteriser discard,
+// after the frame's clear), which still builds the programs of everything
+// drawn, and shows the black of its clear. The frames after it show their
+// pictures under the fade half way; the first of them prints "First frame
+// shown".
+//
 // --logo PATH also decodes the picture file at PATH (with the renderer's own
 // loader, as the game decodes its pictures), makes it a texture and draws it
 // over the whole window in the same material, from the first frame on, before
-// the fade: the floor of the game's first frame that shows its logo.
+// the fade: the floor of the game's first frame that draws its logo (under
+// the fade whole) and, at "First frame shown", of the first in which the
+// logo shows through the fade.
 #include <Python.h>
 
 #include <cstdint>
@@ -255,9 +264,14 @@ int main(int argc, char** argv) {
     const irr::s32 drawn = irr::s32(side * width / 1366);
     const irr::core::rect<irr::s32> arrowTo(irr::s32(width / 2), irr::s32(height / 2), irr::s32(width / 2) + drawn,
                                             irr::s32(height / 2) + drawn);
-    bool first = true;
+    // Frames drawn: the first under the whole fade, the others under a fade
+    // half way.
+    unsigned frames = 0;
     while (device->run()) {
         driver->beginScene(true, false, irr::video::SColor(0, 0, 0, 0));
+        const bool covered = kinds && frames == 0;
+        if (covered)
+            glEnable(GL_RASTERIZER_DISCARD);
         if (texture)
             driver->draw2DImage(texture, window, window, nullptr, nullptr, true);
         if (arrow)
@@ -275,20 +289,26 @@ int main(int argc, char** argv) {
             const float px = logicalWidth / 2.f, py = logicalHeight / 2.f;
             DrawQuad(driver, material, pointerKind, scaled, px, py, px + float(side), py + float(side), 0.f, 0.f, 1.f,
                      1.f, white);
-            // A fade half way: every corner samples the ramp's texel of alpha
-            // 128, in black.
-            const float u = (128.f + 0.5f) / 256.f;
+            // The fade, in black: whole in the first frame, half way after
+            // it (every corner samples the ramp's texel of alpha 255, then 128).
+            const float u = ((covered ? 255.f : 128.f) + 0.5f) / 256.f;
             DrawQuad(driver, material, ramp, scaled, 0.f, 0.f, logicalWidth, logicalHeight, u, 0.5f, u, 0.5f,
                      irr::video::SColor(0xFF000000u));
         }
+        if (covered)
+            glDisable(GL_RASTERIZER_DISCARD);
         driver->endScene();
-        if (first) {
-            first = false;
+        ++frames;
+        if (frames == 1)
             std::printf("First frame drawn\n");
+        if (frames == (kinds ? 2u : 1u))
+            std::printf("First frame shown\n");
+        if (frames <= 2)
             std::fflush(stdout);
-        }
+        // The frame after the covered one follows at once, as the game's do.
         const timespec pause{0, 5000000};
-        nanosleep(&pause, nullptr);
+        if (!covered)
+            nanosleep(&pause, nullptr);
     }
     Py_Finalize();
     device->drop();

@@ -96,11 +96,20 @@ private:
 };
 
 // What a memo keeps of an entry's value to tell that it is the same: the
-// value itself, or nothing for a map whose every change goes through the
-// game, which marks the scene changed (the flags and the texts; the hidden
-// objects' lists are handed out to be changed in place).
+// value itself (TKeptList), or nothing for a map whose every change goes
+// through the game, which marks the scene changed (the flags and the texts;
+// the hidden objects' lists are handed out to be changed in place).
 struct TMarked {
     bool operator==(const TMarked&) const { return true; }
+};
+// A list kept by value: its elements lie in the map memo's pool, one block
+// for every list of the map, so that keeping a large game's lists costs no
+// allocation of its own for each.
+template <class E>
+struct TKeptList {
+    typedef E TElement;
+    size_t at;
+    size_t size;
 };
 
 // One map's entries as the last build wrote them (CSnapshotMemo), in key
@@ -118,6 +127,20 @@ struct TMapMemo {
     // build: a large game's memo is made in the same pages every time.
     std::vector<TEntry> spare;
 };
+template <class K, class E>
+struct TMapMemo<K, TKeptList<E>> {
+    struct TEntry {
+        K key;
+        TKeptList<E> value;
+        size_t begin;
+        size_t end;
+    };
+    std::vector<TEntry> entries;
+    std::vector<TEntry> spare;
+    // The elements of the kept lists, and the pool the next build fills.
+    std::vector<E> pool;
+    std::vector<E> sparePool;
+};
 
 } // namespace
 
@@ -126,8 +149,10 @@ struct CSnapshotMemo::TState {
     // being built. -1: no file yet, or a build that did not finish.
     std::string files[2];
     int last = -1;
+    // The size of the file the game was read from (Reserve), if any.
+    size_t expected = 0;
     TMapMemo<GuidT<GUID_SCENE>, TMarked> flags;
-    TMapMemo<GuidT<GUID_SCENE>, std::vector<CHiddenObjectIngame>> hidden;
+    TMapMemo<GuidT<GUID_SCENE>, TKeptList<CHiddenObjectIngame>> hidden;
     TMapMemo<GuidT<GUID_SCENE>, TMarked> strings;
     // The scenes whose flags or texts changed since the last build.
     CFlatSet<GuidT<GUID_SCENE>> changed;
@@ -331,6 +356,27 @@ void RememberedEntries(CGameWriter& ar, size_t pairCls, CFlatMap<K, V>& map, FK 
     std::vector<TEntry>& next = memo.spare;
     next.clear();
     next.reserve(map.size());
+    // A list kept: its elements appended to the pool the next build reads.
+    auto keep = [&memo](const auto* elements, size_t size) {
+        if constexpr (kMarked) {
+            return TMarked();
+        } else {
+            const size_t at = memo.sparePool.size();
+            memo.sparePool.insert(memo.sparePool.end(), elements, elements + size);
+            return S{at, size};
+        }
+    };
+    if constexpr (!kMarked) {
+        // As many elements as the last build kept; a first build counts them.
+        size_t elements = memo.pool.size();
+        if (old.empty()) {
+            elements = 0;
+            for (const auto& entry : map)
+                elements += entry.second.size();
+        }
+        memo.sparePool.clear();
+        memo.sparePool.reserve(elements);
+    }
     auto was = old.begin();
     bool ready = false;
     // The run of remembered bytes not copied yet.
@@ -344,7 +390,8 @@ void RememberedEntries(CGameWriter& ar, size_t pairCls, CFlatMap<K, V>& map, FK 
         if constexpr (kMarked)
             return changed.count(entry.first) == 0;
         else
-            return was->value == entry.second;
+            return was->value.size == entry.second.size() &&
+                   std::equal(entry.second.begin(), entry.second.end(), memo.pool.begin() + was->value.at);
     };
     for (auto& entry : map) {
         while (was != old.end() && was->key < entry.first)
@@ -359,7 +406,10 @@ void RememberedEntries(CGameWriter& ar, size_t pairCls, CFlatMap<K, V>& map, FK 
             }
             runEnd = was->end;
             const size_t at = ar.Position() + (runEnd - runBegin) - size;
-            next.push_back({std::move(was->key), std::move(was->value), at, at + size});
+            if constexpr (kMarked)
+                next.push_back({was->key, TMarked(), at, at + size});
+            else
+                next.push_back({was->key, keep(entry.second.data(), entry.second.size()), at, at + size});
             ++was;
             continue;
         }
@@ -373,12 +423,14 @@ void RememberedEntries(CGameWriter& ar, size_t pairCls, CFlatMap<K, V>& map, FK 
             if constexpr (kMarked)
                 next.push_back({entry.first, TMarked(), begin, ar.Position()});
             else
-                next.push_back({entry.first, entry.second, begin, ar.Position()});
+                next.push_back({entry.first, keep(entry.second.data(), entry.second.size()), begin, ar.Position()});
         }
     }
     copyRun();
     old.swap(next);
     next.clear();
+    if constexpr (!kMarked)
+        memo.pool.swap(memo.sparePool);
 }
 
 // Maps: each element a pair value (class information the first time), key, value.
@@ -581,6 +633,8 @@ void CSnapshotMemo::SceneChanged(const GuidT<GUID_SCENE>& scene) {
 }
 CSnapshotMemo::~CSnapshotMemo() = default;
 
+void CSnapshotMemo::Reserve(size_t bytes) { m_state->expected = bytes; }
+
 const std::string& CSnapshotMemo::Build(CSavedGame& game) {
     TState& m = *m_state;
     // Built into the file the memo's bytes do not lie in.
@@ -596,8 +650,15 @@ const std::string& CSnapshotMemo::Build(CSavedGame& game) {
     };
     if (m.last < 0)
         forget();
+    // Storage for the whole file at once when the string has less than the
+    // last file (or the one the game was read from) took, with room for
+    // what the game gained since: a string that has it keeps its own.
+    std::string& file = m.files[into];
+    const size_t expect = std::max(m.expected, m.last >= 0 ? m.files[m.last].size() : size_t(0));
+    if (file.capacity() < expect)
+        file.reserve(expect + expect / 16 + 4096);
     try {
-        Orv::Build(game, m.files[into], &m);
+        Orv::Build(game, file, &m);
     } catch (...) {
         // Some maps' memos may lie in the unfinished file: none is kept.
         forget();
@@ -774,7 +835,7 @@ TSnapshotResult LoadSnapshot(const std::string& path) {
     result.game->SetAutosave(true);
     result.game->GetQuestEngine().OnLoaded();
     // Until the game changes, its file is the one just checked.
-    result.game->NoteSavedFile(path, stored);
+    result.game->NoteSavedFile(path, stored, file.size);
     return result;
 }
 

@@ -77,6 +77,10 @@ public:
     // The game marks each scene whose flags or texts it changes (the
     // only ways they change): such a scene's entries are written anew.
     void SceneChanged(const GuidT<GUID_SCENE>& scene);
+    // The size of the file the game was read from: the first build makes
+    // its storage about that large at once, where it would otherwise grow
+    // it step by step, copying what it wrote each time it doubles.
+    void Reserve(size_t bytes);
 
     struct TState;
 

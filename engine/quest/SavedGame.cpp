@@ -147,8 +147,10 @@ void CSavedGame::Save() {
     // while the next scene loads), and the first after a load finds the file
     // it was read from: only the content tells whether the file still holds
     // everything.
-    if (!m_saveMemo)
+    if (!m_saveMemo) {
         m_saveMemo.reset(new CSnapshotMemo());
+        m_saveMemo->Reserve(m_savedSize);
+    }
     const std::string& file = m_saveMemo->Build(*this);
     std::array<uint8_t, 20> digest;
     std::copy_n(file.begin(), digest.size(), digest.begin());
@@ -156,15 +158,16 @@ void CSavedGame::Save() {
         return;
     if (WriteSnapshot(file, path, error)) {
         GetAppLog() << "Game saved for player " << m_player;
-        NoteSavedFile(path, digest);
+        NoteSavedFile(path, digest, file.size());
     } else {
         GetAppLog().BeginError() << "Game not saved for player " << m_player << ": " << error;
     }
 }
 
-void CSavedGame::NoteSavedFile(const std::string& path, const std::array<uint8_t, 20>& digest) {
+void CSavedGame::NoteSavedFile(const std::string& path, const std::array<uint8_t, 20>& digest, size_t size) {
     m_savedPath = path;
     m_savedDigest = digest;
+    m_savedSize = size;
 }
 
 void CSavedGame::DeleteSaveFile() {

@@ -91,9 +91,11 @@ public:
     // is logged and retried by the next Save; the old file stays.
     void Save();
     // The file at path holds this game as it is now, with that digest (its
-    // first 20 bytes): a Save to that path writes nothing until the game
-    // changes. The save file's reader says so of the file it checked.
-    void NoteSavedFile(const std::string& path, const std::array<uint8_t, 20>& digest);
+    // first 20 bytes), size bytes long: a Save to that path writes nothing
+    // until the game changes, and the first Save builds its file in storage
+    // made that large at once. The save file's reader says so of the file
+    // it checked.
+    void NoteSavedFile(const std::string& path, const std::array<uint8_t, 20>& digest, size_t size);
     // The per-user folder, "/", player, ".prog". Throws std::invalid_argument
     // for no player or a refused name (IsPlayerNameAccepted).
     static std::string GetSaveFilePath(const std::string& player);
@@ -180,6 +182,7 @@ private:
     // slip past a save, whichever path made it. No path: no file known.
     std::string m_savedPath;
     std::array<uint8_t, 20> m_savedDigest{};
+    size_t m_savedSize = 0;
     // What the last Save built, kept for the next (SaveFile.h): a large
     // game's file (hundreds of kilobytes) built afresh each time would grow
     // a new string piece by piece, copying and faulting in new pages, and

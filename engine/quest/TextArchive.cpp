@@ -23,6 +23,8 @@ bool CArchiveClassBook::Introduce(size_t cls) {
     if (m_introduced.at(cls))
         return false;
     m_introduced[cls] = 1;
+    if (cls < kInWord)
+        m_introducedWord |= uint64_t(1) << cls;
     ++m_introductions;
     return true;
 }

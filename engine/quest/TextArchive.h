@@ -43,14 +43,23 @@ public:
     // True the first time it is asked for cls.
     bool Introduce(size_t cls);
     // Whether the class information of cls was handled (it was met then too).
-    bool Introduced(size_t cls) const { return cls < m_introduced.size() && m_introduced[cls] != 0; }
+    bool Introduced(size_t cls) const {
+        // Asked for every class value written or read: the first classes
+        // (every class a game's file has) are answered from one word.
+        if (cls < kInWord)
+            return (m_introducedWord >> cls) & 1u;
+        return cls < m_introduced.size() && m_introduced[cls] != 0;
+    }
     // How many classes have had their information handled so far.
     size_t Introductions() const { return m_introductions; }
     int32_t NextObject() { return m_objects++; }
 
 private:
+    static constexpr size_t kInWord = 64;
     std::vector<int32_t> m_number;
     std::vector<uint8_t> m_introduced;
+    // m_introduced of the first kInWord classes, a bit each.
+    uint64_t m_introducedWord = 0;
     size_t m_introductions = 0;
     int32_t m_next = 0;
     int32_t m_objects = 0;

@@ -7,9 +7,11 @@
 #include "data/GameData.h"
 #include "platform/IApplication.h"
 #include "platform/Log.h"
+#include "platform/Text.h"
 #include "resources/ResourcePack.h"
 #include "resources/ImageLoader.h"
 #include "resources/Sprite.h"
+#include "resources/TextureInfo.h"
 
 namespace Orv {
 
@@ -30,6 +32,59 @@ bool PackHas(const TPathTemplate& path) {
 }
 
 } // namespace
+
+std::vector<boost::shared_ptr<ISprite>> MakeListedFlipBooks(const TPathTemplate& folder) {
+    std::vector<boost::shared_ptr<ISprite>> made;
+    CGameData* data = g_Application ? g_Application->GetGameData() : nullptr;
+    if (!data)
+        return made;
+    const CTextureStorageBase& list = data->m_sceneTextures;
+    const CTextureStorageBase::TPathIndex& index = list.GetPathIndex();
+    std::string prefix = AsciiLower(folder.GetString());
+    if (prefix.empty())
+        return made;
+    if (prefix.back() != '/')
+        prefix += '/';
+    // The frames already taken by a run (frame 11 of "page" is no first
+    // frame of "page1").
+    std::set<std::string> taken;
+    auto make = [&](const std::string& path) {
+        TTextureInfoPtr info;
+        const auto it = index.find(path);
+        if (it != index.end() && list.Get(it->second, info) && info)
+            made.push_back(info->CreateStandalone(true));
+    };
+    for (auto it = index.lower_bound(prefix); it != index.end() && it->first.compare(0, prefix.size(), prefix) == 0;
+         ++it) {
+        const std::string& first = it->first;
+        if (taken.count(first) || first.find('/', prefix.size()) != std::string::npos)
+            continue;
+        for (const char* extension : kExtensions) {
+            const std::string ext = extension;
+            if (!EndsWith(first, ext))
+                continue;
+            const std::string stem = first.substr(0, first.size() - ext.size());
+            for (int digits = 3; digits >= 1; --digits) {
+                const std::string one = Padded(1, digits);
+                if (stem.size() <= prefix.size() + one.size() || !EndsWith(stem, one))
+                    continue;
+                const std::string base = stem.substr(0, stem.size() - one.size());
+                int count = 1;
+                while (index.count(base + Padded(count + 1, digits) + ext))
+                    ++count;
+                if (count < 2)
+                    continue;
+                for (int n = 1; n <= count; ++n) {
+                    const std::string path = base + Padded(n, digits) + ext;
+                    if (taken.insert(path).second)
+                        make(path);
+                }
+                break;
+            }
+        }
+    }
+    return made;
+}
 
 CTextureSequencer::CTextureSequencer(const TSequenceRecord& record) : m_record(record) {
     std::string base = m_record.path.GetString();

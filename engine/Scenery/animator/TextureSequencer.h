@@ -17,7 +17,10 @@
 // texture list, so every frame file is listed there. The sequencer holds a
 // sprite of every frame from its start on; their pictures are made together,
 // with the scene's load when the widget shows then (MakePictures), else at
-// the first draw of a frame: a play never decodes a picture in motion.
+// the first draw of a frame: a play never decodes a picture in motion. A
+// scene's load also makes the frames of every flip-book its own texture list
+// holds (MakeListedFlipBooks), so that a flip-book a script starts later on
+// (a click's) finds them made and its first frames make none.
 #include <cstdint>
 #include <set>
 #include <string>
@@ -49,6 +52,14 @@ struct TSequenceRecord {
     uint64_t startTime = 0;       // absolute
     std::string name;
 };
+
+// The flip-books of the texture list entries in folder (a scene's "tex"):
+// every run of numbered pictures as a sequencer numbers its frames (base +
+// 1, 2, 3 ..., the first's digit count and one of the sequencer's
+// extensions, two frames or more), their pictures made now. The sprites
+// returned hold them: while they live, a sequencer's frames of those files
+// share the pictures instead of making them.
+std::vector<boost::shared_ptr<ISprite>> MakeListedFlipBooks(const TPathTemplate& folder);
 
 class CTextureSequencer : public CAnimatorBase {
 public:

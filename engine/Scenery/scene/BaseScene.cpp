@@ -6,6 +6,7 @@
 
 #include <boost/python.hpp>
 
+#include "Scenery/animator/TextureSequencer.h"
 #include "Scenery/core/SceneHost.h"
 #include "Scenery/scene/SceneInfoFiles.h"
 #include "Scenery/scene/SceneWidgetOps.h"
@@ -261,6 +262,10 @@ void CBaseScene::MakeShownPictures() {
         w->MakePictures();
         open.insert(open.end(), w->GetChildren().rbegin(), w->GetChildren().rend());
     }
+    // Every flip-book of its texture list, whoever starts it and when (a
+    // click's script): its first frames then make no picture.
+    if (m_flipBookPictures.empty())
+        m_flipBookPictures = MakeListedFlipBooks(m_path / "tex");
 }
 
 void CBaseScene::LoadDependencies() {

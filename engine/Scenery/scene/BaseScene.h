@@ -47,6 +47,7 @@
 namespace Orv {
 
 class CWidget;
+class ISprite;
 struct CHiddenObjectIngame;
 namespace Quest {
 class CQuest;
@@ -353,6 +354,9 @@ protected:
     EApplicationSceneLayer m_layer = SCENE;
     std::unique_ptr<Pfx::CSparkLoader> m_particleLoader;
     TDependencyStorage m_dependencies;
+    // The frames of the flip-books of the scene's texture list, made with
+    // its load (MakeShownPictures) and held while it lives.
+    std::vector<boost::shared_ptr<ISprite>> m_flipBookPictures;
     std::vector<std::string> m_inputFilter;
     CScheduler m_scheduler;
     std::shared_ptr<CWidgetSet> m_widgets;

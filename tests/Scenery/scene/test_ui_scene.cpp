@@ -792,8 +792,9 @@ TEST(ScenePictures, APictureThatDoesNotDecodeShownAtTheLoadIsInvalidAfterIt) {
 }
 
 // A flip-book on a widget shown at the load has every frame made with the
-// load; one on a hidden widget makes none until its first frame is drawn,
-// and then all of them; playing on reads no picture again.
+// load, and so has one on a hidden widget (its frames are flip-book frames
+// of the scene's texture list); showing it and playing on reads no picture
+// again.
 TEST(ScenePictures, AFlipBooksFramesAreMadeWithItsFirst) {
     TTempFolder base;
     ASSERT_EQ(0, RunInChild([&] {
@@ -811,7 +812,7 @@ TEST(ScenePictures, AFlipBooksFramesAreMadeWithItsFirst) {
             scene.MakeShownPictures();
             for (int n = 1; n <= 3; ++n) {
                 EXPECT_EQ(1, pack.WholeReads(tex + "page" + std::to_string(n) + ".png")) << n;
-                EXPECT_EQ(0, pack.WholeReads(tex + "ember" + std::to_string(n) + ".png")) << n;
+                EXPECT_EQ(1, pack.WholeReads(tex + "ember" + std::to_string(n) + ".png")) << n;
             }
             auto frame = [&](uint64_t step) {
                 scene.Update(step);
@@ -820,7 +821,6 @@ TEST(ScenePictures, AFlipBooksFramesAreMadeWithItsFirst) {
                 driver->endScene();
             };
             frame(0);
-            EXPECT_EQ(0, pack.WholeReads(tex + "ember1.png"));
             ember->SetVisible(true);
             frame(0);
             for (int n = 1; n <= 3; ++n)
@@ -834,4 +834,60 @@ TEST(ScenePictures, AFlipBooksFramesAreMadeWithItsFirst) {
             }
         });
     }));
+}
+
+// A flip-book a script starts after the load (a click's), on a widget shown
+// or one shown at the same time: its frames were made with the load, so
+// neither the frame that starts it nor the ones after it make a texture or
+// read a picture, and it draws its frames.
+TEST(ScenePictures, AFlipBookStartedAfterTheLoadMakesNoPictureInItsFrames) {
+    struct TCase {
+        const char* widget;
+        bool shownWithIt;  // the script also shows the widget
+    };
+    for (const TCase& c : {TCase{"flame", false}, TCase{"ember", true}}) {
+        SCOPED_TRACE(c.widget);
+        TTempFolder base;
+        ASSERT_EQ(0, RunInChild([&] {
+            WithPicturesScene(base, [&](Orv::CBaseScene& scene, OrvTest::CCountingPack& pack,
+                                        irr::video::IVideoDriver* driver) {
+                Orv::CWidget* w = ById(scene, c.widget);
+                ASSERT_TRUE(w);
+                scene.MakeShownPictures();
+                auto frame = [&](uint64_t step) {
+                    scene.Update(step);
+                    OrvTest::Begin2DFrame(driver, irr::video::SColor(255, 0, 0, 0));
+                    scene.Render();
+                    driver->endScene();
+                };
+                frame(0);
+                frame(100);
+                const irr::u32 textures = driver->getTextureCount();
+                const std::string tex = "data/locations/LOC/PICS/tex/";
+                for (int n = 1; n <= 3; ++n)
+                    EXPECT_EQ(1, pack.WholeReads(tex + "ember" + std::to_string(n) + ".png")) << n;
+                // The click's script.
+                if (c.shownWithIt)
+                    w->SetVisible(true);
+                Orv::TSequenceRecord r;
+                r.path = Orv::TPathTemplate(tex + "ember");
+                r.framerate = 10.f;
+                r.loop = true;
+                r.smooth = false;
+                r.startTime = scene.GetTime();
+                auto* book = new Orv::CTextureSequencer(r);
+                w->AddRenderAnimator(Orv::TAnimatorPtr(book));
+                std::vector<int> shown;
+                for (int i = 0; i < 4; ++i) {
+                    frame(100);
+                    EXPECT_EQ(textures, driver->getTextureCount()) << "frame " << i;
+                    shown.push_back(book->GetCurrentFrame());
+                }
+                // It plays its frames, read once each (with the load).
+                EXPECT_EQ((std::vector<int>{1, 2, 3, 1}), shown);
+                for (int n = 1; n <= 3; ++n)
+                    EXPECT_EQ(1, pack.WholeReads(tex + "ember" + std::to_string(n) + ".png")) << n;
+            });
+        }));
+    }
 }
