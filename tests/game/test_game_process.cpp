@@ -1835,14 +1835,17 @@ TEST_F(GameProcess, ASecondFullScreenSwitchIsRefusedAndStartsNoSecondCopy) {
 TEST_F(GameProcess, CloseSignalsSaveAndEndTheGame) {
     struct TCase {
         const char* name;
-        const char* first;   // the signal the log names
+        // The signal the log names; empty: either of two sent at once (the
+        // kernel hands pending signals over lowest number first, so which
+        // one the game takes depends on when it runs).
+        const char* first;
         const char* action;  // end_game.py's arguments
     };
     const TCase cases[] = {
         {"TERM", "TERM", " --signal TERM"},
         {"INT", "INT", " --signal INT"},
         {"HUP", "HUP", " --signal HUP"},
-        {"session end", "TERM", " --signal TERM --signal HUP --signal-gap 0"},
+        {"session end", "", " --signal TERM --signal HUP --signal-gap 0"},
     };
     const fs::path base = root;
     for (const TCase& c : cases) {
