@@ -36,6 +36,13 @@ public:
     virtual std::string GetString(const std::string& name) { throw XAbstractMethodCall(); }
 };
 
+// Runs call, a call into Python; a script error it raises is reported as
+// "Script error in " + context and cleared. Scenes and widgets call through
+// IScene::CallScript and CallSceneScript below; this is their common part,
+// a plain function: a member of the scene defined in this library would
+// make the library need the scene record's type information.
+void RunScriptCall(const char* context, const std::function<void()>& call);
+
 class IScene : public Generated::MScene, public IFlagStorage {
 public:
     ~IScene() override = default;
@@ -93,7 +100,12 @@ public:
     // [[nodiscard]]: a caller that forgets to act on it gets a warning. A
     // delayed call (CallLater) asked of a detached scene is not scheduled;
     // a log line says so (docs/reentrancy.md).
-    [[nodiscard]] bool CallScript(const char* context, const std::function<void()>& call);
+    [[nodiscard]] bool CallScript(const char* context, const std::function<void()>& call) {
+        if (m_detached)
+            return false;
+        RunScriptCall(context, call);
+        return !m_detached;
+    }
 
 private:
     bool m_detached = false;
@@ -101,6 +113,12 @@ private:
 
 // IScene::CallScript on scene; without a scene (a widget made outside
 // every scene) the call runs the same way and the answer is true.
-[[nodiscard]] bool CallSceneScript(IScene* scene, const char* context, const std::function<void()>& call);
+[[nodiscard]] inline bool CallSceneScript(IScene* scene, const char* context,
+                                          const std::function<void()>& call) {
+    if (scene)
+        return scene->CallScript(context, call);
+    RunScriptCall(context, call);
+    return true;
+}
 
 } // namespace Orv
