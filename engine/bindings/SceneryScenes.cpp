@@ -152,7 +152,7 @@ void RegisterScene() {
         .def("InsertWidget", &SceneInsertWidget, (bp::arg("self"), bp::arg("widget"), bp::arg("parent"), bp::arg("before")),
              "Re-parents a widget without moving it on the screen (widget, parent widget or None, sibling widget or None → nothing).")
         .def("StartDragByWidgetId", &TNeedsScene<&CBaseScene::StartDragByWidgetId>::Call, (bp::arg("self"), bp::arg("id")),
-             "Starts dragging that widget (widget id text → nothing).")
+             "Starts dragging that widget (widget id text → nothing). Asked of a scene left by a change of player or checkpoint, nothing is done and the log says so.")
         .def("SetFlag", &CBaseScene::SetFlag, (bp::arg("self"), bp::arg("name"), bp::arg("value")),
              "Sets a flag of the scene's flag store.")
         .def("GetFlag", &CBaseScene::GetFlag, (bp::arg("self"), bp::arg("name")),
@@ -162,7 +162,7 @@ void RegisterScene() {
         .def("GetString", &CBaseScene::GetString, (bp::arg("self"), bp::arg("name")),
              "A text of the scene's string store (empty when unset).")
         .def("CallLater", &TNeedsScene<&CBaseScene::CallLater>::Call, (bp::arg("self"), bp::arg("ms"), bp::arg("callable")),
-             "Delayed call (milliseconds (unsigned 64-bit), callable → nothing).")
+             "Delayed call (milliseconds (unsigned 64-bit), callable → nothing). Asked of a scene left by a change of player or checkpoint, the call is dropped and the log says so.")
         .def("ClearAnimatorsScene", &CBaseScene::ClearAnimatorsScene, bp::arg("self"),
              "Removes the animators of every widget of the scene.")
         .def("ClearRenderAnimatorsScene", &CBaseScene::ClearRenderAnimatorsScene, bp::arg("self"),
@@ -170,7 +170,7 @@ void RegisterScene() {
         .def("SchedulerClear", &SceneSchedulerClear, bp::arg("self"),
              "Drops the scene's pending delayed calls (→ nothing).")
         .def("CallLaterParam", &TNeedsScene<&CBaseScene::CallLaterParam>::Call, (bp::arg("self"), bp::arg("ms"), bp::arg("callable"), bp::arg("params")),
-             "Delayed call with arguments (milliseconds, callable, list → nothing).")
+             "Delayed call with arguments (milliseconds, callable, list → nothing). Asked of a scene left by a change of player or checkpoint, the call is dropped and the log says so.")
         .def("PlayerClickSkip", &ScenePlayerClickSkip, bp::arg("self"),
              "Runs the skip of the game scene on layer SCENE, whatever scene it is called on.")
         .def("CopyAnimatorById", &SceneCopyAnimatorById, (bp::arg("self"), bp::arg("id")),
@@ -219,7 +219,7 @@ void RegisterScene() {
         .def("SetFlagManualActivateMiniGame", &CBaseScene::SetFlagManualActivateMiniGame, (bp::arg("self"), bp::arg("on")),
              "Mini-game settings; the base scene does nothing (bool → nothing).")
         .def("ManualMinigameActivate", &CBaseScene::ManualMinigameActivate, bp::arg("self"),
-             "The base scene does nothing (→ nothing).");
+             "Starts a mini-game scene's game by hand; the base scene does nothing (→ nothing). Asked of a mini-game scene left by a change of player or checkpoint, nothing is done and the log says so.");
 }
 
 // The close-up and the game scene.
