@@ -896,17 +896,19 @@ TEST(ScriptReentry, ASkippedTalkStopsAtTheQuestThatChangesThePlayer) {
 }
 
 // A script changes the player, then asks the scene on screen (a mini-game,
-// built from the old game) for a hint and a skip. Neither runs the scene's
-// scripts nor completes the mini-game in the new game.
-TEST(ScriptReentry, HintAndSkipOfADetachedSceneDoNothing) {
+// built from the old game) for a hint, a skip and its start by hand. None
+// runs the scene's scripts or completes the mini-game in the new game; the
+// start by hand is refused with a log line.
+TEST(ScriptReentry, HintSkipAndStartOfADetachedMiniGameDoNothing) {
     const char* const kMg = "5a3e0009-0000-4000-8000-000000000009";
     OrvTest::TTempFolder base;
     WriteFixture(base, "", "");
     WriteKestraScene(base, "MG", kMg, "scenetype=\"mg\"",
                      "    def BUTTON_HINT(self, a, b):\n        STEPS.append('hint')\n"
                      "    def BUTTON_SKIP(self):\n        STEPS.append('skip')\n"
+                     "    def MINIGAME_ACTIVATED(self):\n        STEPS.append('activated')\n"
                      "    def MINIGAME_FINISHED(self):\n        STEPS.append('finished')\n");
-    ASSERT_EQ(0, RunChild(base, [&](CReentryApp& app, const std::string&) {
+    ASSERT_EQ(0, RunChild(base, [&](CReentryApp& app, const std::string& folder) {
         app.ChangePlayer("Ann", Orv::EDifficulty::NORMAL);
         app.SafePoint();
         ASSERT_TRUE(app.ChangeSceneNow(Orv::SCENE, "kestra/mg"));
@@ -914,8 +916,13 @@ TEST(ScriptReentry, HintAndSkipOfADetachedSceneDoNothing) {
              "orv.ChangePlayer('Ben', orv.DIFFICULTY.NORMAL)\n"
              "orv.GetScene(orv.SCENELAYER.UI).SetFlag('set_start_skip_flag', True)\n"
              "STEPS.append(orv.PlayerClickHint())\n"
-             "orv.GetScene(orv.SCENELAYER.SCENE).PlayerClickSkip()\n");
+             "orv.GetScene(orv.SCENELAYER.SCENE).PlayerClickSkip()\n"
+             "orv.GetScene(orv.SCENELAYER.SCENE).ManualMinigameActivate()\n");
         EXPECT_EQ((std::vector<std::string>{"False"}), Steps());
+        bool refused = false;
+        for (const OrvTest::TLogEntry& e : OrvTest::ReadLogEntries(folder + "/AppLog.html"))
+            refused = refused || e.text == "[SCN] ManualMinigameActivate asked of the detached scene kestra/mg: nothing done";
+        EXPECT_TRUE(refused);
         ASSERT_EQ("Ben", app.GetSavedGame()->GetPlayer());
         const auto mg = Orv::StringToGuid<Orv::GUID_SCENE>(kMg);
         EXPECT_FALSE(app.Quests().IsSceneCompleted(mg));
