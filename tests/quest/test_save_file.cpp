@@ -355,7 +355,8 @@ TEST_F(SaveFile, AFirstSaveCopiesWhatIsAsItWasReadAndWritesTheFileAFreshBuildGiv
              g.SetSceneString(scene(302), "note", "changed");
              g.SetSceneString(scene(303), "note", "");
          }},
-        {"a hidden object found in place", file, [&](CSavedGame& g) { g.GetHiddenObjects()[scene(304)][1].found = true; }},
+        {"a hidden object found in place", file,
+         [&](CSavedGame& g) { g.GetHiddenObjects()[scene(304)][1].found = true; }},
         {"a hidden list grown and one emptied in place", file, [&](CSavedGame& g) {
              g.GetHiddenObjects()[scene(305)].push_back({object(305, 9), false, false});
              g.GetHiddenObjects()[scene(306)].clear();
