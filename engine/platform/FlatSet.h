@@ -35,15 +35,18 @@ bool StrictlyAscending(const Vector& v, KeyLess less) {
 // its first, as inserting them one by one into a set or map would. Equal
 // elements of a set are alike, so only a map's sort needs to be stable (and
 // takes a buffer as large as the elements).
+// True when they were in strictly ascending order already (nothing was
+// sorted or dropped).
 template <class Vector, class KeyLess>
-void SortUniqueKeepFirst(Vector& v, KeyLess less, bool stable) {
+bool SortUniqueKeepFirst(Vector& v, KeyLess less, bool stable) {
     if (StrictlyAscending(v, less))
-        return;  // the usual case
+        return true;  // the usual case
     if (stable)
         std::stable_sort(v.begin(), v.end(), less);
     else
         std::sort(v.begin(), v.end(), less);
     v.erase(std::unique(v.begin(), v.end(), [&](const auto& a, const auto& b) { return !less(a, b); }), v.end());
+    return false;
 }
 
 } // namespace Internal
@@ -96,10 +99,11 @@ public:
     iterator erase(const_iterator it) { return m_v.erase(it); }
 
     // Takes the elements as they are (in any order, repeats allowed) and
-    // keeps what a set would.
-    void Adopt(std::vector<T>&& values) {
+    // keeps what a set would; true when they came in ascending order, each
+    // once (kept as they came).
+    bool Adopt(std::vector<T>&& values) {
         m_v = std::move(values);
-        Internal::SortUniqueKeepFirst(m_v, Less(), false);
+        return Internal::SortUniqueKeepFirst(m_v, Less(), false);
     }
 
     bool operator==(const CFlatSet& other) const { return m_v == other.m_v; }
@@ -192,10 +196,11 @@ public:
     iterator erase(const_iterator it) { return m_v.erase(it); }
 
     // Takes the elements as they are (in any order, repeated keys allowed)
-    // and keeps what a map would: the first value of each key.
-    void Adopt(std::vector<value_type>&& values) {
+    // and keeps what a map would: the first value of each key; true when
+    // they came in ascending key order, each key once (kept as they came).
+    bool Adopt(std::vector<value_type>&& values) {
         m_v = std::move(values);
-        Internal::SortUniqueKeepFirst(m_v, KeyLess(), true);
+        return Internal::SortUniqueKeepFirst(m_v, KeyLess(), true);
     }
 
     // Whether Adopt would have to sort values (and so take a buffer as large as them).

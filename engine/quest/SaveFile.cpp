@@ -78,11 +78,17 @@ enum EClass : size_t {
 
 class XIncompatible : public std::exception {};
 
-// The archive reader with the memory the game read so far has taken.
+// The archive reader with the memory the game read so far has taken; with
+// a memo (LoadSnapshot's), it notes there where the scene maps' entries and
+// the sets of identifiers lie in the file (data lies at file + 20), for the
+// game's first save to copy them from the file as a later save copies from
+// the file it built last.
 class CGameReader : public CArchiveReader {
 public:
-    CGameReader(const char* data, size_t size)
-        : CArchiveReader(data, size, kClassCount), m_budget(size * kMemoryPerByte + kMemoryAllowance) {}
+    CGameReader(const char* data, size_t size, std::unique_ptr<CSnapshotMemo> memo = nullptr,
+                CSnapshotMemo::TState* state = nullptr, const char* file = nullptr)
+        : CArchiveReader(data, size, kClassCount), m_budget(size * kMemoryPerByte + kMemoryAllowance),
+          m_owned(std::move(memo)), m_memo(state), m_file(file) {}
     // Accounts for bytes more of memory; a file that would make the game
     // take more than its budget is refused before it gets there.
     void Charge(size_t bytes) {
@@ -90,9 +96,21 @@ public:
             throw XArchiveError("saved game too large for its file");
         m_budget -= bytes;
     }
+    CSnapshotMemo::TState* Memo() const { return m_memo; }
+    // Where the next token begins, counted from the file's first byte (as
+    // the writer counts its Position()); only with a memo.
+    size_t Position() const { return static_cast<size_t>(Here() - m_file); }
+    // The memo, for the game read, once it is read in full.
+    std::unique_ptr<CSnapshotMemo> TakeMemo() {
+        m_memo = nullptr;
+        return std::move(m_owned);
+    }
 
 private:
     size_t m_budget;
+    std::unique_ptr<CSnapshotMemo> m_owned;
+    CSnapshotMemo::TState* m_memo;
+    const char* m_file;
 };
 
 // What a memo keeps of an entry's value to tell that it is the same: the
@@ -146,9 +164,19 @@ struct TMapMemo<K, TKeptList<E>> {
 
 struct CSnapshotMemo::TState {
     // Two files in turn: the one the memo's bytes lie in, and the one
-    // being built. -1: no file yet, or a build that did not finish.
+    // being built. -1: no file yet, or a build that did not finish;
+    // kReadFile: the file the game was read from (readFile).
     std::string files[2];
     int last = -1;
+    static constexpr int kReadFile = 2;
+    // The bytes of the file the game was read from, digest included: kept
+    // from the read (LoadSnapshot) to the first build, which copies from
+    // them what is as it was read, then lets them go.
+    std::unique_ptr<char[]> readFile;
+    size_t readSize = 0;
+    // The file the memo's bytes lie in (last >= 0).
+    const char* LastData() const { return last == kReadFile ? readFile.get() : files[last].data(); }
+    size_t LastSize() const { return last == kReadFile ? readSize : files[last].size(); }
     // The size of the file the game was read from (Reserve), if any.
     size_t expected = 0;
     TMapMemo<GuidT<GUID_SCENE>, TMarked> flags;
@@ -178,7 +206,7 @@ public:
         : CArchiveWriter(kClassCount, file, start, std::move(sink)), m_memo(memo) {}
     CSnapshotMemo::TState* Memo() const { return m_memo; }
     // The file the memo's entries lie in.
-    const std::string& LastFile() const { return m_memo->files[m_memo->last]; }
+    const char* LastFile() const { return m_memo->LastData(); }
 
 private:
     CSnapshotMemo::TState* m_memo;
@@ -279,7 +307,7 @@ void RememberedSet(CGameWriter& ar, size_t cls, size_t elementCls, CFlatSet<T>& 
     if (ar.Memo()->last >= 0 && memo.kept && memo.introduced == introduced && memo.elements.size() == size &&
         (size == 0 || std::memcmp(memo.elements.data(), elements, size) == 0)) {
         const size_t at = ar.Position();
-        ar.Bytes(ar.LastFile().data() + memo.begin, memo.end - memo.begin);
+        ar.Bytes(ar.LastFile() + memo.begin, memo.end - memo.begin);
         memo.begin = at;
         memo.end = ar.Position();
         // The class information the bytes hold, in the order it was written.
@@ -302,6 +330,13 @@ void RememberedSet(CGameWriter& ar, size_t cls, size_t elementCls, CFlatSet<T>& 
     memo.kept = true;
 }
 
+// A set of identifiers read with a memo: noted as RememberedSet notes the
+// set it wrote, when its tokens are all as the writer writes them (see
+// NotedEntries).
+template <class T, class F>
+void NotedSet(CGameReader& ar, size_t cls, size_t elementCls, CFlatSet<T>& set, F element,
+              CSnapshotMemo::TState::TSetMemo& memo);
+
 // Sets: ascending order on writing; refilled on reading.
 template <class A, class T, class F>
 void SetOf(A& ar, size_t cls, CFlatSet<T>& set, F element) {
@@ -315,12 +350,34 @@ void SetOf(A& ar, size_t cls, CFlatSet<T>& set, F element) {
             ar.Charge(HeapBytes(values.back()));
         }
         // Written in ascending order: adopting them then costs no search.
-        set.Adopt(std::move(values));
+        // Others are not as the writer writes the set.
+        if (!set.Adopt(std::move(values)))
+            ar.NoteUnusual();
     } else {
         // Writing only reads the element: no copy of it is made.
         for (const T& v : set)
             element(ar, const_cast<T&>(v));
     }
+}
+
+template <class T, class F>
+void NotedSet(CGameReader& ar, size_t cls, size_t elementCls, CFlatSet<T>& set, F element,
+              CSnapshotMemo::TState::TSetMemo& memo) {
+    static_assert(std::is_trivially_copyable<T>::value && sizeof(T) == 16, "identifiers of four words");
+    auto state = [&] { return (ar.Introduced(cls) ? 1u : 0u) | (ar.Introduced(elementCls) ? 2u : 0u); };
+    const unsigned introduced = state();
+    const size_t unusual = ar.Unusual();
+    const size_t begin = ar.Position();
+    memo.kept = false;
+    SetOf(ar, cls, set, element);
+    if (ar.Unusual() != unusual)
+        return;
+    memo.elements.assign(set.empty() ? "" : reinterpret_cast<const char*>(&*set.begin()), set.size() * sizeof(T));
+    memo.begin = begin;
+    memo.end = ar.Position();
+    memo.introduced = introduced;
+    memo.after = state();
+    memo.kept = true;
 }
 
 // Vectors: sequence order.
@@ -351,7 +408,7 @@ void RememberedEntries(CGameWriter& ar, size_t pairCls, CFlatMap<K, V>& map, FK 
     typedef typename TMapMemo<K, S>::TEntry TEntry;
     constexpr bool kMarked = std::is_same<S, TMarked>::value;
     const CFlatSet<K>& changed = ar.Memo()->changed;
-    const char* const last = ar.Memo()->last >= 0 ? ar.LastFile().data() : nullptr;
+    const char* const last = ar.Memo()->last >= 0 ? ar.LastFile() : nullptr;
     std::vector<TEntry>& old = memo.entries;
     std::vector<TEntry>& next = memo.spare;
     next.clear();
@@ -433,6 +490,67 @@ void RememberedEntries(CGameWriter& ar, size_t pairCls, CFlatMap<K, V>& map, FK 
         memo.pool.swap(memo.sparePool);
 }
 
+// A map's entries read with a memo: each entry that introduced no class
+// and whose tokens are all as the writer writes them (CArchiveReader::
+// Unusual) is noted with where its bytes lie, as RememberedEntries notes
+// what it wrote; a hidden object list with its elements as read, as such
+// a list is compared with what was read when it is written.
+//
+// Only the writer's own bytes are noted, not an entry of a file another
+// writer made with other white space, leading zeros or its elements in
+// another order, although the reader takes it and its bytes copied would
+// read back as the same entry: the file a save writes is then always the
+// one a fresh build gives (the one this game's saves always wrote), so
+// that what a save of a game read from a file writes never depends on how
+// that file was spelt (a file padded with white space elsewhere, say, would
+// otherwise give a copy that its own, smaller memory budget refuses).
+template <class A, class K, class V, class S, class FK, class FV>
+void NotedEntries(A& ar, size_t pairCls, std::vector<std::pair<K, V>>& entries, size_t n, FK key, FV value,
+                  TMapMemo<K, S>& memo) {
+    memo.entries.clear();
+    memo.entries.reserve(n);
+    if constexpr (!std::is_same<S, TMarked>::value)
+        memo.pool.clear();
+    for (size_t i = 0; i < n; ++i) {
+        const size_t introduced = ar.Introductions();
+        const size_t unusual = ar.Unusual();
+        const size_t begin = ar.Position();
+        ar.Value(pairCls);
+        entries.emplace_back();
+        std::pair<K, V>& entry = entries.back();
+        key(ar, entry.first);
+        value(ar, entry.second);
+        ar.Charge(HeapBytes(entry));
+        if (ar.Introductions() != introduced || ar.Unusual() != unusual)
+            continue;
+        if constexpr (std::is_same<S, TMarked>::value) {
+            memo.entries.push_back({entry.first, TMarked(), begin, ar.Position()});
+        } else {
+            const size_t at = memo.pool.size();
+            memo.pool.insert(memo.pool.end(), entry.second.begin(), entry.second.end());
+            memo.entries.push_back({entry.first, S{at, entry.second.size()}, begin, ar.Position()});
+        }
+    }
+}
+
+// The entries read made the map; entries out of order (no game writes them
+// so) cost a buffer to sort, and are not as the writer writes the map: no
+// entry of theirs is copied (a repeated key's noted bytes may not hold the
+// value the map kept).
+template <class A, class K, class V, class S>
+void AdoptEntries(A& ar, CFlatMap<K, V>& map, std::vector<std::pair<K, V>>& entries, TMapMemo<K, S>* memo) {
+    if (CFlatMap<K, V>::NeedsSorting(entries)) {
+        ar.Charge(entries.size() * sizeof(std::pair<K, V>));
+        ar.NoteUnusual();
+        if (memo) {
+            memo->entries.clear();
+            if constexpr (!std::is_same<S, TMarked>::value)
+                memo->pool.clear();
+        }
+    }
+    map.Adopt(std::move(entries));
+}
+
 // Maps: each element a pair value (class information the first time), key, value.
 // A writer with a memo takes the entries it can from memo.
 template <class A, class K, class V, class FK, class FV, class S = TMarked>
@@ -442,6 +560,12 @@ void MapOf(A& ar, size_t cls, size_t pairCls, CFlatMap<K, V>& map, FK key, FV va
     if constexpr (A::kReading) {
         std::vector<std::pair<K, V>> entries;
         ReserveFor(ar, entries, n);
+        if constexpr (std::is_same<K, GuidT<GUID_SCENE>>::value) {
+            if (memo) {
+                NotedEntries(ar, pairCls, entries, n, key, value, *memo);
+                return AdoptEntries(ar, map, entries, memo);
+            }
+        }
         for (size_t i = 0; i < n; ++i) {
             ar.Value(pairCls);
             entries.emplace_back();
@@ -449,10 +573,7 @@ void MapOf(A& ar, size_t cls, size_t pairCls, CFlatMap<K, V>& map, FK key, FV va
             value(ar, entries.back().second);
             ar.Charge(HeapBytes(entries.back()));
         }
-        // Out of order (no game writes it so): sorting takes a buffer.
-        if (CFlatMap<K, V>::NeedsSorting(entries))
-            ar.Charge(n * sizeof(std::pair<K, V>));
-        map.Adopt(std::move(entries));
+        AdoptEntries(ar, map, entries, memo);
     } else {
         // Only the maps by scene have memos.
         if constexpr (std::is_same<K, GuidT<GUID_SCENE>>::value) {
@@ -472,10 +593,7 @@ void MapOf(A& ar, size_t cls, size_t pairCls, CFlatMap<K, V>& map, FK key, FV va
 // The memo of one of the game's maps, when ar writes with a memo.
 template <class A, class M>
 M* MemoOf(A& ar, M CSnapshotMemo::TState::*member) {
-    if constexpr (A::kReading)
-        return nullptr;
-    else
-        return ar.Memo() ? &(ar.Memo()->*member) : nullptr;
+    return ar.Memo() ? &(ar.Memo()->*member) : nullptr;
 }
 
 template <class A>
@@ -495,11 +613,12 @@ auto IdOf(size_t cls) {
 // A set of identifiers of class elementCls; slot is its memo's place.
 template <class A, class Tag>
 void IdSet(A& ar, size_t cls, size_t elementCls, CFlatSet<GuidT<Tag>>& set, int slot) {
-    if constexpr (!A::kReading) {
-        if (ar.Memo()) {
+    if (ar.Memo()) {
+        if constexpr (A::kReading)
+            NotedSet(ar, cls, elementCls, set, IdOf<A, Tag>(elementCls), ar.Memo()->sets[slot]);
+        else
             RememberedSet(ar, cls, elementCls, set, IdOf<A, Tag>(elementCls), ar.Memo()->sets[slot]);
-            return;
-        }
+        return;
     }
     SetOf(ar, cls, set, IdOf<A, Tag>(elementCls));
 }
@@ -589,6 +708,12 @@ void CSavedGame::Serialize(A& ar) {
         ar.Number(static_cast<int32_t>(m_difficulty));
     }
     Bool(ar, m_showTutorial);
+    // A game read in full keeps what the reader noted for its first save,
+    // from now on: every change of its scenes is marked in it.
+    if constexpr (A::kReading) {
+        if (ar.Memo())
+            m_saveMemo = ar.TakeMemo();
+    }
 }
 
 // --- writing -------------------------------------------------------------------------
@@ -641,6 +766,8 @@ const std::string& CSnapshotMemo::Build(CSavedGame& game) {
     const int into = m.last == 0 ? 1 : 0;
     auto forget = [&m] {
         m.last = -1;
+        m.readFile.reset();
+        m.readSize = 0;
         m.flags.entries.clear();
         m.hidden.entries.clear();
         m.strings.entries.clear();
@@ -654,7 +781,7 @@ const std::string& CSnapshotMemo::Build(CSavedGame& game) {
     // last file (or the one the game was read from) took, with room for
     // what the game gained since: a string that has it keeps its own.
     std::string& file = m.files[into];
-    const size_t expect = std::max(m.expected, m.last >= 0 ? m.files[m.last].size() : size_t(0));
+    const size_t expect = std::max(m.expected, m.last >= 0 ? m.LastSize() : size_t(0));
     if (file.capacity() < expect)
         file.reserve(expect + expect / 16 + 4096);
     try {
@@ -666,6 +793,9 @@ const std::string& CSnapshotMemo::Build(CSavedGame& game) {
     }
     m.last = into;
     m.changed.clear();
+    // The file read is copied from once.
+    m.readFile.reset();
+    m.readSize = 0;
     return m.files[into];
 }
 
@@ -675,11 +805,16 @@ bool WriteSnapshot(const std::string& snapshot, const std::string& path, std::st
 
 // --- reading -------------------------------------------------------------------------
 
-TSnapshotResult ReadSnapshotArchive(const char* data, size_t size) {
+namespace {
+
+// The archive part read; with a memo (state its state, file the whole
+// file's first byte), the game read keeps it for its first save.
+TSnapshotResult ReadArchive(const char* data, size_t size, std::unique_ptr<CSnapshotMemo> memo,
+                            CSnapshotMemo::TState* state, const char* file) {
     TSnapshotResult result;
     std::unique_ptr<CSavedGame> game;
     try {
-        CGameReader ar(data, size);
+        CGameReader ar(data, size, std::move(memo), state, file);
         ar.Header();
         if (ar.Number() != kFormatVersion)
             throw XIncompatible();
@@ -704,6 +839,12 @@ TSnapshotResult ReadSnapshotArchive(const char* data, size_t size) {
     result.status = ESnapshotStatus::OK;
     result.game = std::move(game);
     return result;
+}
+
+} // namespace
+
+TSnapshotResult ReadSnapshotArchive(const char* data, size_t size) {
+    return ReadArchive(data, size, nullptr, nullptr, nullptr);
 }
 
 namespace {
@@ -818,7 +959,15 @@ TSnapshotResult LoadSnapshot(const std::string& path) {
     if (!Internal::DigestEquals(words, Internal::WordsOfStoredDigest(stored)))
         return Failure(ESnapshotStatus::CORRUPTED, true, "ERR Save file is corrupted: " + path);
 
-    TSnapshotResult result = ReadSnapshotArchive(bytes + 20, file.size - 20);
+    // The file's bytes go to the memo the reader notes the entries' places
+    // in: the game's first save copies from them (and then lets them go).
+    const size_t size = file.size;
+    std::unique_ptr<CSnapshotMemo> memo(new CSnapshotMemo());
+    CSnapshotMemo::TState* const state = memo->m_state.get();
+    state->readFile = std::move(file.data);
+    state->readSize = size;
+    state->last = CSnapshotMemo::TState::kReadFile;
+    TSnapshotResult result = ReadArchive(bytes + 20, size - 20, std::move(memo), state, bytes);
     switch (result.status) {
     case ESnapshotStatus::OK:
         break;
@@ -835,7 +984,7 @@ TSnapshotResult LoadSnapshot(const std::string& path) {
     result.game->SetAutosave(true);
     result.game->GetQuestEngine().OnLoaded();
     // Until the game changes, its file is the one just checked.
-    result.game->NoteSavedFile(path, stored, file.size);
+    result.game->NoteSavedFile(path, stored, size);
     return result;
 }
 

@@ -60,7 +60,10 @@ void BuildSnapshot(CSavedGame& game, std::string& file);
 // texts the value it had and where its bytes lie in that file. Build writes
 // an entry whose value is the same again by copying those bytes instead of
 // its tokens; in a large game most scenes are as they were at the last
-// save. A hidden object list (handed out to be changed in place) is compared
+// save. A game read from a file (LoadSnapshot) gets a memo of that file
+// (the reader notes where the entries it read lie, each whose bytes are
+// the writer's own), so that its first save copies from the file it was
+// read from. A hidden object list (handed out to be changed in place) is compared
 // with the one the memo keeps; flags and texts change only through the
 // game, which marks their scene: either way the file is the one
 // BuildSnapshot gives.
@@ -85,6 +88,9 @@ public:
     struct TState;
 
 private:
+    // The reader makes a game's first memo, of the file it reads.
+    friend TSnapshotResult LoadSnapshot(const std::string& path);
+
     std::unique_ptr<TState> m_state;
 };
 

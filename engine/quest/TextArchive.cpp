@@ -170,6 +170,7 @@ void CArchiveReader::SkipSpace() {
 }
 
 int64_t CArchiveReader::SlowNumber() {
+    const char* const start = m_p;
     // The writer's tokens are one space apart: that case needs no loop.
     if (m_p < m_end && *m_p == ' ')
         ++m_p;
@@ -197,6 +198,10 @@ int64_t CArchiveReader::SlowNumber() {
     const uint64_t limit = static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
     if (v > limit + (negative ? 1 : 0))
         throw XArchiveError("number out of range");
+    // The writer's own: one space, the sign of a negative number, the
+    // digits with no leading zero.
+    if (*start != ' ' || digits != start + 1 + (negative ? 1 : 0) || (*digits == '0' && (m_p - digits > 1 || negative)))
+        ++m_unusual;
     return negative ? static_cast<int64_t>(0 - v) : static_cast<int64_t>(v);
 }
 
@@ -216,6 +221,8 @@ std::string CArchiveReader::Text() {
     // The length is followed by exactly one separator before the bytes.
     if (m_p == m_end)
         throw XArchiveError("unexpected end of file");
+    if (*m_p != ' ')
+        ++m_unusual;
     ++m_p;
     if (static_cast<uint64_t>(length) > Left())
         throw XArchiveError("text longer than the file");

@@ -357,6 +357,9 @@ public:
                 ++p;
             }
             if (p < last && (*p == ' ' || *p == '\n')) {
+                // A leading zero is not the writer's.
+                if (m_p[1] == '0' && p - m_p > 2)
+                    ++m_unusual;
                 m_p = p;
                 return static_cast<int64_t>(v);
             }
@@ -382,6 +385,22 @@ public:
     void ItemVersion();
 
     size_t Left() const { return static_cast<size_t>(m_end - m_p); }
+    // Where the next token begins: its separator, as the writer's
+    // Position() counts it.
+    const char* Here() const { return m_p; }
+    // The class book, as the writer's: what was introduced so far.
+    bool Introduced(size_t cls) const { return m_book.Introduced(cls); }
+    size_t Introductions() const { return m_book.Introductions(); }
+    // How many of the tokens read so far are not as this library's writer
+    // writes them in a value: a separator other than one space, a leading
+    // zero, "-0" (a pointer's object number after its line feed counts
+    // too, and the archive's first token). The caller adds the elements of
+    // a collection it had to sort or drop some of (NoteUnusual). Bytes read
+    // while it stays the same, and while Introductions() stays the same,
+    // are the very bytes the writer gives for the values read, once the
+    // classes they meet are introduced.
+    size_t Unusual() const { return m_unusual; }
+    void NoteUnusual() { ++m_unusual; }
 
 private:
     void FirstValue(size_t cls);
@@ -396,6 +415,7 @@ private:
     const char* m_p;
     const char* m_end;
     CArchiveClassBook m_book;
+    size_t m_unusual = 0;
 };
 
 } // namespace Internal

@@ -293,6 +293,132 @@ TEST_F(SaveFile, ASaveCopiesWhatIsAsItWasAndWritesTheFileAFreshBuildGives) {
     game.SetAutosave(false);
 }
 
+// A game read from its file copies, at its first save, every scene entry and
+// set of identifiers that is as it was read from the bytes it was read from:
+// after any change made between the load and that save (through the game's
+// setters, a hidden object list changed in place, entries added or removed
+// before the others so that the class information moves), the file written
+// is the one a fresh build of the game gives, and a game that did not change
+// writes nothing. A file spelt otherwise than the writer spells it (white
+// space, leading zeros, elements out of order) reads as the same game, and
+// its first save still writes the file a fresh build gives: its unusual
+// entries are written anew, not copied. The second save, from the memo the
+// first one left, is checked the same way.
+TEST_F(SaveFile, AFirstSaveCopiesWhatIsAsItWasReadAndWritesTheFileAFreshBuildGives) {
+    auto scene = [](uint32_t i) { return GuidT<Orv::GUID_SCENE>(1000 + i, i, 7, 1); };
+    auto object = [](uint32_t i, uint32_t k) { return GuidT<Orv::GUID_HIDDENOBJECT>(i, k, 0, 1); };
+    // Two scenes of storylines of their own, to be cleared: the first of
+    // all and one in the middle.
+    for (const auto& [uid, path] : {std::pair{scene(0), "attic/loft"}, {scene(7), "cellar/vault"}}) {
+        auto info = boost::shared_ptr<Orv::TSceneInfoCacheItem>(new Orv::TSceneInfoCacheItem());
+        info->uid = uid;
+        info->path = path;
+        info->scenetype = Generated::SceneType_none;
+        app->Data().m_sceneInfoCache.Set(uid, info);
+    }
+    std::string file;
+    {
+        CSavedGame game("Pl01", EDifficulty::NORMAL);
+        game.SetAutosave(false);
+        auto& engine = game.GetQuestEngine();
+        // More than one write piece of scenes.
+        for (uint32_t i = 0; i < 600; ++i) {
+            engine.OnSceneVisited(scene(i));
+            game.SetSceneFlag(scene(i), "door_open", true);
+            game.SetSceneString(scene(i), "note", "text of scene " + std::to_string(i));
+            for (uint32_t k = 0; k < 3; ++k)
+                game.GetHiddenObjects()[scene(i)].push_back({object(i, k), k == 0, true});
+        }
+        game.SetSceneFlag(scene(303), "lamp", true);
+        engine.OnItemFound(kOther, false);
+        file = Orv::BuildSnapshot(game);
+    }
+    // The file with one piece of its archive spelt otherwise.
+    auto respelt = [&file](const std::string& from, const std::string& to) {
+        std::string archive = file.substr(20);
+        const size_t at = archive.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        if (at != std::string::npos)
+            archive.replace(at, from.size(), to);
+        return WithDigest(archive);
+    };
+    const GuidT<Orv::GUID_SCENE> first(1, 0, 0, 0), between(1300, 300, 8, 0);
+    const struct {
+        const char* name;
+        std::string bytes;  // the file as it stands
+        std::function<void(CSavedGame&)> change;
+    } cases[] = {
+        {"nothing", file, [](CSavedGame&) {}},
+        {"a flag set", file, [&](CSavedGame& g) { g.SetSceneFlag(scene(300), "lamp", true); }},
+        {"a flag cleared", file, [&](CSavedGame& g) { g.SetSceneFlag(scene(301), "door_open", false); }},
+        {"a text changed and one removed", file, [&](CSavedGame& g) {
+             g.SetSceneString(scene(302), "note", "changed");
+             g.SetSceneString(scene(303), "note", "");
+         }},
+        {"a hidden object found in place", file,
+         [&](CSavedGame& g) { g.GetHiddenObjects()[scene(304)][1].found = true; }},
+        {"a hidden list grown and one emptied in place", file, [&](CSavedGame& g) {
+             g.GetHiddenObjects()[scene(305)].push_back({object(305, 9), false, false});
+             g.GetHiddenObjects()[scene(306)].clear();
+         }},
+        {"a scene before all others", file, [&](CSavedGame& g) {
+             g.SetSceneFlag(first, "first", true);
+             g.SetSceneString(first, "first", "text");
+             g.GetHiddenObjects()[first] = {{object(1, 1), false, false}};
+         }},
+        {"a scene between two others", file, [&](CSavedGame& g) {
+             g.SetSceneFlag(between, "between", true);
+             g.SetSceneString(between, "between", "text");
+             g.GetHiddenObjects()[between] = {{object(2, 2), true, false}};
+         }},
+        {"the first scene removed: the next one carries the classes", file,
+         [&](CSavedGame& g) { g.ClearProgressByStoryline("attic"); }},
+        {"the first hidden list removed in place", file, [&](CSavedGame& g) { g.GetHiddenObjects().erase(scene(0)); }},
+        {"a scene in the middle removed", file, [&](CSavedGame& g) { g.ClearProgressByStoryline("cellar"); }},
+        {"a scene completed: its class comes before the visited ones", file,
+         [&](CSavedGame& g) { g.GetQuestEngine().OnSceneCompleted(scene(5)); }},
+        {"a scene visited and an item found", file, [&](CSavedGame& g) {
+             g.GetQuestEngine().OnSceneVisited(first);
+             g.GetQuestEngine().OnItemFound(kItem, false);
+         }},
+        {"a leading zero in a text's length", respelt(" 4 note 17 text of scene 300", " 04 note 17 text of scene 300"),
+         [](CSavedGame&) {}},
+        {"two spaces in a hidden list", respelt(" 301 1 0 1 0 1", "  301 1 0 1 0 1"), [](CSavedGame&) {}},
+        {"a tab after a text's length", respelt(" 17 text of scene 302", " 17\ttext of scene 302"),
+         [](CSavedGame&) {}},
+        {"a line feed before a flags entry", respelt(" 1304 304 7 1 1 0 9 door_open", "\n1304 304 7 1 1 0 9 door_open"),
+         [](CSavedGame&) {}},
+        {"minus zero in a hidden list", respelt(" 305 1 0 1 0 1", " 305 1 0 1 -0 1"), [](CSavedGame&) {}},
+        {"flags out of order", respelt(" 9 door_open 4 lamp", " 4 lamp 9 door_open"),
+         [&](CSavedGame& g) { g.SetSceneFlag(scene(10), "lamp", true); }},
+        {"a leading zero in the visited scenes", respelt(" 1005 5 7 1", " 01005 5 7 1"), [](CSavedGame&) {}},
+        {"visited scenes out of order", respelt(" 1000 0 7 1 1001 1 7 1", " 1001 1 7 1 1000 0 7 1"),
+         [](CSavedGame&) {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PutSave("Pl01", c.bytes);
+        auto r = Orv::LoadSnapshot(SavePath("Pl01").string());
+        ASSERT_EQ(r.status, ESnapshotStatus::OK) << r.error;
+        CSavedGame& game = *r.game;
+        // However it was spelt, the file holds the game as it was made.
+        ASSERT_EQ(Orv::BuildSnapshot(game), file);
+        c.change(game);
+        const std::string fresh = Orv::BuildSnapshot(game);
+        ClearLog();
+        game.Save();
+        EXPECT_EQ(ReadBytes(SavePath("Pl01")), fresh);
+        EXPECT_EQ(LogCount(false, "Game saved for player "), fresh == c.bytes ? 0u : 1u);
+        // The next save copies from the file the first one built.
+        game.SetSceneFlag(scene(599), "last", true);
+        game.GetHiddenObjects()[scene(598)][0].found = false;
+        const std::string next = Orv::BuildSnapshot(game);
+        game.Save();
+        EXPECT_EQ(ReadBytes(SavePath("Pl01")), next);
+        game.SetAutosave(false);
+    }
+}
+
 // --- hostile files ----------------------------------------------------------------------
 
 std::string Replace(std::string text, const std::string& from, const std::string& to) {
