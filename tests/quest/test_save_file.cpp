@@ -225,18 +225,14 @@ TEST_F(SaveFile, RoundTrips) {
     EXPECT_EQ(r.game->GetQuestEngine().GetMultiUsePairs().size(), 1u);
 }
 
-// A game's save copies from what it kept of its last save whatever is as it
-// was then: after each change, whichever way it was made (the game's setters, a hidden object
-// list changed in place, entries that come first now and so carry their
-// classes' information, a set that no longer introduces its class), the
-// memo's file is the one a fresh build gives.
-TEST_F(SaveFile, ASaveCopiesWhatIsAsItWasAndWritesTheFileAFreshBuildGives) {
-    auto scene = [](uint32_t i) { return GuidT<Orv::GUID_SCENE>(1000 + i, i, 7, 1); };
-    auto object = [](uint32_t i, uint32_t k) { return GuidT<Orv::GUID_HIDDENOBJECT>(i, k, 0, 1); };
-    CSavedGame game("Pl01", EDifficulty::NORMAL);
-    game.SetAutosave(false);
+// The scenes of the memo's tests and the objects of their searches.
+GuidT<Orv::GUID_SCENE> scene(uint32_t i) { return GuidT<Orv::GUID_SCENE>(1000 + i, i, 7, 1); }
+GuidT<Orv::GUID_HIDDENOBJECT> object(uint32_t i, uint32_t k) { return GuidT<Orv::GUID_HIDDENOBJECT>(i, k, 0, 1); }
+
+// Six hundred visited scenes, each with a flag, a text and three objects:
+// more than one write piece of scenes.
+void FillScenes(CSavedGame& game) {
     auto& engine = game.GetQuestEngine();
-    // More than one write piece of scenes.
     for (uint32_t i = 0; i < 600; ++i) {
         engine.OnSceneVisited(scene(i));
         game.SetSceneFlag(scene(i), "door_open", true);
@@ -244,6 +240,18 @@ TEST_F(SaveFile, ASaveCopiesWhatIsAsItWasAndWritesTheFileAFreshBuildGives) {
         for (uint32_t k = 0; k < 3; ++k)
             game.GetHiddenObjects()[scene(i)].push_back({object(i, k), k == 0, true});
     }
+}
+
+// A game's save copies from what it kept of its last save whatever is as it
+// was then: after each change, whichever way it was made (the game's setters, a hidden object
+// list changed in place, entries that come first now and so carry their
+// classes' information, a set that no longer introduces its class), the
+// memo's file is the one a fresh build gives.
+TEST_F(SaveFile, ASaveCopiesWhatIsAsItWasAndWritesTheFileAFreshBuildGives) {
+    CSavedGame game("Pl01", EDifficulty::NORMAL);
+    game.SetAutosave(false);
+    auto& engine = game.GetQuestEngine();
+    FillScenes(game);
     const GuidT<Orv::GUID_SCENE> first(1, 0, 0, 0);
     const struct {
         const char* name;
@@ -305,8 +313,6 @@ TEST_F(SaveFile, ASaveCopiesWhatIsAsItWasAndWritesTheFileAFreshBuildGives) {
 // entries are written anew, not copied. The second save, from the memo the
 // first one left, is checked the same way.
 TEST_F(SaveFile, AFirstSaveCopiesWhatIsAsItWasReadAndWritesTheFileAFreshBuildGives) {
-    auto scene = [](uint32_t i) { return GuidT<Orv::GUID_SCENE>(1000 + i, i, 7, 1); };
-    auto object = [](uint32_t i, uint32_t k) { return GuidT<Orv::GUID_HIDDENOBJECT>(i, k, 0, 1); };
     // Two scenes of storylines of their own, to be cleared: the first of
     // all and one in the middle.
     for (const auto& [uid, path] : {std::pair{scene(0), "attic/loft"}, {scene(7), "cellar/vault"}}) {
@@ -321,14 +327,7 @@ TEST_F(SaveFile, AFirstSaveCopiesWhatIsAsItWasReadAndWritesTheFileAFreshBuildGiv
         CSavedGame game("Pl01", EDifficulty::NORMAL);
         game.SetAutosave(false);
         auto& engine = game.GetQuestEngine();
-        // More than one write piece of scenes.
-        for (uint32_t i = 0; i < 600; ++i) {
-            engine.OnSceneVisited(scene(i));
-            game.SetSceneFlag(scene(i), "door_open", true);
-            game.SetSceneString(scene(i), "note", "text of scene " + std::to_string(i));
-            for (uint32_t k = 0; k < 3; ++k)
-                game.GetHiddenObjects()[scene(i)].push_back({object(i, k), k == 0, true});
-        }
+        FillScenes(game);
         game.SetSceneFlag(scene(303), "lamp", true);
         engine.OnItemFound(kOther, false);
         file = Orv::BuildSnapshot(game);
