@@ -1,5 +1,6 @@
 #include "quest/QuestEngine.h"
 
+#include <atomic>
 #include <cstdio>
 
 #include "data/GameData.h"
@@ -148,9 +149,15 @@ bool CQuestEngine::OnObjectClicked(const GuidT<GUID_SCENE>& scene, const GuidT<G
     return completed;
 }
 
+uint64_t CQuestEngine::NewStamp() {
+    static std::atomic<uint64_t> last{0};
+    return ++last;
+}
+
 void CQuestEngine::OnScriptObjectiveReached(const std::string& text) {
     GetQuestLog() << "Script objective reached: " << text;
-    m_objectives.insert(text);
+    if (m_objectives.insert(text).second)
+        m_objectivesStamp = NewStamp();
     CheckQuests();
 }
 

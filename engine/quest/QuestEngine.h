@@ -133,6 +133,10 @@ public:
     const TItemSet& GetUsedItems() const { return m_usedItems; }
     const TMultiUseSet& GetMultiUsePairs() const { return m_multiUse; }
     const TTextSet& GetObjectives() const { return m_objectives; }
+    // A number that changes whenever the objectives do, and that no other
+    // state of any engine's objectives had: a save copies what it wrote of
+    // them last while it is the same.
+    uint64_t GetObjectivesStamp() const { return m_objectivesStamp; }
     const GuidT<GUID_QUEST>& GetHintQuest() const { return m_hintQuest; }
     const TItemSet& GetFoundItems() const { return m_foundItems; }
 
@@ -165,6 +169,8 @@ private:
     TItemSet m_usedItems;
     TMultiUseSet m_multiUse;
     TTextSet m_objectives;
+    static uint64_t NewStamp();
+    uint64_t m_objectivesStamp = NewStamp();
     GuidT<GUID_QUEST> m_hintQuest;
     TItemSet m_foundItems;
     // The series of starts under way (StartInTurn), the innermost last;

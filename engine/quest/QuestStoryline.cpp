@@ -54,6 +54,7 @@ void CQuestEngine::ClearProgressByStoryline(const std::string& storyline) {
     EraseIf(m_usedItems, itemOfStoryline);
     EraseIf(m_multiUse, [&](const TMultiUseSet::value_type& pair) { return itemOfStoryline(pair.first); });
     m_objectives.clear();
+    m_objectivesStamp = NewStamp();
     m_hintQuest = GuidT<GUID_QUEST>();
     EraseIf(m_foundItems, itemOfStoryline);
 }

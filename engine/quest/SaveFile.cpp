@@ -155,7 +155,11 @@ struct TMapMemo<K, TKeptList<E>> {
     };
     std::vector<TEntry> entries;
     std::vector<TEntry> spare;
-    // The elements of the kept lists, and the pool the next build fills.
+    // The elements of the kept lists. A list kept as it was keeps its
+    // elements where they lie; a list written anew has its elements
+    // appended, and the pool is made anew, in entry order, only once the
+    // elements no list holds outnumber those kept (sparePool is its
+    // storage then, kept from build to build).
     std::vector<E> pool;
     std::vector<E> sparePool;
 };
@@ -194,6 +198,16 @@ struct CSnapshotMemo::TState {
         unsigned after = 0;       // and after it
         bool kept = false;
     } sets[kSets];
+    // The objectives' texts: their stamp (CQuestEngine::GetObjectivesStamp)
+    // when the last build wrote them, and where those bytes lie.
+    struct TTextsMemo {
+        uint64_t stamp = 0;
+        size_t begin = 0;
+        size_t end = 0;
+        bool introduced = false;  // their class introduced before them
+        bool after = false;       // and after them
+        bool kept = false;
+    } objectives;
 };
 
 namespace {
@@ -337,6 +351,36 @@ template <class T, class F>
 void NotedSet(CGameReader& ar, size_t cls, size_t elementCls, CFlatSet<T>& set, F element,
               CSnapshotMemo::TState::TSetMemo& memo);
 
+template <class A>
+void TextSet(A& ar, CFlatSet<std::string>& set);
+
+// The objectives' texts written with a memo: as the last build wrote them
+// while their stamp is the one they had then and their class was
+// introduced before them as it was then; else token by token.
+void RememberedTexts(CGameWriter& ar, CFlatSet<std::string>& set, uint64_t stamp,
+                     CSnapshotMemo::TState::TTextsMemo& memo) {
+    const bool introduced = ar.Introduced(kTextSet);
+    if (ar.Memo()->last >= 0 && memo.kept && memo.stamp == stamp && memo.introduced == introduced) {
+        const size_t at = ar.Position();
+        ar.Bytes(ar.LastFile() + memo.begin, memo.end - memo.begin);
+        memo.begin = at;
+        memo.end = ar.Position();
+        // The class information the bytes hold.
+        if (memo.after && !introduced)
+            ar.Introduce(kTextSet);
+        return;
+    }
+    memo.kept = false;
+    const size_t begin = ar.Position();
+    TextSet(ar, set);
+    memo.stamp = stamp;
+    memo.begin = begin;
+    memo.end = ar.Position();
+    memo.introduced = introduced;
+    memo.after = ar.Introduced(kTextSet);
+    memo.kept = true;
+}
+
 // Sets: ascending order on writing; refilled on reading.
 template <class A, class T, class F>
 void SetOf(A& ar, size_t cls, CFlatSet<T>& set, F element) {
@@ -413,26 +457,27 @@ void RememberedEntries(CGameWriter& ar, size_t pairCls, CFlatMap<K, V>& map, FK 
     std::vector<TEntry>& next = memo.spare;
     next.clear();
     next.reserve(map.size());
-    // A list kept: its elements appended to the pool the next build reads.
+    // A list written anew and kept: its elements appended to the pool.
+    // (Appending may move the pool: what is compared with it is found
+    // from its beginning each time.)
     auto keep = [&memo](const auto* elements, size_t size) {
         if constexpr (kMarked) {
             return TMarked();
         } else {
-            const size_t at = memo.sparePool.size();
-            memo.sparePool.insert(memo.sparePool.end(), elements, elements + size);
+            const size_t at = memo.pool.size();
+            memo.pool.insert(memo.pool.end(), elements, elements + size);
             return S{at, size};
         }
     };
     if constexpr (!kMarked) {
-        // As many elements as the last build kept; a first build counts them.
-        size_t elements = memo.pool.size();
+        // A first build counts the elements it will keep.
         if (old.empty()) {
-            elements = 0;
+            size_t elements = 0;
             for (const auto& entry : map)
                 elements += entry.second.size();
+            memo.pool.clear();
+            memo.pool.reserve(elements);
         }
-        memo.sparePool.clear();
-        memo.sparePool.reserve(elements);
     }
     auto was = old.begin();
     bool ready = false;
@@ -450,7 +495,20 @@ void RememberedEntries(CGameWriter& ar, size_t pairCls, CFlatMap<K, V>& map, FK 
             return was->value.size == entry.second.size() &&
                    std::equal(entry.second.begin(), entry.second.end(), memo.pool.begin() + was->value.at);
     };
+    const std::pair<K, V>* const mapEnd = map.empty() ? nullptr : &*map.begin() + map.size();
     for (auto& entry : map) {
+        if constexpr (!kMarked) {
+            // Each list lies in a block of its own: the one some entries on
+            // is asked for while this one is compared.
+            constexpr size_t kAhead = 16;
+            if (mapEnd - &entry > std::ptrdiff_t(kAhead)) {
+                const V& list = (&entry + kAhead)->second;
+                if (!list.empty()) {
+                    __builtin_prefetch(list.data());
+                    __builtin_prefetch(&list.back());
+                }
+            }
+        }
         while (was != old.end() && was->key < entry.first)
             ++was;
         if (!ready)
@@ -463,10 +521,8 @@ void RememberedEntries(CGameWriter& ar, size_t pairCls, CFlatMap<K, V>& map, FK 
             }
             runEnd = was->end;
             const size_t at = ar.Position() + (runEnd - runBegin) - size;
-            if constexpr (kMarked)
-                next.push_back({was->key, TMarked(), at, at + size});
-            else
-                next.push_back({was->key, keep(entry.second.data(), entry.second.size()), at, at + size});
+            // The list as it was keeps its elements where they lie.
+            next.push_back({was->key, was->value, at, at + size});
             ++was;
             continue;
         }
@@ -486,8 +542,22 @@ void RememberedEntries(CGameWriter& ar, size_t pairCls, CFlatMap<K, V>& map, FK 
     copyRun();
     old.swap(next);
     next.clear();
-    if constexpr (!kMarked)
-        memo.pool.swap(memo.sparePool);
+    if constexpr (!kMarked) {
+        size_t live = 0;
+        for (const TEntry& e : old)
+            live += e.value.size;
+        if (memo.pool.size() > 2 * live) {
+            memo.sparePool.clear();
+            memo.sparePool.reserve(live);
+            for (TEntry& e : old) {
+                const size_t at = memo.sparePool.size();
+                memo.sparePool.insert(memo.sparePool.end(), memo.pool.begin() + e.value.at,
+                                      memo.pool.begin() + e.value.at + e.value.size);
+                e.value.at = at;
+            }
+            memo.pool.swap(memo.sparePool);
+        }
+    }
 }
 
 // A map's entries read with a memo: each entry that introduced no class
@@ -633,7 +703,14 @@ void Quest::CQuestEngine::Serialize(A& ar) {
     IdSet(ar, kItemSet, kItemId, m_foundItems, 5);
     IdSet(ar, kItemSet, kItemId, m_usedItems, 6);
     static_assert(CSnapshotMemo::TState::kSets == 7, "a memo for each set of identifiers");
-    TextSet(ar, m_objectives);
+    if constexpr (A::kReading) {
+        TextSet(ar, m_objectives);
+        m_objectivesStamp = NewStamp();
+    } else if (ar.Memo()) {
+        RememberedTexts(ar, m_objectives, m_objectivesStamp, ar.Memo()->objectives);
+    } else {
+        TextSet(ar, m_objectives);
+    }
     SetOf(ar, kPairSet, m_multiUse, [](A& a, std::pair<GuidT<GUID_INVENTORY_ITEM>, GuidT<GUID_WIDGET>>& p) {
         a.Value(kItemWidgetPair);
         Id(a, kItemId, p.first);

@@ -253,6 +253,11 @@ TEST_F(SaveFile, ASaveCopiesWhatIsAsItWasAndWritesTheFileAFreshBuildGives) {
     auto& engine = game.GetQuestEngine();
     FillScenes(game);
     const GuidT<Orv::GUID_SCENE> first(1, 0, 0, 0);
+    // The last object of every other scene's list found or lost.
+    auto flipHalf = [&](uint32_t odd) {
+        for (uint32_t i = odd; i < 600; i += 2)
+            game.GetHiddenObjects()[scene(i)][2].found ^= true;
+    };
     const struct {
         const char* name;
         std::function<void()> change;
@@ -283,6 +288,19 @@ TEST_F(SaveFile, ASaveCopiesWhatIsAsItWasAndWritesTheFileAFreshBuildGives) {
              game.GetInventory().RestoreSlot(kItem);
              game.SetLastVisitedScene("KESTRA/HALL");
          }},
+        {"an objective reached again", [&] { engine.OnScriptObjectiveReached("gate open"); }},
+        {"the quest engine replaced by a copy of another's", [&] {
+             Orv::Quest::CQuestEngine other;
+             other.OnScriptObjectiveReached("elsewhere");
+             engine = other;
+         }},
+        // Lists changed in place leave their old elements behind in the
+        // memo's pool until it is made anew: the third change of half the
+        // lists does that, the changes after it find their lists there.
+        {"half the hidden lists changed in place", [&] { flipHalf(0); }},
+        {"the other half changed in place", [&] { flipHalf(1); }},
+        {"the first half changed again", [&] { flipHalf(0); }},
+        {"a hidden object found in place after that", [&] { game.GetHiddenObjects()[scene(301)][2].found = true; }},
         {"every hidden list gone, then one back", [&] {
              game.GetHiddenObjects().clear();
              game.GetHiddenObjects()[scene(10)] = {{object(10, 0), true, true}};
