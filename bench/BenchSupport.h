@@ -25,6 +25,8 @@
 #include "resources/ResourcePack.h"
 #include "resources/Sprite.h"
 #include "support/FrameCapture.h"
+
+#include "Paired.h"
 #include "support/TempFolder.h"
 #include "support/TestDevice.h"
 
@@ -196,6 +198,24 @@ void TimeFrames(benchmark::State& state, irr::video::IVideoDriver* d, irr::video
     frame();
     for (auto _ : state)
         frame();
+}
+
+// A side's frames timed as TimeFrames does; or, when the benchmark's
+// argument "paired" is 1, the engine's frames and that side's in turn
+// (Paired.h), so that both see the same state of the machine.
+template <class Engine, class Draw>
+void TimeFramesAloneOrPaired(benchmark::State& state, irr::video::IVideoDriver* d, irr::video::SColor clear,
+                             const Engine& engine, const Draw& draw) {
+    if (state.range(0) == 0)
+        return TimeFrames(state, d, clear, draw);
+    auto frame = [&](const auto& side) {
+        OrvTest::Begin2DFrame(d, clear);
+        side();
+        d->endScene();
+    };
+    frame(engine);
+    frame(draw);
+    TimePaired(state, [&] { frame(engine); }, [&] { frame(draw); });
 }
 
 // Both frames of one check, byte for byte.

@@ -306,7 +306,7 @@ void BM_GuideDrawPageLibrary(benchmark::State& state) {
     auto drawLibrary = [&] { library.Draw(); };
     if (!CheckSamePage(state, d, *g, drawLibrary, "the widget and the printers drew different pages"))
         return;
-    OrvBench::TimeFrames(state, d, kPaper, drawLibrary);
+    OrvBench::TimeFramesAloneOrPaired(state, d, kPaper, [&] { g->guide->Draw(1); }, drawLibrary);
 }
 
 void BM_GuideDrawPageRaw(benchmark::State& state) {
@@ -328,7 +328,7 @@ void BM_GuideDrawPageRaw(benchmark::State& state) {
     auto drawRaw = [&] { raw.Draw(d); };
     if (!CheckSamePage(state, d, *g, drawRaw, "the widget and the raw batch drew different pages"))
         return;
-    OrvBench::TimeFrames(state, d, kPaper, drawRaw);
+    OrvBench::TimeFramesAloneOrPaired(state, d, kPaper, [&] { g->guide->Draw(1); }, drawRaw);
     state.counters["glyphs"] = double(raw.GetGlyphCount());
     state.counters["pages"] = double(raw.GetPageCount());
 }
@@ -337,8 +337,8 @@ BENCHMARK(BM_GuideLoad)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GuideLoadLibrary)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GuideLoadPair)->MinTime(2.0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GuideDrawPage)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_GuideDrawPageLibrary)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_GuideDrawPageRaw)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GuideDrawPageLibrary)->ArgName("paired")->Arg(0)->Arg(1)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GuideDrawPageRaw)->ArgName("paired")->Arg(0)->Arg(1)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -271,11 +271,12 @@ void BM_TextWidgetPrinter(benchmark::State& state) {
     irr::video::IVideoDriver* d = TheWorld()->Driver();
     THintPrinter printer;
     auto draw = [&] { printer.Draw(); };
-    if (!SameText(d, [&] { t->text->Draw(1); }, draw)) {
+    auto widget = [&] { t->text->Draw(1); };
+    if (!SameText(d, widget, draw)) {
         state.SkipWithError("the widget and the printer drew different pixels");
         return;
     }
-    OrvBench::TimeFrames(state, d, kClear, draw);
+    OrvBench::TimeFramesAloneOrPaired(state, d, kClear, widget, draw);
 }
 
 void BM_TextWidgetRaw(benchmark::State& state) {
@@ -293,11 +294,12 @@ void BM_TextWidgetRaw(benchmark::State& state) {
     raw.Add(d, "serif_28_euro", printer, x0 + 1.25f, y0 + 1.25f, 0xFF000000u);
     raw.Add(d, "serif_28_euro", printer, x0, y0, 0xFF342414u);
     auto draw = [&] { raw.Draw(d); };
-    if (!SameText(d, [&] { t->text->Draw(1); }, draw)) {
+    auto widget = [&] { t->text->Draw(1); };
+    if (!SameText(d, widget, draw)) {
         state.SkipWithError("the widget and the raw batch drew different pixels");
         return;
     }
-    OrvBench::TimeFrames(state, d, kClear, draw);
+    OrvBench::TimeFramesAloneOrPaired(state, d, kClear, widget, draw);
     state.counters["glyphs"] = double(raw.GetGlyphCount());
     state.counters["pages"] = double(raw.GetPageCount());
 }
@@ -343,7 +345,7 @@ void BM_TaskPanelPrinter(benchmark::State& state) {
     auto draw = [&] { DrawTaskPrinters(tasks); };
     if (!PanelDrawsThePrinters(state, *t, d, draw, "the panel and the printers drew different pixels"))
         return;
-    OrvBench::TimeFrames(state, d, kClear, draw);
+    OrvBench::TimeFramesAloneOrPaired(state, d, kClear, [&] { t->panel->Draw(1); }, draw);
 }
 
 void BM_TaskPanelRaw(benchmark::State& state) {
@@ -359,17 +361,17 @@ void BM_TaskPanelRaw(benchmark::State& state) {
     auto draw = [&] { raw.Draw(d); };
     if (!PanelDrawsThePrinters(state, *t, d, draw, "the panel and the raw batch drew different pixels"))
         return;
-    OrvBench::TimeFrames(state, d, kClear, draw);
+    OrvBench::TimeFramesAloneOrPaired(state, d, kClear, [&] { t->panel->Draw(1); }, draw);
     state.counters["glyphs"] = double(raw.GetGlyphCount());
     state.counters["pages"] = double(raw.GetPageCount());
 }
 
 BENCHMARK(BM_TextWidgetDraw)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_TextWidgetRaw)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_TextWidgetPrinter)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TextWidgetRaw)->ArgName("paired")->Arg(0)->Arg(1)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TextWidgetPrinter)->ArgName("paired")->Arg(0)->Arg(1)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TaskPanelDraw)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_TaskPanelPrinter)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_TaskPanelRaw)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TaskPanelPrinter)->ArgName("paired")->Arg(0)->Arg(1)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TaskPanelRaw)->ArgName("paired")->Arg(0)->Arg(1)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

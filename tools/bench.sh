@@ -9,7 +9,7 @@
 #     the flip-book rows are the worst frame of its first play over the worst of
 #     its second, no picture made while it plays, for a flip-book of the load
 #     and one started after it;
-#     the archive, frame, scene-load, save, script-call and guide-load rows are paired: both sides run in
+#     the archive, frame, scene-load, save, script-call, guide and text rows are paired: both sides run in
 #     turn in every iteration, on the process's CPU clock, the median of the repetitions' ratios);
 #   - start-up to the first drawn frame of the real game on the sample data,
 #     every round on a fresh per-user folder, against bench_minimal_start
@@ -184,12 +184,11 @@ g = medians("guide")
 if chosen("guide"):
     # Paired as the frame rows.
     paired_row("guide: load 40 chapters of 10 pages (process CPU time)", g, "BM_GuideLoadPair", 1.2)
-    row("guide: draw a page (process CPU time)", run(g, "BM_GuideDrawPage")["cpu_time"],
-        run(g, "BM_GuideDrawPageLibrary")["cpu_time"], 1.1)
+    # The drawn frames paired too ("paired:1"); "paired:0" times a side alone.
+    paired_row("guide: draw a page (process CPU time)", g, "BM_GuideDrawPageLibrary/paired:1", 1.1)
     # Text against plain Irrlicht drawing the same glyph quads of the same font
     # page with one material and one draw call (bench/RawText.h).
-    row("guide: draw a page, raw glyph batch (process CPU time)", run(g, "BM_GuideDrawPage")["cpu_time"],
-        run(g, "BM_GuideDrawPageRaw")["cpu_time"], 1.2)
+    paired_row("guide: draw a page, raw glyph batch (process CPU time)", g, "BM_GuideDrawPageRaw/paired:1", 1.2)
 if chosen("scene_load"):
     row("scene load: deep chain, time per widget 1000 vs 250 levels",
         s["BM_SceneLoadDeep/1000"]["real_time"] / 1000, s["BM_SceneLoadDeep/250"]["real_time"] / 250, 1.5)
@@ -201,14 +200,11 @@ if chosen("particles"):
         run(p, "BM_ParticlesRawDraw")["cpu_time"], 2.0)
 t = medians("text_widgets")
 if chosen("text_widgets"):
-    row("text widget: redrawn in an unchanged box (process CPU time)", run(t, "BM_TextWidgetDraw")["cpu_time"],
-        run(t, "BM_TextWidgetPrinter")["cpu_time"], 1.1)
-    row("task list: a panel of 12 tasks (process CPU time)", run(t, "BM_TaskPanelDraw")["cpu_time"],
-        run(t, "BM_TaskPanelPrinter")["cpu_time"], 1.2)
-    row("text widget: raw glyph batch (process CPU time)", run(t, "BM_TextWidgetDraw")["cpu_time"],
-        run(t, "BM_TextWidgetRaw")["cpu_time"], 1.2)
-    row("task list: raw glyph batch (process CPU time)", run(t, "BM_TaskPanelDraw")["cpu_time"],
-        run(t, "BM_TaskPanelRaw")["cpu_time"], 1.2)
+    # Paired as the guide's page ("paired:1").
+    paired_row("text widget: redrawn in an unchanged box (process CPU time)", t, "BM_TextWidgetPrinter/paired:1", 1.1)
+    paired_row("task list: a panel of 12 tasks (process CPU time)", t, "BM_TaskPanelPrinter/paired:1", 1.2)
+    paired_row("text widget: raw glyph batch (process CPU time)", t, "BM_TextWidgetRaw/paired:1", 1.2)
+    paired_row("task list: raw glyph batch (process CPU time)", t, "BM_TaskPanelRaw/paired:1", 1.2)
 
 o = medians("video")
 if chosen("video"):
