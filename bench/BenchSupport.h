@@ -25,10 +25,10 @@
 #include "resources/ResourcePack.h"
 #include "resources/Sprite.h"
 #include "support/FrameCapture.h"
-
-#include "Paired.h"
 #include "support/TempFolder.h"
 #include "support/TestDevice.h"
+
+#include "Paired.h"
 
 namespace OrvBench {
 
@@ -186,18 +186,21 @@ inline std::string WriteSceneFiles(const OrvTest::CTempDir& root, irr::video::IV
     return "BENCH/" + spec.name;
 }
 
+// One whole frame of that drawing over a clear of the given colour.
+template <class Draw>
+void DrawFrame(irr::video::IVideoDriver* d, irr::video::SColor clear, const Draw& draw) {
+    OrvTest::Begin2DFrame(d, clear);
+    draw();
+    d->endScene();
+}
+
 // Draws one frame first (the rasteriser's shaders are made before timing),
-// then times whole frames of that drawing over a clear of the given colour.
+// then times whole frames of that drawing.
 template <class Draw>
 void TimeFrames(benchmark::State& state, irr::video::IVideoDriver* d, irr::video::SColor clear, const Draw& draw) {
-    auto frame = [&] {
-        OrvTest::Begin2DFrame(d, clear);
-        draw();
-        d->endScene();
-    };
-    frame();
+    DrawFrame(d, clear, draw);
     for (auto _ : state)
-        frame();
+        DrawFrame(d, clear, draw);
 }
 
 // A side's frames timed as TimeFrames does; or, when the benchmark's
@@ -208,14 +211,9 @@ void TimeFramesAloneOrPaired(benchmark::State& state, irr::video::IVideoDriver* 
                              const Engine& engine, const Draw& draw) {
     if (state.range(0) == 0)
         return TimeFrames(state, d, clear, draw);
-    auto frame = [&](const auto& side) {
-        OrvTest::Begin2DFrame(d, clear);
-        side();
-        d->endScene();
-    };
-    frame(engine);
-    frame(draw);
-    TimePaired(state, [&] { frame(engine); }, [&] { frame(draw); });
+    DrawFrame(d, clear, engine);
+    DrawFrame(d, clear, draw);
+    TimePaired(state, [&] { DrawFrame(d, clear, engine); }, [&] { DrawFrame(d, clear, draw); });
 }
 
 // Both frames of one check, byte for byte.
