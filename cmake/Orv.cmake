@@ -36,10 +36,17 @@ function(orv_add_library name)
   endif()
 endfunction()
 
+# Every test's environment: a cache folder of the build's own for what the
+# script host compiles (the tests' scripts live in folders of their own that
+# come and go) and what the rasteriser compiles. One variable:
+# gtest_discover_tests passes on only the first of a list. (The sources'
+# and the build's folders reach the tests as compile definitions.)
+set(ORV_TEST_ENVIRONMENT "XDG_CACHE_HOME=${PROJECT_BINARY_DIR}/test-cache")
+
 # orv_add_test(NAME DEPS targets... [SOURCES files...])
 # A GoogleTest executable of every .cpp in the calling folder (or SOURCES),
-# registered with CTest test by test. Tests run with the build's tools and
-# the repository root at hand through environment variables.
+# registered with CTest test by test. Tests have the build's tools and the
+# repository root at hand through compile definitions.
 function(orv_add_test name)
   cmake_parse_arguments(ARG "" "" "DEPS;SOURCES" ${ARGN})
   if(ARG_SOURCES)
@@ -58,6 +65,6 @@ function(orv_add_test name)
     ORV_BINARY_DIR="${PROJECT_BINARY_DIR}")
   include(GoogleTest)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "ORV_SOURCE_DIR=${PROJECT_SOURCE_DIR};ORV_BINARY_DIR=${PROJECT_BINARY_DIR}"
+    PROPERTIES ENVIRONMENT "${ORV_TEST_ENVIRONMENT}"
     DISCOVERY_TIMEOUT 60)
 endfunction()

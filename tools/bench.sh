@@ -249,8 +249,9 @@ hall_line = re.compile(r"Change scene misc/2logo -(?:>|&gt;) kestra/hall(?! requ
 
 def fresh():
     """Everything a start leaves behind goes (HOME is the work folder), but
-    the kept shader caches of the starts with the shaders compiled before
-    (each program its own, "warm-cache-...")."""
+    the kept cache folders of the starts with the shaders compiled before
+    (each program its own, "warm-cache-...": the rasteriser's shaders, and
+    the game's compiled scripts as a player's later start finds them)."""
     log_seen["size"] = -1
     for name in os.listdir(work):
         if name != "run" and not name.startswith("warm-cache-"):
@@ -430,9 +431,11 @@ size = "1366x768"
 # after a first start still compiles, and adds to the cache, some of its
 # first frame's programs (the game's about 25 ms of CPU, the floor's a few):
 # only the start after that finds them all. So each of these two programs
-# keeps a shader cache of its own, filled by two unmeasured starts before
+# keeps a cache folder of its own, filled by two unmeasured starts before
 # the rounds, and every measured start with the shaders compiled before
-# finds them all.
+# finds them all. The game keeps its compiled scripts in the same folder
+# (never beside the scripts), so those starts find them too, as a player's
+# later start does; the fresh starts compile them.
 #
 # The start-up rows are judged against the floor that draws the kinds of
 # drawing the game's first frame holds, in the game's one alpha-tested

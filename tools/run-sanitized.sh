@@ -54,6 +54,9 @@ clang -O2 -Wall -Wextra -shared -fPIC -o "$keep" "$ROOT/tools/keep-gl-driver.c" 
 
 status=0
 echo "== test suite"
+# What the script host compiled in an earlier run (the tests' environment
+# points their cache folder here).
+rm -rf "$BUILD/test-cache/Brackwater"
 ( cd "$BUILD" &&
   xvfb-run -a -s "-screen 0 1600x900x24" env LD_PRELOAD="$keep" \
       ctest --output-on-failure -j "$JOBS" --timeout 3600 "$@" ) || status=1

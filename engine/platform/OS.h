@@ -70,6 +70,10 @@ std::vector<TDisplayMode> GetDisplayModes();
 // A folder that cannot be created raises std::filesystem::filesystem_error.
 std::string GetUserDataFolder();
 std::wstring GetUserProfileFolder();
+// $XDG_CACHE_HOME (default ~/.cache) + company + product, created on demand:
+// what the game can make again (compiled scripts). Raises as
+// GetUserDataFolder does; without product names set, the same error.
+std::string GetUserCacheFolder();
 // The XDG documents folder (fallback ~/Documents), created on demand.
 std::string GetSpecialFolder();
 // Company name and product identifier used by the per-user folder.

@@ -131,8 +131,11 @@ void SetProductNames(const std::string& company, const std::string& product) {
     g_product = product;
 }
 
-std::string GetUserDataFolder() {
-    const std::string base = NormalisePath(XdgFolder("XDG_DATA_HOME", ".local/share"));
+namespace {
+
+// An XDG base folder + company + product, each made private when made.
+std::string ProductFolder(const char* variable, const char* fallback) {
+    const std::string base = NormalisePath(XdgFolder(variable, fallback));
     const std::string company = JoinPath(base, g_company);
     Internal::CreateFolders(company, 0700);
     const std::string product = JoinPath(company, g_product);
@@ -140,7 +143,19 @@ std::string GetUserDataFolder() {
     return NormalisePath(product);
 }
 
+} // namespace
+
+std::string GetUserDataFolder() { return ProductFolder("XDG_DATA_HOME", ".local/share"); }
+
 std::wstring GetUserProfileFolder() { return Internal::Utf8ToWide(GetUserDataFolder()); }
+
+std::string GetUserCacheFolder() {
+    // Without the names the folder would be the cache base itself, shared
+    // with every other program.
+    if (g_company.empty() || g_product.empty())
+        throw std::filesystem::filesystem_error("cache folder", std::make_error_code(std::errc::invalid_argument));
+    return ProductFolder("XDG_CACHE_HOME", ".cache");
+}
 
 std::string GetSpecialFolder() {
     const std::string home = HomeFolder();

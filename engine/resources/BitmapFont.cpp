@@ -1,5 +1,7 @@
 #include "resources/BitmapFont.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -47,22 +49,54 @@ std::vector<std::string_view> SplitCompress(std::string_view text, char sep) {
     return out;
 }
 
+// A field's value as written after its "key=": classic spaces around it
+// and one pair of double quotes dropped.
+std::string_view FieldValue(std::string_view v) {
+    while (!v.empty() && IsClassicSpace(v.front()))
+        v.remove_prefix(1);
+    while (!v.empty() && IsClassicSpace(v.back()))
+        v.remove_suffix(1);
+    if (v.size() >= 2 && v.front() == '"' && v.back() == '"')
+        v = v.substr(1, v.size() - 2);
+    return v;
+}
+
 // The value of key=... among the tokens after the first; empty when absent.
 std::string_view Lookup(const std::vector<std::string_view>& tokens, std::string_view key) {
     for (size_t i = 1; i < tokens.size(); ++i) {
         const std::string_view t = tokens[i];
         if (t.size() <= key.size() || t.compare(0, key.size(), key) != 0 || t[key.size()] != '=')
             continue;
-        std::string_view v = t.substr(key.size() + 1);
-        while (!v.empty() && IsClassicSpace(v.front()))
-            v.remove_prefix(1);
-        while (!v.empty() && IsClassicSpace(v.back()))
-            v.remove_suffix(1);
-        if (v.size() >= 2 && v.front() == '"' && v.back() == '"')
-            v = v.substr(1, v.size() - 2);
-        return v;
+        return FieldValue(t.substr(key.size() + 1));
     }
     return std::string_view();
+}
+
+// The values of keys among the tokens after the first, in one pass over
+// them: each key takes its first occurrence, as Lookup does. The glyph and
+// kerning lines, most of a descriptor, are read this way.
+template <size_t N>
+std::array<std::string_view, N> LookupAll(const std::vector<std::string_view>& tokens,
+                                          const std::array<std::string_view, N>& keys) {
+    std::array<std::string_view, N> values{};
+    std::array<bool, N> found{};
+    size_t left = N;
+    for (size_t i = 1; i < tokens.size() && left > 0; ++i) {
+        const std::string_view t = tokens[i];
+        const size_t eq = t.find('=');
+        if (eq == std::string_view::npos || eq == 0)
+            continue;
+        const std::string_view key = t.substr(0, eq);
+        for (size_t k = 0; k < N; ++k) {
+            if (!found[k] && keys[k] == key) {
+                found[k] = true;
+                values[k] = FieldValue(t.substr(eq + 1));
+                --left;
+                break;
+            }
+        }
+    }
+    return values;
 }
 
 // strtol's reading of the value (leading digits, sign, saturation), on a
@@ -70,6 +104,16 @@ std::string_view Lookup(const std::vector<std::string_view>& tokens, std::string
 int32_t ToInt(std::string_view v) {
     if (v.empty())
         return 0;
+    // The common case, a plain number of at most nine digits, read at once.
+    const bool negative = v.front() == '-';
+    const std::string_view digitsOnly = negative ? v.substr(1) : v;
+    if (!digitsOnly.empty() && digitsOnly.size() <= 9 &&
+        std::all_of(digitsOnly.begin(), digitsOnly.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        int32_t n = 0;
+        for (const char c : digitsOnly)
+            n = n * 10 + (c - '0');
+        return negative ? -n : n;
+    }
     char digits[32];
     if (v.size() >= sizeof(digits))
         return static_cast<int32_t>(std::strtol(std::string(v).c_str(), nullptr, 10));
@@ -240,24 +284,26 @@ void CBitmapFont::ParseFontDef(const std::string& text) {
                     throw XFontLoadingError("Font page not loaded: " + page.GetString());
             }
         } else if (kind == "char") {
-            const std::string_view id = Lookup(tokens, "id"), x = Lookup(tokens, "x"), y = Lookup(tokens, "y");
-            if (id.empty() || x.empty() || y.empty())
+            static constexpr std::array<std::string_view, 9> kKeys = {
+                "id", "x", "y", "width", "height", "xoffset", "yoffset", "xadvance", "page"};
+            const std::array<std::string_view, 9> v = LookupAll(tokens, kKeys);
+            if (v[0].empty() || v[1].empty() || v[2].empty())
                 continue;
             TGlyph g;
-            g.x = ToInt(x);
-            g.y = ToInt(y);
-            g.width = ToInt(Lookup(tokens, "width"));
-            g.height = ToInt(Lookup(tokens, "height"));
-            g.xoffset = ToInt(Lookup(tokens, "xoffset"));
-            g.yoffset = ToInt(Lookup(tokens, "yoffset"));
-            g.xadvance = ToInt(Lookup(tokens, "xadvance"));
-            g.page = ToInt(Lookup(tokens, "page"));
-            m_glyphs[ToInt(id)] = g;
+            g.x = ToInt(v[1]);
+            g.y = ToInt(v[2]);
+            g.width = ToInt(v[3]);
+            g.height = ToInt(v[4]);
+            g.xoffset = ToInt(v[5]);
+            g.yoffset = ToInt(v[6]);
+            g.xadvance = ToInt(v[7]);
+            g.page = ToInt(v[8]);
+            m_glyphs[ToInt(v[0])] = g;
         } else if (kind == "kerning") {
-            const std::string_view a = Lookup(tokens, "first"), b = Lookup(tokens, "second"),
-                                   amount = Lookup(tokens, "amount");
-            if (!a.empty() && !b.empty() && !amount.empty())
-                AddKerning(ToInt(a), ToInt(b), ToInt(amount));
+            static constexpr std::array<std::string_view, 3> kKeys = {"first", "second", "amount"};
+            const std::array<std::string_view, 3> v = LookupAll(tokens, kKeys);
+            if (!v[0].empty() && !v[1].empty() && !v[2].empty())
+                AddKerning(ToInt(v[0]), ToInt(v[1]), ToInt(v[2]));
         }
     }
 }

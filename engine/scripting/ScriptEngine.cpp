@@ -106,6 +106,22 @@ void StartInterpreter(const TScriptModules& modules) {
                           (status.err_msg ? status.err_msg : "unknown error"));
 }
 
+// Compiled scripts go to the player's cache folder, as the rasteriser's
+// compiled shaders do, and a later start reads them from there; never
+// beside the game's scripts, a folder an installed game cannot write to
+// (every start then compiled them all again). Set once the interpreter has
+// started: the standard modules it loaded keep their compiled copies where
+// the system installed them. Without a cache folder nothing is written.
+void KeepCompiledScriptsInCache(bp::object& sys) {
+    try {
+        sys.attr("pycache_prefix") = FolderText(JoinPath(OS::GetUserCacheFolder(), "scripts"));
+        return;
+    } catch (const std::exception& e) {
+        GetAppLog() << "Compiled scripts are not kept: " << e.what();
+    }
+    sys.attr("dont_write_bytecode") = true;
+}
+
 } // namespace
 
 CScriptEngine::CScriptEngine(const TScriptModules& modules) { Start(OS::GetCurrentFolder(), modules); }
@@ -140,6 +156,7 @@ void CScriptEngine::Start(const std::string& folder, const TScriptModules& modul
         path.append(FolderText(JoinPath(folder, "scripts")));
         sys.attr("path") = path;
         GetAppLog() << bp::extract<std::string>(bp::str(path))();
+        KeepCompiledScriptsInCache(sys);
 
         sys.attr("stdout") = loggerClass();
         sys.attr("stderr") = loggerClass();

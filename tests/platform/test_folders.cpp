@@ -19,6 +19,7 @@ protected:
         m_env.Set("HOME", m_dir / "home");
         m_env.Clear("XDG_DATA_HOME");
         m_env.Clear("XDG_CONFIG_HOME");
+        m_env.Clear("XDG_CACHE_HOME");
     }
     void TearDown() override { Orv::OS::SetProductNames("Brackwater", "QuillmoorGame"); }
     static bool IsFolder(const std::string& path) { return std::filesystem::is_directory(path); }
@@ -48,6 +49,26 @@ TEST_F(FolderTest, ThePerUserFolderFollowsXdgDataHome) {
     m_env.Set("XDG_DATA_HOME", m_dir / "xdg/./data/skipped/../");
     EXPECT_EQ(Orv::OS::GetUserDataFolder(), m_dir / "xdg/data/Brackwater/QuillmoorGame");
     EXPECT_TRUE(IsFolder(m_dir / "xdg/data/Brackwater/QuillmoorGame"));
+}
+
+// The cache folder (compiled scripts) beside the per-user folder, under
+// XDG_CACHE_HOME; without product names there is none rather than the
+// cache base shared with every other program.
+TEST_F(FolderTest, TheCacheFolderFollowsXdgCacheHome) {
+    EXPECT_EQ(Orv::OS::GetUserCacheFolder(), m_dir / "home/.cache/Brackwater/QuillmoorGame");
+    m_env.Set("XDG_CACHE_HOME", "relative/cache");
+    EXPECT_EQ(Orv::OS::GetUserCacheFolder(), m_dir / "home/.cache/Brackwater/QuillmoorGame");
+    m_env.Set("XDG_CACHE_HOME", m_dir / "cache");
+    const std::string folder = Orv::OS::GetUserCacheFolder();
+    EXPECT_EQ(folder, m_dir / "cache/Brackwater/QuillmoorGame");
+    EXPECT_TRUE(IsFolder(folder));
+    struct stat st{};
+    ASSERT_EQ(stat(folder.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+
+    Orv::OS::SetProductNames("", "");
+    EXPECT_THROW(Orv::OS::GetUserCacheFolder(), std::filesystem::filesystem_error);
+    EXPECT_FALSE(IsFolder(m_dir / "cache/scripts"));
 }
 
 TEST_F(FolderTest, ProductNamesAndTheWideForm) {

@@ -1,7 +1,9 @@
 // The Python host with a real interpreter and real script files: every test
 // body runs in a child process of its own (see ScriptTestUtil.h).
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 #include <iterator>
 #include <sstream>
 
@@ -14,6 +16,7 @@
 #include "bindings/ScriptModules.h"
 
 namespace bp = boost::python;
+namespace fs = std::filesystem;
 using Orv::CScriptEngine;
 using namespace OrvTest;
 
@@ -73,6 +76,60 @@ TEST(ScriptEngine, StartUpLogsAndExtendsThePathInOrder) {
     EXPECT_GT(hello, scenery) << DumpLog(log);
     for (const TLogLine& l : log)
         EXPECT_FALSE(l.error) << l.text;
+}
+
+// Compiled scripts are kept in the player's cache folder, never beside the
+// game's scripts (an installed game's folder is not the player's), and a
+// later start reads them from there rather than compiling again. Without a
+// cache folder nothing is written and the log says so.
+TEST(ScriptEngine, CompiledScriptsAreKeptInThePlayersCacheFolder) {
+    TTempFolder base("cached");
+    base.Write("scripts/pystartup.py", kStartup);
+    const std::string folder = base.Path();
+    const std::string cache = folder + "/cache";
+    const fs::path kept = fs::path(cache) / "Brackwater" / "QuillmoorGame" / "scripts" /
+                          fs::path(folder).relative_path() / "scripts";
+    const auto start = [&](const std::string& cacheHome) {
+        return RunInChild([&] {
+            setenv("XDG_CACHE_HOME", cacheHome.c_str(), 1);
+            WithEngine(folder, [] { EXPECT_EQ(3, ExtractInt(CScriptEngine::GetStartupModule().attr("counter"))); });
+        });
+    };
+    const auto compiled = [&]() -> fs::path {
+        if (fs::is_directory(kept))
+            for (const auto& e : fs::directory_iterator(kept))
+                if (e.path().filename().string().rfind("pystartup.", 0) == 0 && e.path().extension() == ".pyc")
+                    return e.path();
+        return {};
+    };
+
+    ASSERT_EQ(0, start(cache));
+    const fs::path pyc = compiled();
+    ASSERT_FALSE(pyc.empty()) << "nothing under " << kept;
+    EXPECT_FALSE(fs::exists(folder + "/scripts/__pycache__"));
+    struct stat first{};
+    ASSERT_EQ(0, stat(pyc.c_str(), &first));
+
+    // The next start reads the kept copy: the file is not written again.
+    ASSERT_EQ(0, start(cache));
+    struct stat second{};
+    ASSERT_EQ(0, stat(pyc.c_str(), &second));
+    EXPECT_EQ(first.st_ino, second.st_ino);
+    EXPECT_EQ(first.st_mtim.tv_nsec, second.st_mtim.tv_nsec);
+    EXPECT_EQ(first.st_mtim.tv_sec, second.st_mtim.tv_sec);
+
+    // A file where the cache folder would be: the scripts still run, and
+    // nothing compiled is written anywhere.
+    fs::remove_all(cache);
+    base.Write("blocked/Brackwater", "not a folder");
+    ASSERT_EQ(0, start(folder + "/blocked"));
+    EXPECT_FALSE(fs::exists(folder + "/scripts/__pycache__"));
+    EXPECT_FALSE(fs::exists(cache));
+    const auto log = ReadAppLog(folder);
+    bool said = false;
+    for (const TLogLine& l : log)
+        said = said || l.text.rfind("Compiled scripts are not kept: ", 0) == 0;
+    EXPECT_TRUE(said) << DumpLog(log);
 }
 
 // The scripts get the standard library and the engine's modules, and the
