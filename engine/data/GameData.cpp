@@ -25,7 +25,12 @@ TIntlText* LookupTitle(const GuidT<GUID_STRING>& uid, const std::string& code) {
 
 CGameData::CGameData() {
     CHiddenObjectTemplate::SetTitleLookup(&LookupTitle);
-    m_sceneTextures.SetSceneFolderTest(&IsSceneFolder);
+    // The scene list's walk, the first step of every load, has just read
+    // each scene folder's scene.xml: the texture lists' walk takes its word
+    // for those and reads any other folder's file itself.
+    m_sceneTextures.SetSceneFolderTest([this](const TPathTemplate& folder, const std::string& name) {
+        return m_sceneInfoCache.WalkedAsScene(folder) || IsSceneFolder(folder, name);
+    });
 }
 
 CGameData::~CGameData() {

@@ -45,6 +45,7 @@ bool CSceneInfoCache::LoadStorage(const TPathTemplate&) {
     if (pack)
         pack->ListFolders(root, locations);
 
+    m_walkedScenes.clear();
     for (const std::string& location : locations) {
         const TPathTemplate locationPath = root / location;
         GetAppLog() << "SceneInfoCache.LoadStorage " << locationPath.GetString();
@@ -73,6 +74,7 @@ bool CSceneInfoCache::LoadStorage(const TPathTemplate&) {
                 item->uid = record.uid;
                 item->_parentuid = record._parentuid;
                 Set(record.uid, item);
+                m_walkedScenes.insert((locationPath / scene).GetString());
             } catch (const XXmlError&) {
                 // A scene whose values cannot be read is left out.
             }

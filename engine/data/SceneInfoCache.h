@@ -7,6 +7,7 @@
 //
 // Scans (for example a look-up by path) visit the items in GUID order.
 #include <cstdint>
+#include <set>
 #include <string>
 
 #include <boost/shared_ptr.hpp>
@@ -37,6 +38,12 @@ public:
     // "Scene cache empty. No pack file/bad pack path/bad resource path?" and
     // ends the process with exit code 1. Does not clear first.
     bool LoadStorage(const TPathTemplate& path) override;
+    // Whether the last walk read folder (a location's scene folder) as a
+    // scene, as IsSceneFolder would have.
+    bool WalkedAsScene(const TPathTemplate& folder) const { return m_walkedScenes.count(folder.GetString()) != 0; }
+
+private:
+    std::set<std::string> m_walkedScenes;
 };
 
 } // namespace Orv
