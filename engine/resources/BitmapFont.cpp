@@ -61,19 +61,8 @@ std::string_view FieldValue(std::string_view v) {
     return v;
 }
 
-// The value of key=... among the tokens after the first; empty when absent.
-std::string_view Lookup(const std::vector<std::string_view>& tokens, std::string_view key) {
-    for (size_t i = 1; i < tokens.size(); ++i) {
-        const std::string_view t = tokens[i];
-        if (t.size() <= key.size() || t.compare(0, key.size(), key) != 0 || t[key.size()] != '=')
-            continue;
-        return FieldValue(t.substr(key.size() + 1));
-    }
-    return std::string_view();
-}
-
 // The values of keys among the tokens after the first, in one pass over
-// them: each key takes its first occurrence, as Lookup does. The glyph and
+// them: each key takes its first occurrence. The glyph and
 // kerning lines, most of a descriptor, are read this way.
 template <size_t N>
 std::array<std::string_view, N> LookupAll(const std::vector<std::string_view>& tokens,
@@ -97,6 +86,11 @@ std::array<std::string_view, N> LookupAll(const std::vector<std::string_view>& t
         }
     }
     return values;
+}
+
+// The value of key=... among the tokens after the first; empty when absent.
+std::string_view Lookup(const std::vector<std::string_view>& tokens, std::string_view key) {
+    return LookupAll(tokens, std::array<std::string_view, 1>{key})[0];
 }
 
 // strtol's reading of the value (leading digits, sign, saturation), on a
