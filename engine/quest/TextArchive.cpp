@@ -207,12 +207,7 @@ int64_t CArchiveReader::SlowNumber() {
 
 void CArchiveReader::OutOfRange() { throw XArchiveError("number out of range"); }
 
-bool CArchiveReader::Bool() {
-    const int64_t v = Number();
-    if (v != 0 && v != 1)
-        throw XArchiveError("bad boolean");
-    return v == 1;
-}
+void CArchiveReader::BadBoolean() { throw XArchiveError("bad boolean"); }
 
 std::string CArchiveReader::Text() {
     const int64_t length = Number();

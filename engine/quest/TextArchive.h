@@ -341,7 +341,10 @@ public:
 
     // Refuses another archive kind and library versions above 6.
     void Header();
-    int64_t Number() {
+    // Inlined into every reader of a value: a large game's file is mostly
+    // such numbers, and the call around each of them costs as much as
+    // reading its digits.
+    __attribute__((always_inline)) int64_t Number() {
         // Almost every token is one space and up to ten digits well before
         // the end of the file, followed by a space or a line feed: those are
         // read here without looking for the end at each byte (nineteen digits
@@ -373,7 +376,12 @@ public:
             OutOfRange();
         return static_cast<uint64_t>(v);
     }
-    bool Bool();
+    bool Bool() {
+        const int64_t v = Number();
+        if (v != 0 && v != 1)
+            BadBoolean();
+        return v == 1;
+    }
     std::string Text();
     void Value(size_t cls) {
         if (!m_book.Introduced(cls))
@@ -408,6 +416,7 @@ private:
     // other than one space, a sign, the last bytes of the file, errors.
     int64_t SlowNumber();
     [[noreturn]] static void OutOfRange();
+    [[noreturn]] static void BadBoolean();
     static unsigned Digit(char c) { return static_cast<unsigned>(static_cast<unsigned char>(c)) - '0'; }
     void SkipSpace();
     void ClassInformation(int64_t tracking);
