@@ -7,8 +7,6 @@ from scripts import pystartup
 
 
 PLAYER = "Player"
-# The logo is a scene of the game kind, so it can be the last one visited.
-LOGO_SCENE = "misc/2logo"
 
 
 class MISC_2LOGO:
@@ -32,9 +30,7 @@ class MISC_2LOGO:
         self.leaving = True
         if orv.GetConfigPlayer() == "":
             orv.ChangePlayer(PLAYER, orv.DIFFICULTY.NORMAL)
-        scene = orv.GetLastVisitedScene()
-        if scene in ("", LOGO_SCENE):
-            scene = pystartup.GAME_SCENE
+        scene = pystartup.FirstSceneOfPlay() or orv.GetLastVisitedScene()
         print("MISC_2LOGO: leaving for %s" % scene)
         orv.ChangeScene(orv.SCENELAYER.SCENE, scene)
 

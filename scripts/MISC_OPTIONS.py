@@ -3,6 +3,7 @@
 # full screen or a window, and close.
 import orv
 import scenery
+from scripts import pystartup
 
 MUSIC_LOW = 0.3
 LAMP_PICTURE = "quillmoor_lamp"
@@ -10,8 +11,8 @@ LAMP_PICTURE = "quillmoor_lamp"
 SAVED_TEXT = "3d000070-0000-4000-8000-000000000004"
 NOT_SAVED_TEXT = "3d000070-0000-4000-8000-000000000005"
 # The bar changes between these two: the first is the one the logo makes;
-# the second begins with a new game the first time he comes, and either
-# finds his game as he left it after that.
+# the second begins with a new game the first time he comes, in the hall as
+# a first visit, and either finds his game as he left it after that.
 PLAYERS = ("Player", "Player2")
 WEBSITE_FILE = "data/quillmoor.url"
 
@@ -40,6 +41,12 @@ class MISC_OPTIONS:
             other = PLAYERS[0] if orv.GetConfigPlayer() == PLAYERS[1] else PLAYERS[1]
             orv.ChangePlayer(other, orv.DIFFICULTY.NORMAL)
             print("MISC_OPTIONS: player %s" % orv.GetConfigPlayer())
+            # A new game begins where the logo begins one, wherever the bar
+            # was pressed; a stored one goes on in the scene its player
+            # left, where the engine builds the game again after a change.
+            first = pystartup.FirstSceneOfPlay()
+            if first is not None:
+                orv.ChangeScene(orv.SCENELAYER.SCENE, first)
             # The other player goes on in a game of his own: the panel goes
             # with the old one, so that his first click meets his game (a
             # new game's hall tutorial card ends with it).

@@ -24,6 +24,16 @@ def _logo_time_ms(default=3000):
 # The scene the logo leads to, and how long the logo stays without a click.
 GAME_SCENE = "KESTRA/HALL"
 LOGO_TIME_MS = _logo_time_ms()
+# The logo is a scene of the game kind, so it can be the last one visited.
+LOGO_SCENE = "misc/2logo"
+
+
+def FirstSceneOfPlay():
+    """Where the current game begins, if it has to begin: the first scene of
+    play for a game its player never left in a scene of play (a new game,
+    one saved before its first scene or on the logo); None for a game that
+    goes on in the scene its player left."""
+    return GAME_SCENE if orv.GetLastVisitedScene() in ("", LOGO_SCENE) else None
 
 
 # The scenes of play, over which the task panel shows; the logo and the

@@ -16,10 +16,17 @@ is closed the hall shows Player2's new game: the candle unlit, the oil can
 back on the floor and the strip's first cell empty. The panel opened again,
 the same bar goes back to Player, whose hall shows his game as he left it:
 the candle lit, the oil can in the strip and not on the floor.
+Rounds "attic" and "study" (a new player): the hall's quest line as
+drive_game.py plays it, then up to the attic, or into the study; there the
+bar makes Player2, whose new game begins in the hall as a first visit does:
+its tutorial card, the candle unlit, the oil can on the floor, the strip
+empty and the task panel naming the candle alone. The card closed and the
+panel opened again, the bar goes back to Player, in the study (where a
+game left in the attic's search goes on).
 
 --save FILE is checked first (see drive_saves.py).
 
-usage: drive_progress.py --round play|shelf|check|player --log AppLog.html
+usage: drive_progress.py --round play|shelf|check|player|attic|study --log AppLog.html
                          --quest-log QuestLog.html --out DIR [--save Player.prog]
 Exit code 0 when every step was seen; otherwise the failed step's number,
 with a line on standard error."""
@@ -31,6 +38,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import drive_game as dg  # noqa: E402
 import drive_options  # noqa: E402
+import drive_overlay  # noqa: E402
 import drive_saves  # noqa: E402
 import game_support as gs  # noqa: E402
 
@@ -162,6 +170,92 @@ def player(a, d):
     return 0
 
 
+# Where the player is left before the change, and the wall that shows it.
+LEFT_IN = {"attic": ("kestra/attic", dg.ATTIC_WALL_PIXEL, dg.ATTIC_WALL),
+           "study": ("kestra/study", dg.STUDY_PIXEL, dg.STUDY_WALL)}
+
+
+def card_shows(d):
+    return gs.near(gs.screen_pixel(d, *drive_overlay.TUTORIAL_CARD), drive_overlay.TUTORIAL_COLOUR, 12)
+
+
+def open_panel(a, d, step):
+    """The options button until the panel is set up once more (a click may
+    go to a tutorial card first)."""
+    setups = gs.count_in(a.log, "MISC_OPTIONS: SCENE_SETUP")
+    if not gs.click_until([drive_options.OPTIONS_BUTTON],
+                          lambda: gs.count_in(a.log, "MISC_OPTIONS: SCENE_SETUP") > setups, a.timeout):
+        return gs.fail(step, "the options button did not open the panel")
+    panel = drive_options.PANEL_PIXEL
+    if not gs.wait_for(lambda: gs.near(gs.screen_pixel(d, *panel), drive_options.PANEL_COLOUR, 12), a.timeout):
+        return gs.fail(step, "the panel does not show: %s" % (gs.screen_pixel(d, *panel),))
+    return 0
+
+
+def new_game_in_hall(a, d, old, before, picture, step):
+    """After the change from the scene old (before: the changes from old to
+    the hall the log had until then): Player2's new game in the hall as a
+    first visit, its tutorial card standing; the card closed with a
+    click."""
+    if not gs.wait_for(lambda: dg.change_count(a.log, old, "kestra/hall") > before, a.timeout):
+        gs.shot(os.path.join(a.out, picture))
+        return gs.fail(step, "the new game did not begin in the hall (%s)" % last_change(a.log))
+    points = [(drive_saves.FLAME_PIXEL, UNLIT), (dg.OILCAN_PICKUP, dg.OILCAN_COLOUR), (dg.cell(0), dg.PANEL_COLOUR),
+              (drive_overlay.TUTORIAL_CARD, drive_overlay.TUTORIAL_COLOUR)]
+    ok, seen = gs.wait_for_points(d, points, a.timeout)
+    gs.shot(os.path.join(a.out, picture))
+    if not ok:
+        return gs.fail(step + 1, "the hall is not a first visit's (candle, oil can, strip, card): %s" % (seen,))
+    if not gs.wait_for(lambda: dg.last_task_panel(a.log) == "Light the candle", a.timeout):
+        return gs.fail(step + 2, "the task panel does not name the candle alone: %s" % dg.last_task_panel(a.log))
+    if not gs.click_until([drive_overlay.NOWHERE], lambda: not card_shows(d), a.timeout):
+        return gs.fail(step + 3, "a click did not close the tutorial card")
+    return 0
+
+
+def away_from_hall(a, d):
+    """The bar pressed in the attic or the study: Player2's new game begins
+    in the hall; pressed again, Player's goes on where he left it: in the
+    study, which opened the attic's search (a game left in a search goes on
+    in the scene that opened it)."""
+    scene, pixel, wall = LEFT_IN[a.round]
+    step = drive_saves.leave_logo(a, d, "kestra/hall") or dg.play_quest_line(a, d)
+    if step:
+        return step
+    if not dg.go(a, [dg.DOOR_CLICK], "kestra/hall", "kestra/study"):
+        return gs.fail(60, "the door did not open the study again")
+    if scene == "kestra/attic":
+        if not gs.wait_for(lambda: gs.log_has(a.quest_log, "Quest start: Visit the attic -- Quest="), a.timeout):
+            return gs.fail(60, "the attic quest did not start")
+        if not dg.go(a, [dg.STAIRS_CLICK], "kestra/study", "kestra/attic"):
+            return gs.fail(60, "the stairs did not lead to the attic")
+    ok, seen = gs.wait_for_pixel(d, pixel, lambda p: gs.near(p, wall), a.timeout)
+    if not ok:
+        return gs.fail(61, "%s did not show: %s" % (scene, seen))
+    before = dg.change_count(a.log, scene, "kestra/hall")
+    step = open_panel(a, d, 62) or change_player(a, d, "Player2", 63) or \
+        new_game_in_hall(a, d, scene, before, "player2_from_%s.png" % a.round, 65)
+    if step:
+        return step
+    back = dg.change_count(a.log, "kestra/hall", "kestra/study")
+    step = open_panel(a, d, 69) or change_player(a, d, "Player", 70)
+    if step:
+        return step
+    if not gs.wait_for(lambda: dg.change_count(a.log, "kestra/hall", "kestra/study") > back, a.timeout):
+        return gs.fail(72, "Player's game did not go on in the study (%s)" % last_change(a.log))
+    ok, seen = drive_saves.study_shows(a, d, "player_back_from_%s.png" % a.round)
+    if not ok:
+        return gs.fail(73, "the study did not show again: %s" % (seen,))
+    return 0
+
+
+def last_change(log):
+    """The last change of the main scene made, as the log says it."""
+    found = re.findall(r"Change scene kestra/\S* -> \S*(?! requested)$", read_log(log).replace("&gt;", ">"),
+                       re.MULTILINE)
+    return found[-1] if found else None
+
+
 def change_player(a, d, name, step):
     """The open panel's change-player bar: the settings name `name` after
     it, and the panel goes with the change."""
@@ -187,7 +281,8 @@ def read_log(log):
         return ""
 
 
-ROUNDS = {"play": play, "shelf": shelf, "check": check, "player": player}
+ROUNDS = {"play": play, "shelf": shelf, "check": check, "player": player, "attic": away_from_hall,
+          "study": away_from_hall}
 
 
 def main():

@@ -2071,6 +2071,31 @@ TEST_F(GameProcess, TheChangePlayerBarMakesANewGameThenGoesBackToTheFirst) {
     EXPECT_NE(ReadWholeFile(UserFolder() / "QuillmoorGame.ini").find("last_player=\"Player\""), std::string::npos);
 }
 
+// The change-player bar pressed away from the hall (drive_progress.py), in
+// the attic and, with a new profile, in the study: Player2's new game begins
+// in the hall as a first visit does (its tutorial card, the candle unlit,
+// the task panel naming the candle alone); pressed again, Player's game goes
+// on where he left it: in the study (a game left in the attic's search goes
+// on in the scene that opened it).
+TEST_F(GameProcess, TheChangePlayerBarBeginsANewGameInTheHallWhereverItIsPressed) {
+    if (!CopySampleGame() || !fs::exists(root / "run/data/locations/MISC/OPTIONS/scene.xml"))
+        GTEST_SKIP() << "no options panel in the sample game";
+    for (const std::string scene : {"attic", "study"}) {
+        SCOPED_TRACE(scene);
+        fs::remove_all(UserFolder());
+        DriveSavesRound(scene, false, ORV_DRIVE_PROGRESS);
+        const std::string appLog = ReadWholeFile(UserFolder() / "AppLog.html");
+        ExpectInOrder(appLog, {"MISC_OPTIONS: player Player2", "Change scene kestra/" + scene + " -&gt; kestra/hall\n",
+                               "KESTRA_HALL: tutorial shown", "MISC_OPTIONS: player Player\n",
+                               "Change scene kestra/hall -&gt; kestra/study\n"});
+        EXPECT_EQ(appLog.find("Change scene kestra/" + scene + " -&gt; kestra/" + scene + "\n"), std::string::npos);
+        EXPECT_EQ(CountWritten(appLog, "New game recreated"), 2u) << appLog;
+        EXPECT_EQ(appLog.find("Script error"), std::string::npos);
+        EXPECT_NE(ReadWholeFile(UserFolder() / "QuillmoorGame.ini").find("last_player=\"Player\""),
+                  std::string::npos);
+    }
+}
+
 // Player changes (by a click, in a scene's load, inside the draw, from a
 // delayed call, from several delayed calls due together, in the attic's
 // load, from the options panel's "Change player" bar during the keeper's
