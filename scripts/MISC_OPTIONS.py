@@ -20,12 +20,19 @@ WEBSITE_FILE = "data/quillmoor.url"
 class MISC_OPTIONS:
     def __init__(self, layer):
         self.layer = layer
+        # Set once the panel has asked to go: it stays on its layer until
+        # the next frame, and the second click of a double click, read with
+        # the first, would still press a bar (change the player back).
+        self.closing = False
 
     def SCENE_SETUP(self):
         print("MISC_OPTIONS: SCENE_SETUP music %.2f cursor %s" % (orv.OPT_GetMusicVolume(),
                                                                    orv.OPT_GetCustomCursor()))
 
     def Button(self, name):
+        if self.closing:
+            print("MISC_OPTIONS: %s pressed as the panel closes: nothing done" % name)
+            return True
         print("MISC_OPTIONS: %s" % name)
         if name == "music_low":
             orv.OPT_SetMusicVolume(MUSIC_LOW)
@@ -50,7 +57,7 @@ class MISC_OPTIONS:
             # The other player goes on in a game of his own: the panel goes
             # with the old one, so that his first click meets his game (a
             # new game's hall tutorial card ends with it).
-            orv.DestroyScene(self.layer)
+            self.Close()
             print("MISC_OPTIONS: closed with the change")
         elif name == "fullscreen_toggle":
             # The switch saves the game and starts the game again in the
@@ -60,11 +67,15 @@ class MISC_OPTIONS:
             # first either way: the box, as high as its text, would leave
             # the panel's lower bars showing below it.
             on = not orv.OPT_GetFullScreen()
-            orv.DestroyScene(self.layer)
+            self.Close()
             print("MISC_OPTIONS: full screen %s" % on)
             orv.OPT_SetFullScreen(on)
         elif name == "website":
             orv.OS_OpenUrlFromFile(WEBSITE_FILE)
         elif name == "close":
-            orv.DestroyScene(self.layer)
+            self.Close()
         return True
+
+    def Close(self):
+        self.closing = True
+        orv.DestroyScene(self.layer)

@@ -23,17 +23,23 @@ its tutorial card, the candle unlit, the oil can on the floor, the strip
 empty and the task panel naming the candle alone. The card closed and the
 panel opened again, the bar goes back to Player, in the study (where a
 game left in the attic's search goes on).
+Round "double" (a new player, the change made slow by the test, so that
+the second click of a double click is read with the first): from the hall,
+a double click on the bar makes Player2, one change; in Player2's hall
+another makes Player again, one change.
 
 --save FILE is checked first (see drive_saves.py).
 
-usage: drive_progress.py --round play|shelf|check|player|attic|study --log AppLog.html
+usage: drive_progress.py --round play|shelf|check|player|attic|study|double --log AppLog.html
                          --quest-log QuestLog.html --out DIR [--save Player.prog]
 Exit code 0 when every step was seen; otherwise the failed step's number,
 with a line on standard error."""
 import argparse
 import os
 import re
+import subprocess
 import sys
+import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import drive_game as dg  # noqa: E402
@@ -249,6 +255,52 @@ def away_from_hall(a, d):
     return 0
 
 
+def double_click_bar(a, d, name, step):
+    """A double click (two clicks 150 ms apart) on the open panel's
+    change-player bar: one change, to name, and the panel goes with it."""
+    changes = gs.count_in(a.log, "MISC_OPTIONS: player ")
+    rebuilds = dg.change_count(a.log, "kestra/hall", "kestra/hall")
+
+    def double_click():
+        gs.move(drive_options.button("change_player"))
+        time.sleep(0.1)
+        subprocess.run(["xdotool", "click", "--repeat", "2", "--delay", "150", "1"], check=True)
+    # Both clicks lost to a busy game: the double click again, after a
+    # long look, as a change that came late would take the next one.
+    if not gs.act_until(double_click, lambda: gs.count_in(a.log, "MISC_OPTIONS: player ") > changes,
+                        a.timeout, again_after=15.0):
+        return gs.fail(step, "the double click did not change the player")
+    # The hall built again from the game changed to: both clicks were read
+    # by then (the second with the first, or after the panel went).
+    if not gs.wait_for(lambda: dg.change_count(a.log, "kestra/hall", "kestra/hall") > rebuilds, a.timeout):
+        return gs.fail(step, "the hall was not built again after the change")
+    panel = drive_options.PANEL_PIXEL
+    if not gs.wait_for(lambda: not gs.near(gs.screen_pixel(d, *panel), drive_options.PANEL_COLOUR, 12), a.timeout):
+        return gs.fail(step + 1, "the panel stayed after the change")
+    made = [l for l in read_log(a.log).splitlines() if "MISC_OPTIONS: player " in l][changes:]
+    if len(made) != 1 or not re.search(r"MISC_OPTIONS: player %s\b" % re.escape(name), made[0]):
+        return gs.fail(step + 2, "the double click did not make one change, to %s: %s" % (name, made))
+    gs.move(dg.STRIP_AWAY)
+    return 0
+
+
+def double(a, d):
+    """A double click on the bar, from Player's hall and back from Player2's:
+    one change each."""
+    step = drive_saves.leave_logo(a, d, "kestra/hall") or open_panel(a, d, 80) or \
+        double_click_bar(a, d, "Player2", 81)
+    if step:
+        return step
+    # Player2's new hall with its card, closed with a click.
+    if not gs.wait_for(lambda: card_shows(d), a.timeout):
+        return gs.fail(84, "Player2's hall shows no tutorial card")
+    if not gs.click_until([drive_overlay.NOWHERE], lambda: not card_shows(d), a.timeout):
+        return gs.fail(84, "a click did not close the tutorial card")
+    step = open_panel(a, d, 85) or double_click_bar(a, d, "Player", 86)
+    gs.shot(os.path.join(a.out, "double_back.png"))
+    return step
+
+
 def last_change(log):
     """The last change of the main scene made, as the log says it."""
     found = re.findall(r"Change scene kestra/\S* -> \S*(?! requested)$", read_log(log).replace("&gt;", ">"),
@@ -282,7 +334,7 @@ def read_log(log):
 
 
 ROUNDS = {"play": play, "shelf": shelf, "check": check, "player": player, "attic": away_from_hall,
-          "study": away_from_hall}
+          "study": away_from_hall, "double": double}
 
 
 def main():

@@ -2096,6 +2096,32 @@ TEST_F(GameProcess, TheChangePlayerBarBeginsANewGameInTheHallWhereverItIsPressed
     }
 }
 
+// A double click on the change-player bar (drive_progress.py): two clicks
+// 150 ms apart, while the change takes longer than that (as two saves on a
+// slow disk make it; here the interface's part of the change waits a
+// second), so that the second click is read with the first, before the
+// panel goes. From Player's hall it makes Player2, from Player2's hall
+// Player again: one change each time, and the settings name Player.
+TEST_F(GameProcess, ADoubleClickOnTheChangePlayerBarChangesThePlayerOnce) {
+    if (!CopySampleGame() || !fs::exists(root / "run/data/locations/MISC/OPTIONS/scene.xml"))
+        GTEST_SKIP() << "no options panel in the sample game";
+    std::ofstream(root / "run" / "scripts" / "UI_INV.py", std::ios::app)
+        << "\nimport time as _time\n"
+           "_plain_change = UI_INV.CHANGE_PLAYER\n"
+           "def _slow_change(self):\n"
+           "    _plain_change(self)\n"
+           "    _time.sleep(1.0)\n"
+           "UI_INV.CHANGE_PLAYER = _slow_change\n";
+    DriveSavesRound("double", false, ORV_DRIVE_PROGRESS);
+    const std::string appLog = ReadWholeFile(UserFolder() / "AppLog.html");
+    EXPECT_EQ(CountWritten(appLog, "MISC_OPTIONS: player "), 2u) << appLog;
+    ExpectInOrder(appLog, {"MISC_OPTIONS: player Player2", "MISC_OPTIONS: closed with the change",
+                           "KESTRA_HALL: tutorial shown", "MISC_OPTIONS: player Player\n",
+                           "MISC_OPTIONS: closed with the change"});
+    EXPECT_EQ(appLog.find("Script error"), std::string::npos);
+    EXPECT_NE(ReadWholeFile(UserFolder() / "QuillmoorGame.ini").find("last_player=\"Player\""), std::string::npos);
+}
+
 // Player changes (by a click, in a scene's load, inside the draw, from a
 // delayed call, from several delayed calls due together, in the attic's
 // load, from the options panel's "Change player" bar during the keeper's
