@@ -6,8 +6,10 @@
 // back. A save is the game's own CSavedGame::Save with one change before
 // each (a flag set, then cleared), so that every save writes; the first
 // save pairs time a game's first save after its start instead: the game read
-// from its file (untimed), one change, then the save, which finds nothing
-// of a save before it to copy from and builds the whole file. Every side
+// from its file (untimed), one change, then the save, which has no save of
+// its own before it but copies the scenes' entries and the sets that are as
+// they were read from the file just read (the memo the reader made of it),
+// and writes the changed scene's anew. Every side
 // first checks that it gives the game's file byte for byte (the bytes
 // written, or the bytes read and their digest). The pairs run both sides in
 // turn (Paired.h) on the process's CPU clock: the rows tools/bench.sh

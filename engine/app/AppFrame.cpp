@@ -187,8 +187,9 @@ void CApplication::DrawFrame() {
     // frame's clear is black): its layers and the fade are drawn as ever,
     // so everything a draw does happens in it (pictures made, animator
     // events, the rasteriser's programs built for what the frame draws), but
-    // the rasteriser leaves its pixels out. The first frames of the game are
-    // such frames: the first, and the logo's first two under the fade in.
+    // the rasteriser leaves its pixels out. The first two frames of the game
+    // are such frames: the first, and the logo's first under the fade in; the
+    // third shows the logo through it.
     // (Ended on every way out of the draw, a throw included.)
     struct TDiscard {
         CDevice* device = nullptr;

@@ -209,15 +209,20 @@ const char* CloseSignalName(int signal);
 
 // The file systems' limit on the bytes of one name (NAME_MAX).
 constexpr size_t kMaxFileNameBytes = 255;
-// What CAtomicFile adds to a file's name for its temporary file beside it
-// (mkstemp's pattern: the X's become letters and digits).
-constexpr char kTemporarySuffix[] = ".XXXXXX";
+// What CAtomicFile adds to a file's name for its temporary file beside it:
+// the game's own mark, which no copy a player or a backup tool makes of a
+// file carries (".bak", ".old", ".backup", a date) and no other file of the
+// game does (a damaged save is kept as "<save>.bad", "<save>.bad2", ...),
+// then mkstemp's pattern (the X's become letters and digits).
+constexpr char kTemporarySuffix[] = ".orv-tmp-XXXXXX";
 // The name of the file a temporary file of CAtomicFile stands for: name
-// without its suffix when name is a file name, ".", and six ASCII letters
-// or digits; empty for any other name. A killed process leaves such files
-// behind; the start-up sweep of the per-user folder asks this.
-//   TemporaryFileTarget("Pl01.prog.Ab12Cd") == "Pl01.prog"
-//   TemporaryFileTarget("Pl01.prog.bad") == ""
+// without its suffix when name is a file name, the mark, and six ASCII
+// letters or digits; empty for any other name. A killed process leaves such
+// files behind; the start-up sweep of the per-user folder asks this, and
+// takes nothing else.
+//   TemporaryFileTarget("Pl01.prog.orv-tmp-Ab12Cd") == "Pl01.prog"
+//   TemporaryFileTarget("Pl01.prog.Ab12Cd") == ""
+//   TemporaryFileTarget("Pl01.prog.bad100") == ""
 std::string TemporaryFileTarget(const std::string& name);
 // The bytes of a name constant, its terminating zero left out.
 template <size_t N>
@@ -229,7 +234,7 @@ constexpr size_t NameBytes(const char (&)[N]) {
 // and the temporary suffix, or a picture's partial suffix. Whatever adds to
 // such a name asserts that its addition fits (FitsAfterSafeFileName), or
 // every write under the longest names would fail.
-constexpr size_t kMaxAddedToSafeFileName = 12;
+constexpr size_t kMaxAddedToSafeFileName = 20;
 // The longest name IsSafeFileName accepts.
 constexpr size_t kMaxSafeFileName = kMaxFileNameBytes - kMaxAddedToSafeFileName;
 constexpr bool FitsAfterSafeFileName(size_t addedBytes) { return addedBytes <= kMaxAddedToSafeFileName; }

@@ -613,18 +613,20 @@ bool CAtomicFile::Commit() {
 }
 
 std::string TemporaryFileTarget(const std::string& name) {
+    // The suffix: the mark, then mkstemp's six X's.
     const size_t suffix = NameBytes(kTemporarySuffix);
+    const size_t markBytes = suffix - 6;
     if (name.size() <= suffix)
         return std::string();
-    const size_t dot = name.size() - suffix;
-    if (name[dot] != '.')
+    const size_t mark = name.size() - suffix;
+    if (name.compare(mark, markBytes, kTemporarySuffix, markBytes) != 0)
         return std::string();
-    for (size_t i = dot + 1; i < name.size(); ++i) {
+    for (size_t i = mark + markBytes; i < name.size(); ++i) {
         const char c = name[i];
         if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')))
             return std::string();
     }
-    return name.substr(0, dot);
+    return name.substr(0, mark);
 }
 
 bool IsSafeFileName(const std::string& name) {

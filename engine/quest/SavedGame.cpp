@@ -36,7 +36,8 @@ bool Exists(const std::string& path) {
 }
 
 // A save that cannot be read is kept beside the new game's file, under the
-// first free of "<file>.bad", "<file>.bad2", ...
+// first free of "<file>.bad", "<file>.bad2", ... (names without the writer's
+// mark, which the start-up sweep of temporary files leaves alone).
 void KeepDamagedSave(const std::string& path) {
     std::string kept;
     for (int n = 1;; ++n) {

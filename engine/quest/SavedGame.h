@@ -103,10 +103,13 @@ public:
     // refused name, which is logged).
     void DeleteSaveFile();
     // Removes the temporary files that a killed process left in the per-user
-    // folder: those of saves ("<player>.prog.XXXXXX") and those of the other
-    // files of that folder named in alsoOf, written the same way (the
-    // settings file: "QuillmoorGame.ini.XXXXXX"). Each removal has its log
-    // line. Run once at start-up, before any save.
+    // folder: those of saves ("<player>.prog.orv-tmp-XXXXXX") and those of the
+    // other files of that folder named in alsoOf, written the same way (the
+    // settings file: "QuillmoorGame.ini.orv-tmp-XXXXXX"). Only names with the
+    // writer's mark (OS::kTemporarySuffix) are taken: a copy of a save or of
+    // the settings that a player or a backup tool made, a kept damaged save,
+    // and a temporary file of a version that wrote them unmarked all stay.
+    // Each removal has its log line. Run once at start-up, before any save.
     static void RemoveLeftoverTemporaries(const std::vector<std::string>& alsoOf = {});
     // Players with a save file, in byte order (".debug.prog" files left out).
     static std::vector<std::string> EnumSaveGames();

@@ -687,7 +687,9 @@ bool CAtlasSprite::PrepareDraw() {
     video::ITexture* t = m_atlas->GetTexture();
     if (!t)
         return false;
-    m_material.setTexture(0, t);
+    // An atlas without a picture binds nothing: the quads draw in their
+    // vertex colours.
+    m_material.setTexture(0, m_atlas->HasPicture() ? t : nullptr);
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/Log.h"
+#include "resources/DdsLoader.h"
 #include "resources/ImageLoader.h"
 #include "resources/Sprite.h"
 
@@ -169,6 +170,7 @@ CTextureAtlas* CTextureAtlas::CreateFromImage(const std::string& name, video::II
         return nullptr;
     const core::dimension2d<u32> d = image->getDimension();
     CTextureAtlas* atlas = new CTextureAtlas(name, std::max(d.Width, minWidth), std::max(d.Height, minHeight), flag);
+    atlas->m_picture = video::nativedds::HasPicture(image);
     atlas->OpenForWrite();
     if (atlas->m_image)
         image->copyTo(atlas->m_image, core::position2d<s32>(0, 0));
@@ -181,6 +183,7 @@ CTextureAtlas* CTextureAtlas::CreateFromPicture(const std::string& name, video::
         return nullptr;
     // Made without a texture of its own; the picture's comes next.
     std::unique_ptr<CTextureAtlas> atlas(new CTextureAtlas(name, 0, 0, flag));
+    atlas->m_picture = video::nativedds::HasPicture(image);
     const core::dimension2d<u32> d = image->getDimension();
     atlas->m_width = RoundUpPowerOfTwo(std::max(d.Width, minWidth));
     atlas->m_height = RoundUpPowerOfTwo(std::max(d.Height, minHeight));

@@ -64,6 +64,10 @@ public:
 
     const std::string& GetName() const { return m_name; }
     irr::video::ITexture* GetTexture() const { return m_texture; }
+    // False for an atlas made from an image that has no picture (a DDS file
+    // of a format the loader does not decode): its sprites draw their quads
+    // untextured, in their vertex colours, as a sprite of that file does.
+    bool HasPicture() const { return m_picture; }
     irr::video::IImage* GetImage() const { return m_image; }
     uint32_t GetWidth() const { return m_width; }
     uint32_t GetHeight() const { return m_height; }
@@ -83,6 +87,7 @@ private:
     uint32_t m_width;
     uint32_t m_height;
     bool m_open = false;
+    bool m_picture = true;
 };
 
 class CTextureAtlasSet {

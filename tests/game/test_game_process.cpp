@@ -1183,14 +1183,21 @@ TEST_F(GameProcess, RepeatedReportsOfASaveAreCounted) {
 // of another version) and the temporary files of a save and of the settings
 // file cut short by a kill: the start removes both temporary files, forgets
 // the location and the logo goes on to the game's first scene instead of
-// asking for one that never comes.
+// asking for one that never comes. The copies of the save and of the
+// settings beside them (a player's, a backup tool's), a damaged save the
+// game kept and an unmarked temporary of an older version stay as they were.
 TEST_F(GameProcess, AnUnknownSavedLocationStartsAtTheFirstScene) {
     if (!CopySampleGame())
         GTEST_SKIP() << "no sample game in data/locations";
     fs::create_directories(UserFolder());
     std::ofstream(UserFolder() / "QuillmoorGame.ini") << "<Config conf_version=\"10\" last_player=\"Player\"/>";
-    std::ofstream(UserFolder() / "Player.prog.Ab12Cd") << "cut short";
-    std::ofstream(UserFolder() / "QuillmoorGame.ini.Zz9Yy8") << "<Config conf_ver";
+    std::ofstream(UserFolder() / "Player.prog.orv-tmp-Ab12Cd") << "cut short";
+    std::ofstream(UserFolder() / "QuillmoorGame.ini.orv-tmp-Zz9Yy8") << "<Config conf_ver";
+    const char* kept[] = {"Player.prog.backup",  "Player.prog.201224",       "Player.prog.copy01",
+                          "Player2.prog.Saved1", "QuillmoorGame.ini.backup", "Player.prog.bad100",
+                          "Player.prog.bak",     "QuillmoorGame.ini.old",    "Player.prog.Ab12Cd"};
+    for (const char* name : kept)
+        std::ofstream(UserFolder() / name) << "kept: " << name;
     // The first example game, made Player's, in a scene that does not exist.
     const std::string make =
         "/usr/bin/python3 -c 'import hashlib, sys\n"
@@ -1206,11 +1213,15 @@ TEST_F(GameProcess, AnUnknownSavedLocationStartsAtTheFirstScene) {
     EXPECT_TRUE(r.exited);
     EXPECT_EQ(r.code, 0);
     const std::string appLog = ReadWholeFile(UserFolder() / "AppLog.html");
-    EXPECT_NE(appLog.find("Temporary save file removed: Player.prog.Ab12Cd"), std::string::npos);
+    EXPECT_NE(appLog.find("Temporary save file removed: Player.prog.orv-tmp-Ab12Cd"), std::string::npos);
     EXPECT_EQ(appLog.find("Can't read existing saved gamme"), std::string::npos);
-    EXPECT_FALSE(fs::exists(UserFolder() / "Player.prog.Ab12Cd"));
-    EXPECT_NE(appLog.find("Temporary save file removed: QuillmoorGame.ini.Zz9Yy8"), std::string::npos);
-    EXPECT_FALSE(fs::exists(UserFolder() / "QuillmoorGame.ini.Zz9Yy8"));
+    EXPECT_FALSE(fs::exists(UserFolder() / "Player.prog.orv-tmp-Ab12Cd"));
+    EXPECT_NE(appLog.find("Temporary save file removed: QuillmoorGame.ini.orv-tmp-Zz9Yy8"), std::string::npos);
+    EXPECT_FALSE(fs::exists(UserFolder() / "QuillmoorGame.ini.orv-tmp-Zz9Yy8"));
+    for (const char* name : kept) {
+        EXPECT_EQ(ReadWholeFile(UserFolder() / name), std::string("kept: ") + name) << name;
+        EXPECT_EQ(appLog.find(std::string("Temporary save file removed: ") + name), std::string::npos) << name;
+    }
 }
 
 // A settings file naming a last player whose save file could never be

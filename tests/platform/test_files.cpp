@@ -625,9 +625,10 @@ TEST_F(FileServicesTest, SafeFileNamesLeaveRoomForTheExtensionAndTheTemporaryFil
     EXPECT_EQ(ReadWholeFile(m_dir / (longest + ".prog")), "saved");
     for (size_t length : {Orv::OS::kMaxSafeFileName + 1, size_t(250), size_t(255), size_t(300)})
         EXPECT_FALSE(Orv::OS::IsSafeFileName(std::string(length, 'n'))) << length;
-    // Bytes are counted, not characters: 122 two-byte letters are 244 bytes.
+    // Bytes are counted, not characters: the fewest two-byte letters whose
+    // bytes are more than the longest name are refused, one fewer fit.
     std::string wide;
-    for (int i = 0; i < 122; ++i)
+    while (wide.size() <= Orv::OS::kMaxSafeFileName)
         wide += "\xC3\xA9";
     EXPECT_FALSE(Orv::OS::IsSafeFileName(wide));
     EXPECT_TRUE(Orv::OS::IsSafeFileName(wide.substr(2)));
@@ -693,7 +694,8 @@ TEST_F(FileServicesTest, AtomicFileReplacesTheOldFileOnlyWhenCommitted) {
 
 // The temporary files the writer really makes (a save's, the settings
 // file's) are known by name as the files they stand for; names that only
-// look alike are not.
+// look alike are not: the copies a player or a backup tool makes, the
+// game's own kept damaged saves, unmarked temporaries of an older version.
 TEST_F(FileServicesTest, TemporaryFilesAreKnownByTheFileTheyStandFor) {
     for (const std::string target : {"Pl01.prog", "QuillmoorGame.ini"}) {
         SCOPED_TRACE(target);
@@ -709,18 +711,36 @@ TEST_F(FileServicesTest, TemporaryFilesAreKnownByTheFileTheyStandFor) {
         const char* name;
         const char* target;
     } cases[] = {
-        {"QuillmoorGame.ini.Zz9Yy8", "QuillmoorGame.ini"},
-        {"Bob Smith.prog.000000", "Bob Smith.prog"},
-        {"x.ABCDEF", "x"},
+        {"QuillmoorGame.ini.orv-tmp-Zz9Yy8", "QuillmoorGame.ini"},
+        {"Bob Smith.prog.orv-tmp-000000", "Bob Smith.prog"},
+        {"x.orv-tmp-ABCDEF", "x"},
         {"QuillmoorGame.ini", ""},
-        {"QuillmoorGame.ini.Zz9Yy", ""},    // five letters
-        {"QuillmoorGame.ini.Zz9Yy8x", ""},  // seven
-        {"QuillmoorGame.ini.Zz-Yy8", ""},
-        {"QuillmoorGame.ini.Zz9Y\xc3\xa9", ""},
-        {"QuillmoorGame.ini.Zz9Yy8.x", ""},
-        {".Ab12Cd", ""},  // no name before it
-        {"Ab12Cd", ""},
+        {"QuillmoorGame.ini.orv-tmp-Zz9Yy", ""},    // five letters
+        {"QuillmoorGame.ini.orv-tmp-Zz9Yy8x", ""},  // seven
+        {"QuillmoorGame.ini.orv-tmp-Zz-Yy8", ""},
+        {"QuillmoorGame.ini.orv-tmp-Zz9Y\xc3\xa9", ""},
+        {"QuillmoorGame.ini.orv-tmp-Zz9Yy8.x", ""},
+        {"QuillmoorGame.ini.orv-tmpZz9Yy8", ""},
+        {"QuillmoorGame.ini-orv-tmp-Zz9Yy8", ""},
+        {".orv-tmp-Ab12Cd", ""},  // no name before it
+        {"orv-tmp-Ab12Cd", ""},
         {"", ""},
+        // Copies of a save or of the settings that a player or a tool makes.
+        {"Player.prog.backup", ""},
+        {"Player.prog.201224", ""},
+        {"Player.prog.copy01", ""},
+        {"Player2.prog.Saved1", ""},
+        {"QuillmoorGame.ini.backup", ""},
+        {"Player.prog.bak", ""},
+        {"QuillmoorGame.ini.old", ""},
+        // Damaged saves the game keeps.
+        {"Player.prog.bad", ""},
+        {"Player.prog.bad2", ""},
+        {"Player.prog.bad100", ""},
+        {"Player.prog.bad123456", ""},
+        // What the writer made before its temporaries were marked.
+        {"Pl01.prog.Ab12Cd", ""},
+        {"QuillmoorGame.ini.Zz9Yy8", ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Orv::OS::TemporaryFileTarget(c.name), c.target) << c.name;

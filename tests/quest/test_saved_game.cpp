@@ -3,9 +3,11 @@
 // stores, the last visited scene and the clearing of one storyline.
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "SaveTestSupport.h"
+#include "platform/OS.h"
 
 using namespace SaveTest;
 using Orv::CSavedGame;
@@ -415,37 +417,85 @@ TEST_F(SavedGame, AGameReadFromItsFileWritesItOnlyOnceChanged) {
 
 // The temporary files of saves and of the settings file that a killed
 // process left are removed at the start, each with its line; every other
-// file stays.
+// file stays as it was: the copies of a save or of the settings that a
+// player or a backup tool makes, the damaged saves the game keeps, and the
+// unmarked temporaries an older version left.
 TEST_F(SavedGame, LeftoverTemporarySavesAreRemoved) {
     fs::create_directories(UserFolder());
     const std::vector<std::string> kept = {
-        "Pl01.prog",         "Pl01.prog.bad",           "Pl01.prog.Ab12C",  "Pl01.prog.Ab12Cd.x", "QuillmoorGame.ini",
-        "QuillmoorGame.ini.Zz9Yy", "QuillmoorGame.ini.Zz9Yy8.x", "Other.ini.Zz9Yy8", "notes.txt", "notes.txt.Ab12Cd",
-        ".prog.Ab12Cd"};
+        // Copies a player or a tool makes.
+        "Player.prog.backup", "Player.prog.201224", "Player.prog.copy01", "Player2.prog.Saved1",
+        "QuillmoorGame.ini.backup", "Player.prog.bak", "Player.prog.old", "QuillmoorGame.ini.bak",
+        "QuillmoorGame.ini.old",
+        // Damaged saves the game kept.
+        "Player.prog.bad", "Player.prog.bad2", "Player.prog.bad100",
+        // Unmarked temporaries of an older version.
+        "Pl01.prog.Ab12Cd", "Bob Smith.prog.000000", "QuillmoorGame.ini.Zz9Yy8",
+        // Names like the marked ones.
+        "Pl01.prog", "Pl01.prog.orv-tmp-Ab12C", "Pl01.prog.orv-tmp-Ab12Cd.x", "QuillmoorGame.ini",
+        "QuillmoorGame.ini.orv-tmp-Zz9Yy", "QuillmoorGame.ini.orv-tmp-Zz9Yy8.x", "Other.ini.orv-tmp-Zz9Yy8",
+        "notes.txt", "notes.txt.orv-tmp-Ab12Cd", ".prog.orv-tmp-Ab12Cd"};
+    // Each file with bytes of its own.
     for (const std::string& name : kept)
-        WriteBytes(UserFolder() / name, "x");
-    const char* removed[] = {"Pl01.prog.Ab12Cd", "Bob Smith.prog.000000", "QuillmoorGame.ini.Zz9Yy8"};
+        WriteBytes(UserFolder() / name, "kept: " + name);
+    const char* removed[] = {"Pl01.prog.orv-tmp-Ab12Cd", "Bob Smith.prog.orv-tmp-000000",
+                             "Player.prog.orv-tmp-bad100", "QuillmoorGame.ini.orv-tmp-Zz9Yy8"};
     for (const char* name : removed)
         WriteBytes(UserFolder() / name, "partial");
-    fs::create_directories(UserFolder() / "Dir.prog.ABCDEF");
+    fs::create_directories(UserFolder() / "Dir.prog.orv-tmp-ABCDEF");
     // A link is only a name: the file it points at stays.
-    WriteBytes(m_dir / "elsewhere.prog.ABCDEF", "x");
-    fs::create_symlink(m_dir / "elsewhere.prog.ABCDEF", UserFolder() / "Link.prog.ABCDEF");
+    WriteBytes(m_dir / "elsewhere.prog.orv-tmp-ABCDEF", "x");
+    fs::create_symlink(m_dir / "elsewhere.prog.orv-tmp-ABCDEF", UserFolder() / "Link.prog.orv-tmp-ABCDEF");
 
     CSavedGame::RemoveLeftoverTemporaries({"QuillmoorGame.ini"});
     std::vector<std::string> expected = kept;
-    expected.push_back("Dir.prog.ABCDEF");
-    expected.push_back("Link.prog.ABCDEF");
+    expected.push_back("Dir.prog.orv-tmp-ABCDEF");
+    expected.push_back("Link.prog.orv-tmp-ABCDEF");
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(UserFiles(), expected);
-    EXPECT_TRUE(fs::exists(m_dir / "elsewhere.prog.ABCDEF"));
+    for (const std::string& name : kept)
+        EXPECT_EQ(ReadBytes(UserFolder() / name), "kept: " + name) << name;
+    EXPECT_TRUE(fs::exists(m_dir / "elsewhere.prog.orv-tmp-ABCDEF"));
     for (const char* name : removed)
         EXPECT_TRUE(HasInfo(std::string("Temporary save file removed: ") + name)) << name;
+    EXPECT_EQ(LogCount(false, "Temporary save file removed: "), std::size(removed));
     EXPECT_TRUE(Errors().empty());
     // No folder yet: nothing to do, nothing said.
     fs::remove_all(UserFolder());
     ClearLog();
     CSavedGame::RemoveLeftoverTemporaries();
+    EXPECT_TRUE(Errors().empty());
+}
+
+// The writer's own temporary files, of a save and of the settings file, as
+// a process killed in the middle of writing them leaves them: the sweep
+// takes them and nothing else.
+TEST_F(SavedGame, TheWritersOwnTemporariesAreTheOnesRemoved) {
+    fs::create_directories(UserFolder());
+    WriteBytes(UserFolder() / "Pl01.prog", "the save");
+    WriteBytes(UserFolder() / "Pl01.prog.backup", "a copy");
+    const int child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        Orv::OS::CAtomicFile save, settings;
+        const bool open = save.Open((UserFolder() / "Pl01.prog").string()) &&
+                          settings.Open((UserFolder() / "QuillmoorGame.ini").string()) &&
+                          save.Append("partial", 7) && settings.Append("<Config", 7);
+        ::_exit(open ? 0 : 1);  // killed: no destructor runs
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const std::vector<std::string> left = UserFiles();
+    ASSERT_EQ(left.size(), 4u);
+
+    CSavedGame::RemoveLeftoverTemporaries({"QuillmoorGame.ini"});
+    EXPECT_EQ(UserFiles(), std::vector<std::string>({"Pl01.prog", "Pl01.prog.backup"}));
+    for (const std::string& name : left)
+        if (name != "Pl01.prog" && name != "Pl01.prog.backup")
+            EXPECT_TRUE(HasInfo("Temporary save file removed: " + name)) << name;
+    EXPECT_EQ(ReadBytes(UserFolder() / "Pl01.prog"), "the save");
+    EXPECT_EQ(ReadBytes(UserFolder() / "Pl01.prog.backup"), "a copy");
     EXPECT_TRUE(Errors().empty());
 }
 

@@ -37,6 +37,23 @@ protected:
         OrvTest::WriteWholeFile(path, bytes);
         return path;
     }
+    // A file written by program, the file's path given last (then, for sox,
+    // a fifth of a second of a 440 Hz tone); an empty program makes it empty.
+    std::string Made(const std::string& name, const std::vector<std::string>& program) {
+        const std::string path = (m_dir / name).string();
+        if (program.empty()) {
+            OrvTest::WriteWholeFile(path, "");
+            return path;
+        }
+        std::vector<std::string> args = program;
+        args.push_back(path);
+        if (args[0] == "sox")
+            for (const char* word : {"synth", "0.2", "sine", "440"})
+                args.push_back(word);
+        std::string output;
+        EXPECT_EQ(OrvTest::RunProgram(args, &output), 0) << output;
+        return path;
+    }
     std::unique_ptr<IDecoder> Open(const std::string& path) {
         IFileReader* reader = CreateDiskFileReader(path.c_str());
         EXPECT_NE(reader, nullptr) << path;
@@ -80,8 +97,8 @@ TEST_F(OggDecoderTest, ChainedFileWhoseLinksChangeFormatIsRefusedWithALine) {
 // named .ogg: Ogg files of another codec (Opus written by sox through
 // libsndfile, FLAC by libFLAC's Ogg encoder, Theora video by the project's
 // make-video) and files that are not Ogg at all (WAVE and native FLAC
-// written by sox). Each gives no decoder and one line that names the file
-// and says what it holds.
+// written by sox, MP3 by libsndfile). Each gives no decoder and one line
+// that names the file and says what it holds.
 TEST_F(OggDecoderTest, FilesOfOtherKindsAreRefusedWithWhatTheyHold) {
     const struct {
         const char* name;
@@ -99,17 +116,12 @@ TEST_F(OggDecoderTest, FilesOfOtherKindsAreRefusedWithWhatTheyHold) {
          "\x80theora", "Ogg Theora video, not Vorbis"},
         {"wave.ogg", {"sox", "-q", "-n", "-r", "44100", "-c", "1", "-t", "wav"}, nullptr, "a RIFF WAVE file, not Ogg"},
         {"flac.ogg", {"sox", "-q", "-n", "-r", "44100", "-c", "1", "-t", "flac"}, nullptr, "a FLAC file, not Ogg"},
+        {"mp3.ogg", {"python3", std::string(ORV_SOURCE_DIR) + "/tests/sound/mp3/make_mp3.py"}, nullptr,
+         "an MP3 file, not Ogg"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string path = (m_dir / c.name).string();
-        std::vector<std::string> args = c.program;
-        args.push_back(path);
-        if (args[0] == "sox")
-            for (const char* word : {"synth", "0.2", "sine", "440"})
-                args.push_back(word);
-        std::string output;
-        ASSERT_EQ(OrvTest::RunProgram(args, &output), 0) << output;
+        const std::string path = Made(c.name, c.program);
         const std::string bytes = OrvTest::ReadWholeFile(path);
         if (c.signature) {
             ASSERT_EQ(bytes.compare(0, 4, "OggS"), 0);
@@ -119,6 +131,67 @@ TEST_F(OggDecoderTest, FilesOfOtherKindsAreRefusedWithWhatTheyHold) {
         EXPECT_EQ(Open(path), nullptr);
         EXPECT_EQ(Errors().size(), errors + 1);
         EXPECT_EQ(LogCount(true, "Ogg Vorbis: " + path + ": " + c.holds), 1u);
+    }
+}
+
+// An Ogg Vorbis file of sox's cut short inside its first page: cut before
+// the page's header is whole, the page cannot be read; cut in the first
+// packet's first bytes (27 to 34 bytes: the header and its one-entry segment
+// table, then part of the 7 bytes of the Vorbis signature), the file is named
+// cut, not a file of another codec; cut after the signature, its headers
+// cannot be read.
+TEST_F(OggDecoderTest, AFileCutInItsFirstPageIsNamedCut) {
+    const std::string whole = OrvTest::ReadWholeFile(Clip("whole.ogg", 44100, 1, 0.2, 440));
+    ASSERT_GT(whole.size(), 100u);
+    ASSERT_EQ(whole.compare(0, 4, "OggS"), 0);
+    ASSERT_EQ(whole[26], '\x01') << "a first page of more than one segment";
+    ASSERT_EQ(whole.compare(28, 7, "\x01vorbis"), 0);
+    for (size_t length = 20; length <= 40; ++length) {
+        SCOPED_TRACE(length);
+        const std::string path = (m_dir / ("cut" + std::to_string(length) + ".ogg")).string();
+        OrvTest::WriteWholeFile(path, whole.substr(0, length));
+        const char* holds = length < 27   ? "an Ogg file whose first page cannot be read"
+                            : length < 35 ? "an Ogg file cut short in its first page"
+                                          : "an Ogg Vorbis stream whose headers cannot be read";
+        const size_t errors = Errors().size();
+        EXPECT_EQ(Open(path), nullptr);
+        EXPECT_EQ(Errors().size(), errors + 1);
+        EXPECT_EQ(LogCount(true, "Ogg Vorbis: " + path + ": " + holds), 1u);
+    }
+}
+
+// Files named as tracker modules (.it, .xm, .s3m, .mod) that hold none, as
+// the common tools write them (WAVE and FLAC by sox, MP3 by libsndfile,
+// bare or after an ID3 tag), an empty file and a text: each gives no
+// decoder and one line that names the file and says what it holds, known
+// as a file named .ogg is.
+TEST_F(OggDecoderTest, FilesNamedAsModulesThatHoldNoneSayWhatTheyHold) {
+    const std::string mp3 = std::string(ORV_SOURCE_DIR) + "/tests/sound/mp3/make_mp3.py";
+    const struct {
+        const char* name;
+        std::vector<std::string> program;  // the file's path goes last; none: an empty file
+        const char* holds;
+    } cases[] = {
+        {"wave.it", {"sox", "-q", "-n", "-r", "44100", "-c", "1", "-t", "wav"},
+         "a RIFF WAVE file, not a tracker module"},
+        {"wave.mod", {"sox", "-q", "-n", "-r", "44100", "-c", "2", "-t", "wav"},
+         "a RIFF WAVE file, not a tracker module"},
+        {"tone.xm", {"python3", mp3}, "an MP3 file, not a tracker module"},
+        {"tone.mod", {"python3", mp3}, "an MP3 file, not a tracker module"},
+        {"tagged.it", {"python3", mp3, "--id3"}, "an MP3 file, not a tracker module"},
+        {"flac.s3m", {"sox", "-q", "-n", "-r", "44100", "-c", "1", "-t", "flac"}, "a FLAC file, not a tracker module"},
+        {"empty.it", {}, "an empty file, not a tracker module"},
+        {"empty.xm", {}, "an empty file, not a tracker module"},
+        {"empty.mod", {}, "an empty file, not a tracker module"},
+        {"notes.xm", {"/bin/sh", "-c", "echo 'not music' > \"$0\""}, "not a readable .xm module"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = Made(c.name, c.program);
+        const size_t errors = Errors().size();
+        EXPECT_EQ(Open(path), nullptr);
+        EXPECT_EQ(Errors().size(), errors + 1);
+        EXPECT_EQ(LogCount(true, "Tracker module: " + path + ": " + c.holds), 1u);
     }
 }
 

@@ -283,6 +283,27 @@ private:
 
 bool IsModuleExtension(const std::string& ext) { return ext == "it" || ext == "xm" || ext == "s3m" || ext == "mod"; }
 
+// The kind of a file that is not Ogg, known by its first bytes, for the log
+// line of a file the kit cannot play ("a RIFF WAVE file"); empty when not
+// known.
+std::string OtherFileKind(const uint8_t* head, size_t n) {
+    auto startsWith = [&](const char* bytes, size_t length) {
+        return n >= length && std::memcmp(head, bytes, length) == 0;
+    };
+    if (startsWith("RIFF", 4) && n >= 12 && std::memcmp(head + 8, "WAVE", 4) == 0)
+        return "a RIFF WAVE file";
+    if (startsWith("fLaC", 4))
+        return "a FLAC file";
+    // An ID3v2 tag, or the first frame of MPEG audio layer III: eleven sync
+    // bits, a version other than the reserved one, the layer bits 01.
+    if (startsWith("ID3", 3) || (n >= 2 && head[0] == 0xFF && (head[1] & 0xE0) == 0xE0 &&
+                                 (head[1] & 0x18) != 0x08 && (head[1] & 0x06) == 0x02))
+        return "an MP3 file";
+    if (n == 0)
+        return "an empty file";
+    return std::string();
+}
+
 // What a file that gives no Vorbis stream holds, for its log line: the
 // codec of an Ogg file's first stream, known by the signature its first
 // packet starts with, or the kind of a file that is not Ogg at all.
@@ -290,7 +311,8 @@ std::string DescribeNonVorbisFile(IFileReader* reader) {
     // An Ogg page: "OggS", 22 bytes of fields, the segment count, the
     // segment table (up to 255 bytes), then the first packet.
     constexpr size_t kPageHeader = 27;
-    uint8_t head[kPageHeader + 255 + 8];
+    constexpr size_t kLongestSignature = 8;
+    uint8_t head[kPageHeader + 255 + kLongestSignature];
     reader->seek(0, false);
     const int32_t got = reader->read(head, sizeof(head));
     reader->seek(0, false);
@@ -316,15 +338,24 @@ std::string DescribeNonVorbisFile(IFileReader* reader) {
         for (const auto& codec : kCodecs)
             if (startsWith(packet, codec.signature, codec.length))
                 return codec.text;
+        // The file ends before its first packet could say which codec it is.
+        if (n < packet + kLongestSignature)
+            return "an Ogg file cut short in its first page";
         return "an Ogg stream of another codec, not Vorbis";
     }
-    if (startsWith(0, "RIFF", 4) && startsWith(8, "WAVE", 4))
-        return "a RIFF WAVE file, not Ogg";
-    if (startsWith(0, "fLaC", 4))
-        return "a FLAC file, not Ogg";
-    if (n == 0)
-        return "an empty file, not Ogg";
-    return "not an Ogg file";
+    const std::string kind = OtherFileKind(head, n);
+    return kind.empty() ? "not an Ogg file" : kind + ", not Ogg";
+}
+
+// What a file named as a tracker module that gives none holds, for its log
+// line.
+std::string DescribeNonModuleFile(IFileReader* reader, const std::string& ext) {
+    uint8_t head[16];
+    reader->seek(0, false);
+    const int32_t got = reader->read(head, sizeof(head));
+    reader->seek(0, false);
+    const std::string kind = OtherFileKind(head, got > 0 ? static_cast<size_t>(got) : 0);
+    return kind.empty() ? "not a readable ." + ext + " module" : kind + ", not a tracker module";
 }
 
 } // namespace
@@ -349,9 +380,12 @@ std::unique_ptr<IDecoder> OpenDecoder(IFileReader* reader, const std::string& na
     }
     const std::string ext = LowerExtension(name);
     if (IsModuleExtension(ext)) {
-        auto dec = std::make_unique<CModuleDecoder>(reader);
-        if (dec->Open(ext))
-            return dec;
+        {
+            auto dec = std::make_unique<CModuleDecoder>(reader);
+            if (dec->Open(ext))
+                return dec;
+        }
+        GetAppLog().BeginError() << "Tracker module: " << name << ": " << DescribeNonModuleFile(reader, ext);
         return nullptr;
     }
     // The kit plays Ogg Vorbis and tracker modules (known by their names'

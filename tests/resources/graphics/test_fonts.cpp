@@ -360,6 +360,57 @@ TEST_F(FontTest, APageThatDoesNotDecodeIsLoggedOnceAtFirstUse) {
     EXPECT_EQ(LogCount(true, "data/fonts/broken_0.png"), 1u);
 }
 
+// A page that is a DDS file of a format the loader does not decode (BC7, as
+// texture tools write font pages) draws as a picture of that file does:
+// untextured, each glyph its rectangle in the text's colour. So it does
+// whether the page is decoded when text first needs it (a font's pages) or
+// at once.
+TEST_F(FontTest, GlyphsOfAPageThatGivesNoPictureDrawUntextured) {
+    OpenDevice();
+    ASSERT_EQ(RunProgram({"python3", std::string(ORV_SOURCE_DIR) + "/tests/resources/graphics/dds/make_dx10_dds.py",
+                          (m_dir / "made").string()}),
+              0);
+    fs::create_directories(m_dir / "data/fonts");
+    fs::copy_file(m_dir / "made/dx10_bc7.dds", m_dir / "data/fonts/bc7_0.dds");
+    WriteBytes(m_dir / "data/fonts/bc7.fnt", BlockFontDef("bc7_0.png"));
+    const SColor red(255, 255, 0, 0), green(255, 0, 255, 0), black(255, 0, 0, 0);
+
+    CFontManager::LoadFont("bc7");
+    CBitmapFont* font = CFontManager::GetFont("bc7");
+    ASSERT_NE(font, nullptr);
+    Orv::COneLineTextPrinter printer;
+    BeginFrame(black);
+    font->DrawText(20.f, 30.f, "AV", 0xFFFF0000u, printer);  // A at 20..27, V at 31..38, rows 32..43
+    EndFrame();
+    EXPECT_EQ(LogCount(false, "DDS: data/fonts/bc7_0.dds: format DX10 (DXGI 98), not decoded"), 1u);
+    EXPECT_TRUE(Near(Pixel(20, 32), red));
+    EXPECT_TRUE(Near(Pixel(27, 43), red));
+    EXPECT_TRUE(Near(Pixel(28, 38), black));
+    EXPECT_TRUE(Near(Pixel(30, 38), black));
+    EXPECT_TRUE(Near(Pixel(31, 32), red));
+    EXPECT_TRUE(Near(Pixel(38, 43), red));
+    EXPECT_TRUE(Near(Pixel(39, 38), black));
+    EXPECT_TRUE(Near(Pixel(20, 31), black));
+    EXPECT_TRUE(Near(Pixel(20, 44), black));
+
+    Orv::CTextureAtlasSet set("$bc7", 512, 512, 0);
+    ASSERT_EQ(set.AddAtlasFromFile("data/fonts/bc7_0"), 0);
+    set.FinalizeAll();
+    Orv::CAtlasSprite glyph(nullptr, 0, 0, 0, 0, 0);
+    set.BindSprite(glyph, 0);
+    glyph.SetSourceRect(0, 0, 8, 12);
+    ASSERT_TRUE(glyph.IsValid());
+    BeginFrame(black);
+    glyph.Draw(irr::core::vector2df(50.f, 60.f), green);
+    EndFrame();
+    EXPECT_TRUE(Near(Pixel(50, 60), green));
+    EXPECT_TRUE(Near(Pixel(57, 71), green));
+    EXPECT_TRUE(Near(Pixel(58, 65), black));
+    EXPECT_TRUE(Near(Pixel(53, 72), black));
+    EXPECT_EQ(LogCount(false, "DDS: data/fonts/bc7_0.dds: format DX10 (DXGI 98), not decoded"), 2u);
+    EXPECT_FALSE(LogHas(true, ""));
+}
+
 TEST_F(FontTest, GeneratedFontDrawsAtKnownPenPositions) {
     OpenDevice();
     ASSERT_EQ(RunProgram({std::string(ORV_SOURCE_DIR) + "/tools/make-font/make-font", "--ttf", "DejaVuSans.ttf", "--size",

@@ -21,6 +21,9 @@ Files (16 by 8 pixels, one level, a 2D texture):
     dx10_cut.dds        the first, cut inside its extended header
     dx10_short.dds      the first claiming 1024 by 1024 pixels
 
+A font page as texture tools write one in BC7 (64 by 64 pixels, one level):
+    dx10_bc7.dds        DXGI_FORMAT_BC7_UNORM (98), opaque white blocks
+
 Complete files of 200 by 120 pixels with all their eight levels (down to
 1x1), each level in its format's blocks, a block begun at an edge stored
 whole:
@@ -51,6 +54,7 @@ DXGI_FORMAT_R1_UNORM = 66
 DXGI_FORMAT_BC1_UNORM = 71
 DXGI_FORMAT_BC1_UNORM_SRGB = 72
 DXGI_FORMAT_B8G8R8A8_UNORM = 87
+DXGI_FORMAT_BC7_UNORM = 98
 
 
 def plain_header(width, height, fourcc, compressed, data_size, levels=1, pitch=None):
@@ -87,6 +91,19 @@ def bc1_blocks(width, height, rgb565):
     return block * (((width + 3) // 4) * ((height + 3) // 4))
 
 
+def bc7_blocks(width, height):
+    """Mode 6 blocks of one colour: the mode bit (bit 6), both endpoints
+    127 in each of R, G, B, A with both p-bits set (255 each), every index 0."""
+    bits = 1 << 6
+    position = 7
+    for _ in range(8):  # R0 R1 G0 G1 B0 B1 A0 A1, 7 bits each
+        bits |= 127 << position
+        position += 7
+    bits |= 0b11 << position  # the p-bits; the 63 bits of indices stay 0
+    block = bits.to_bytes(16, "little")
+    return block * (((width + 3) // 4) * ((height + 3) // 4))
+
+
 def files():
     red = bc1_blocks(WIDTH, HEIGHT, 0xF800)
     green = bc1_blocks(WIDTH, HEIGHT, 0x07E0)
@@ -98,6 +115,7 @@ def files():
         "dx10_argb32.dds": header(WIDTH, HEIGHT, DXGI_FORMAT_B8G8R8A8_UNORM, False, len(blue)) + blue,
         "dx10_cut.dds": bc1[:128 + 12],
         "dx10_short.dds": header(1024, 1024, DXGI_FORMAT_BC1_UNORM, True, len(red)) + red,
+        "dx10_bc7.dds": header(64, 64, DXGI_FORMAT_BC7_UNORM, True, len(bc7_blocks(64, 64))) + bc7_blocks(64, 64),
     }
 
 
