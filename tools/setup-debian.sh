@@ -17,7 +17,7 @@ $SUDO apt-get install -y -q --no-install-recommends \
     libopenal-dev libopenal1 libvorbis-dev libogg-dev libtheora-dev libdumb1-dev \
     xvfb xauth x11-utils xdotool python3-xlib \
     libgl1-mesa-dri mesa-utils \
-    imagemagick sox libsox-fmt-base python3-pil fonts-dejavu-core \
+    imagemagick sox libsox-fmt-base libsndfile1 python3-pil fonts-dejavu-core \
     clang libclang-rt-14-dev \
     xdg-utils libglib2.0-bin \
     gdb
