@@ -1,3 +1,8 @@
+# The engine's and the game's own sources: a dropped answer of a
+# [[nodiscard]] function is an error (the answers whether a scene is still
+# attached after a call into Python, docs/reentrancy.md).
+set(ORV_SOURCE_OPTIONS -Werror=unused-result)
+
 # orv_add_library(NAME [DEPS targets...])
 # One static library per subsystem folder, made of every .cpp below the
 # folder's CMakeLists.txt except those of a sub-folder with a CMakeLists.txt
@@ -27,6 +32,7 @@ function(orv_add_library name)
     target_include_directories(${name} PUBLIC
       "${PROJECT_SOURCE_DIR}/engine" "${PROJECT_SOURCE_DIR}" "${UTFCPP_INCLUDE_DIR}")
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+    target_compile_options(${name} PRIVATE ${ORV_SOURCE_OPTIONS})
     set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
   else()
     add_library(${name} INTERFACE)

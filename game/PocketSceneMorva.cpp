@@ -90,13 +90,12 @@ void CPocketSceneMorva::CallFrameSet() {
     CWidget* first = GetFirstWidget();
     if (!first || !holder.IsBound())
         return;
-    try {
-        const TVec2f p = first->GetPosition();
-        const TVec2f s = first->GetSize();
-        holder.Call2(m_scriptInstance, MakeScriptPosition(p.X, p.Y), MakeScriptPosition(s.X, s.Y));
-    } catch (const bp::error_already_set&) {
-        ReportScriptError("PocketScene.FrameSet");
-    }
+    const TVec2f p = first->GetPosition();
+    const TVec2f s = first->GetSize();
+    // The close-up's load asks its own mark after it (OnScriptsReady).
+    (void)CallScript("PocketScene.FrameSet", [&](const TScriptCallPass& pass) {
+        holder.Call2(pass, m_scriptInstance, MakeScriptPosition(p.X, p.Y), MakeScriptPosition(s.X, s.Y));
+    });
 }
 
 void CPocketSceneMorva::OnScriptsReady() {

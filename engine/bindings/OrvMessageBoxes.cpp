@@ -49,7 +49,8 @@ void RegisterMessageBoxRows() {
     bp::def("YesNoBoxByGuid", &YesNoBoxByGuid, bp::arg("text_uid"),
             "Shows the yes/no box with the text's DIALOG string.");
     bp::def("YesNoBoxByGuidEx", &YesNoBoxByGuidExChecked, (bp::arg("text_uid"), bp::arg("yes"), bp::arg("no")),
-            "The yes/no box; yes or no (callables or None) is called when it closes.");
+            "The yes/no box; yes or no (callables or None) is called when it closes, in the game it was asked in "
+            "only: after a change of player or checkpoint neither is called and the log says so.");
     bp::def("SetYesNoBoxFontName", &SetYesNoBoxFontName, bp::arg("font"), "The font of the yes/no box's text.");
     bp::def("ShowUpperTooltip", &ShowUpperTooltip, (bp::arg("text_uid"), bp::arg("code")),
             "Shows the string-table text in the UI scene's upper tooltip for 6 seconds.");

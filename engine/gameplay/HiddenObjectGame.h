@@ -69,7 +69,7 @@ public:
     virtual void Load();
     // Sets the objects' widgets up over the open close-up, else the scene;
     // false when a hook it ran detached the scene (it stops there).
-    [[nodiscard]] virtual bool Activate();
+    [[nodiscard]] bool Activate();
     // An unfound object chosen with the random generator; empty when all are found.
     virtual THiddenTemplatePtr PickRandomRemaining();
     // True when the click was used.

@@ -139,13 +139,13 @@ void CHiddenScene::OnObjectFound(const CHiddenObjectIngame& state) {
         game->OnObjectFound(state);
 }
 
-bool CHiddenScene::ActivateGame() {
+bool CHiddenScene::DoActivateGame() {
     if (Internal::CHiddenObjectGame* game = GetGame())
         return game->Activate();
     return !IsDetached();
 }
 
-bool CHiddenScene::HiddenFound(CHiddenObjectIngame& state, THiddenStates& current) {
+bool CHiddenScene::DoHiddenFound(CHiddenObjectIngame& state, THiddenStates& current) {
     Internal::CHiddenObjectGame* game = GetGame();
     if (game)
         game->OnObjectFound(state);
@@ -159,7 +159,7 @@ bool CHiddenScene::HiddenFound(CHiddenObjectIngame& state, THiddenStates& curren
         // the new game's.
         if (t && m_hiddenFoundEvent.IsBound() &&
             !CallScript("HiddenScene.HiddenFound",
-                        [&] { m_hiddenFoundEvent.Call1(m_scriptInstance, bp::object(t->_name)); }))
+                        [&](const TScriptCallPass& pass) { m_hiddenFoundEvent.Call1(pass, m_scriptInstance, bp::object(t->_name)); }))
             return false;
         break;
     }

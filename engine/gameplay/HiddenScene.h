@@ -38,7 +38,6 @@ public:
     ~CHiddenScene() override;
 
     // --- ISceneWithHO -----------------------------------------------------------------
-    bool HiddenFound(CHiddenObjectIngame& state, THiddenStates& current) override;
     bool HasHiddenObjectGame() override { return GetGame() != nullptr; }
     boost::shared_ptr<CHiddenObjectTemplate> GetHiddenTemplate(const GuidT<GUID_HIDDENOBJECT>& uid) override;
     void OnObjectFound(const CHiddenObjectIngame& state) override;
@@ -46,7 +45,6 @@ public:
     void CollectObject(CWidget* widget) override;
     // Sound event "find_clue", then the flight of a copy (close-up objects).
     void CollectObjectHidden(CWidget* widget) override;
-    bool ActivateGame() override;
 
     // --- its own operations -------------------------------------------------------------
     // Out of this scene's widget set, destroyed.
@@ -89,6 +87,11 @@ protected:
 
     std::unique_ptr<Internal::CHiddenObjectGame> m_game;
     CScriptMethod m_hiddenFoundEvent;
+
+private:
+    // HiddenFound and ActivateGame.
+    bool DoHiddenFound(CHiddenObjectIngame& state, THiddenStates& current) override;
+    bool DoActivateGame() override;
 };
 
 // Every hidden-object scene runs it while it loads: the objects of the

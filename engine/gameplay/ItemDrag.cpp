@@ -45,7 +45,8 @@ bool Intersect(const TRect& a, const TRect& b) {
     CScriptHandler* handler = record ? (badDrop ? &record->badDropHandler : &record->dropHandler) : nullptr;
     if (!handler || !scene || !handler->IsBound())
         return true;
-    return scene->CallScript(context, [&] { handler->Invoke(scene->GetScriptInstance()); });
+    return scene->CallScript(context,
+                             [&](const TScriptCallPass& pass) { handler->Invoke(pass, scene->GetScriptInstance()); });
 }
 
 // The interface scene on layer UI, as the drag sees it.

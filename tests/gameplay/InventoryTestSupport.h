@@ -94,7 +94,7 @@ inline std::string ItemTexturesXml() {
 class CRecordingTooltips : public Orv::IUiSceneServices {
 public:
     void OnGameSceneLoad(Orv::CBaseScene*) override {}
-    bool RestoreActiveScripts(const GuidT<Orv::GUID_SCENE>&, Orv::IScene*) override { return true; }
+    bool DoRestoreActiveScripts(const GuidT<Orv::GUID_SCENE>&, Orv::IScene*) override { return true; }
     void HideTooltip(const std::string& id, uint64_t delay) override {
         calls.push_back("hide " + id + " " + std::to_string(delay));
     }

@@ -5,6 +5,7 @@
 // the interface's compo-drop events that remove the dragged item, a
 // hidden-object find whose event clears the saved finds. The faults
 // they guard against show as reports of the sanitized build.
+#include <algorithm>
 #include <filesystem>
 
 #include <boost/python.hpp>
@@ -955,6 +956,67 @@ TEST(ScriptReentry, AnAwardBoxClosedAfterAPlayerChangeCompletesNothing) {
         EXPECT_TRUE(app.Quests().IsQuestActive(Q(1)));
         EXPECT_FALSE(app.Quests().IsQuestCompleted(Q(1)));
     }));
+}
+
+// The hall asks a yes/no question with callbacks of its own (as the
+// game's lockbox question does); the box is no scene of the game layers
+// and stays up when the player changes before it is answered. Its
+// callbacks were the old game's: answered yes or no, neither runs (the oil
+// can it would give is in neither game) and one line says why. Answered
+// in the game it was asked in, the box runs its callback.
+TEST(ScriptReentry, AYesNoBoxAnsweredAfterAPlayerChangeCallsNoCallback) {
+    struct TCase {
+        const char* answer;
+        bool change;  // the player changes before the answer
+    };
+    for (const TCase& c : {TCase{"yes", true}, TCase{"no", true}, TCase{"yes", false}}) {
+        SCOPED_TRACE(std::string(c.answer) + (c.change ? " after a change" : " in the same game"));
+        OrvTest::TTempFolder base;
+        WriteFixture(base, "", "");
+        base.Write("scripts/KESTRA_HALL.py",
+                   "import orv\nfrom scripts.pystartup import STEPS\n"
+                   "class KESTRA_HALL:\n    def __init__(self, layer):\n        pass\n"
+                   "    def Ask(self):\n"
+                   "        orv.YesNoBoxByGuidEx('00000000-0000-4000-8000-0000000000a1', self.Yes, self.No)\n"
+                   "    def Yes(self):\n        STEPS.append('yes')\n        orv.AddItem('" + IText(OILCAN) + "')\n"
+                   "    def No(self):\n        STEPS.append('no')\n        orv.AddItem('" + IText(OILCAN) + "')\n");
+        SceneTest::WriteSceneFile(base, "UI/YES_NO_BOX", "5a3e000c-0000-4000-8000-00000000000c",
+                                  "scenetype=\"yes_no\"");
+        base.Write("data/locations/UI/YES_NO_BOX/widgets.xml", "<Scene/>");
+        base.Write("scripts/UI_YES_NO_BOX.py", SceneTest::RecordingScript("UI_YES_NO_BOX"));
+        ASSERT_EQ(0, RunChild(base, [&](CReentryApp& app, const std::string& folder) {
+            StartBothGames(app);
+            Exec("orv.GetScene(orv.SCENELAYER.SCENE).GetScriptObject().Ask()");
+            app.SafePoint();
+            ASSERT_NE(nullptr, dynamic_cast<Orv::CYesNoBoxScene*>(app.GetScene(Orv::POPUPS)));
+            if (c.change) {
+                Exec(kToBen);
+                app.SafePoint();
+                ASSERT_NE(nullptr, app.GetScene(Orv::POPUPS));
+            }
+            // The box's script answers and closes it; it unloads at the safe point.
+            Exec(std::string("orv.GetScene(orv.SCENELAYER.POPUPS).SetString('dialog_result', '") + c.answer +
+                 "')\norv.DestroyScene(orv.SCENELAYER.POPUPS)\n");
+            app.SafePoint();
+            EXPECT_EQ(nullptr, app.GetScene(Orv::POPUPS));
+            ASSERT_EQ(c.change ? "Ben" : "Ann", app.GetSavedGame()->GetPlayer());
+            EXPECT_EQ(c.change ? std::vector<std::string>{} : std::vector<std::string>{c.answer}, Steps());
+            EXPECT_EQ(!c.change, app.Inv().HasItem(I(OILCAN)));
+            app.GetSavedGame()->Save();
+            for (const char* player : {"Ann", "Ben"}) {
+                Orv::TSnapshotResult read = Orv::LoadSnapshot(folder + "/" + player + ".prog");
+                ASSERT_EQ(Orv::ESnapshotStatus::OK, read.status) << player;
+                EXPECT_EQ(!c.change && std::string(player) == "Ann", read.game->GetInventory().HasItem(I(OILCAN)))
+                    << player;
+            }
+            std::vector<std::string> lines;
+            for (const OrvTest::TLogEntry& e : OrvTest::ReadLogEntries(folder + "/AppLog.html"))
+                lines.push_back(e.text);
+            const std::string why = std::string("The ") + c.answer +
+                                    " callback of the closed box belongs to a game no longer current: not called";
+            EXPECT_EQ(c.change ? 1 : 0, std::count(lines.begin(), lines.end(), why)) << why;
+        }));
+    }
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "records/Guid.h"
+#include "Scenery/core/ScriptCallPass.h"
 #include "data/records/Scene.h"
 #include "platform/Exceptions.h"
 #include "platform/IApplication.h"
@@ -96,15 +97,21 @@ public:
     // scene is still attached afterwards: false when the call was refused
     // or its script detached the scene, and then the caller does nothing
     // more of the scene's own (no further script, no step in the new game).
-    // Every layer above that calls through it answers the same way, and
-    // [[nodiscard]]: a caller that forgets to act on it gets a warning. A
-    // delayed call (CallLater) asked of a detached scene is not scheduled;
-    // a log line says so (docs/reentrancy.md).
+    // Every layer above that calls through it answers the same way, from a
+    // function that is not virtual, and [[nodiscard]]: a caller that
+    // forgets to act on it does not compile in the engine. A delayed call
+    // (CallLater) asked of a detached scene is not scheduled; a log line
+    // says so (docs/reentrancy.md).
     [[nodiscard]] bool CallScript(const char* context, const std::function<void()>& call) {
         if (m_detached)
             return false;
         RunScriptCall(context, call);
         return !m_detached;
+    }
+    // The same for a call of a script holder (CScriptMethod,
+    // CScriptHandler): call gets the pass that the holder's call asks for.
+    [[nodiscard]] bool CallScript(const char* context, const std::function<void(const TScriptCallPass&)>& call) {
+        return CallScript(context, [&] { call(TScriptCallPass()); });
     }
 
 private:
@@ -119,6 +126,10 @@ private:
         return scene->CallScript(context, call);
     RunScriptCall(context, call);
     return true;
+}
+[[nodiscard]] inline bool CallSceneScript(IScene* scene, const char* context,
+                                          const std::function<void(const TScriptCallPass&)>& call) {
+    return CallSceneScript(scene, context, [&] { call(TScriptCallPass()); });
 }
 
 } // namespace Orv

@@ -248,7 +248,9 @@ public:
     // owner's CallScript (the scene they are run for; null: the interface
     // scene's own). Whether owner is still attached after them; they stop
     // at the one that detached it.
-    [[nodiscard]] virtual bool RestoreActiveScripts(const GuidT<GUID_SCENE>& scene, IScene* owner) = 0;
+    [[nodiscard]] bool RestoreActiveScripts(const GuidT<GUID_SCENE>& scene, IScene* owner) {
+        return DoRestoreActiveScripts(scene, owner);
+    }
     // Fades the named tooltip out after delay ms.
     virtual void HideTooltip(const std::string& id, uint64_t delay) = 0;
     // Shows the text in the named tooltip widget.
@@ -283,6 +285,12 @@ public:
     // --- the skip button's charge (the UI script's SKIP_STARTED and HIDE_SKIP) ---
     virtual void StartSkipCharging() {}
     virtual void Hide_Skip() {}
+
+private:
+    // RestoreActiveScripts' work. An answer that says whether a scene is
+    // still attached comes from a function that is not virtual: the
+    // compiler does not warn of a dropped answer of a virtual call.
+    virtual bool DoRestoreActiveScripts(const GuidT<GUID_SCENE>& scene, IScene* owner) = 0;
 };
 
 } // namespace Orv

@@ -30,13 +30,19 @@ public:
     // A named widget animator of this scene finished: the script's
     // FINISH_ANIMATION event with the name (through IScene::CallScript);
     // whether the scene is still attached after it.
-    [[nodiscard]] virtual bool MethodFinishAnimation(const std::string& name) = 0;
+    [[nodiscard]] bool MethodFinishAnimation(const std::string& name) { return DoMethodFinishAnimation(name); }
     // A video player (not yet attached) for the clip at path under the
     // animator name; null where the scene plays no video.
     virtual TAnimatorPtr CreateVideoPlayer(const std::string& animatorName, const TPathTemplate& path,
                                            int loopCount) {
         return TAnimatorPtr();
     }
+
+private:
+    // MethodFinishAnimation's work. An answer that says whether a scene is
+    // still attached comes from a function that is not virtual: the
+    // compiler does not warn of a dropped answer of a virtual call.
+    virtual bool DoMethodFinishAnimation(const std::string& name) = 0;
 };
 
 } // namespace Orv

@@ -425,7 +425,8 @@ void CBaseScene::OnQuestStarted(const Quest::CQuest& quest) {
     m_questStartedCalled = true;
     m_questStartedClock = now;
     // Nothing follows the notice.
-    (void)CallScript("GameScene.OnQuestStarted", [&] { m_questStarted.Call0(m_scriptInstance); });
+    (void)CallScript("GameScene.OnQuestStarted",
+                     [&](const TScriptCallPass& pass) { m_questStarted.Call0(pass, m_scriptInstance); });
 }
 
 void CBaseScene::RefreshQuestState() {

@@ -131,9 +131,8 @@ public:
     // --- IWidgetHost ----------------------------------------------------------
     TVec2f GetSceneOffset() override { return m_sceneOffset; }
     TAnimatorStorage& GetAnimatorStorage() override { return m_animators; }
-    // FINISH_ANIMATION with the animator's name (when the script has it);
-    // whether the scene is still attached after it.
-    [[nodiscard]] bool MethodFinishAnimation(const std::string& animatorName) override;
+    // MethodFinishAnimation: FINISH_ANIMATION with the animator's name
+    // (when the script has it); whether the scene is still attached after it.
     // A CVideoPlayerAnimator.
     TAnimatorPtr CreateVideoPlayer(const std::string& animatorName, const TPathTemplate& path,
                                    int loopCount) override;
@@ -187,7 +186,7 @@ public:
     virtual bool OnWidgetClick(CWidget* widget);
     // The quest-state scripts of the scene's quests; whether the scene is
     // still attached after them (they stop at the one that detached it).
-    [[nodiscard]] virtual bool ApplyQuestStates() { return !IsDetached(); }
+    [[nodiscard]] bool ApplyQuestStates() { return DoApplyQuestStates(); }
     virtual void SetupWidgetCursors() {}
 
     // --- scripts ------------------------------------------------------------------
@@ -280,7 +279,7 @@ public:
     virtual void LoadDependencies();
     virtual void NotifyUiGameSceneLoaded();
     // Whether the scene is still attached after them.
-    [[nodiscard]] virtual bool RunSceneLoadScripts();
+    [[nodiscard]] bool RunSceneLoadScripts();
     virtual void UpdateNavLinkWidgets();
     virtual void UpdateQuestWidgets();
     virtual void UpdateNavLinkParticles();
@@ -336,7 +335,7 @@ protected:
     bool CallEventBoolPositionTaken(int holder, const irr::core::vector2df& position, const char* context);
     // A drag record's callback, not on a detached scene; whether the scene
     // (and the one the callback ran its script in) is still attached.
-    [[nodiscard]] bool RunDragCallback(const std::function<bool()>& callback);
+    [[nodiscard]] bool RunDragCallback(const TDragCallback& callback);
     // True, with a log line, when the scene is detached: a delayed call asked
     // of it is dropped.
     bool RefuseDelayedCall(const char* operation);
@@ -375,6 +374,11 @@ protected:
     uint64_t m_questStartedClock = 0;
     bool m_paused = false;
     std::vector<std::pair<GuidT<GUID_QUEST>, GuidT<GUID_WIDGET>>> m_questWidgets;
+
+private:
+    bool DoMethodFinishAnimation(const std::string& animatorName) override;
+    // ApplyQuestStates' work: none here (a game scene has quest scripts).
+    virtual bool DoApplyQuestStates() { return !IsDetached(); }
 };
 
 } // namespace Orv

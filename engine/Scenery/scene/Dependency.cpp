@@ -35,7 +35,8 @@ bool CDependency::DoAction() {
     if (!base)
         return false;
     // Nothing follows the action.
-    (void)base->CallScript("Dependency.DoAction", [&] { m_actionHandler.Invoke(base->GetScriptInstance()); });
+    (void)base->CallScript("Dependency.DoAction",
+                           [&](const TScriptCallPass& pass) { m_actionHandler.Invoke(pass, base->GetScriptInstance()); });
     return false;
 }
 

@@ -4,12 +4,31 @@
 // (an inventory item dropped on a scene widget), with the script handlers the
 // scene generates from their bodies when its scripts load.
 #include <functional>
+#include <type_traits>
+#include <utility>
+
 #include <boost/shared_ptr.hpp>
 
 #include "Scenery/scene/ScriptMethod.h"
 #include "data/records/DragDrop.h"
 
 namespace Orv {
+
+// A drag record's callback: it answers whether the scene is still attached
+// after it, and that answer cannot be dropped unseen (a call that drops it
+// does not compile in the engine).
+class TDragCallback {
+public:
+    TDragCallback() = default;
+    template <class F, class = std::enable_if_t<!std::is_same_v<std::decay_t<F>, TDragCallback>>>
+    TDragCallback(F call) : m_call(std::move(call)) {}
+
+    explicit operator bool() const { return static_cast<bool>(m_call); }
+    [[nodiscard]] bool operator()() const { return m_call(); }
+
+private:
+    std::function<bool()> m_call;
+};
 
 class CDragDropWidgetInfo : public Generated::MDragDropWidgetInfo {
 public:
@@ -19,11 +38,11 @@ public:
     // scene's CallScript and answers its answer: whether the scene is still
     // attached; the scene stops the drag step when it is not.
     CScriptHandler dropHandler;
-    std::function<bool()> dropCallback;
+    TDragCallback dropCallback;
     CScriptHandler dragHandler;
-    std::function<bool()> dragCallback;
+    TDragCallback dragCallback;
     CScriptHandler badDropHandler;
-    std::function<bool()> badDropCallback;
+    TDragCallback badDropCallback;
     CScriptHandler cancelHandler;
 };
 

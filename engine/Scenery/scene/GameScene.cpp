@@ -124,7 +124,7 @@ void CBaseGameScene::Punish() {
     host.ClipCursorToWindow();
     m_misclicks = 0;
     // The punishment's last step.
-    (void)CallScript("Scene.Punish", [&] { m_punishEvent.Call0(m_scriptInstance); });
+    (void)CallScript("Scene.Punish", [&](const TScriptCallPass& pass) { m_punishEvent.Call0(pass, m_scriptInstance); });
 }
 
 void CBaseGameScene::HidePunishArrow() {
@@ -213,7 +213,7 @@ void CBaseGameScene::PlayerClickSkip() {
     if (!ui || !ui->GetFlag("set_start_skip_flag"))
         return;
     // The skip's script changed the player: the victory would be the new game's.
-    if (!CallScript("GameScene.PlayerClickSkip", [&] { m_skipEvent.Call0(m_scriptInstance); }))
+    if (!CallScript("GameScene.PlayerClickSkip", [&](const TScriptCallPass& pass) { m_skipEvent.Call0(pass, m_scriptInstance); }))
         return;
     OnVictory();
 }
@@ -242,7 +242,7 @@ bool CBaseGameScene::IsQuestReadyToFinish(const TSceneQuest& quest) {
            host.AreFinishQuestsCompleted(quest.uid);
 }
 
-bool CBaseGameScene::ApplyQuestStates() {
+bool CBaseGameScene::DoApplyQuestStates() {
     if (IsDetached())
         return false;
     ISceneQuestView& host = GetSceneQuestView();

@@ -47,7 +47,6 @@ public:
     bool PlayerClickHint() override;
     // The base handling, then handled.
     bool OnSceneMouseMove(const irr::core::vector2df& position) override;
-    bool ApplyQuestStates() override;
     void SetupWidgetCursors() override;
 
     // --- its own virtual operations ---------------------------------------------
@@ -123,6 +122,10 @@ protected:
         bool ran = false;
         std::function<void()> callback;
     } m_cursorTimer;
+
+private:
+    // The quest-state scripts (ApplyQuestStates).
+    bool DoApplyQuestStates() override;
 };
 
 // The uid of the texture named name (lower-cased) in the tex folder of the
@@ -142,8 +145,8 @@ public:
     // The object of the state was found; current are the scene's current
     // states (gathered again by the scene where it needs them). Whether the
     // scene is still attached after the scripts the find ran.
-    [[nodiscard]] virtual bool HiddenFound(CHiddenObjectIngame& state, THiddenStates& current) {
-        throw XAbstractMethodCall();
+    [[nodiscard]] bool HiddenFound(CHiddenObjectIngame& state, THiddenStates& current) {
+        return DoHiddenFound(state, current);
     }
 
     // What a close-up asks of the hidden-object scene of layer SCENE; the
@@ -161,7 +164,12 @@ public:
     virtual void CollectObjectHidden(CWidget* widget) {}
     // The game sets the objects up again over the newly opened close-up;
     // whether the scene is still attached after the hooks it ran.
-    [[nodiscard]] virtual bool ActivateGame() { return !IsDetached(); }
+    [[nodiscard]] bool ActivateGame() { return DoActivateGame(); }
+
+private:
+    // The work of HiddenFound and ActivateGame, by scene class.
+    virtual bool DoHiddenFound(CHiddenObjectIngame& state, THiddenStates& current) { throw XAbstractMethodCall(); }
+    virtual bool DoActivateGame() { return !IsDetached(); }
 };
 
 } // namespace Orv

@@ -43,8 +43,8 @@ CWidget* CBaseGameScene::FindDropTargetWidget(CBaseScene* scene, const GuidT<GUI
 bool CBaseGameScene::CallHintEvent(const irr::core::vector2df& from, const irr::core::vector2df& to) {
     if (!m_hintEvent.IsBound())
         return !IsDetached();
-    return CallScript("GameScene.PlayerClickHint", [&] {
-        m_hintEvent.Call2(m_scriptInstance, MakeScriptPosition(from.X, from.Y), MakeScriptPosition(to.X, to.Y));
+    return CallScript("GameScene.PlayerClickHint", [&](const TScriptCallPass& pass) {
+        m_hintEvent.Call2(pass, m_scriptInstance, MakeScriptPosition(from.X, from.Y), MakeScriptPosition(to.X, to.Y));
     });
 }
 

@@ -200,6 +200,7 @@ void YesNoBoxByGuidEx(const std::string& textUid, const bp::object& yes, const b
     ShowYesNoDialog(StringToGuid<GUID_STRING>(textUid));
     Holder(g_state.yesCallback) = yes;
     Holder(g_state.noCallback) = no;
+    g_state.callbackGame = GetSceneQuestView().GetGameSerial();
 }
 
 void SetMessageBoxQuestGuid(const std::string& questUid) { SetPendingQuest(StringToGuid<GUID_QUEST>(questUid)); }
@@ -355,13 +356,17 @@ void CYesNoBoxScene::OnSceneUnLoad() {
     std::unique_ptr<bp::object>& callback = yes ? g_state.yesCallback : g_state.noCallback;
     if (!callback || callback->is_none() || !CScriptEngine::IsRunning())
         return;
+    // The callbacks are the script's of the game they were given in (a
+    // scene's methods, as the hall's lockbox question gives): after a player
+    // change they would act in the game that replaced it.
+    if (GetSceneQuestView().GetGameSerial() != g_state.callbackGame) {
+        GetAppLog() << "The " << (yes ? "yes" : "no")
+                    << " callback of the closed box belongs to a game no longer current: not called";
+        return;
+    }
     // A copy: the callback may show the next box, which replaces the holder.
     const bp::object call = *callback;
-    try {
-        call();
-    } catch (const bp::error_already_set&) {
-        CScriptEngine::ReportError(yes ? "YesNoScene.Unload.Yes" : "YesNoScene.Unload.No");
-    }
+    (void)CallScript(yes ? "YesNoScene.Unload.Yes" : "YesNoScene.Unload.No", [&] { call(); });
 }
 
 // --- tutorial box --------------------------------------------------------------------------------------

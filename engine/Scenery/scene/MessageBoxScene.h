@@ -48,6 +48,9 @@ struct TMessageBoxState {
     std::unique_ptr<boost::python::object> tutorialParams;
     std::unique_ptr<boost::python::object> yesCallback;
     std::unique_ptr<boost::python::object> noCallback;
+    // The serial number of the saved game the callbacks were given in: after
+    // a player change neither is called in the game that replaced it.
+    uint64_t callbackGame = 0;
 };
 
 TMessageBoxState& GetMessageBoxState();
@@ -68,7 +71,8 @@ void MessageByUid(const std::string& questUid, const std::string& textUid, const
 void MagicMessageByUid(const std::string& questUid, const std::string& textUid, const std::string& code);
 void ShowTutMsgByGuid(const std::string& textUid);
 void YesNoBoxByGuid(const std::string& textUid);
-// The callables (or None) are called when the box unloads.
+// The callables (or None) are called when the box unloads, in the game
+// current now only.
 void YesNoBoxByGuidEx(const std::string& textUid, const boost::python::object& yes,
                       const boost::python::object& no);
 void SetMessageBoxQuestGuid(const std::string& questUid);
@@ -113,7 +117,8 @@ public:
     bool LMouseDown(const irr::core::vector2df& position) override;
 };
 
-// "UI/YES_NO_BOX": its unload calls the yes or the no callback.
+// "UI/YES_NO_BOX": its unload calls the yes or the no callback (not when
+// the game they were given in is no longer current: a log line says so).
 class CYesNoBoxScene : public CBaseScene {
 public:
     CYesNoBoxScene();

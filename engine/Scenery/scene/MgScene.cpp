@@ -96,7 +96,7 @@ void CMgScene::PrepareActivation() {
 bool CMgScene::CallMiniGameEvent(const CScriptMethod& holder, const char* context) {
     if (!holder.IsBound())
         return !IsDetached();
-    return CallScript(context, [&] { holder.Call0(m_scriptInstance); });
+    return CallScript(context, [&](const TScriptCallPass& pass) { holder.Call0(pass, m_scriptInstance); });
 }
 
 void CMgScene::StartSkipCharging() {

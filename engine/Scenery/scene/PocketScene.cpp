@@ -240,7 +240,7 @@ bool CPocketScene::OnWidgetClick(CWidget* widget) {
     return false;
 }
 
-bool CPocketScene::HiddenFound(CHiddenObjectIngame& state, THiddenStates& current) {
+bool CPocketScene::DoHiddenFound(CHiddenObjectIngame& state, THiddenStates& current) {
     state.found = true;
     ISceneWithHO* ho = GetHiddenObjectScene();
     if (ho)

@@ -34,7 +34,6 @@ public:
         return CBaseScene::OnSceneMouseMove(position);
     }
     bool OnWidgetClick(CWidget* widget) override;
-    bool HiddenFound(CHiddenObjectIngame& state, THiddenStates& current) override;
 
     // --- frame (the engine's close-up has none) -------------------------------------
     virtual void SetupFrame();
@@ -71,6 +70,10 @@ protected:
     void AddOpenCloseAnimators(CWidget* w, bool opening, float scale, uint64_t ms);
 
     bool m_closing = false;
+
+private:
+    // HiddenFound: a find of one of the close-up's objects.
+    bool DoHiddenFound(CHiddenObjectIngame& state, THiddenStates& current) override;
 };
 
 } // namespace Orv

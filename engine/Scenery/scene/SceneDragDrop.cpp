@@ -95,7 +95,8 @@ bool CBaseScene::StartDrag(CWidget* w) {
         // leads nowhere.
         if (record->dragCallback && !RunDragCallback(record->dragCallback))
             return true;
-        (void)CallScript("Scene.MouseDown.Drag", [&] { record->dragHandler.Invoke(m_scriptInstance); });
+        (void)CallScript("Scene.MouseDown.Drag",
+                         [&](const TScriptCallPass& pass) { record->dragHandler.Invoke(pass, m_scriptInstance); });
         return true;
     }
     return false;
@@ -138,7 +139,8 @@ bool CBaseScene::Drop(const irr::core::vector2df&) {
         // game's.
         const bool attached =
             (!record->dropCallback || RunDragCallback(record->dropCallback)) &&
-            CallScript("Scene.MouseDown.Drop", [&] { record->dropHandler.Invoke(m_scriptInstance); });
+            CallScript("Scene.MouseDown.Drop",
+                       [&](const TScriptCallPass& pass) { record->dropHandler.Invoke(pass, m_scriptInstance); });
         GuidT<GUID_QUEST> quest;
         if (attached && FindDragQuest(host, activeQuests, GuidToString(record->draguid), quest))
             host.CompleteQuest(quest);
@@ -156,7 +158,8 @@ bool CBaseScene::BadDrop() {
     if (record) {
         // The widget goes back whatever the scripts did: no step in a game.
         if (!record->badDropCallback || RunDragCallback(record->badDropCallback))
-            (void)CallScript("Scene.MouseDown.BadDrop", [&] { record->badDropHandler.Invoke(m_scriptInstance); });
+            (void)CallScript("Scene.MouseDown.BadDrop",
+                             [&](const TScriptCallPass& pass) { record->badDropHandler.Invoke(pass, m_scriptInstance); });
     }
     CancelDrag();
     if (CWidget* dragged = GetDraggedWidget()) {
@@ -202,7 +205,7 @@ std::string CBaseScene::GetDragId() {
     return dragged ? dragged->id : std::string();
 }
 
-bool CBaseScene::RunDragCallback(const std::function<bool()>& callback) {
+bool CBaseScene::RunDragCallback(const TDragCallback& callback) {
     if (IsDetached())
         return false;
     // A search's hook runs through the CallScript of the scene it belongs

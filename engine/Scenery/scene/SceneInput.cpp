@@ -35,8 +35,8 @@ bool CBaseScene::OnInputEvent(const TInputEvent& event) {
     case KEY_DOWN:
         if (m_events[SE_KEY_DOWN].IsBound()) {
             // A key that changed the player is taken.
-            if (!CallScript("BaseScene.KeyDown", [&] {
-                    m_events[SE_KEY_DOWN].Call2(m_scriptInstance, bp::object(static_cast<int>(event.keyCode)),
+            if (!CallScript("BaseScene.KeyDown", [&](const TScriptCallPass& pass) {
+                    m_events[SE_KEY_DOWN].Call2(pass, m_scriptInstance, bp::object(static_cast<int>(event.keyCode)),
                                                 bp::object(static_cast<int>(event.character)));
                 }))
                 return true;

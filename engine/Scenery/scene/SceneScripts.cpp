@@ -125,7 +125,7 @@ bool CBaseScene::CallEvent0(int holder, const char* context) {
     const CScriptMethod& method = m_events[holder];
     if (!method.IsBound())
         return !IsDetached();
-    return CallScript(context, [&] { method.Call0(m_scriptInstance); });
+    return CallScript(context, [&](const TScriptCallPass& pass) { method.Call0(pass, m_scriptInstance); });
 }
 
 bool CBaseScene::CallEventBool0(int holder, const char* context, bool& result) {
@@ -133,7 +133,7 @@ bool CBaseScene::CallEventBool0(int holder, const char* context, bool& result) {
     const CScriptMethod& method = m_events[holder];
     if (!method.IsBound())
         return !IsDetached();
-    return CallScript(context, [&] { result = method.CallBool0(m_scriptInstance); });
+    return CallScript(context, [&](const TScriptCallPass& pass) { result = method.CallBool0(pass, m_scriptInstance); });
 }
 
 bool CBaseScene::CallEventBoolPosition(int holder, const irr::core::vector2df& position, const char* context,
@@ -142,8 +142,8 @@ bool CBaseScene::CallEventBoolPosition(int holder, const irr::core::vector2df& p
     const CScriptMethod& method = m_events[holder];
     if (!method.IsBound())
         return !IsDetached();
-    return CallScript(context, [&] {
-        result = method.CallBool1(m_scriptInstance, MakeScriptPosition(position.X, position.Y));
+    return CallScript(context, [&](const TScriptCallPass& pass) {
+        result = method.CallBool1(pass, m_scriptInstance, MakeScriptPosition(position.X, position.Y));
     });
 }
 
@@ -151,15 +151,16 @@ bool CBaseScene::CallEventPosition(int holder, const irr::core::vector2df& posit
     const CScriptMethod& method = m_events[holder];
     if (!method.IsBound())
         return !IsDetached();
-    return CallScript(context,
-                      [&] { method.Call1(m_scriptInstance, MakeScriptPosition(position.X, position.Y)); });
+    return CallScript(context, [&](const TScriptCallPass& pass) {
+        method.Call1(pass, m_scriptInstance, MakeScriptPosition(position.X, position.Y));
+    });
 }
 
 bool CBaseScene::CallEventText(int holder, const std::string& text, const char* context) {
     const CScriptMethod& method = m_events[holder];
     if (!method.IsBound())
         return !IsDetached();
-    return CallScript(context, [&] { method.Call1(m_scriptInstance, bp::str(text)); });
+    return CallScript(context, [&](const TScriptCallPass& pass) { method.Call1(pass, m_scriptInstance, bp::str(text)); });
 }
 
 bool CBaseScene::CallClickProcessedEffect() {
@@ -179,8 +180,8 @@ bool CBaseScene::MultiItemUsed(const std::string& widgetId, const std::string& i
     if (IsDetached() || !m_events[SE_MULTI_USE].IsBound())
         return false;
     // The caller asks the scene again (and the drag's saved game) after it.
-    (void)CallScript("BaseScene.MultiItemUsed", [&] {
-        m_events[SE_MULTI_USE].Call2(m_scriptInstance, bp::str(itemId), bp::str(widgetId));
+    (void)CallScript("BaseScene.MultiItemUsed", [&](const TScriptCallPass& pass) {
+        m_events[SE_MULTI_USE].Call2(pass, m_scriptInstance, bp::str(itemId), bp::str(widgetId));
     });
     return true;
 }
@@ -190,7 +191,7 @@ TAnimatorPtr CBaseScene::CreateVideoPlayer(const std::string& animatorName, cons
     return TAnimatorPtr(new CVideoPlayerAnimator(animatorName, path, loopCount));
 }
 
-bool CBaseScene::MethodFinishAnimation(const std::string& animatorName) {
+bool CBaseScene::DoMethodFinishAnimation(const std::string& animatorName) {
     return CallEventText(SE_FINISH_ANIMATION, animatorName, "Scene.MethodFinishAnimation");
 }
 

@@ -42,40 +42,41 @@ void CScriptMethod::Bind(const bp::object& object, const std::string& name) {
     }
 }
 
-void CScriptMethod::Call0(const bp::object& object) const {
+void CScriptMethod::Call0(const TScriptCallPass&, const bp::object& object) const {
     if (m_bound)
         object.attr(m_name.c_str())();
 }
 
-void CScriptMethod::Call1(const bp::object& object, const bp::object& a) const {
+void CScriptMethod::Call1(const TScriptCallPass&, const bp::object& object, const bp::object& a) const {
     if (m_bound)
         object.attr(m_name.c_str())(a);
 }
 
-void CScriptMethod::Call2(const bp::object& object, const bp::object& a, const bp::object& b) const {
+void CScriptMethod::Call2(const TScriptCallPass&, const bp::object& object, const bp::object& a,
+                          const bp::object& b) const {
     if (m_bound)
         object.attr(m_name.c_str())(a, b);
 }
 
-void CScriptMethod::Call3(const bp::object& object, const bp::object& a, const bp::object& b,
-                          const bp::object& c) const {
+void CScriptMethod::Call3(const TScriptCallPass&, const bp::object& object, const bp::object& a,
+                          const bp::object& b, const bp::object& c) const {
     if (m_bound)
         object.attr(m_name.c_str())(a, b, c);
 }
 
-void CScriptMethod::Call4(const bp::object& object, const bp::object& a, const bp::object& b,
-                          const bp::object& c, const bp::object& d) const {
+void CScriptMethod::Call4(const TScriptCallPass&, const bp::object& object, const bp::object& a,
+                          const bp::object& b, const bp::object& c, const bp::object& d) const {
     if (m_bound)
         object.attr(m_name.c_str())(a, b, c, d);
 }
 
-bool CScriptMethod::CallBool0(const bp::object& object) const {
+bool CScriptMethod::CallBool0(const TScriptCallPass&, const bp::object& object) const {
     if (!m_bound)
         return false;
     return ScriptResultToBool(object.attr(m_name.c_str())(), m_name);
 }
 
-bool CScriptMethod::CallBool1(const bp::object& object, const bp::object& a) const {
+bool CScriptMethod::CallBool1(const TScriptCallPass&, const bp::object& object, const bp::object& a) const {
     if (!m_bound)
         return false;
     return ScriptResultToBool(object.attr(m_name.c_str())(a), m_name);

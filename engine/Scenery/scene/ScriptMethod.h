@@ -2,27 +2,29 @@
 // Holders of scene-script event methods.
 //
 // CScriptMethod names a method of a script object (the scene's script
-// instance) and calls it by name when it was found at Bind time:
+// instance) and calls it by name when it was found at Bind time. It is
+// called only inside the scene's one call path into Python, which hands
+// the call the pass it asks for (Scenery/core/ScriptCallPass.h):
 //
 //   Orv::CScriptMethod setup;
 //   setup.Bind(instance, "SCENE_SETUP");       // silent when the class lacks it
-//   try { setup.Call0(instance); }
-//   catch (const boost::python::error_already_set&) {
-//       Orv::CScriptEngine::ReportError("Scene.OnSceneLoad");
-//   }
+//   if (!scene.CallScript("Scene.OnSceneLoad",
+//                         [&](const Orv::TScriptCallPass& pass) { setup.Call0(pass, instance); }))
+//       return;                                // the script detached the scene
 //
 // Methods generated from script texts of the data are held by
 // Orv::CScriptHandler (Scenery/widget/ScriptHandler.h), named with
 // Orv::MakeMethodName (uid, prefix).
 //
 // Calls let script errors propagate (boost::python::error_already_set); the
-// caller reports them under its own context and goes on.
+// path reports them under the caller's context and the caller goes on.
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
 #include <boost/python/object.hpp>
 
+#include "Scenery/core/ScriptCallPass.h"
 #include "Scenery/widget/ScriptHandler.h"
 #include "records/Guid.h"
 
@@ -46,19 +48,20 @@ public:
     const std::string& GetName() const { return m_name; }
 
     // Call the method on object when bound; results are dropped.
-    void Call0(const boost::python::object& object) const;
-    void Call1(const boost::python::object& object, const boost::python::object& a) const;
-    void Call2(const boost::python::object& object, const boost::python::object& a,
+    void Call0(const TScriptCallPass&, const boost::python::object& object) const;
+    void Call1(const TScriptCallPass&, const boost::python::object& object, const boost::python::object& a) const;
+    void Call2(const TScriptCallPass&, const boost::python::object& object, const boost::python::object& a,
                const boost::python::object& b) const;
-    void Call3(const boost::python::object& object, const boost::python::object& a,
+    void Call3(const TScriptCallPass&, const boost::python::object& object, const boost::python::object& a,
                const boost::python::object& b, const boost::python::object& c) const;
-    void Call4(const boost::python::object& object, const boost::python::object& a,
+    void Call4(const TScriptCallPass&, const boost::python::object& object, const boost::python::object& a,
                const boost::python::object& b, const boost::python::object& c,
                const boost::python::object& d) const;
     // The same with the result as a truth value (ScriptResultToBool); false
     // when not bound.
-    bool CallBool0(const boost::python::object& object) const;
-    bool CallBool1(const boost::python::object& object, const boost::python::object& a) const;
+    bool CallBool0(const TScriptCallPass&, const boost::python::object& object) const;
+    bool CallBool1(const TScriptCallPass&, const boost::python::object& object,
+                   const boost::python::object& a) const;
 
 private:
     bool m_bound = false;

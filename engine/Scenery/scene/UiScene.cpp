@@ -302,7 +302,7 @@ void CUIScene::SaveActiveScripts() {
     SetString("active_scripts", joined);
 }
 
-bool CUIScene::RestoreActiveScripts(const GuidT<GUID_SCENE>& scene, IScene* owner) {
+bool CUIScene::DoRestoreActiveScripts(const GuidT<GUID_SCENE>& scene, IScene* owner) {
     IScene& caller = owner ? *owner : static_cast<IScene&>(*this);
     CGameData* data = GetApplication().GetGameData();
     if (!data)
@@ -346,13 +346,13 @@ void CUIScene::CallUiEvent(int holder, const char* context, IScene* owner) {
     IScene& caller = owner ? *owner : static_cast<IScene&>(*this);
     // Nothing of the interface follows its events; the game scene asks its
     // own mark after the event it was loaded with.
-    (void)caller.CallScript(context, [&] { m_uiEvents[holder].Call0(m_scriptInstance); });
+    (void)caller.CallScript(context, [&](const TScriptCallPass& pass) { m_uiEvents[holder].Call0(pass, m_scriptInstance); });
 }
 
 void CUIScene::CallUiEventText(int holder, const std::string& text, const char* context) {
     if (!m_uiEvents[holder].IsBound())
         return;
-    (void)CallScript(context, [&] { m_uiEvents[holder].Call1(m_scriptInstance, bp::str(text)); });
+    (void)CallScript(context, [&](const TScriptCallPass& pass) { m_uiEvents[holder].Call1(pass, m_scriptInstance, bp::str(text)); });
 }
 
 void CUIScene::OnViewBoarder() { CallUiEvent(UE_VIEW_BORDER, "UIScene.OnViewBoarder"); }

@@ -94,7 +94,6 @@ public:
 
     // --- scene-load scripts ---------------------------------------------------------------
     void SaveActiveScripts();
-    bool RestoreActiveScripts(const GuidT<GUID_SCENE>& scene, IScene* owner) override;
 
     // --- events of the UI script ------------------------------------------------------------
     void OnViewBoarder();
@@ -111,6 +110,8 @@ public:
     const CScriptMethod& GetUiEventHolder(int holder) const { return m_uiEvents[holder]; }
 
 private:
+    // RestoreActiveScripts.
+    bool DoRestoreActiveScripts(const GuidT<GUID_SCENE>& scene, IScene* owner) override;
     CWidget* FirstWidget(const std::string& id);
     // The game scene on layer SCENE, or null.
     class CBaseGameScene* GetGameScene();

@@ -15,12 +15,12 @@ void CScriptHandler::Bind(const boost::python::object& scriptClass, const std::s
     m_bound = !m_function.is_none();
 }
 
-void CScriptHandler::Invoke(const boost::python::object& object) {
+void CScriptHandler::Invoke(const TScriptCallPass&, const boost::python::object& object) {
     if (m_bound)
         m_function(object);
 }
 
-boost::python::object CScriptHandler::Call(const boost::python::object& object) {
+boost::python::object CScriptHandler::Call(const TScriptCallPass&, const boost::python::object& object) {
     if (!m_bound)
         return boost::python::object();
     return m_function(object);

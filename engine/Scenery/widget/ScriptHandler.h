@@ -1,15 +1,21 @@
 #pragma once
 // A script method generated from a text of the data: "def <name>(self):" with
 // the text as its body, made in a copy of the scene class's namespace (the
-// class itself is not changed). Unbound holders are silent.
+// class itself is not changed). Unbound holders are silent. It is called
+// only inside the scene's one call path into Python, which hands the call
+// the pass it asks for (Scenery/core/ScriptCallPass.h); script errors
+// propagate to the path (error_already_set), which reports them:
 //
 //   Orv::CScriptHandler h;
 //   h.Bind(sceneClass, Orv::MakeMethodName(uid, "WIDGETCLICK_"), record.s_click);
-//   h.Invoke(sceneInstance);      // script errors propagate (error_already_set)
+//   if (!Orv::CallSceneScript(scene, "Widget.Click",
+//                             [&](const Orv::TScriptCallPass& pass) { h.Invoke(pass, sceneInstance); }))
+//       return;                   // the script detached the scene
 #include <string>
 
 #include <boost/python/object.hpp>
 
+#include "Scenery/core/ScriptCallPass.h"
 #include "records/Guid.h"
 
 namespace Orv {
@@ -23,9 +29,9 @@ public:
     // the script engine and leaves the holder unbound.
     void Bind(const boost::python::object& scriptClass, const std::string& name, const std::string& body);
     // Calls the function with object as self; the result is dropped.
-    void Invoke(const boost::python::object& object);
+    void Invoke(const TScriptCallPass&, const boost::python::object& object);
     // The same, answering the result (None when unbound).
-    boost::python::object Call(const boost::python::object& object);
+    boost::python::object Call(const TScriptCallPass&, const boost::python::object& object);
     // Drops the function.
     void Reset();
 

@@ -240,8 +240,8 @@ bool CWidget::OnMouseClick() {
     IWidgetHost* host = GetHost();
     if (host && m_clickHandler.IsBound() && CScriptEngine::IsRunning()) {
         bool truth = false;
-        (void)CallSceneScript(m_scene, "Widget.Click", [&] {
-            const boost::python::object result = m_clickHandler.Call(host->GetScriptInstance());
+        (void)CallSceneScript(m_scene, "Widget.Click", [&](const TScriptCallPass& pass) {
+            const boost::python::object result = m_clickHandler.Call(pass, host->GetScriptInstance());
             const int t = PyObject_IsTrue(result.ptr());
             if (t < 0)
                 boost::python::throw_error_already_set();
@@ -261,7 +261,8 @@ namespace {
 void RunEvent(IScene* scene, IWidgetHost* host, CScriptHandler& handler, const char* context) {
     if (!host || !handler.IsBound() || !CScriptEngine::IsRunning())
         return;
-    (void)CallSceneScript(scene, context, [&] { handler.Invoke(host->GetScriptInstance()); });
+    (void)CallSceneScript(scene, context,
+                          [&](const TScriptCallPass& pass) { handler.Invoke(pass, host->GetScriptInstance()); });
 }
 
 } // namespace

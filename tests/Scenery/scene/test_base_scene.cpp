@@ -106,12 +106,17 @@ TEST(BaseScene, ScriptErrorsAreReportedUnderTheirContextsAndLoadingGoesOn) {
         EXPECT_TRUE(rules[1]->dropHandler.IsBound());
         EXPECT_FALSE(rules[1]->badDropHandler.IsBound());
         EXPECT_FALSE(rules[2]->dropHandler.IsBound());
-        rules[1]->dropHandler.Invoke(scene.GetScriptInstance());
-        rules[0]->dropHandler.Invoke(scene.GetScriptInstance());
+        const auto invoke = [&](Orv::CScriptHandler& handler) {
+            EXPECT_TRUE(scene.CallScript("test", [&](const Orv::TScriptCallPass& pass) {
+                handler.Invoke(pass, scene.GetScriptInstance());
+            }));
+        };
+        invoke(rules[1]->dropHandler);
+        invoke(rules[0]->dropHandler);
         ASSERT_EQ(1u, scene.GetItemDropRecords().size());
         EXPECT_EQ("ITEMDROP_000000000000000000000000000000e1",
                   scene.GetItemDropRecords()[0]->dropHandler.GetName());
-        scene.GetItemDropRecords()[0]->dropHandler.Invoke(scene.GetScriptInstance());
+        invoke(scene.GetItemDropRecords()[0]->dropHandler);
         EXPECT_EQ("init 0,SCENE_SETUP,AFTER_SCENE_SETUP,drop two,drop one,item", Events(scene));
 
         // A text where a bool is expected: reported, and not handled.

@@ -38,7 +38,7 @@ public:
         GetWidgets().Add(label);
     }
     void OnGameSceneLoad(Orv::CBaseScene*) override {}
-    bool RestoreActiveScripts(const Orv::GuidT<Orv::GUID_SCENE>&, Orv::IScene*) override { return true; }
+    bool DoRestoreActiveScripts(const Orv::GuidT<Orv::GUID_SCENE>&, Orv::IScene*) override { return true; }
     void HideTooltip(const std::string& id, uint64_t delay) override {}
     void ShowTooltip(const std::string& id, bool, bool, const std::string& text) override { shown.push_back(text); }
     void ShowTooltipByUid(const std::string& id, bool, bool, const Orv::GuidT<Orv::GUID_STRING>&,

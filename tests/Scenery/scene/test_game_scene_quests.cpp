@@ -423,7 +423,7 @@ namespace {
 class CTooltipUi : public Orv::CBaseScene, public Orv::IUiSceneServices {
 public:
     void OnGameSceneLoad(Orv::CBaseScene*) override {}
-    bool RestoreActiveScripts(const Orv::GuidT<Orv::GUID_SCENE>&, Orv::IScene*) override { return true; }
+    bool DoRestoreActiveScripts(const Orv::GuidT<Orv::GUID_SCENE>&, Orv::IScene*) override { return true; }
     void HideTooltip(const std::string& id, uint64_t delay) override {
         calls.push_back("hide " + id + " " + std::to_string(delay));
     }

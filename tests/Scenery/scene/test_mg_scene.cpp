@@ -35,7 +35,7 @@ Orv::GuidT<Tag> G(const std::string& text) {
 class CUiRecorder : public Orv::CBaseScene, public Orv::IUiSceneServices {
 public:
     void OnGameSceneLoad(Orv::CBaseScene*) override {}
-    bool RestoreActiveScripts(const Orv::GuidT<Orv::GUID_SCENE>&, Orv::IScene*) override { return true; }
+    bool DoRestoreActiveScripts(const Orv::GuidT<Orv::GUID_SCENE>&, Orv::IScene*) override { return true; }
     void HideTooltip(const std::string& id, uint64_t) override { calls.push_back("hide " + id); }
     void ShowTooltip(const std::string& id, bool autoWidth, bool autoHeight, const std::string& text) override {
         calls.push_back("show " + id + (autoWidth ? " w" : "") + (autoHeight ? " h" : "") + " " + text);

@@ -54,7 +54,7 @@ public:
     Orv::TAnimatorStorage& GetAnimatorStorage() override { return animators; }
     boost::python::object GetScriptClass() override { return scriptClass; }
     boost::python::object GetScriptInstance() override { return scriptInstance; }
-    bool MethodFinishAnimation(const std::string& name) override {
+    bool DoMethodFinishAnimation(const std::string& name) override {
         finished.push_back(name);
         if (onFinish)
             onFinish(name);
