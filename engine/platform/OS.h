@@ -194,8 +194,9 @@ void ReleaseRestartMutex();
 // if it had no handler: when a second close signal comes (signals within a
 // tenth of a second of the first count as the same request: a session's end
 // sends SIGTERM and SIGHUP together), or when graceSeconds pass without the
-// game closing (NoteClosing). The grace runs on SIGALRM, which the game
-// leaves to this.
+// game closing (NoteClosing). The grace is kept by a thread of its own,
+// started here with every signal blocked on it: nothing a script does with
+// the process's alarm or with SIGALRM reaches it.
 constexpr unsigned kCloseSignalGraceSeconds = 5;
 void InstallCloseSignals(unsigned graceSeconds = kCloseSignalGraceSeconds);
 // The first of those signals that arrived, or 0.

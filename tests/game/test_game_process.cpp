@@ -1874,8 +1874,11 @@ namespace {
 
 // Appended to the copied hall script: a moment after the hall's set-up, a
 // delayed call of the hall loops for ever (a script's bug): no frame comes
-// again.
-const char* const kHungCallFixture = R"(
+// again. The loop is the text between the two parts, indented for the body
+// of hang().
+const char* const kHungCallFixtureHead = R"(
+
+import signal as _signal
 
 _hall_setup = KESTRA_HALL.SCENE_SETUP
 
@@ -1885,13 +1888,22 @@ def _hung_setup(self):
 
     def hang():
         print("FIXTURE: looping for ever")
-        while True:
-            pass
+)";
+const char* const kHungCallFixtureTail = R"(
     orv.GetScene(self.layer).CallLater(300, hang)
 
 
 KESTRA_HALL.SCENE_SETUP = _hung_setup
 )";
+
+const char* const kLoopForEver = "        while True:\n            pass\n";
+// A loop that clears the alarm on every pass (a script that times each
+// step of its own work with one).
+const char* const kLoopClearingTheAlarm = "        while True:\n            _signal.alarm(0)\n";
+// A script that takes SIGALRM for itself first.
+const char* const kLoopWithItsOwnAlarm =
+    "        _signal.signal(_signal.SIGALRM, lambda number, frame: None)\n"
+    "        while True:\n            pass\n";
 
 } // namespace
 
@@ -1899,17 +1911,21 @@ KESTRA_HALL.SCENE_SETUP = _hung_setup
 // for ever) cannot close on a signal: the signal ends it as if the game had
 // no handler, at a second one (the first of another kind shows that the
 // second did it) or, at the first alone, once the few seconds' grace is
-// over (kCloseSignalGraceSeconds).
+// over (kCloseSignalGraceSeconds), whatever the script did with the alarm
+// and SIGALRM meanwhile.
 TEST_F(GameProcess, CloseSignalsEndAHungGameByTheSignal) {
     struct TCase {
         const char* name;
+        const char* loop;
         const char* action;
         const char* status;
     };
     const TCase cases[] = {
-        {"two TERM", " --signal TERM --signal TERM", "signal 15\n"},
-        {"INT then TERM", " --signal INT --signal TERM", "signal 15\n"},
-        {"TERM alone", " --signal TERM", "signal 15\n"},
+        {"two TERM", kLoopForEver, " --signal TERM --signal TERM", "signal 15\n"},
+        {"INT then TERM", kLoopForEver, " --signal INT --signal TERM", "signal 15\n"},
+        {"TERM alone", kLoopForEver, " --signal TERM", "signal 15\n"},
+        {"TERM alone, the alarm cleared", kLoopClearingTheAlarm, " --signal TERM", "signal 15\n"},
+        {"TERM alone, SIGALRM handled by the script", kLoopWithItsOwnAlarm, " --signal TERM", "signal 15\n"},
     };
     const fs::path base = root;
     for (const TCase& c : cases) {
@@ -1918,7 +1934,7 @@ TEST_F(GameProcess, CloseSignalsEndAHungGameByTheSignal) {
         fs::create_directories(root / "run");
         if (!CopySampleGame())
             GTEST_SKIP() << "no sample game in data/locations";
-        AppendToHallScript(kHungCallFixture);
+        AppendToHallScript((std::string(kHungCallFixtureHead) + c.loop + kHungCallFixtureTail).c_str());
         // A bound of its own: a game that does not end is killed well
         // before the drivers' usual two minutes.
         const std::string script = EndGameCommand(" --line 'FIXTURE: looping for ever'",

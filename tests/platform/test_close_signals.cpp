@@ -20,7 +20,7 @@ using OrvTest::CHelperRun;
 
 struct TSignalCase {
     const char* name;
-    const char* loop;          // "hung": never asks; "frame": takes the first
+    const char* loop;          // platform_test_helper's signals loops
     const char* grace;         // seconds
     std::vector<int> signals;  // sent in this order
     long gapMs;                // between two of them
@@ -30,6 +30,9 @@ struct TSignalCase {
 const TSignalCase kSignalCases[] = {
     // Nothing takes the signal: the grace ends the process by it.
     {"HungLoopEndsByTheFirstWhenTheGraceIsOver", "hung", "1", {SIGTERM}, 0, SIGTERM},
+    // Whatever the loop does with the process's alarm and SIGALRM.
+    {"TheGraceIsOverThoughTheLoopClearsTheAlarm", "hung-clearing-alarm", "1", {SIGTERM}, 0, SIGTERM},
+    {"TheGraceIsOverThoughTheLoopTakesSIGALRM", "hung-taking-alarm", "1", {SIGTERM}, 0, SIGTERM},
     // A grace far longer than the test's bound: the second signal did it.
     {"HungLoopEndsAtTheSecondSignal", "hung", "600", {SIGTERM, SIGTERM}, 300, SIGTERM},
     {"HungLoopEndsByTheSecondOfAnotherKind", "hung", "600", {SIGINT, SIGHUP, SIGTERM}, 300, SIGHUP},

@@ -14,8 +14,13 @@
 //   platform_test_helper signals <grace> frame   the same with a loop that
 //                                  takes the first, then a shut-down twice as
 //                                  long as the grace; exit code 0
+//   platform_test_helper signals <grace> hung-clearing-alarm   the hung loop
+//                                  clearing the process's alarm on each pass
+//   platform_test_helper signals <grace> hung-taking-alarm   the hung loop
+//                                  with a handler of SIGALRM of its own
 //
 // Progress goes to standard output, one word per line, unbuffered.
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -83,13 +88,27 @@ void SleepMs(long ms) {
     }
 }
 
+extern "C" void IgnoreAlarm(int) {}
+
 int RunSignals(const std::string& grace, const std::string& loop) {
     const unsigned seconds = static_cast<unsigned>(std::atoi(grace.c_str()));
     Orv::OS::InstallCloseSignals(seconds);
+    if (loop == "hung-taking-alarm") {
+        struct sigaction act {};
+        act.sa_handler = IgnoreAlarm;
+        sigemptyset(&act.sa_mask);
+        sigaction(SIGALRM, &act, nullptr);
+    }
     Say("ready");
-    if (loop == "hung") {
+    if (loop == "hung" || loop == "hung-taking-alarm") {
         for (;;)
             SleepMs(10);
+    }
+    if (loop == "hung-clearing-alarm") {
+        for (;;) {
+            alarm(0);
+            SleepMs(10);
+        }
     }
     if (loop != "frame")
         return 64;
