@@ -205,6 +205,13 @@ int GetCloseSignal();
 // ended for another reason): a first signal no longer ends it when the
 // grace is over, a second one still does.
 void NoteClosing();
+// What is left of the close is its own work: the final save, the teardown
+// (no scene's script is called in it any more) and the logs' ends. A close
+// signal from here on no longer cuts it short: it is held, the close goes on
+// to its end and the process exits as the close has it; only when the
+// process has not ended within the grace after the first signal held (the
+// teardown hangs) does that signal end it.
+void HoldCloseSignals();
 // Its name ("SIGTERM"), for the log.
 const char* CloseSignalName(int signal);
 

@@ -2,6 +2,9 @@
 // by the frame loop. A game that cannot get there (a script that never
 // returns, a wait outside the loop) is ended by the signal itself: at a
 // second signal, or when no frame has taken the first within the grace.
+// Once the close has come to its own work (the final save, the teardown,
+// the logs' ends), a signal no longer cuts it: it is held, and ends the
+// process only when that work has not ended within the grace.
 //
 // The grace is kept by a thread of its own, which the handler wakes: no
 // timer or signal of the process that a script could clear or take for
@@ -21,17 +24,30 @@ namespace Orv {
 namespace OS {
 namespace {
 
+// How far the close has come; it only ever goes forward.
+enum EClosePhase : int {
+    // The frame loop runs (or is still to come): a first signal is a
+    // request for it, a second one ends the game.
+    CLOSE_NOT_ASKED,
+    // A frame took the request, or the loop ended for another reason;
+    // scripts may still run: a second signal ends the game.
+    CLOSE_UNDER_WAY,
+    // Only the close's own work is left: signals are held.
+    CLOSE_HOLDING_SIGNALS,
+};
+
 // Lock-free, so the handlers may use them.
-// The game closes in order from here on: no grace runs out any more.
-std::atomic<bool> g_closing{false};
+std::atomic<int> g_phase{CLOSE_NOT_ASKED};
 // The first signal (it stays), and when it came (monotonic nanoseconds;
 // 0 before).
 std::atomic<int> g_closeSignal{0};
 std::atomic<long long> g_firstAt{0};
+// The first signal held, and when it came.
+std::atomic<int> g_heldSignal{0};
+std::atomic<long long> g_heldAt{0};
 std::atomic<long long> g_graceNs{kCloseSignalGraceSeconds * 1000000000LL};
 static_assert(std::atomic<int>::is_always_lock_free, "the signal handler needs a lock-free flag");
 static_assert(std::atomic<long long>::is_always_lock_free, "the signal handler needs a lock-free time");
-static_assert(std::atomic<bool>::is_always_lock_free, "the signal handler needs a lock-free flag");
 
 // Posted by the handler when a grace starts: wakes the thread that keeps
 // it. A plain C object, left as it is at the process's end.
@@ -82,7 +98,13 @@ bool NoteFirst(std::atomic<long long>& at, std::atomic<int>& which, int signal, 
 extern "C" void NoteCloseSignal(int signal) {
     const int savedErrno = errno;
     const long long now = MonotonicNs();
-    if (NoteFirst(g_firstAt, g_closeSignal, signal, now)) {
+    const bool first = NoteFirst(g_firstAt, g_closeSignal, signal, now);
+    if (g_phase.load() == CLOSE_HOLDING_SIGNALS) {
+        // The close goes on to its end; the grace bounds it from the first
+        // signal held.
+        if (NoteFirst(g_heldAt, g_heldSignal, signal, now))
+            sem_post(&g_graceStarted);
+    } else if (first) {
         sem_post(&g_graceStarted);
     } else if (now - g_firstAt.load() >= kSameRequestNs) {
         EndBySignal(signal);
@@ -93,8 +115,16 @@ extern "C" void NoteCloseSignal(int signal) {
 // The end of the grace that runs now (monotonic nanoseconds) and the
 // signal that ends the process then; 0 while none runs.
 long long GraceEnd(int& signal) {
-    signal = g_closeSignal.load();
-    return signal != 0 && !g_closing.load() ? g_firstAt.load() + g_graceNs.load() : 0;
+    switch (g_phase.load()) {
+    case CLOSE_NOT_ASKED:
+        signal = g_closeSignal.load();
+        return signal != 0 ? g_firstAt.load() + g_graceNs.load() : 0;
+    case CLOSE_HOLDING_SIGNALS:
+        signal = g_heldSignal.load();
+        return signal != 0 ? g_heldAt.load() + g_graceNs.load() : 0;
+    default:
+        return 0;
+    }
 }
 
 // The grace's thread: every signal is blocked on it. It touches nothing
@@ -167,7 +197,12 @@ void InstallCloseSignals(unsigned graceSeconds) {
 
 int GetCloseSignal() { return g_closeSignal.load(); }
 
-void NoteClosing() { g_closing.store(true); }
+void NoteClosing() {
+    int notAsked = CLOSE_NOT_ASKED;
+    g_phase.compare_exchange_strong(notAsked, CLOSE_UNDER_WAY);
+}
+
+void HoldCloseSignals() { g_phase.store(CLOSE_HOLDING_SIGNALS); }
 
 const char* CloseSignalName(int signal) {
     switch (signal) {

@@ -1827,11 +1827,41 @@ TEST_F(GameProcess, ASecondFullScreenSwitchIsRefusedAndStartsNoSecondCopy) {
     EXPECT_NE(ini.find("fullscreen=\"False\""), std::string::npos) << ini;
 }
 
+namespace {
+
+// Appended to the copied hall script: kHallMarkFixture's mark in a large
+// game, a scene of twenty thousand texts besides, which the close's save
+// writes whole (some forty megabytes): the close takes its time.
+const char* const kLargeGameMarkFixture = R"(
+
+_hall_setup = KESTRA_HALL.SCENE_SETUP
+
+
+def _mark_setup(self):
+    _hall_setup(self)
+    layer = self.layer
+
+    def mark():
+        scene = orv.GetScene(layer)
+        for n in range(20000):
+            scene.SetString("fixture_note_%05d" % n, "a note of the large game, one of many, number %05d" % n * 40)
+        scene.SetString("fixture_mark", "done-in-the-hall")
+        print("FIXTURE: marked in the hall")
+    orv.GetScene(layer).CallLater(300, mark)
+
+
+KESTRA_HALL.SCENE_SETUP = _mark_setup
+)";
+
+} // namespace
+
 // SIGTERM (a desktop session's end), SIGINT (Ctrl-C) and SIGHUP (the
 // terminal gone) in the hall close the game as the window's close does:
 // the game saves what was done since the last scene change, both logs
 // close with their tail, exit status 0. A session's end sends SIGTERM and
-// SIGHUP at once: one request, the same close.
+// SIGHUP at once: one request, the same close. A terminal closed after the
+// session's SIGTERM sends its SIGHUP a moment later, while the game closes:
+// the close's save and the logs' ends are not cut short by it.
 TEST_F(GameProcess, CloseSignalsSaveAndEndTheGame) {
     struct TCase {
         const char* name;
@@ -1840,12 +1870,16 @@ TEST_F(GameProcess, CloseSignalsSaveAndEndTheGame) {
         // one the game takes depends on when it runs).
         const char* first;
         const char* action;  // end_game.py's arguments
+        const char* fixture;
     };
     const TCase cases[] = {
-        {"TERM", "TERM", " --signal TERM"},
-        {"INT", "INT", " --signal INT"},
-        {"HUP", "HUP", " --signal HUP"},
-        {"session end", "", " --signal TERM --signal HUP --signal-gap 0"},
+        {"TERM", "TERM", " --signal TERM", kHallMarkFixture},
+        {"INT", "INT", " --signal INT", kHallMarkFixture},
+        {"HUP", "HUP", " --signal HUP", kHallMarkFixture},
+        {"session end", "", " --signal TERM --signal HUP --signal-gap 0", kHallMarkFixture},
+        {"HUP while a large game closes", "TERM",
+         " --signal TERM --signal HUP --signal-after 'Close requested by SIGTERM' --signal-gap 0.2",
+         kLargeGameMarkFixture},
     };
     const fs::path base = root;
     for (const TCase& c : cases) {
@@ -1854,7 +1888,7 @@ TEST_F(GameProcess, CloseSignalsSaveAndEndTheGame) {
         fs::create_directories(root / "run");
         if (!CopySampleGame())
             GTEST_SKIP() << "no sample game in data/locations";
-        AppendToHallScript(kHallMarkFixture);
+        AppendToHallScript(c.fixture);
         const std::string script =
             EndGameCommand(" --line 'FIXTURE: marked in the hall'", c.action, root / "game.status");
         TResult r = RunOnDisplay(script, root / "run", "1366x768x24", false, {{"QUILLMOOR_LOGO_TIME_MS", "1"}});
@@ -1867,6 +1901,14 @@ TEST_F(GameProcess, CloseSignalsSaveAndEndTheGame) {
         ExpectInOrder(appLog, {"FIXTURE: marked in the hall", std::string("Close requested by SIG") + c.first,
                                "Game saved for player Player"});
         EXPECT_EQ(questLog.rfind("no tail", 0), std::string::npos) << questLog;
+        // No save or settings file was left half written.
+        for (const auto& entry : fs::directory_iterator(UserFolder())) {
+            const std::string name = entry.path().filename().string();
+            const size_t dot = name.rfind('.');
+            EXPECT_FALSE(dot != std::string::npos && name.size() - dot == 7 &&
+                         (name.find(".prog.") != std::string::npos || name.find(".ini.") != std::string::npos))
+                << name;
+        }
     }
 }
 
