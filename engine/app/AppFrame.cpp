@@ -48,9 +48,10 @@ void CApplication::Run() {
                 break;
         }
     }
-    // The shut-down starts: a close signal from here on finds the game
-    // closing already.
-    OS::NoteClosing();
+    // The shut-down starts: the final save, the teardown (scenes go without
+    // their unload scripts) and the logs' ends. A close signal from here on
+    // does not cut them short.
+    OS::HoldCloseSignals();
     m_session.Save();
 }
 

@@ -209,7 +209,8 @@ void CDevice::TakeCloseSignal() {
         return;
     if (const int signal = OS::GetCloseSignal()) {
         // Taken: the game closes in order, however long that takes; only a
-        // second signal ends it before.
+        // second signal ends it before, until the shut-down holds signals
+        // for its own work (OS::HoldCloseSignals).
         OS::NoteClosing();
         GetAppLog() << "Close requested by " << OS::CloseSignalName(signal);
         m_closeRequested = true;

@@ -194,8 +194,9 @@ void ReleaseRestartMutex();
 // if it had no handler: when a second close signal comes (signals within a
 // tenth of a second of the first count as the same request: a session's end
 // sends SIGTERM and SIGHUP together), or when graceSeconds pass without the
-// game closing (NoteClosing). The grace runs on SIGALRM, which the game
-// leaves to this.
+// game closing (NoteClosing). The grace is kept by a thread of its own,
+// started here with every signal blocked on it: nothing a script does with
+// the process's alarm or with SIGALRM reaches it.
 constexpr unsigned kCloseSignalGraceSeconds = 5;
 void InstallCloseSignals(unsigned graceSeconds = kCloseSignalGraceSeconds);
 // The first of those signals that arrived, or 0.
@@ -204,6 +205,13 @@ int GetCloseSignal();
 // ended for another reason): a first signal no longer ends it when the
 // grace is over, a second one still does.
 void NoteClosing();
+// What is left of the close is its own work: the final save, the teardown
+// (no scene's script is called in it any more) and the logs' ends. A close
+// signal from here on no longer cuts it short: it is held, the close goes on
+// to its end and the process exits as the close has it; only when the
+// process has not ended within the grace after the first signal held (the
+// teardown hangs) does that signal end it.
+void HoldCloseSignals();
 // Its name ("SIGTERM"), for the log.
 const char* CloseSignalName(int signal);
 

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Starts the game, waits until its log holds every --line text, then does
 one thing that should end it: sends it signals (--signal TERM, INT or HUP;
-given again, each after --signal-gap seconds unless the game has ended),
+given again, each after --signal-gap seconds unless the game has ended; with
+--signal-after, each later one only once the log also holds that text),
 clicks the screen (--click X,Y, again each second until the game ends), or kills a process (--kill PID, the X
 server under the game). Then waits for the game to end and writes how it
 ended to --status: "exit N" or "signal N".
@@ -11,7 +12,8 @@ their default action, whatever this driver inherited (a shell's background
 job ignores SIGINT).
 
 usage: end_game.py --game BINARY --log AppLog.html --line TEXT... --status FILE
-                   [--signal NAME... [--signal-gap 0.5] | --click X,Y | --kill PID]
+                   [--signal NAME... [--signal-gap 0.5] [--signal-after TEXT]
+                    | --click X,Y | --kill PID]
                    [--wait 120]
 Without an action it waits for the game to end by itself.
 Exit code 0 when the action was done and the game ended; 4 when a line did
@@ -35,6 +37,7 @@ def main():
     ap.add_argument("--status", required=True)
     ap.add_argument("--signal", action="append", default=[])
     ap.add_argument("--signal-gap", type=float, default=0.5)
+    ap.add_argument("--signal-after")
     ap.add_argument("--click")
     ap.add_argument("--kill", type=int)
     ap.add_argument("--wait", type=float, default=120.0)
@@ -49,6 +52,14 @@ def main():
             code = 4
         elif a.signal:
             for i, name in enumerate(a.signal):
+                if i and a.signal_after:
+                    if not close_window.wait_until(
+                            lambda: game.poll() is not None or log_has(a.log, a.signal_after), a.wait, 0.01):
+                        print("end_game: the log lacks %r" % a.signal_after, file=sys.stderr)
+                        code = 4
+                        break
+                    if game.poll() is not None:
+                        break
                 if i and a.signal_gap > 0 and close_window.wait_until(lambda: game.poll() is not None,
                                                                       a.signal_gap, 0.01):
                     break

@@ -1838,11 +1838,41 @@ TEST_F(GameProcess, ASecondFullScreenSwitchIsRefusedAndStartsNoSecondCopy) {
     EXPECT_NE(ini.find("fullscreen=\"False\""), std::string::npos) << ini;
 }
 
+namespace {
+
+// Appended to the copied hall script: kHallMarkFixture's mark in a large
+// game, a scene of twenty thousand texts besides, which the close's save
+// writes whole (some forty megabytes): the close takes its time.
+const char* const kLargeGameMarkFixture = R"(
+
+_hall_setup = KESTRA_HALL.SCENE_SETUP
+
+
+def _mark_setup(self):
+    _hall_setup(self)
+    layer = self.layer
+
+    def mark():
+        scene = orv.GetScene(layer)
+        for n in range(20000):
+            scene.SetString("fixture_note_%05d" % n, "a note of the large game, one of many, number %05d" % n * 40)
+        scene.SetString("fixture_mark", "done-in-the-hall")
+        print("FIXTURE: marked in the hall")
+    orv.GetScene(layer).CallLater(300, mark)
+
+
+KESTRA_HALL.SCENE_SETUP = _mark_setup
+)";
+
+} // namespace
+
 // SIGTERM (a desktop session's end), SIGINT (Ctrl-C) and SIGHUP (the
 // terminal gone) in the hall close the game as the window's close does:
 // the game saves what was done since the last scene change, both logs
 // close with their tail, exit status 0. A session's end sends SIGTERM and
-// SIGHUP at once: one request, the same close.
+// SIGHUP at once: one request, the same close. A terminal closed after the
+// session's SIGTERM sends its SIGHUP a moment later, while the game closes:
+// the close's save and the logs' ends are not cut short by it.
 TEST_F(GameProcess, CloseSignalsSaveAndEndTheGame) {
     struct TCase {
         const char* name;
@@ -1851,12 +1881,16 @@ TEST_F(GameProcess, CloseSignalsSaveAndEndTheGame) {
         // one the game takes depends on when it runs).
         const char* first;
         const char* action;  // end_game.py's arguments
+        const char* fixture;
     };
     const TCase cases[] = {
-        {"TERM", "TERM", " --signal TERM"},
-        {"INT", "INT", " --signal INT"},
-        {"HUP", "HUP", " --signal HUP"},
-        {"session end", "", " --signal TERM --signal HUP --signal-gap 0"},
+        {"TERM", "TERM", " --signal TERM", kHallMarkFixture},
+        {"INT", "INT", " --signal INT", kHallMarkFixture},
+        {"HUP", "HUP", " --signal HUP", kHallMarkFixture},
+        {"session end", "", " --signal TERM --signal HUP --signal-gap 0", kHallMarkFixture},
+        {"HUP while a large game closes", "TERM",
+         " --signal TERM --signal HUP --signal-after 'Close requested by SIGTERM' --signal-gap 0.2",
+         kLargeGameMarkFixture},
     };
     const fs::path base = root;
     for (const TCase& c : cases) {
@@ -1865,7 +1899,7 @@ TEST_F(GameProcess, CloseSignalsSaveAndEndTheGame) {
         fs::create_directories(root / "run");
         if (!CopySampleGame())
             GTEST_SKIP() << "no sample game in data/locations";
-        AppendToHallScript(kHallMarkFixture);
+        AppendToHallScript(c.fixture);
         const std::string script =
             EndGameCommand(" --line 'FIXTURE: marked in the hall'", c.action, root / "game.status");
         TResult r = RunOnDisplay(script, root / "run", "1366x768x24", false, {{"QUILLMOOR_LOGO_TIME_MS", "1"}});
@@ -1878,6 +1912,14 @@ TEST_F(GameProcess, CloseSignalsSaveAndEndTheGame) {
         ExpectInOrder(appLog, {"FIXTURE: marked in the hall", std::string("Close requested by SIG") + c.first,
                                "Game saved for player Player"});
         EXPECT_EQ(questLog.rfind("no tail", 0), std::string::npos) << questLog;
+        // No save or settings file was left half written.
+        for (const auto& entry : fs::directory_iterator(UserFolder())) {
+            const std::string name = entry.path().filename().string();
+            const size_t dot = name.rfind('.');
+            EXPECT_FALSE(dot != std::string::npos && name.size() - dot == 7 &&
+                         (name.find(".prog.") != std::string::npos || name.find(".ini.") != std::string::npos))
+                << name;
+        }
     }
 }
 
@@ -1885,8 +1927,11 @@ namespace {
 
 // Appended to the copied hall script: a moment after the hall's set-up, a
 // delayed call of the hall loops for ever (a script's bug): no frame comes
-// again.
-const char* const kHungCallFixture = R"(
+// again. The loop is the text between the two parts, indented for the body
+// of hang().
+const char* const kHungCallFixtureHead = R"(
+
+import signal as _signal
 
 _hall_setup = KESTRA_HALL.SCENE_SETUP
 
@@ -1896,13 +1941,22 @@ def _hung_setup(self):
 
     def hang():
         print("FIXTURE: looping for ever")
-        while True:
-            pass
+)";
+const char* const kHungCallFixtureTail = R"(
     orv.GetScene(self.layer).CallLater(300, hang)
 
 
 KESTRA_HALL.SCENE_SETUP = _hung_setup
 )";
+
+const char* const kLoopForEver = "        while True:\n            pass\n";
+// A loop that clears the alarm on every pass (a script that times each
+// step of its own work with one).
+const char* const kLoopClearingTheAlarm = "        while True:\n            _signal.alarm(0)\n";
+// A script that takes SIGALRM for itself first.
+const char* const kLoopWithItsOwnAlarm =
+    "        _signal.signal(_signal.SIGALRM, lambda number, frame: None)\n"
+    "        while True:\n            pass\n";
 
 } // namespace
 
@@ -1910,17 +1964,21 @@ KESTRA_HALL.SCENE_SETUP = _hung_setup
 // for ever) cannot close on a signal: the signal ends it as if the game had
 // no handler, at a second one (the first of another kind shows that the
 // second did it) or, at the first alone, once the few seconds' grace is
-// over (kCloseSignalGraceSeconds).
+// over (kCloseSignalGraceSeconds), whatever the script did with the alarm
+// and SIGALRM meanwhile.
 TEST_F(GameProcess, CloseSignalsEndAHungGameByTheSignal) {
     struct TCase {
         const char* name;
+        const char* loop;
         const char* action;
         const char* status;
     };
     const TCase cases[] = {
-        {"two TERM", " --signal TERM --signal TERM", "signal 15\n"},
-        {"INT then TERM", " --signal INT --signal TERM", "signal 15\n"},
-        {"TERM alone", " --signal TERM", "signal 15\n"},
+        {"two TERM", kLoopForEver, " --signal TERM --signal TERM", "signal 15\n"},
+        {"INT then TERM", kLoopForEver, " --signal INT --signal TERM", "signal 15\n"},
+        {"TERM alone", kLoopForEver, " --signal TERM", "signal 15\n"},
+        {"TERM alone, the alarm cleared", kLoopClearingTheAlarm, " --signal TERM", "signal 15\n"},
+        {"TERM alone, SIGALRM handled by the script", kLoopWithItsOwnAlarm, " --signal TERM", "signal 15\n"},
     };
     const fs::path base = root;
     for (const TCase& c : cases) {
@@ -1929,7 +1987,7 @@ TEST_F(GameProcess, CloseSignalsEndAHungGameByTheSignal) {
         fs::create_directories(root / "run");
         if (!CopySampleGame())
             GTEST_SKIP() << "no sample game in data/locations";
-        AppendToHallScript(kHungCallFixture);
+        AppendToHallScript((std::string(kHungCallFixtureHead) + c.loop + kHungCallFixtureTail).c_str());
         // A bound of its own: a game that does not end is killed well
         // before the drivers' usual two minutes.
         const std::string script = EndGameCommand(" --line 'FIXTURE: looping for ever'",

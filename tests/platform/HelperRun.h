@@ -37,7 +37,7 @@ public:
         posix_spawnattr_init(&attr);
         sigset_t defaults;
         sigemptyset(&defaults);
-        for (int s : {SIGTERM, SIGINT, SIGHUP, SIGALRM})
+        for (int s : {SIGTERM, SIGINT, SIGHUP})
             sigaddset(&defaults, s);
         posix_spawnattr_setsigdefault(&attr, &defaults);
         posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);

@@ -14,8 +14,20 @@
 //   platform_test_helper signals <grace> frame   the same with a loop that
 //                                  takes the first, then a shut-down twice as
 //                                  long as the grace; exit code 0
+//   platform_test_helper signals <grace> hung-clearing-alarm   the hung loop
+//                                  clearing the process's alarm on each pass
+//   platform_test_helper signals <grace> hung-taking-alarm   the hung loop
+//                                  with a handler of SIGALRM of its own
+//   platform_test_helper signals <grace> held    takes the first, then holds
+//                                  signals for a shut-down that ends when
+//                                  standard input closes; exit code 0
+//   platform_test_helper signals <grace> held-hung   holds signals at once
+//                                  (a close that did not come from a
+//                                  signal), then never ends
 //
 // Progress goes to standard output, one word per line, unbuffered.
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -83,20 +95,55 @@ void SleepMs(long ms) {
     }
 }
 
+extern "C" void IgnoreAlarm(int) {}
+
 int RunSignals(const std::string& grace, const std::string& loop) {
     const unsigned seconds = static_cast<unsigned>(std::atoi(grace.c_str()));
     Orv::OS::InstallCloseSignals(seconds);
+    if (loop == "hung-taking-alarm") {
+        struct sigaction act {};
+        act.sa_handler = IgnoreAlarm;
+        sigemptyset(&act.sa_mask);
+        sigaction(SIGALRM, &act, nullptr);
+    }
     Say("ready");
-    if (loop == "hung") {
+    if (loop == "hung" || loop == "hung-taking-alarm") {
         for (;;)
             SleepMs(10);
     }
-    if (loop != "frame")
+    if (loop == "hung-clearing-alarm") {
+        for (;;) {
+            alarm(0);
+            SleepMs(10);
+        }
+    }
+    if (loop == "held-hung") {
+        Orv::OS::NoteClosing();
+        Orv::OS::HoldCloseSignals();
+        Say("held");
+        for (;;)
+            SleepMs(10);
+    }
+    if (loop != "frame" && loop != "held")
         return 64;
     while (!Orv::OS::GetCloseSignal())
         SleepMs(10);
     Orv::OS::NoteClosing();
     Say(std::string("taken-") + Orv::OS::CloseSignalName(Orv::OS::GetCloseSignal()));
+    if (loop == "held") {
+        Orv::OS::HoldCloseSignals();
+        Say("held");
+        // The shut-down's own work: done when the test says so.
+        char c;
+        for (;;) {
+            const ssize_t n = read(STDIN_FILENO, &c, 1);
+            if (n > 0 || (n < 0 && errno == EINTR))
+                continue;
+            break;
+        }
+        Say("closed");
+        return 0;
+    }
     // A shut-down that takes its time: the grace must not end it.
     SleepMs(2000L * seconds);
     Say("closed");
