@@ -76,6 +76,9 @@ int IgnoreXError(Display*, XErrorEvent*) { return 0; }
 // own handler gives.
 int OnDisplayLost(Display*) {
     GetAppLog().BeginError() << "The connection to the X display is lost: the game saves and ends";
+    // A session's end takes the display and sends its close signals at
+    // once: they wait for the save and the logs' ends, as at any close.
+    OS::HoldCloseSignals();
     if (g_Application)
         if (CSavedGame* game = g_Application->GetSavedGame())
             game->Save();
