@@ -18,6 +18,7 @@ $SUDO apt-get install -y -q --no-install-recommends \
     xvfb xauth x11-utils xdotool python3-xlib \
     libgl1-mesa-dri mesa-utils \
     imagemagick sox libsox-fmt-base libsndfile1 python3-pil fonts-dejavu-core \
+    python3-mutagen musepack-tools \
     clang libclang-rt-14-dev \
     xdg-utils libglib2.0-bin \
     gdb

@@ -54,6 +54,38 @@ protected:
         EXPECT_EQ(OrvTest::RunProgram(args, &output), 0) << output;
         return path;
     }
+    // A file written by program (as Made), then tagged by mid3v2
+    // (python3-mutagen) as taggers tag sound files of every kind: an ID3v2.4
+    // tag with a title put in front of its bytes, with picture (a file) a
+    // cover picture in the tag too. Answers the file's path; tagEnd is where
+    // its own bytes begin.
+    std::string Tagged(const std::string& name, const std::vector<std::string>& program, size_t* tagEnd = nullptr,
+                       const std::string& picture = std::string()) {
+        const std::string path = Made(name, program);
+        const std::string untagged = OrvTest::ReadWholeFile(path);
+        std::vector<std::string> tagger = {"mid3v2", "--song", "Tone"};
+        if (!picture.empty())
+            tagger.push_back("--picture=" + picture + ":cover:3:image/png");
+        tagger.push_back(path);
+        std::string output;
+        EXPECT_EQ(OrvTest::RunProgram(tagger, &output), 0) << output;
+        const std::string tagged = OrvTest::ReadWholeFile(path);
+        EXPECT_EQ(tagged.compare(0, 4, "ID3\x04"), 0) << "not what mid3v2 wrote before";
+        EXPECT_GT(tagged.size(), untagged.size());
+        const size_t end = tagged.size() - untagged.size();
+        EXPECT_EQ(tagged.substr(end), untagged) << "mid3v2 changed the file's own bytes";
+        if (tagEnd)
+            *tagEnd = end;
+        return path;
+    }
+    // Every frame the decoder gives, from where it stands.
+    static std::vector<int16_t> ReadAll(IDecoder& decoder) {
+        std::vector<int16_t> samples;
+        std::vector<int16_t> buffer(4096 * 2);
+        for (long got; (got = decoder.Read(buffer.data(), 4096)) > 0;)
+            samples.insert(samples.end(), buffer.begin(), buffer.begin() + got * decoder.Channels());
+        return samples;
+    }
     std::unique_ptr<IDecoder> Open(const std::string& path) {
         IFileReader* reader = CreateDiskFileReader(path.c_str());
         EXPECT_NE(reader, nullptr) << path;
@@ -97,8 +129,8 @@ TEST_F(OggDecoderTest, ChainedFileWhoseLinksChangeFormatIsRefusedWithALine) {
 // named .ogg: Ogg files of another codec (Opus written by sox through
 // libsndfile, FLAC by libFLAC's Ogg encoder, Theora video by the project's
 // make-video) and files that are not Ogg at all (WAVE and native FLAC
-// written by sox, MP3 by libsndfile). Each gives no decoder and one line
-// that names the file and says what it holds.
+// written by sox, MP3 by libsndfile, Musepack by mpcenc). Each gives no
+// decoder and one line that names the file and says what it holds.
 TEST_F(OggDecoderTest, FilesOfOtherKindsAreRefusedWithWhatTheyHold) {
     const struct {
         const char* name;
@@ -118,6 +150,8 @@ TEST_F(OggDecoderTest, FilesOfOtherKindsAreRefusedWithWhatTheyHold) {
         {"flac.ogg", {"sox", "-q", "-n", "-r", "44100", "-c", "1", "-t", "flac"}, nullptr, "a FLAC file, not Ogg"},
         {"mp3.ogg", {"python3", std::string(ORV_SOURCE_DIR) + "/tests/sound/mp3/make_mp3.py"}, nullptr,
          "an MP3 file, not Ogg"},
+        {"musepack.ogg", {"python3", std::string(ORV_SOURCE_DIR) + "/tests/sound/mpc/make_mpc.py"}, nullptr,
+         "a Musepack file, not Ogg"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -162,9 +196,9 @@ TEST_F(OggDecoderTest, AFileCutInItsFirstPageIsNamedCut) {
 
 // Files named as tracker modules (.it, .xm, .s3m, .mod) that hold none, as
 // the common tools write them (WAVE and FLAC by sox, MP3 by libsndfile,
-// bare or after an ID3 tag), an empty file and a text: each gives no
-// decoder and one line that names the file and says what it holds, known
-// as a file named .ogg is.
+// bare or after an ID3 tag, Musepack by mpcenc), an empty file and a text:
+// each gives no decoder and one line that names the file and says what it
+// holds, known as a file named .ogg is.
 TEST_F(OggDecoderTest, FilesNamedAsModulesThatHoldNoneSayWhatTheyHold) {
     const std::string mp3 = std::string(ORV_SOURCE_DIR) + "/tests/sound/mp3/make_mp3.py";
     const struct {
@@ -178,7 +212,9 @@ TEST_F(OggDecoderTest, FilesNamedAsModulesThatHoldNoneSayWhatTheyHold) {
          "a RIFF WAVE file, not a tracker module"},
         {"tone.xm", {"python3", mp3}, "an MP3 file, not a tracker module"},
         {"tone.mod", {"python3", mp3}, "an MP3 file, not a tracker module"},
-        {"tagged.it", {"python3", mp3, "--id3"}, "an MP3 file, not a tracker module"},
+        {"tagged.it", {"python3", mp3, "--id3"}, "an ID3 tag in front of MPEG audio, not a tracker module"},
+        {"musepack.it", {"python3", std::string(ORV_SOURCE_DIR) + "/tests/sound/mpc/make_mpc.py"},
+         "a Musepack file, not a tracker module"},
         {"flac.s3m", {"sox", "-q", "-n", "-r", "44100", "-c", "1", "-t", "flac"}, "a FLAC file, not a tracker module"},
         {"empty.it", {}, "an empty file, not a tracker module"},
         {"empty.xm", {}, "an empty file, not a tracker module"},
@@ -228,6 +264,167 @@ TEST_F(OggDecoderTest, ChainedFileOfOneFormatPlaysEveryLinkFromTheFirst) {
         again += got;
     EXPECT_EQ(uint64_t(again), decoder->LengthFrames());
     EXPECT_TRUE(Errors().empty());
+}
+
+// An Ogg Vorbis file that a tagger put an ID3v2 tag in front of (mid3v2, as
+// the common taggers do) plays as the file without the tag does, and as
+// vorbisfile's own player plays it: named .ogg or as a module (an Ogg stream
+// plays whatever the file's name), and with a cover picture of 100 KB in the
+// tag, past which vorbisfile alone does not look for the stream's first
+// page.
+TEST_F(OggDecoderTest, AnOggVorbisFileWithAnId3TagInFrontPlaysAsWithout) {
+    const std::string plain = Clip("plain.ogg", 44100, 1, 0.5, 440);
+    std::unique_ptr<IDecoder> untagged = Open(plain);
+    ASSERT_NE(untagged, nullptr);
+    const std::vector<int16_t> expected = ReadAll(*untagged);
+    ASSERT_EQ(expected.size(), 22050u);
+    EXPECT_NEAR(Upswings(expected, 0, expected.size()), 220, 3);
+    const std::string picture = (m_dir / "cover.png").string();
+    OrvTest::WriteWholeFile(picture, std::string(100000, '\x55'));
+    const struct {
+        const char* name;
+        std::string picture;
+    } cases[] = {
+        {"tagged.ogg", ""},
+        {"tagged.it", ""},
+        {"with-cover.ogg", picture},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        size_t tagEnd = 0;
+        const std::string path = Tagged(c.name, {"cp", plain}, &tagEnd, c.picture);
+        if (!c.picture.empty())
+            ASSERT_GT(tagEnd, 65536u) << "a tag that vorbisfile alone would look past";
+        std::unique_ptr<IDecoder> decoder = Open(path);
+        EXPECT_NE(decoder, nullptr);
+        if (!decoder)
+            continue;
+        EXPECT_EQ(decoder->Channels(), 1);
+        EXPECT_EQ(decoder->Rate(), 44100);
+        EXPECT_EQ(decoder->LengthFrames(), 22050u);
+        EXPECT_EQ(ReadAll(*decoder), expected);
+        // Played again from the start, the same.
+        ASSERT_TRUE(decoder->Rewind());
+        EXPECT_EQ(ReadAll(*decoder), expected);
+    }
+    EXPECT_TRUE(Errors().empty());
+}
+
+// Files of the kinds the kit does not play with an ID3v2 tag in front, put
+// there by mid3v2 (FLAC and WAVE written by sox, MP3 by libsndfile,
+// Musepack by mpcenc, Ogg Opus by sox, Ogg FLAC by libFLAC), named .ogg or
+// as a tracker module: each gives no decoder and one line that names what
+// follows the tag, not "an MP3 file" whatever it is.
+TEST_F(OggDecoderTest, FilesBehindAnId3TagAreNamedByWhatFollowsTheTag) {
+    const std::string mp3 = std::string(ORV_SOURCE_DIR) + "/tests/sound/mp3/make_mp3.py";
+    const std::string mpc = std::string(ORV_SOURCE_DIR) + "/tests/sound/mpc/make_mpc.py";
+    const std::string oggFlac = std::string(ORV_SOURCE_DIR) + "/tests/sound/ogg/make_ogg_flac.py";
+    const std::vector<std::string> flac = {"sox", "-q", "-n", "-r", "44100", "-c", "1", "-t", "flac"};
+    const std::vector<std::string> opus = {"sox", "-q", "-n", "-r", "48000", "-c", "1", "-t", "sndfile"};
+    const struct {
+        const char* name;
+        std::vector<std::string> program;  // the file's path goes last
+        const char* follows;               // the bytes the tag is in front of
+        const char* line;                  // after "<file>: "
+    } cases[] = {
+        {"flac.ogg", flac, "fLaC", "Ogg Vorbis: %: an ID3 tag in front of a FLAC file, not Ogg"},
+        {"flac.it", flac, "fLaC", "Tracker module: %: an ID3 tag in front of a FLAC file, not a tracker module"},
+        {"mp3.ogg", {"python3", mp3}, "\xff", "Ogg Vorbis: %: an ID3 tag in front of MPEG audio, not Ogg"},
+        {"mp3.it", {"python3", mp3}, "\xff",
+         "Tracker module: %: an ID3 tag in front of MPEG audio, not a tracker module"},
+        {"musepack.ogg", {"python3", mpc}, "MPCK", "Ogg Vorbis: %: an ID3 tag in front of a Musepack file, not Ogg"},
+        {"musepack.it", {"python3", mpc}, "MPCK",
+         "Tracker module: %: an ID3 tag in front of a Musepack file, not a tracker module"},
+        {"wave.xm", {"sox", "-q", "-n", "-r", "44100", "-c", "1", "-t", "wav"}, "RIFF",
+         "Tracker module: %: an ID3 tag in front of a RIFF WAVE file, not a tracker module"},
+        // An Ogg stream is taken as Ogg whatever the file's name, behind a
+        // tag as without one.
+        {"opus.ogg", opus, "OggS", "Ogg Vorbis: %: an ID3 tag in front of Ogg Opus, not Vorbis"},
+        {"flac-in-ogg.it", {"python3", oggFlac}, "OggS", "Ogg Vorbis: %: an ID3 tag in front of Ogg FLAC, not Vorbis"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        size_t tagEnd = 0;
+        const std::string path = Tagged(c.name, c.program, &tagEnd);
+        ASSERT_EQ(OrvTest::ReadWholeFile(path).compare(tagEnd, std::strlen(c.follows), c.follows), 0)
+            << "not what the tool wrote before";
+        std::string line = c.line;
+        line.replace(line.find('%'), 1, path);
+        const size_t errors = Errors().size();
+        EXPECT_EQ(Open(path), nullptr);
+        EXPECT_EQ(Errors().size(), errors + 1);
+        EXPECT_EQ(LogCount(true, line), 1u);
+    }
+}
+
+// An ID3v2 header: "ID3", the version, the flags and the size in four
+// bytes of seven bits each.
+std::string Id3Header(int version, int flags, uint32_t size) {
+    std::string header = "ID3";
+    header += static_cast<char>(version);
+    header += '\0';
+    header += static_cast<char>(flags);
+    for (int shift = 21; shift >= 0; shift -= 7)
+        header += static_cast<char>((size >> shift) & 0x7F);
+    return header;
+}
+
+// The tags in front of a file are read by the rules of their header: the
+// size in bytes of seven bits, a footer after a version 4 tag whose flags
+// say so, one tag after another; a header that breaks the rules (a size
+// byte of 0x80 or more, a version byte of 0xFF) is no tag, and a tag is not
+// skipped past the file's end. The Ogg Vorbis file behind the tags plays;
+// any other file gives one line naming what it holds.
+TEST_F(OggDecoderTest, Id3TagsAreReadByTheRulesOfTheirHeader) {
+    const std::string vorbis = OrvTest::ReadWholeFile(Clip("plain.ogg", 44100, 1, 0.2, 440));
+    const std::string body(300, '\0');
+    const std::string v4 = Id3Header(4, 0, 300) + body;
+    const std::string withFooter = Id3Header(4, 0x10, 300) + body + "3DI" + Id3Header(4, 0x10, 300).substr(3);
+    std::string badSize = Id3Header(4, 0, 300) + body;
+    badSize[9] = '\x80';
+    std::string badVersion = Id3Header(4, 0, 300) + body;
+    badVersion[3] = '\xff';
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* line;  // after "<file>: "; none: the file plays
+    } cases[] = {
+        {"footer.ogg", withFooter + vorbis, nullptr},
+        {"two-tags.ogg", Id3Header(3, 0, 50) + std::string(50, '\0') + v4 + vorbis, nullptr},
+        {"version-2.ogg", Id3Header(2, 0, 40) + std::string(40, '\0') + vorbis, nullptr},
+        {"size-byte-0x80.ogg", badSize + vorbis, "Ogg Vorbis: %: not an Ogg file"},
+        {"version-0xff.ogg", badVersion + vorbis, "Ogg Vorbis: %: not an Ogg file"},
+        {"longer-than-file.ogg", Id3Header(4, 0, uint32_t(vorbis.size()) + 1) + vorbis,
+         "Ogg Vorbis: %: an ID3 tag longer than the file, not Ogg"},
+        {"longer-than-file.it", Id3Header(4, 0, 301) + body,
+         "Tracker module: %: an ID3 tag longer than the file, not a tracker module"},
+        {"footer-past-end.ogg", Id3Header(4, 0x10, 300) + body + "3DI",
+         "Ogg Vorbis: %: an ID3 tag longer than the file, not Ogg"},
+        {"only-a-tag.ogg", v4, "Ogg Vorbis: %: an ID3 tag with nothing after it, not Ogg"},
+        {"tag-and-text.xm", v4 + "not music\n",
+         "Tracker module: %: an ID3 tag in front of data of no known kind, not a tracker module"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = (m_dir / c.name).string();
+        OrvTest::WriteWholeFile(path, c.bytes);
+        const size_t errors = Errors().size();
+        std::unique_ptr<IDecoder> decoder = Open(path);
+        if (!c.line) {
+            EXPECT_NE(decoder, nullptr);
+            if (!decoder)
+                continue;
+            EXPECT_EQ(decoder->LengthFrames(), 8820u);
+            EXPECT_EQ(ReadAll(*decoder).size(), 8820u);
+            EXPECT_EQ(Errors().size(), errors);
+            continue;
+        }
+        std::string line = c.line;
+        line.replace(line.find('%'), 1, path);
+        EXPECT_EQ(decoder, nullptr);
+        EXPECT_EQ(Errors().size(), errors + 1);
+        EXPECT_EQ(LogCount(true, line), 1u);
+    }
 }
 
 } // namespace

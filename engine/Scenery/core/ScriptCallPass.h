@@ -9,6 +9,13 @@
 //           m_punishEvent.Call0(pass, m_scriptInstance);
 //       }))
 //       return;   // the script detached the scene
+//
+// A holder called outside the path does not compile: the one constructor
+// is private and user-provided, so the class is no aggregate and `{}`,
+// `TScriptCallPass{}` and `TScriptCallPass()` all need it, and the class
+// cannot be copied, moved or derived from. The ScriptCallPass.* tests
+// (tests/Scenery/core) compile each such way with the engine's flags and
+// fail when one compiles.
 #include <functional>
 
 namespace Orv {
@@ -18,13 +25,16 @@ class TScriptCallPass;
 
 bool CallSceneScript(IScene* scene, const char* context, const std::function<void(const TScriptCallPass&)>& call);
 
-class TScriptCallPass {
+class TScriptCallPass final {
 public:
     TScriptCallPass(const TScriptCallPass&) = delete;
     TScriptCallPass& operator=(const TScriptCallPass&) = delete;
 
 private:
-    TScriptCallPass() = default;
+    // Not "= default": a constructor defaulted where it is declared is not
+    // user-provided, and a class whose constructors are all so is an
+    // aggregate in C++17, which `{}` makes without calling any constructor.
+    TScriptCallPass() {}
     friend class IScene;
     friend bool CallSceneScript(IScene* scene, const char* context,
                                 const std::function<void(const TScriptCallPass&)>& call);

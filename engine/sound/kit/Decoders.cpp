@@ -25,10 +25,18 @@ std::string LowerExtension(const std::string& name) {
 
 // --- Ogg Vorbis ---------------------------------------------------------
 
+// The Vorbis stream's bytes: the file from start on (start is past the ID3
+// tags in front of the stream, 0 when there are none). vorbisfile sees
+// positions and the length from start.
+struct TVorbisSource {
+    IFileReader* reader;
+    int32_t start;
+};
+
 size_t VorbisRead(void* ptr, size_t size, size_t count, void* source) {
     if (size == 0 || count == 0)
         return 0;
-    auto* reader = static_cast<IFileReader*>(source);
+    IFileReader* reader = static_cast<TVorbisSource*>(source)->reader;
     size_t wanted = size * count;
     if (wanted > 0x7fffffffu)
         wanted = 0x7fffffffu;
@@ -37,19 +45,22 @@ size_t VorbisRead(void* ptr, size_t size, size_t count, void* source) {
 }
 
 int VorbisSeek(void* source, ogg_int64_t offset, int whence) {
-    auto* reader = static_cast<IFileReader*>(source);
+    const TVorbisSource& from = *static_cast<TVorbisSource*>(source);
     int64_t target = offset;
     if (whence == SEEK_CUR)
-        target += reader->getPos();
+        target += from.reader->getPos();
     else if (whence == SEEK_END)
-        target += reader->getSize();
-    if (target < 0 || target > reader->getSize())
+        target += from.reader->getSize();
+    else
+        target += from.start;
+    if (target < from.start || target > from.reader->getSize())
         return -1;
-    return reader->seek(static_cast<int32_t>(target), false) ? 0 : -1;
+    return from.reader->seek(static_cast<int32_t>(target), false) ? 0 : -1;
 }
 
 long VorbisTell(void* source) {
-    return static_cast<IFileReader*>(source)->getPos();
+    const TVorbisSource& from = *static_cast<TVorbisSource*>(source);
+    return from.reader->getPos() - from.start;
 }
 
 std::string FormatText(int channels, long rate) {
@@ -59,7 +70,10 @@ std::string FormatText(int channels, long rate) {
 
 class CVorbisDecoder : public IDecoder {
 public:
-    explicit CVorbisDecoder(IFileReader* reader) : m_reader(reader) { m_reader->grab(); }
+    // The stream begins at start (past the ID3 tags in front of it).
+    CVorbisDecoder(IFileReader* reader, int32_t start) : m_reader(reader), m_source{reader, start} {
+        m_reader->grab();
+    }
     ~CVorbisDecoder() override {
         if (m_open)
             ov_clear(&m_file);
@@ -73,7 +87,8 @@ public:
         callbacks.seek_func = VorbisSeek;
         callbacks.close_func = nullptr;
         callbacks.tell_func = VorbisTell;
-        if (ov_open_callbacks(m_reader, &m_file, nullptr, 0, callbacks) != 0)
+        if (!m_reader->seek(m_source.start, false) ||
+            ov_open_callbacks(&m_source, &m_file, nullptr, 0, callbacks) != 0)
             return false;
         m_open = true;
         vorbis_info* info = ov_info(&m_file, -1);
@@ -145,6 +160,7 @@ public:
 
 private:
     IFileReader* m_reader;
+    TVorbisSource m_source;
     OggVorbis_File m_file{};
     bool m_open = false;
     int m_sourceChannels = 2;
@@ -283,46 +299,146 @@ private:
 
 bool IsModuleExtension(const std::string& ext) { return ext == "it" || ext == "xm" || ext == "s3m" || ext == "mod"; }
 
-// The kind of a file that is not Ogg, known by its first bytes, for the log
-// line of a file the kit cannot play ("a RIFF WAVE file"); empty when not
-// known.
-std::string OtherFileKind(const uint8_t* head, size_t n) {
+// The kinds of sound file the log lines name, known by their first bytes.
+enum class EFileKind { Unknown, Ogg, Wave, Flac, Mpeg, Musepack };
+
+EFileKind KindOf(const uint8_t* head, size_t n) {
     auto startsWith = [&](const char* bytes, size_t length) {
         return n >= length && std::memcmp(head, bytes, length) == 0;
     };
+    if (startsWith("OggS", 4))
+        return EFileKind::Ogg;
     if (startsWith("RIFF", 4) && n >= 12 && std::memcmp(head + 8, "WAVE", 4) == 0)
-        return "a RIFF WAVE file";
+        return EFileKind::Wave;
     if (startsWith("fLaC", 4))
+        return EFileKind::Flac;
+    // The first frame of MPEG audio layer III: eleven sync bits, a version
+    // other than the reserved one, the layer bits 01.
+    if (n >= 2 && head[0] == 0xFF && (head[1] & 0xE0) == 0xE0 && (head[1] & 0x18) != 0x08 &&
+        (head[1] & 0x06) == 0x02)
+        return EFileKind::Mpeg;
+    // Musepack: "MPCK" (stream version 8), or "MP+" and a byte whose low
+    // four bits are the stream version, 7.
+    if (startsWith("MPCK", 4) || (startsWith("MP+", 3) && n >= 4 && (head[3] & 0x0F) == 7))
+        return EFileKind::Musepack;
+    return EFileKind::Unknown;
+}
+
+// A file of that kind, for the log line of a file the kit cannot play ("a
+// RIFF WAVE file"), or what follows an ID3 tag ("MPEG audio": the tag and
+// the frames behind it make the MP3 file); empty when not known.
+std::string KindText(EFileKind kind, bool behindTag) {
+    switch (kind) {
+    case EFileKind::Ogg:
+        return behindTag ? "an Ogg stream" : "an Ogg file";
+    case EFileKind::Wave:
+        return "a RIFF WAVE file";
+    case EFileKind::Flac:
         return "a FLAC file";
-    // An ID3v2 tag, or the first frame of MPEG audio layer III: eleven sync
-    // bits, a version other than the reserved one, the layer bits 01.
-    if (startsWith("ID3", 3) || (n >= 2 && head[0] == 0xFF && (head[1] & 0xE0) == 0xE0 &&
-                                 (head[1] & 0x18) != 0x08 && (head[1] & 0x06) == 0x02))
-        return "an MP3 file";
-    if (n == 0)
-        return "an empty file";
+    case EFileKind::Mpeg:
+        return behindTag ? "MPEG audio" : "an MP3 file";
+    case EFileKind::Musepack:
+        return "a Musepack file";
+    case EFileKind::Unknown:
+        break;
+    }
     return std::string();
 }
 
+// ID3v2 tags, which taggers put in front of sound files of every kind: a
+// header of 10 bytes ("ID3", the version's two bytes, neither 0xFF, a byte
+// of flags, the size of what follows the header in four bytes of seven
+// bits each, each below 0x80), that many bytes, and a footer of 10 more
+// bytes when the flags of a version 4 tag say so. A header that breaks
+// these rules is no tag.
+constexpr size_t kId3Header = 10;
+
+// The whole length of the tag whose header head holds; 0 when it holds none.
+uint64_t Id3TagLength(const uint8_t* head, size_t n) {
+    if (n < kId3Header || std::memcmp(head, "ID3", 3) != 0 || head[3] == 0xFF || head[4] == 0xFF)
+        return 0;
+    uint64_t size = 0;
+    for (size_t i = 6; i < kId3Header; ++i) {
+        if (head[i] & 0x80)
+            return 0;
+        size = (size << 7) | head[i];
+    }
+    const bool footer = head[3] >= 4 && (head[5] & 0x10) != 0;
+    return kId3Header + size + (footer ? kId3Header : 0);
+}
+
+// Where a file's sound begins: past the ID3 tags in front of it, each
+// tag's length checked against the file's before it is skipped.
+struct TFileStart {
+    int32_t offset = 0;
+    bool tagged = false;     // at least one tag in front
+    bool tagTooLong = false; // a tag longer than the rest of the file; offset is where it begins
+};
+
+TFileStart SkipId3Tags(IFileReader* reader) {
+    TFileStart start;
+    const int64_t size = reader->getSize();
+    for (;;) {
+        uint8_t head[kId3Header];
+        if (!reader->seek(start.offset, false))
+            break;
+        const int32_t got = reader->read(head, sizeof(head));
+        const uint64_t length = Id3TagLength(head, got > 0 ? static_cast<size_t>(got) : 0);
+        if (length == 0)
+            break;
+        start.tagged = true;
+        if (length > static_cast<uint64_t>(size - start.offset)) {
+            start.tagTooLong = true;
+            break;
+        }
+        start.offset += static_cast<int32_t>(length);
+    }
+    reader->seek(0, false);
+    return start;
+}
+
+// Reads up to size bytes at offset into head; answers how many.
+size_t ReadAt(IFileReader* reader, int32_t offset, uint8_t* head, size_t size) {
+    int32_t got = 0;
+    if (reader->seek(offset, false))
+        got = reader->read(head, static_cast<uint32_t>(size));
+    reader->seek(0, false);
+    return got > 0 ? static_cast<size_t>(got) : 0;
+}
+
+// What a file that is not Ogg holds (head: its bytes from start on), for
+// the log line of a file the kit cannot play: its kind, or what follows
+// the ID3 tags in front of it ("an ID3 tag in front of a FLAC file");
+// empty when not known.
+std::string OtherFileKind(const TFileStart& start, const uint8_t* head, size_t n) {
+    if (start.tagTooLong)
+        return "an ID3 tag longer than the file";
+    const std::string kind = KindText(KindOf(head, n), start.tagged);
+    if (!start.tagged)
+        return n == 0 ? "an empty file" : kind;
+    if (n == 0)
+        return "an ID3 tag with nothing after it";
+    return "an ID3 tag in front of " + (kind.empty() ? std::string("data of no known kind") : kind);
+}
+
 // What a file that gives no Vorbis stream holds, for its log line: the
-// codec of an Ogg file's first stream, known by the signature its first
-// packet starts with, or the kind of a file that is not Ogg at all.
-std::string DescribeNonVorbisFile(IFileReader* reader) {
+// codec of an Ogg file's first stream (behind the ID3 tags in front of
+// it), known by the signature its first packet starts with, or the kind of
+// a file that is not Ogg at all.
+std::string DescribeNonVorbisFile(IFileReader* reader, const TFileStart& start) {
     // An Ogg page: "OggS", 22 bytes of fields, the segment count, the
     // segment table (up to 255 bytes), then the first packet.
     constexpr size_t kPageHeader = 27;
     constexpr size_t kLongestSignature = 8;
     uint8_t head[kPageHeader + 255 + kLongestSignature];
-    reader->seek(0, false);
-    const int32_t got = reader->read(head, sizeof(head));
-    reader->seek(0, false);
-    const size_t n = got > 0 ? static_cast<size_t>(got) : 0;
+    const size_t n = start.tagTooLong ? 0 : ReadAt(reader, start.offset, head, sizeof(head));
     auto startsWith = [&](size_t at, const char* bytes, size_t length) {
         return n >= at + length && std::memcmp(head + at, bytes, length) == 0;
     };
-    if (startsWith(0, "OggS", 4)) {
+    if (!start.tagTooLong && KindOf(head, n) == EFileKind::Ogg) {
+        const std::string inFront = start.tagged ? "an ID3 tag in front of " : "";
         if (n < kPageHeader || head[4] != 0)
-            return "an Ogg file whose first page cannot be read";
+            return inFront + "an Ogg file whose first page cannot be read";
         const size_t packet = kPageHeader + head[kPageHeader - 1];
         const struct {
             const char* signature;
@@ -337,24 +453,23 @@ std::string DescribeNonVorbisFile(IFileReader* reader) {
         };
         for (const auto& codec : kCodecs)
             if (startsWith(packet, codec.signature, codec.length))
-                return codec.text;
+                return inFront + codec.text;
         // The file ends before its first packet could say which codec it is.
         if (n < packet + kLongestSignature)
-            return "an Ogg file cut short in its first page";
-        return "an Ogg stream of another codec, not Vorbis";
+            return inFront + "an Ogg file cut short in its first page";
+        return inFront + "an Ogg stream of another codec, not Vorbis";
     }
-    const std::string kind = OtherFileKind(head, n);
+    const std::string kind = OtherFileKind(start, head, n);
     return kind.empty() ? "not an Ogg file" : kind + ", not Ogg";
 }
 
 // What a file named as a tracker module that gives none holds, for its log
 // line.
 std::string DescribeNonModuleFile(IFileReader* reader, const std::string& ext) {
+    const TFileStart start = SkipId3Tags(reader);
     uint8_t head[16];
-    reader->seek(0, false);
-    const int32_t got = reader->read(head, sizeof(head));
-    reader->seek(0, false);
-    const std::string kind = OtherFileKind(head, got > 0 ? static_cast<size_t>(got) : 0);
+    const size_t n = start.tagTooLong ? 0 : ReadAt(reader, start.offset, head, sizeof(head));
+    const std::string kind = OtherFileKind(start, head, n);
     return kind.empty() ? "not a readable ." + ext + " module" : kind + ", not a tracker module";
 }
 
@@ -363,19 +478,22 @@ std::string DescribeNonModuleFile(IFileReader* reader, const std::string& ext) {
 std::unique_ptr<IDecoder> OpenDecoder(IFileReader* reader, const std::string& name) {
     if (!reader)
         return nullptr;
-    char magic[4] = {0, 0, 0, 0};
-    reader->seek(0, false);
-    int32_t got = reader->read(magic, 4);
-    reader->seek(0, false);
-    if (got == 4 && std::memcmp(magic, "OggS", 4) == 0) {
+    // An Ogg stream plays whatever the file's name, from its first byte or
+    // from the end of the ID3 tags a tagger put in front of it (vorbisfile
+    // itself passes over what comes before the first page only within its
+    // first 64 KB, which a tag with a picture outgrows).
+    const TFileStart start = SkipId3Tags(reader);
+    uint8_t magic[4] = {0, 0, 0, 0};
+    const size_t got = start.tagTooLong ? 0 : ReadAt(reader, start.offset, magic, sizeof(magic));
+    if (KindOf(magic, got) == EFileKind::Ogg) {
         std::string error;
         {
-            auto dec = std::make_unique<CVorbisDecoder>(reader);
+            auto dec = std::make_unique<CVorbisDecoder>(reader, start.offset);
             if (dec->Open(error))
                 return dec;
         }
         GetAppLog().BeginError() << "Ogg Vorbis: " << name << ": "
-                                 << (error.empty() ? DescribeNonVorbisFile(reader) : error);
+                                 << (error.empty() ? DescribeNonVorbisFile(reader, start) : error);
         return nullptr;
     }
     const std::string ext = LowerExtension(name);
@@ -390,7 +508,7 @@ std::unique_ptr<IDecoder> OpenDecoder(IFileReader* reader, const std::string& na
     }
     // The kit plays Ogg Vorbis and tracker modules (known by their names'
     // extensions) only.
-    GetAppLog().BeginError() << "Ogg Vorbis: " << name << ": " << DescribeNonVorbisFile(reader);
+    GetAppLog().BeginError() << "Ogg Vorbis: " << name << ": " << DescribeNonVorbisFile(reader, start);
     return nullptr;
 }
 

@@ -29,8 +29,10 @@ protected:
 };
 
 // Opens a decoder over the reader (grabbed by the decoder while it lives).
-// The format is told by the content (Ogg) or by the name's extension
-// (tracker modules). Null when the file cannot be decoded.
+// The format is told by the content (Ogg, at the file's start or behind the
+// ID3v2 tags a tagger put in front of it) or by the name's extension
+// (tracker modules). Null when the file cannot be decoded; a log line then
+// names the file and what it holds.
 std::unique_ptr<IDecoder> OpenDecoder(IFileReader* reader, const std::string& name);
 
 // A reader over a file on disk; null when it cannot be opened.
