@@ -223,6 +223,11 @@ public:
     bool IsInputReady() const;
 
     // --- input ------------------------------------------------------------------
+    // A press the device's pump read that was made for another screen than
+    // the current one: the screen has not shown yet, or the press's click
+    // series began before the pump after the screen's first frame. Input not
+    // read by the pump (pump 0) never is.
+    bool IsPressForAnotherScreen(const TInputEvent& event) const;
     // An item is dragged, or a scene drags a widget of its own (layers 9 to 0).
     bool IsInputBusy();
     bool IsBusy() const { return m_busy; }
@@ -439,6 +444,8 @@ private:
     uint64_t m_shownScreen = 0;  // the screen the last frame shown showed
     uint32_t m_screenShownAfterPump = 0;
     uint32_t m_shownFrames = 0;
+    // The last left and right press were not taken (their releases go too).
+    bool m_pressNotTaken[2] = {false, false};
     // 24.
     std::vector<TWidgetRef> m_drawAfterUi;
     // 25. the game clock

@@ -110,6 +110,111 @@ protected:
     uint32_t clock = 100000;
 };
 
+using Strings = std::vector<std::string>;
+
+// The card comes up over the hall; a press read by the pump right after the
+// card's first frame may have been made before it showed: it goes to no
+// scene, nor does its release. A press made after that is taken by the
+// card, and nothing of either reaches the hall below.
+TEST_F(ScreenInput, APressReadRightAfterTheScreensFirstFrameIsNotTaken) {
+    ASSERT_TRUE(app->ChangeSceneNow(Orv::SCENE, "loc/hall"));
+    Frames(3);
+    app->ChangeScene(Orv::TUTORIAL, kCard);
+    Click();  // made while the card loads and shows its first frame
+    Frame();
+    ASSERT_NE(app->Scene(Orv::TUTORIAL), nullptr);
+    app->Scene(Orv::TUTORIAL)->handles = true;
+    size_t mark = Mark();
+    Pump();
+    EXPECT_EQ(ButtonsTo(kCard, mark), Strings{});
+    EXPECT_EQ(ButtonsTo("loc/hall", mark), Strings{});
+    EXPECT_EQ(NotTakenLines(), 1);
+
+    // Later, on another spot of the clock: a press of its own, made while
+    // the card shows.
+    Frame();
+    clock += 2000;
+    Click();
+    mark = Mark();
+    Pump();
+    EXPECT_EQ(ButtonsTo(kCard, mark), (Strings{"0", "1"}));
+    EXPECT_EQ(ButtonsTo("loc/hall", mark), Strings{});
+    EXPECT_EQ(NotTakenLines(), 1);
+}
+
+// A double or triple click whose first press was made for the hall: its
+// later presses are not taken by the card that came up meanwhile, however
+// long the card has shown by then; a press of a new series is.
+TEST_F(ScreenInput, ThePressesOfASeriesBegunBeforeTheScreenShowedAreNotTaken) {
+    struct Case {
+        const char* name;
+        int framesBeforeTheCard;    // between the first press and the card's request
+        int framesTheCardShows;     // before the later presses are read
+        std::vector<uint32_t> later;  // the later presses' clock, after the first
+    } cases[] = {
+        {"double click, the card at once", 0, 1, {150}},
+        {"double click, the card shown a while", 1, 6, {150}},
+        {"triple click", 0, 3, {150, 300}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int before = NotTakenLines();
+        ASSERT_TRUE(app->ChangeSceneNow(Orv::SCENE, "loc/hall"));
+        Frames(3);
+        size_t mark = Mark();
+        clock += 5000;
+        const uint32_t first = clock;
+        Click();
+        Pump();
+        ASSERT_EQ(ButtonsTo("loc/hall", mark), (Strings{"0", "1"})) << "the first press is the hall's";
+        Frames(c.framesBeforeTheCard);
+        app->ChangeScene(Orv::TUTORIAL, kCard);
+        Frame();
+        ASSERT_NE(app->Scene(Orv::TUTORIAL), nullptr);
+        app->Scene(Orv::TUTORIAL)->handles = true;
+        Pump();
+        Frames(c.framesTheCardShows);
+        mark = Mark();
+        for (uint32_t t : c.later) {
+            clock = first + t;
+            Click();
+            Frame();
+            Pump();
+        }
+        EXPECT_EQ(ButtonsTo(kCard, mark), Strings{});
+        EXPECT_EQ(ButtonsTo("loc/hall", mark), Strings{});
+        EXPECT_EQ(NotTakenLines() - before, static_cast<int>(c.later.size()));
+
+        // A press of a series of its own is the card's.
+        clock += 2000;
+        Click();
+        mark = Mark();
+        Pump();
+        EXPECT_EQ(ButtonsTo(kCard, mark), (Strings{"0", "1"}));
+        EXPECT_EQ(ButtonsTo("loc/hall", mark), Strings{});
+        app->DestroyScene(Orv::TUTORIAL);
+        Frames(1);
+        ASSERT_EQ(app->GetScene(Orv::TUTORIAL), nullptr);
+    }
+}
+
+// Input handed to the application directly (not read by a pump) is not
+// judged by the screens: the rule is the device's input's.
+TEST_F(ScreenInput, InputNotReadByThePumpIsTakenAsBefore) {
+    ASSERT_TRUE(app->ChangeSceneNow(Orv::SCENE, "loc/hall"));
+    Frame();
+    app->ChangeScene(Orv::TUTORIAL, kCard);
+    Frame();
+    ASSERT_NE(app->Scene(Orv::TUTORIAL), nullptr);
+    app->Scene(Orv::TUTORIAL)->handles = true;
+    const size_t mark = Mark();
+    Orv::TInputEvent press;
+    press.type = Orv::LMOUSE_DOWN;
+    app->OnInput(press);
+    EXPECT_EQ(ButtonsTo(kCard, mark), Strings{"0"});
+    EXPECT_EQ(NotTakenLines(), 0);
+}
+
 // The window's _ORV_INPUT after each frame: the frame's number and whether a
 // press read after it would be taken.
 class InputProperty : public ScreenInput {
