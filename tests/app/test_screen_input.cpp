@@ -114,13 +114,15 @@ using Strings = std::vector<std::string>;
 
 // The card comes up over the hall; a press read by the pump right after the
 // card's first frame may have been made before it showed: it goes to no
-// scene, nor does its release. A press made after that is taken by the
+// scene, nor does its release (left or right). A press made after that is taken by the
 // card, and nothing of either reaches the hall below.
 TEST_F(ScreenInput, APressReadRightAfterTheScreensFirstFrameIsNotTaken) {
     ASSERT_TRUE(app->ChangeSceneNow(Orv::SCENE, "loc/hall"));
     Frames(3);
     app->ChangeScene(Orv::TUTORIAL, kCard);
     Click();  // made while the card loads and shows its first frame
+    Button(true, Button3);
+    Button(false, Button3);
     Frame();
     ASSERT_NE(app->Scene(Orv::TUTORIAL), nullptr);
     app->Scene(Orv::TUTORIAL)->handles = true;
@@ -128,7 +130,7 @@ TEST_F(ScreenInput, APressReadRightAfterTheScreensFirstFrameIsNotTaken) {
     Pump();
     EXPECT_EQ(ButtonsTo(kCard, mark), Strings{});
     EXPECT_EQ(ButtonsTo("loc/hall", mark), Strings{});
-    EXPECT_EQ(NotTakenLines(), 1);
+    EXPECT_EQ(NotTakenLines(), 2);
 
     // Later, on another spot of the clock: a press of its own, made while
     // the card shows.
@@ -139,7 +141,7 @@ TEST_F(ScreenInput, APressReadRightAfterTheScreensFirstFrameIsNotTaken) {
     Pump();
     EXPECT_EQ(ButtonsTo(kCard, mark), (Strings{"0", "1"}));
     EXPECT_EQ(ButtonsTo("loc/hall", mark), Strings{});
-    EXPECT_EQ(NotTakenLines(), 1);
+    EXPECT_EQ(NotTakenLines(), 2);
 }
 
 // A double or triple click whose first press was made for the hall: its
