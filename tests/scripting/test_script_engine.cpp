@@ -514,20 +514,32 @@ const char* const kCodeThatReturns =
     "Goes()\n"
     "raise KeyError('to the host')\n";
 
+// An audit hook that refuses every profile hook.
+const char* const kRefusingAuditHook =
+    "import sys\n"
+    "def refuse(event, args):\n"
+    "    if event == 'sys.setprofile':\n"
+    "        raise RuntimeError('no profile hook')\n"
+    "sys.addaudithook(refuse)\n";
+
 } // namespace
 
 // In the close's own work, with a close signal held, the interpreter tells
 // the signals' grace when a script's code runs: code that does not return
 // is ended by the signal at the grace; code that returned, whichever way,
 // leaves the work after it, longer than the grace, to go on to its end.
+// Where a script's audit hook keeps the interpreter from telling, all of
+// the close counts as a script's code.
 TEST(ScriptEngine, InTheCloseTheGraceBoundsAScriptsCodeWhileItRuns) {
     const struct {
         const char* name;
-        const char* code;
+        const char* before;  // run before the close
+        const char* code;    // run in the close
         int status;
     } cases[] = {
-        {"code that returns", kCodeThatReturns, 0},
-        {"code that never returns", "while True:\n    pass\n", 128 + SIGTERM},
+        {"code that returns", "", kCodeThatReturns, 0},
+        {"code that never returns", "", "while True:\n    pass\n", 128 + SIGTERM},
+        {"code that returns, the hook refused", kRefusingAuditHook, kCodeThatReturns, 128 + SIGTERM},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -538,6 +550,8 @@ TEST(ScriptEngine, InTheCloseTheGraceBoundsAScriptsCodeWhileItRuns) {
             Orv::OS::NoteClosing();
             Orv::OS::HoldCloseSignals();
             WithEngine(base.Path(), [&] {
+                bp::dict before;
+                bp::exec(c.before, before, before);
                 CScriptEngine::WatchScriptCodeInClose();
                 raise(SIGTERM);  // held
                 bp::dict space;
