@@ -49,9 +49,14 @@ void CApplication::Run() {
         }
     }
     // The shut-down starts: the final save, the teardown (scenes go without
-    // their unload scripts) and the logs' ends. A close signal from here on
-    // does not cut them short.
+    // their unload scripts) and the logs' ends are the game's own work, which
+    // no close signal cuts from here on. Only a script's code that runs in it
+    // (an object's __del__ as its scene goes) is bounded by the signals'
+    // grace; meanwhile the logs keep their ends written, so that a close
+    // ended there still leaves both of them closed.
     OS::HoldCloseSignals();
+    KeepLogEnds();
+    CScriptEngine::WatchScriptCodeInClose();
     m_session.Save();
 }
 

@@ -118,6 +118,13 @@ CApplication::~CApplication() {
     // The message boxes' pictures and script objects.
     ResetMessageBoxState();
     if (m_scriptEngine) {
+        // The interpreter's finalisation can run a script's code at any
+        // moment (atexit handlers, __del__ of what is left): after a close
+        // signal the grace bounds the rest of the process's end, and the
+        // logs keep their ends written, so that an end there leaves them
+        // closed.
+        KeepLogEnds();
+        OS::NoteScriptShutDown();
         m_scriptEngine->Finalize();
         m_scriptEngine.reset();
     }

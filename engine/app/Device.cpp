@@ -223,9 +223,9 @@ void CDevice::TakeCloseSignal() {
     if (m_closeRequested)
         return;
     if (const int signal = OS::GetCloseSignal()) {
-        // Taken: the game closes in order, however long that takes; only a
-        // second signal ends it before, until the shut-down holds signals
-        // for its own work (OS::HoldCloseSignals).
+        // Taken: the game closes in order, however long that takes; only the
+        // first signal sent again (a second Ctrl-C) ends it before, until
+        // the shut-down holds signals for its own work (OS::HoldCloseSignals).
         OS::NoteClosing();
         GetAppLog() << "Close requested by " << OS::CloseSignalName(signal);
         m_closeRequested = true;

@@ -3,6 +3,7 @@
 #include "platform/OSInternal.h"
 #include "platform/PathTemplate.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -28,6 +29,8 @@ const char* const kHeadTail =
     "</STYLE></HEAD>\n"
     "<BODY><PRE>\n"
     "<a class='nav' href='#error0'>find error</a>\n";
+
+const char kTail[] = "</PRE></BODY></HTML>";
 
 // Colour attribute word (low bits blue, green, red, intensity) to an ANSI escape sequence.
 std::string AnsiColor(uint16_t attr) {
@@ -92,7 +95,8 @@ CLogWriter::~CLogWriter() {
     else
         MirrorRepeatCount();
     if (m_fd >= 0) {
-        Put("</PRE></BODY></HTML>");
+        if (!m_keepTail)
+            Put(kTail);
         Flush();
         ::close(m_fd);
     }
@@ -124,6 +128,11 @@ void CLogWriter::Put(const std::string& bytes) {
 // A write that fails leaves the file as it stands and drops the rest, as a
 // stream in its bad state would.
 void CLogWriter::Flush() {
+    // The tail kept written goes out behind what is new, in the same write,
+    // and the descriptor goes back to its start for the next.
+    const size_t content = m_pending.size();
+    if (m_keepTail)
+        m_pending += kTail;
     size_t done = 0;
     while (!m_failed && done < m_pending.size()) {
         const ssize_t n = ::write(m_fd, m_pending.data() + done, m_pending.size() - done);
@@ -134,8 +143,18 @@ void CLogWriter::Flush() {
         else
             m_failed = true;
     }
+    done = std::min(done, content);
     m_written += static_cast<int64_t>(done);
     m_pending.clear();
+    if (m_keepTail && !m_failed && ::lseek(m_fd, static_cast<off_t>(m_written), SEEK_SET) != m_written)
+        m_failed = true;
+}
+
+void CLogWriter::KeepTail() {
+    if (m_fd < 0 || m_keepTail)
+        return;
+    m_keepTail = true;
+    Flush();
 }
 
 void CLogWriter::WriteTimestamp() {
@@ -261,7 +280,9 @@ void CLogWriter::MirrorRepeatCount() {
 bool CLogWriter::FoldRepeat() {
     const int64_t from = m_repeats == 0 ? m_lineFrom : m_countFrom;
     Flush();
-    if (from < 0 || m_failed || ::ftruncate(m_fd, static_cast<off_t>(from)) != 0 ||
+    // Where the tail is kept, the file is cut back only once the count and
+    // the tail stand over what goes: it ends with its tail at every moment.
+    if (from < 0 || m_failed || (!m_keepTail && ::ftruncate(m_fd, static_cast<off_t>(from)) != 0) ||
         ::lseek(m_fd, static_cast<off_t>(from), SEEK_SET) != static_cast<off_t>(from))
         return false;
     m_written = from;
@@ -273,6 +294,8 @@ bool CLogWriter::FoldRepeat() {
     WriteTimestamp();
     Put(" " + RepeatCountText() + "\n");
     Flush();
+    if (m_keepTail && !m_failed)
+        (void)!::ftruncate(m_fd, static_cast<off_t>(m_written + static_cast<int64_t>(sizeof kTail - 1)));
     m_held.clear();
     m_line.clear();
     m_lineBegun = false;
@@ -442,6 +465,12 @@ void DestroyLogFiles() {
     g_appLog = nullptr;
     delete g_questLog;
     g_questLog = nullptr;
+}
+
+void KeepLogEnds() {
+    for (CLogWriter* writer : {g_appLog, g_questLog})
+        if (writer)
+            writer->KeepTail();
 }
 
 void CloseLogFiles() {

@@ -43,6 +43,10 @@ public:
 
     int ErrorCount() const { return m_errorCount; }
 
+    // From here on the file ends with the tail at every moment: what is
+    // written later goes in before it (KeepLogEnds).
+    void KeepTail();
+
     // Identical lines in a row written before the rest of them are counted.
     static const int kShownRepeats = 3;
 
@@ -94,6 +98,7 @@ protected:
     std::string m_pending;
     int64_t m_written = 0;  // where the descriptor stands
     bool m_failed = false;  // a write failed: nothing more is written
+    bool m_keepTail = false;  // the tail stands behind what is written
     bool m_lineStart = true;
 
     std::string m_line;         // the current line's pieces so far
@@ -161,6 +166,12 @@ bool IsLogConsole();
 // Destroys both writers (writes the tail), the line each has open left as
 // it stands: for tests that start again with fresh logs.
 void DestroyLogFiles();
+// The close's own work begins: from here on each log's file ends with its
+// tail at every moment, the lines written later going in before it, so
+// that a close ended by a signal (a script's code in it that does not
+// return within the grace) still leaves both logs closed. The close's own
+// end (CloseLogFiles) then ends their last lines as ever.
+void KeepLogEnds();
 // Every end of the process: ends the line each log has open (a run of
 // repeated lines is counted), then destroys both writers. The end of the
 // process calls it by itself, an end through std::exit included.

@@ -191,27 +191,42 @@ void ReleaseRestartMutex();
 //
 // A game that never gets back to its loop (a script that loops for ever, a
 // box or a wait of its own) is ended by the signal's default action, as
-// if it had no handler: when a second close signal comes (signals within a
-// tenth of a second of the first count as the same request: a session's end
-// sends SIGTERM and SIGHUP together), or when graceSeconds pass without the
-// game closing (NoteClosing). The grace is kept by a thread of its own,
-// started here with every signal blocked on it: nothing a script does with
-// the process's alarm or with SIGALRM reaches it.
+// if it had no handler: when the first close signal is sent again (a
+// second Ctrl-C; a repeat within a tenth of a second of the first is the
+// same request sent twice over), or when graceSeconds pass without a frame
+// taking it (NoteClosing). A signal of another kind than the first is the
+// same request: a session's end sends SIGTERM, and the terminal's SIGHUP
+// follows a moment later, while a frame may still be at work. The grace is
+// kept by a thread of its own, started here with every signal blocked on
+// it: nothing a script does with the process's alarm or with SIGALRM
+// reaches it.
 constexpr unsigned kCloseSignalGraceSeconds = 5;
 void InstallCloseSignals(unsigned graceSeconds = kCloseSignalGraceSeconds);
 // The first of those signals that arrived, or 0.
 int GetCloseSignal();
 // The game closes in order from here on (the frame loop took the signal, or
-// ended for another reason): a first signal no longer ends it when the
-// grace is over, a second one still does.
+// ended for another reason): the grace no longer ends it, a repeat of the
+// first signal's kind still does.
 void NoteClosing();
 // What is left of the close is its own work: the final save, the teardown
-// (no scene's script is called in it any more) and the logs' ends. A close
-// signal from here on no longer cuts it short: it is held, the close goes on
-// to its end and the process exits as the close has it; only when the
-// process has not ended within the grace after the first signal held (the
-// teardown hangs) does that signal end it.
+// (scenes go without their unload scripts) and the logs' ends. No close
+// signal from here on cuts it, and no grace: signals are held, the close
+// goes on to its end and the process exits as the close has it. Only a
+// script's code that runs in it is bounded (NoteCloseScriptCode,
+// NoteScriptShutDown).
 void HoldCloseSignals();
+// While signals are held, a script's code begins to run (an object's
+// __del__ as the teardown lets it go, a quest completed by a closing box)
+// or has returned: once a close signal has come, the process ends by it
+// when a script's code has run for the grace (counted from the signal when
+// that came later). The script host notes it.
+void NoteCloseScriptCode(bool running);
+// The shut-down comes to the part that can run a script's code at any
+// moment, the interpreter's finalisation (atexit handlers, __del__ of what
+// is left): once a close signal has come, the process ends by it when it
+// has not ended within the grace, counted from here (or from the signal
+// when that comes later).
+void NoteScriptShutDown();
 // Its name ("SIGTERM"), for the log.
 const char* CloseSignalName(int signal);
 

@@ -1,10 +1,15 @@
 // The signals that ask the game to close: noted by the handler, carried out
 // by the frame loop. A game that cannot get there (a script that never
-// returns, a wait outside the loop) is ended by the signal itself: at a
-// second signal, or when no frame has taken the first within the grace.
-// Once the close has come to its own work (the final save, the teardown,
-// the logs' ends), a signal no longer cuts it: it is held, and ends the
-// process only when that work has not ended within the grace.
+// returns, a wait outside the loop) is ended by the signal itself: when the
+// first one is sent again (a second Ctrl-C), or when no frame has taken it
+// within the grace. A signal of another kind is the same request (a
+// session's end sends SIGTERM, then the terminal's SIGHUP).
+//
+// From the final save on, the close's own work (the save, the teardown, the
+// logs' ends) is never cut: signals are held. Only the code of scripts that
+// runs in it (an object's __del__ as its scene goes, then the interpreter's
+// finalisation with its atexit handlers) is bounded by the grace, once a
+// close signal has come.
 //
 // The grace is kept by a thread of its own, which the handler wakes: no
 // timer or signal of the process that a script could clear or take for
@@ -27,13 +32,18 @@ namespace {
 // How far the close has come; it only ever goes forward.
 enum EClosePhase : int {
     // The frame loop runs (or is still to come): a first signal is a
-    // request for it, a second one ends the game.
+    // request for it, which ends the game when no frame has taken it within
+    // the grace; a repeat of its own kind ends the game at once.
     CLOSE_NOT_ASKED,
     // A frame took the request, or the loop ended for another reason;
-    // scripts may still run: a second signal ends the game.
+    // scripts may still run: a repeat of the first signal ends the game.
     CLOSE_UNDER_WAY,
-    // Only the close's own work is left: signals are held.
+    // Only the close's own work is left: signals are held. The grace bounds
+    // a script's code while it runs (NoteCloseScriptCode).
     CLOSE_HOLDING_SIGNALS,
+    // The part that can run a script's code at any moment: the grace bounds
+    // it from its start (NoteScriptShutDown).
+    CLOSE_SCRIPT_SHUT_DOWN,
 };
 
 // Lock-free, so the handlers may use them.
@@ -42,24 +52,26 @@ std::atomic<int> g_phase{CLOSE_NOT_ASKED};
 // 0 before).
 std::atomic<int> g_closeSignal{0};
 std::atomic<long long> g_firstAt{0};
-// The first signal held, and when it came.
-std::atomic<int> g_heldSignal{0};
-std::atomic<long long> g_heldAt{0};
+// When the script's code that runs now in the close's own work began (0
+// while none runs), and when the script shut-down began.
+std::atomic<long long> g_scriptCodeAt{0};
+std::atomic<long long> g_scriptShutDownAt{0};
 std::atomic<long long> g_graceNs{kCloseSignalGraceSeconds * 1000000000LL};
 static_assert(std::atomic<int>::is_always_lock_free, "the signal handler needs a lock-free flag");
 static_assert(std::atomic<long long>::is_always_lock_free, "the signal handler needs a lock-free time");
 
-// Posted by the handler when a grace starts: wakes the thread that keeps
-// it. A plain C object, left as it is at the process's end.
+// Posted when a grace may start or its end may move: wakes the thread that
+// keeps it. A plain C object, left as it is at the process's end.
 sem_t g_graceStarted;
 std::atomic<bool> g_installed{false};
+// The thread runs (and the semaphore is made).
+std::atomic<bool> g_graceKept{false};
 
 constexpr int kCloseSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
-// Signals this close to the first are the same request sent twice over: a
-// session's end sends SIGTERM and SIGHUP at once, a closed terminal SIGHUP
-// from the kernel and again from the shell. A person pressing Ctrl-C twice
-// is slower than that.
+// A repeat this close to the first is the same request sent twice over (a
+// closed terminal: SIGHUP from the kernel and again from the shell); a
+// person pressing Ctrl-C twice is slower than that.
 constexpr long long kSameRequestNs = 100 * 1000 * 1000;
 
 long long MonotonicNs() {
@@ -85,46 +97,58 @@ long long MonotonicNs() {
     _exit(128 + signal);
 }
 
-// Notes when the first of several signals came and which it was: the time
-// first, so that a signal handled at the same moment on another thread
-// finds it. True for the first.
-bool NoteFirst(std::atomic<long long>& at, std::atomic<int>& which, int signal, long long now) {
+// Notes the first signal and when it came: the time first, so that a
+// signal handled at the same moment on another thread finds it. True for
+// the first.
+bool NoteFirst(int signal, long long now) {
     long long unset = 0;
-    at.compare_exchange_strong(unset, now);
+    g_firstAt.compare_exchange_strong(unset, now);
     int none = 0;
-    return which.compare_exchange_strong(none, signal);
+    return g_closeSignal.compare_exchange_strong(none, signal);
 }
 
 extern "C" void NoteCloseSignal(int signal) {
     const int savedErrno = errno;
     const long long now = MonotonicNs();
-    const bool first = NoteFirst(g_firstAt, g_closeSignal, signal, now);
-    if (g_phase.load() == CLOSE_HOLDING_SIGNALS) {
-        // The close goes on to its end; the grace bounds it from the first
-        // signal held.
-        if (NoteFirst(g_heldAt, g_heldSignal, signal, now))
-            sem_post(&g_graceStarted);
-    } else if (first) {
+    if (NoteFirst(signal, now) || g_phase.load() >= CLOSE_HOLDING_SIGNALS) {
+        // A grace may start (a hung game's, or one over a script's code in
+        // the close).
         sem_post(&g_graceStarted);
-    } else if (now - g_firstAt.load() >= kSameRequestNs) {
+    } else if (g_phase.load() <= CLOSE_UNDER_WAY && signal == g_closeSignal.load() &&
+               now - g_firstAt.load() >= kSameRequestNs) {
+        // Asked again, the same way: a person who insists.
         EndBySignal(signal);
     }
+    // Any other is the same request again (a session's end sends SIGTERM,
+    // then the terminal's SIGHUP): noted, the close goes on.
     errno = savedErrno;
 }
+
+long long Later(long long a, long long b) { return a > b ? a : b; }
 
 // The end of the grace that runs now (monotonic nanoseconds) and the
 // signal that ends the process then; 0 while none runs.
 long long GraceEnd(int& signal) {
+    signal = g_closeSignal.load();
+    const long long signalAt = g_firstAt.load();
+    if (signal == 0 || signalAt == 0)
+        return 0;
+    long long from = 0;
     switch (g_phase.load()) {
     case CLOSE_NOT_ASKED:
-        signal = g_closeSignal.load();
-        return signal != 0 ? g_firstAt.load() + g_graceNs.load() : 0;
+        from = signalAt;
+        break;
     case CLOSE_HOLDING_SIGNALS:
-        signal = g_heldSignal.load();
-        return signal != 0 ? g_heldAt.load() + g_graceNs.load() : 0;
+        if (const long long since = g_scriptCodeAt.load())
+            from = Later(signalAt, since);
+        break;
+    case CLOSE_SCRIPT_SHUT_DOWN:
+        from = Later(signalAt, g_scriptShutDownAt.load());
+        break;
     default:
-        return 0;
+        break;
     }
+    return from != 0 ? from + g_graceNs.load() : 0;
 }
 
 // The grace's thread: every signal is blocked on it. It touches nothing
@@ -148,6 +172,13 @@ extern "C" void* KeepCloseGrace(void*) {
     return nullptr;
 }
 
+// Moves the close forward to phase (never back).
+void Advance(int phase) {
+    int now = g_phase.load();
+    while (now < phase && !g_phase.compare_exchange_weak(now, phase)) {
+    }
+}
+
 // Starts the grace's thread with every signal blocked, so that the close
 // signals are handled on the others; false when it cannot run.
 bool StartGraceKeeper() {
@@ -163,6 +194,7 @@ bool StartGraceKeeper() {
     const bool started = pthread_create(&thread, &attr, KeepCloseGrace, nullptr) == 0;
     pthread_attr_destroy(&attr);
     pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    g_graceKept.store(started);
     return started;
 }
 
@@ -197,12 +229,25 @@ void InstallCloseSignals(unsigned graceSeconds) {
 
 int GetCloseSignal() { return g_closeSignal.load(); }
 
-void NoteClosing() {
-    int notAsked = CLOSE_NOT_ASKED;
-    g_phase.compare_exchange_strong(notAsked, CLOSE_UNDER_WAY);
+void NoteClosing() { Advance(CLOSE_UNDER_WAY); }
+
+void HoldCloseSignals() { Advance(CLOSE_HOLDING_SIGNALS); }
+
+void NoteCloseScriptCode(bool running) {
+    g_scriptCodeAt.store(running ? MonotonicNs() : 0);
+    // The grace's thread learns of it when a grace may start now; one that
+    // runs finds the end at its own time.
+    if (running && g_closeSignal.load() != 0 && g_graceKept.load())
+        sem_post(&g_graceStarted);
 }
 
-void HoldCloseSignals() { g_phase.store(CLOSE_HOLDING_SIGNALS); }
+void NoteScriptShutDown() {
+    long long unset = 0;
+    g_scriptShutDownAt.compare_exchange_strong(unset, MonotonicNs());
+    Advance(CLOSE_SCRIPT_SHUT_DOWN);
+    if (g_closeSignal.load() != 0 && g_graceKept.load())
+        sem_post(&g_graceStarted);
+}
 
 const char* CloseSignalName(int signal) {
     switch (signal) {

@@ -122,6 +122,23 @@ void KeepCompiledScriptsInCache(bp::object& sys) {
     sys.attr("dont_write_bytecode") = true;
 }
 
+// The Python frames running on the thread that closes the game; the
+// outermost one's start and end are what the close's grace is told.
+int g_closeScriptDepth = 0;
+
+int NoteCloseScriptFrames(PyObject*, PyFrameObject*, int what, PyObject*) {
+    // A frame's end comes as a return, also when an exception leaves it;
+    // a generator's yield and resumption come as a return and a call.
+    if (what == PyTrace_CALL) {
+        if (g_closeScriptDepth++ == 0)
+            OS::NoteCloseScriptCode(true);
+    } else if (what == PyTrace_RETURN && g_closeScriptDepth > 0) {
+        if (--g_closeScriptDepth == 0)
+            OS::NoteCloseScriptCode(false);
+    }
+    return 0;
+}
+
 } // namespace
 
 CScriptEngine::CScriptEngine(const TScriptModules& modules) { Start(OS::GetCurrentFolder(), modules); }
@@ -190,6 +207,22 @@ void CScriptEngine::Finalize() {
 }
 
 bool CScriptEngine::IsRunning() { return g_running; }
+
+void CScriptEngine::WatchScriptCodeInClose() {
+    if (!g_running)
+        return;
+    // A script that takes the profile hook for itself afterwards leaves the
+    // code it runs then counted as running until the process ends: its
+    // close stays bounded.
+    g_closeScriptDepth = 0;
+    PyEval_SetProfile(NoteCloseScriptFrames, nullptr);
+    // A script's audit hook may refuse it: then a script's code may run at
+    // any moment of the close as far as the grace can tell.
+    if (PyThreadState_Get()->c_profilefunc != NoteCloseScriptFrames) {
+        PyErr_Clear();
+        OS::NoteCloseScriptCode(true);
+    }
+}
 
 void CScriptEngine::ReleaseBeforeFinalize(const std::string& key, std::function<void()> release) {
     FinalizeReleases()[key] = std::move(release);

@@ -59,6 +59,11 @@ public:
 
     // True between start-up and Finalize.
     static bool IsRunning();
+    // The close's own work begins (OS::HoldCloseSignals): from here on the
+    // interpreter tells the close signals' grace when a script's code runs
+    // on this thread and when it has returned (OS::NoteCloseScriptCode), so
+    // that the grace bounds that code and nothing else of the close.
+    static void WatchScriptCodeInClose();
     // Runs release once, when the next Finalize starts, before the
     // interpreter goes: for holders of Python objects in static storage. A
     // second call with the same key replaces the first.

@@ -2,8 +2,10 @@
 """Starts the game, waits until its log holds every --line text, then does
 one thing that should end it: sends it signals (--signal TERM, INT or HUP;
 given again, each after --signal-gap seconds unless the game has ended; with
---signal-after, each later one only once the log also holds that text),
-clicks the screen (--click X,Y, again each second until the game ends), or kills a process (--kill PID, the X
+--signal-after, each later one only once the log also holds that text; then,
+with --stop-for, stops the game for that many seconds, which no bound
+scales, and lets it go on; then, with --touch, makes that file, which a
+test's script waits for), clicks the screen (--click X,Y, again each second until the game ends), or kills a process (--kill PID, the X
 server under the game). Then waits for the game to end and writes how it
 ended to --status: "exit N" or "signal N".
 
@@ -13,6 +15,7 @@ job ignores SIGINT).
 
 usage: end_game.py --game BINARY --log AppLog.html --line TEXT... --status FILE
                    [--signal NAME... [--signal-gap 0.5] [--signal-after TEXT]
+                    [--stop-for SECONDS] [--touch FILE]
                     | --click X,Y | --kill PID]
                    [--wait 120]
 Without an action it waits for the game to end by itself.
@@ -23,10 +26,29 @@ import os
 import signal
 import subprocess
 import sys
+import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import close_window  # noqa: E402
 from game_support import click, log_has  # noqa: E402
+
+
+def pending(pid, signals):
+    """Whether one of the signals waits to be taken by the process."""
+    mask = 0
+    try:
+        with open("/proc/%d/status" % pid) as f:
+            for line in f:
+                if line.startswith("ShdPnd:"):
+                    mask |= int(line.split()[1], 16)
+        for task in os.listdir("/proc/%d/task" % pid):
+            with open("/proc/%d/task/%s/status" % (pid, task)) as f:
+                for line in f:
+                    if line.startswith("SigPnd:"):
+                        mask |= int(line.split()[1], 16)
+    except (OSError, ValueError):
+        return False
+    return any(mask & (1 << (s - 1)) for s in signals)
 
 
 def main():
@@ -38,6 +60,8 @@ def main():
     ap.add_argument("--signal", action="append", default=[])
     ap.add_argument("--signal-gap", type=float, default=0.5)
     ap.add_argument("--signal-after")
+    ap.add_argument("--stop-for", type=float)
+    ap.add_argument("--touch")
     ap.add_argument("--click")
     ap.add_argument("--kill", type=int)
     ap.add_argument("--wait", type=float, default=120.0)
@@ -64,6 +88,18 @@ def main():
                                                                       a.signal_gap, 0.01):
                     break
                 game.send_signal(getattr(signal, "SIG" + name))
+            if a.stop_for and game.poll() is None:
+                # A machine so busy that the game gets no time at all, once
+                # the game has taken the signals (a stopped process takes
+                # none until it goes on).
+                sent = [getattr(signal, "SIG" + name) for name in a.signal]
+                close_window.wait_until(lambda: game.poll() is not None or not pending(game.pid, sent),
+                                        a.wait, 0.01)
+                game.send_signal(signal.SIGSTOP)
+                time.sleep(a.stop_for)
+                game.send_signal(signal.SIGCONT)
+            if a.touch:
+                open(a.touch, "w").close()
         elif a.click:
             # Clicked until the game ends: a card over the scene takes the
             # first click.

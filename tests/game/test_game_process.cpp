@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/OS.h"
 #include "support/TempFolder.h"
 #include "support/VirtualDisplay.h"
 #include "tools/make-video/ClipPattern.h"
@@ -1866,13 +1867,51 @@ KESTRA_HALL.SCENE_SETUP = _mark_setup
 
 } // namespace
 
+namespace {
+
+// Appended to the copied hall script: kHallMarkFixture's mark, made at the
+// end of a delayed call's work, which goes on until the driver has sent its
+// signals (it then makes the file "signals-sent" in the run folder, the
+// game's current folder): the frame is at work whenever they come.
+const char* const kWorkingFrameMarkFixture = R"(
+
+import os as _os
+import time as _time
+
+_hall_setup = KESTRA_HALL.SCENE_SETUP
+
+
+def _working_setup(self):
+    _hall_setup(self)
+    layer = self.layer
+
+    def work():
+        print("FIXTURE: at work")
+        n = 0
+        while not _os.path.exists("signals-sent"):
+            for _ in range(1000):
+                n = (n * 31 + 7) % 1000003
+            _time.sleep(0.001)
+        orv.GetScene(layer).SetString("fixture_mark", "done-in-the-hall")
+        print("FIXTURE: marked in the hall")
+    orv.GetScene(layer).CallLater(300, work)
+
+
+KESTRA_HALL.SCENE_SETUP = _working_setup
+)";
+
+} // namespace
+
 // SIGTERM (a desktop session's end), SIGINT (Ctrl-C) and SIGHUP (the
 // terminal gone) in the hall close the game as the window's close does:
 // the game saves what was done since the last scene change, both logs
-// close with their tail, exit status 0. A session's end sends SIGTERM and
-// SIGHUP at once: one request, the same close. A terminal closed after the
-// session's SIGTERM sends its SIGHUP a moment later, while the game closes:
-// the close's save and the logs' ends are not cut short by it.
+// close with their tail, exit status 0. A session's end sends SIGTERM, and
+// the terminal's SIGHUP comes at once or a moment later: one request, the
+// same close, whether a frame is still at work then (the work ends, the
+// close saves it) or the game already closes. The close's save, teardown
+// and logs' ends are its own work, which no signal held meanwhile cuts,
+// however long the machine keeps the game waiting (the driver stops it for
+// longer than the grace).
 TEST_F(GameProcess, CloseSignalsSaveAndEndTheGame) {
     struct TCase {
         const char* name;
@@ -1880,17 +1919,22 @@ TEST_F(GameProcess, CloseSignalsSaveAndEndTheGame) {
         // kernel hands pending signals over lowest number first, so which
         // one the game takes depends on when it runs).
         const char* first;
-        const char* action;  // end_game.py's arguments
+        const char* line;    // the log's line the driver waits for
+        std::string action;  // end_game.py's arguments
         const char* fixture;
     };
+    const std::string held = " --signal TERM --signal HUP --signal-after 'Close requested by SIGTERM' --signal-gap 0.2";
     const TCase cases[] = {
-        {"TERM", "TERM", " --signal TERM", kHallMarkFixture},
-        {"INT", "INT", " --signal INT", kHallMarkFixture},
-        {"HUP", "HUP", " --signal HUP", kHallMarkFixture},
-        {"session end", "", " --signal TERM --signal HUP --signal-gap 0", kHallMarkFixture},
-        {"HUP while a large game closes", "TERM",
-         " --signal TERM --signal HUP --signal-after 'Close requested by SIGTERM' --signal-gap 0.2",
-         kLargeGameMarkFixture},
+        {"TERM", "TERM", "FIXTURE: marked in the hall", " --signal TERM", kHallMarkFixture},
+        {"INT", "INT", "FIXTURE: marked in the hall", " --signal INT", kHallMarkFixture},
+        {"HUP", "HUP", "FIXTURE: marked in the hall", " --signal HUP", kHallMarkFixture},
+        {"session end", "", "FIXTURE: marked in the hall", " --signal TERM --signal HUP --signal-gap 0",
+         kHallMarkFixture},
+        {"session end while a frame works", "TERM", "FIXTURE: at work",
+         " --signal TERM --signal HUP --signal-gap 0.2 --touch signals-sent", kWorkingFrameMarkFixture},
+        {"HUP while a large game closes", "TERM", "FIXTURE: marked in the hall", held, kLargeGameMarkFixture},
+        {"HUP while a large game closes, held up past the grace", "TERM", "FIXTURE: marked in the hall",
+         held + " --stop-for " + std::to_string(Orv::OS::kCloseSignalGraceSeconds + 1), kLargeGameMarkFixture},
     };
     const fs::path base = root;
     for (const TCase& c : cases) {
@@ -1901,7 +1945,7 @@ TEST_F(GameProcess, CloseSignalsSaveAndEndTheGame) {
             GTEST_SKIP() << "no sample game in data/locations";
         AppendToHallScript(c.fixture);
         const std::string script =
-            EndGameCommand(" --line 'FIXTURE: marked in the hall'", c.action, root / "game.status");
+            EndGameCommand(std::string(" --line '") + c.line + "'", c.action, root / "game.status");
         TResult r = RunOnDisplay(script, root / "run", "1366x768x24", false, {{"QUILLMOOR_LOGO_TIME_MS", "1"}});
         EXPECT_TRUE(r.exited);
         EXPECT_EQ(r.code, 0);
@@ -1962,10 +2006,11 @@ const char* const kLoopWithItsOwnAlarm =
 
 // A game that never comes back to its frame loop (a delayed call that loops
 // for ever) cannot close on a signal: the signal ends it as if the game had
-// no handler, at a second one (the first of another kind shows that the
-// second did it) or, at the first alone, once the few seconds' grace is
+// no handler, when the first one is sent again (a second Ctrl-C, whatever
+// came between) or, at the first alone, once the few seconds' grace is
 // over (kCloseSignalGraceSeconds), whatever the script did with the alarm
-// and SIGALRM meanwhile.
+// and SIGALRM meanwhile. A signal of another kind is the same request: the
+// grace of the first ends the game, by the first.
 TEST_F(GameProcess, CloseSignalsEndAHungGameByTheSignal) {
     struct TCase {
         const char* name;
@@ -1975,7 +2020,10 @@ TEST_F(GameProcess, CloseSignalsEndAHungGameByTheSignal) {
     };
     const TCase cases[] = {
         {"two TERM", kLoopForEver, " --signal TERM --signal TERM", "signal 15\n"},
-        {"INT then TERM", kLoopForEver, " --signal INT --signal TERM", "signal 15\n"},
+        {"INT then INT", kLoopForEver, " --signal INT --signal INT", "signal 2\n"},
+        {"INT, HUP, then INT again", kLoopForEver, " --signal INT --signal HUP --signal INT --signal-gap 0.25",
+         "signal 2\n"},
+        {"INT then TERM", kLoopForEver, " --signal INT --signal TERM", "signal 2\n"},
         {"TERM alone", kLoopForEver, " --signal TERM", "signal 15\n"},
         {"TERM alone, the alarm cleared", kLoopClearingTheAlarm, " --signal TERM", "signal 15\n"},
         {"TERM alone, SIGALRM handled by the script", kLoopWithItsOwnAlarm, " --signal TERM", "signal 15\n"},
@@ -1998,6 +2046,89 @@ TEST_F(GameProcess, CloseSignalsEndAHungGameByTheSignal) {
         EXPECT_EQ(ReadWholeFile(root / "game.status"), c.status);
         // No frame took the signal.
         EXPECT_EQ(ReadWholeFile(UserFolder() / "AppLog.html").find("Close requested by"), std::string::npos);
+    }
+}
+
+namespace {
+
+// Appended to the copied hall script: kHallMarkFixture's mark, and a
+// script's code that runs in the shut-down and never returns (it makes the
+// file "hanging-in-the-shut-down" in the game's folder first). The text
+// between the two parts (indented for the body of mark()) leaves it where
+// the shut-down comes to it.
+const char* const kShutDownHangFixtureHead = R"(
+
+import atexit as _atexit
+
+_hall_setup = KESTRA_HALL.SCENE_SETUP
+
+
+def _hang_in_the_shut_down(_open=open):
+    # A file, as the log's sink may be gone by then.
+    _open("hanging-in-the-shut-down", "w").close()
+    while True:
+        pass
+
+
+class _HangsWhenItGoes:
+    def __del__(self):
+        _hang_in_the_shut_down()
+
+
+def _shut_down_hang_setup(self):
+    _hall_setup(self)
+    layer = self.layer
+
+    def mark():
+        orv.GetScene(layer).SetString("fixture_mark", "done-in-the-hall")
+)";
+const char* const kShutDownHangFixtureTail = R"(
+        print("FIXTURE: marked in the hall")
+    orv.GetScene(layer).CallLater(300, mark)
+
+
+KESTRA_HALL.SCENE_SETUP = _shut_down_hang_setup
+)";
+
+} // namespace
+
+// A close signal's close whose shut-down runs a script's code that never
+// returns (an atexit handler, an object's __del__ when the interpreter
+// ends or when the hall's script goes in the teardown) still ends, by the
+// signal, once the grace is over: the game saved first, both logs closed
+// with their tail.
+TEST_F(GameProcess, CloseSignalsEndAShutDownWhoseScriptHangs) {
+    struct TCase {
+        const char* name;
+        const char* hang;
+    };
+    const TCase cases[] = {
+        {"an atexit handler", "        _atexit.register(_hang_in_the_shut_down)\n"},
+        {"an object the interpreter's end lets go",
+         "        global _kept\n        _kept = _HangsWhenItGoes()\n"},
+        {"an object of the hall's script, let go as the hall goes", "        self.fixture_kept = _HangsWhenItGoes()\n"},
+    };
+    const fs::path base = root;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        root = base / c.name;
+        fs::create_directories(root / "run");
+        if (!CopySampleGame())
+            GTEST_SKIP() << "no sample game in data/locations";
+        AppendToHallScript((std::string(kShutDownHangFixtureHead) + c.hang + kShutDownHangFixtureTail).c_str());
+        const std::string script = EndGameCommand(" --line 'FIXTURE: marked in the hall'", " --signal TERM --wait 60",
+                                                  root / "game.status");
+        TResult r = RunOnDisplay(script, root / "run", "1366x768x24", false, {{"QUILLMOOR_LOGO_TIME_MS", "1"}});
+        EXPECT_TRUE(r.exited);
+        EXPECT_EQ(r.code, 0) << "the game did not end";
+        EXPECT_EQ(ReadWholeFile(root / "game.status"), "signal 15\n");
+        EXPECT_NE(ReadWholeFile(UserFolder() / "Player.prog").find("done-in-the-hall"), std::string::npos);
+        const std::string appLog = BeforeTail(ReadWholeFile(UserFolder() / "AppLog.html"));
+        const std::string questLog = BeforeTail(ReadWholeFile(UserFolder() / "QuestLog.html"));
+        EXPECT_TRUE(fs::exists(root / "run" / "hanging-in-the-shut-down"));
+        ExpectInOrder(appLog, {"FIXTURE: marked in the hall", "Close requested by SIGTERM",
+                               "Game saved for player Player"});
+        EXPECT_EQ(questLog.rfind("no tail", 0), std::string::npos) << questLog;
     }
 }
 

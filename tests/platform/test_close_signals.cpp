@@ -1,8 +1,10 @@
 // The close signals in a process of their own (platform_test_helper
 // signals): a loop that takes the first one closes in order; a loop that
-// never asks for it is ended by the signal, at a second one or once the
-// grace is over; a shut-down that holds signals is not cut short by them,
-// unless it hangs past the grace.
+// never asks for it is ended by the signal, when the first is sent again or
+// once the grace is over; a signal of another kind is the same request. A
+// shut-down that holds signals is not cut short by them; only a script's
+// code in it (a call that does not return, the script shut-down) is ended
+// at the grace.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -28,31 +30,59 @@ struct TSignalCase {
     int endedBy;               // the signal that ends the helper, or 0 for exit 0
     // The helper's line each signal waits for ("" for none).
     std::vector<const char*> awaited;
+    // A line the helper wrote before it ended ("" for none).
+    const char* seen;
 };
 
 const TSignalCase kSignalCases[] = {
     // Nothing takes the signal: the grace ends the process by it.
-    {"HungLoopEndsByTheFirstWhenTheGraceIsOver", "hung", "1", {SIGTERM}, 0, SIGTERM, {}},
+    {"HungLoopEndsByTheFirstWhenTheGraceIsOver", "hung", "1", {SIGTERM}, 0, SIGTERM, {}, ""},
     // Whatever the loop does with the process's alarm and SIGALRM.
-    {"TheGraceIsOverThoughTheLoopClearsTheAlarm", "hung-clearing-alarm", "1", {SIGTERM}, 0, SIGTERM, {}},
-    {"TheGraceIsOverThoughTheLoopTakesSIGALRM", "hung-taking-alarm", "1", {SIGTERM}, 0, SIGTERM, {}},
-    // A grace far longer than the test's bound: the second signal did it.
-    {"HungLoopEndsAtTheSecondSignal", "hung", "600", {SIGTERM, SIGTERM}, 300, SIGTERM, {}},
-    {"HungLoopEndsByTheSecondOfAnotherKind", "hung", "600", {SIGINT, SIGHUP, SIGTERM}, 300, SIGHUP, {}},
+    {"TheGraceIsOverThoughTheLoopClearsTheAlarm", "hung-clearing-alarm", "1", {SIGTERM}, 0, SIGTERM, {}, ""},
+    {"TheGraceIsOverThoughTheLoopTakesSIGALRM", "hung-taking-alarm", "1", {SIGTERM}, 0, SIGTERM, {}, ""},
+    // A grace far longer than the test's bound: the repeat did it (a second
+    // Ctrl-C), whatever came between.
+    {"HungLoopEndsAtTheSecondSignal", "hung", "600", {SIGTERM, SIGTERM}, 300, SIGTERM, {}, ""},
+    {"HungLoopEndsAtARepeatOfTheFirstSignal", "hung", "600", {SIGINT, SIGHUP, SIGINT}, 250, SIGINT, {}, ""},
+    // Signals of other kinds are the same request: the first one's grace
+    // ends the loop, by the first.
+    {"SignalsOfOtherKindsLeaveAHungLoopToTheGrace", "hung", "1", {SIGINT, SIGHUP, SIGTERM}, 300, SIGINT, {}, ""},
+    // A frame still at work when they come (until the test closes the
+    // helper's input): a session's end, SIGTERM then the terminal's SIGHUP,
+    // is one request, which the loop takes when the frame is done.
+    {"ASignalOfAnotherKindIsTheSameRequest", "busy", "600", {SIGTERM, SIGHUP}, 200, 0, {}, "taken-SIGTERM"},
+    {"EveryKindAfterTheFirstIsTheSameRequest", "busy", "600", {SIGINT, SIGTERM, SIGHUP}, 200, 0, {}, "taken-SIGINT"},
     // Taken by the loop: the shut-down after it outlasts the grace and
     // still ends with exit code 0.
-    {"ATakenSignalIsACloseThatOutlastsTheGrace", "frame", "1", {SIGTERM}, 0, 0, {}},
+    {"ATakenSignalIsACloseThatOutlastsTheGrace", "frame", "1", {SIGTERM}, 0, 0, {}, ""},
     // A session's end sends SIGTERM and SIGHUP at once: one request.
-    {"SignalsSentTogetherAreOneRequest", "frame", "1", {SIGTERM, SIGHUP}, 0, 0, {}},
-    // A second Ctrl-C while the game closes ends it there.
-    {"ASecondSignalEndsAnOrderlyShutDown", "frame", "1", {SIGINT, SIGINT}, 300, SIGINT, {"", "taken-SIGINT"}},
+    {"SignalsSentTogetherAreOneRequest", "frame", "1", {SIGTERM, SIGHUP}, 0, 0, {}, ""},
+    // A second Ctrl-C while the game closes ends it there; a signal of
+    // another kind does not.
+    {"ASecondSignalEndsAnOrderlyShutDown", "frame", "1", {SIGINT, SIGINT}, 300, SIGINT, {"", "taken-SIGINT"}, ""},
+    {"ASignalOfAnotherKindLeavesAnOrderlyShutDownToItsEnd", "frame", "1", {SIGINT, SIGTERM}, 300, 0,
+     {"", "taken-SIGINT"}, ""},
     // Once the shut-down holds signals, a second and a third one wait for
     // its end, which is the exit code 0 the first asked for.
     {"SignalsDuringTheHeldShutDownWaitForItsEnd", "held", "600", {SIGTERM, SIGHUP, SIGINT}, 300, 0,
-     {"", "held", ""}},
-    // A shut-down that holds signals and never ends is ended by the first
-    // signal held once the grace is over.
-    {"AHeldSignalEndsAShutDownThatHangsAtTheGrace", "held-hung", "1", {SIGTERM}, 0, SIGTERM, {"held"}},
+     {"", "held", ""}, ""},
+    // Its own work goes on past the grace after the signals held, repeats
+    // of the first kind among them, and ends in order.
+    {"HeldSignalsLeaveAShutDownLongerThanTheGraceToItsEnd", "held-long", "1", {SIGTERM, SIGHUP, SIGTERM}, 300, 0,
+     {"", "held", ""}, ""},
+    // A script's call that does not return in the held shut-down is ended by
+    // the first signal at the grace; one that returned left the work after
+    // it, longer than the grace, to go on.
+    {"AScriptCallThatHangsInTheHeldShutDownEndsAtTheGrace", "script-call-hung", "1", {SIGTERM}, 0, SIGTERM, {},
+     "script-call"},
+    // The script shut-down that never ends is ended at the grace, counted
+    // from its start: the held work before it outlasted the grace.
+    {"AScriptShutDownThatHangsEndsAtTheGrace", "script-shut-down-hung", "1", {SIGTERM}, 0, SIGTERM, {},
+     "script-shut-down"},
+    // A close that did not come from a signal: the first one, sent during
+    // the script shut-down, ends it once the grace is over.
+    {"ASignalInAHungScriptShutDownEndsItAtTheGrace", "hung-script-shut-down", "1", {SIGTERM}, 0, SIGTERM,
+     {"script-shut-down"}, "script-shut-down"},
 };
 
 void PrintTo(const TSignalCase& c, std::ostream* os) { *os << c.name; }
@@ -74,6 +104,9 @@ TEST_P(CloseSignals, EndTheProcessAsTheyShould) {
     helper.CloseInput();
     ASSERT_TRUE(helper.EndsWithin(30)) << "still running";
     const int status = helper.Wait();
+    if (*c.seen) {
+        EXPECT_TRUE(helper.ReadUntil(c.seen)) << c.seen;
+    }
     if (c.endedBy == 0) {
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
         EXPECT_TRUE(helper.ReadUntil("closed"));

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <filesystem>
 #include <functional>
+#include <iterator>
 #include <pty.h>
 #include <regex>
 #include <spawn.h>
@@ -300,6 +302,58 @@ TEST_F(LogTest, TheConsoleMirrorCountsRepeatsToo) {
     EXPECT_NE(app.find("T:  same\nT:  Previous line repeated 3 more times\nT:  other\n"), std::string::npos) << app;
     EXPECT_NE(app.find("T:  again\nT:  Previous line repeated 1 more time\nT:  again" + kTail), std::string::npos)
         << app;
+}
+
+// Once the close keeps the logs' ends (KeepLogEnds), each file ends with its
+// tail at every moment, so that a process ended anywhere in its close
+// leaves both logs closed; what is written meanwhile (a line left open, a
+// run of repeats, an error entry) goes in before the tail, and the close's
+// own end leaves the files as they would have been without it.
+TEST_F(LogTest, KeptEndsStandAtEveryMomentAndChangeNothingElse) {
+    Orv::TLogStatement open(nullptr);  // a statement whose line goes on
+    const std::function<void()> steps[] = {
+        [] { Orv::GetAppLog() << "before the close"; },
+        [] {},  // the close keeps the ends here
+        [&open] { (open = Orv::GetAppLog()) << "a line"; },
+        [&open] { open << " that goes on"; },
+        [] { for (int i = 0; i < 6; ++i) Orv::GetAppLog() << "same"; },
+        [] { Orv::GetAppLog().BeginError() << "boom"; },
+        [] { Orv::GetQuestLog() << "quest"; },
+        [] { for (int i = 0; i < 5; ++i) Orv::GetQuestLog() << "again"; },
+    };
+    const char* const names[] = {"AppLog.html", "QuestLog.html"};
+    auto run = [&](const std::string& folder, bool keep) {
+        std::vector<std::string> files;
+        std::filesystem::create_directories(folder);
+        Orv::CreateLogFiles(folder, "AppLog.html", "QuestLog.html");
+        for (size_t i = 0; i < std::size(steps); ++i) {
+            steps[i]();
+            if (keep && i == 1)
+                Orv::KeepLogEnds();
+            for (const char* name : names)
+                files.push_back(MaskStamps(ReadWholeFile(folder + "/" + name)));
+        }
+        Orv::CloseLogFiles();
+        for (const char* name : names)
+            files.push_back(MaskStamps(ReadWholeFile(folder + "/" + name)));
+        return files;
+    };
+    const std::vector<std::string> plain = run(m_dir / "plain", false);
+    const std::vector<std::string> kept = run(m_dir / "kept", true);
+    ASSERT_EQ(kept.size(), plain.size());
+    const size_t ends = plain.size() - std::size(names);
+    for (size_t i = 0; i < plain.size(); ++i) {
+        SCOPED_TRACE(i);
+        if (i < std::size(names))  // before the close keeps them
+            EXPECT_EQ(kept[i], plain[i]);
+        else if (i < ends)
+            EXPECT_EQ(kept[i], plain[i] + kTail);
+        else
+            EXPECT_EQ(kept[i], plain[i]);
+    }
+    EXPECT_NE(kept[ends].find("T:  Previous line repeated 3 more times\n<a class='nav'"), std::string::npos)
+        << kept[ends];
+    EXPECT_EQ(kept[ends].substr(kept[ends].size() - kTail.size() - 7), "\n</div>" + kTail);
 }
 
 // A file put in the log's place by name (renamed over it right after the

@@ -1,6 +1,8 @@
 // The Python host with a real interpreter and real script files: every test
 // body runs in a child process of its own (see ScriptTestUtil.h).
+#include <csignal>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
@@ -12,6 +14,7 @@
 
 #include "ScriptTestUtil.h"
 #include "platform/Log.h"
+#include "platform/OS.h"
 #include "scripting/ScriptEngine.h"
 #include "bindings/ScriptModules.h"
 
@@ -486,6 +489,84 @@ TEST(ScriptEngine, ShutDownReleasesScriptObjectsCleanly) {
     const auto log = ReadAppLog(base.Path());
     for (const TLogLine& l : log)
         EXPECT_FALSE(l.error) << l.text;
+}
+
+namespace {
+
+// Script code that runs and returns every way a frame can: a call, an
+// exception caught in the script, a generator left at a yield, an object's
+// __del__, and last an exception that leaves the code for the host.
+const char* const kCodeThatReturns =
+    "def fails():\n"
+    "    raise ValueError('no')\n"
+    "try:\n"
+    "    fails()\n"
+    "except ValueError:\n"
+    "    pass\n"
+    "def numbers():\n"
+    "    yield 1\n"
+    "    yield 2\n"
+    "left_at_a_yield = numbers()\n"
+    "next(left_at_a_yield)\n"
+    "class Goes:\n"
+    "    def __del__(self):\n"
+    "        pass\n"
+    "Goes()\n"
+    "raise KeyError('to the host')\n";
+
+// An audit hook that refuses every profile hook.
+const char* const kRefusingAuditHook =
+    "import sys\n"
+    "def refuse(event, args):\n"
+    "    if event == 'sys.setprofile':\n"
+    "        raise RuntimeError('no profile hook')\n"
+    "sys.addaudithook(refuse)\n";
+
+} // namespace
+
+// In the close's own work, with a close signal held, the interpreter tells
+// the signals' grace when a script's code runs: code that does not return
+// is ended by the signal at the grace; code that returned, whichever way,
+// leaves the work after it, longer than the grace, to go on to its end.
+// Where a script's audit hook keeps the interpreter from telling, all of
+// the close counts as a script's code.
+TEST(ScriptEngine, InTheCloseTheGraceBoundsAScriptsCodeWhileItRuns) {
+    const struct {
+        const char* name;
+        const char* before;  // run before the close
+        const char* code;    // run in the close
+        int status;
+    } cases[] = {
+        {"code that returns", "", kCodeThatReturns, 0},
+        {"code that never returns", "", "while True:\n    pass\n", 128 + SIGTERM},
+        {"code that returns, the hook refused", kRefusingAuditHook, kCodeThatReturns, 128 + SIGTERM},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TTempFolder base;
+        base.Write("scripts/pystartup.py", "");
+        EXPECT_EQ(c.status, RunInChild([&] {
+            Orv::OS::InstallCloseSignals(1);
+            Orv::OS::NoteClosing();
+            Orv::OS::HoldCloseSignals();
+            WithEngine(base.Path(), [&] {
+                bp::dict before;
+                bp::exec(c.before, before, before);
+                CScriptEngine::WatchScriptCodeInClose();
+                raise(SIGTERM);  // held
+                bp::dict space;
+                try {
+                    bp::exec(c.code, space, space);
+                } catch (const bp::error_already_set&) {
+                    PyErr_Clear();
+                }
+                // The close's own work, twice as long as the grace.
+                struct timespec t {2, 0};
+                while (nanosleep(&t, &t) != 0) {
+                }
+            });
+        }));
+    }
 }
 
 TEST(ScriptEngine, CannotStartTwiceInOneProcess) {

@@ -18,12 +18,27 @@
 //                                  clearing the process's alarm on each pass
 //   platform_test_helper signals <grace> hung-taking-alarm   the hung loop
 //                                  with a handler of SIGALRM of its own
+//   platform_test_helper signals <grace> busy    a frame still at work
+//                                  until standard input closes, then the
+//                                  loop takes the signal; exit code 0
 //   platform_test_helper signals <grace> held    takes the first, then holds
 //                                  signals for a shut-down that ends when
 //                                  standard input closes; exit code 0
-//   platform_test_helper signals <grace> held-hung   holds signals at once
-//                                  (a close that did not come from a
-//                                  signal), then never ends
+//   platform_test_helper signals <grace> held-long   the same, with a
+//                                  shut-down that goes on for twice the
+//                                  grace after standard input closes
+//   platform_test_helper signals <grace> script-call-hung   takes the
+//                                  first, holds signals, notes a script's
+//                                  call that returns, works for twice the
+//                                  grace, then notes one that never returns
+//   platform_test_helper signals <grace> script-shut-down-hung   takes the
+//                                  first, holds signals, works for twice the
+//                                  grace, then comes to the script shut-down
+//                                  and never ends
+//   platform_test_helper signals <grace> hung-script-shut-down   comes to
+//                                  the script shut-down at once (a close
+//                                  that did not come from a signal), then
+//                                  never ends
 //
 // Progress goes to standard output, one word per line, unbuffered.
 #include <cerrno>
@@ -97,6 +112,17 @@ void SleepMs(long ms) {
 
 extern "C" void IgnoreAlarm(int) {}
 
+// Reads standard input to its end (the test closes it).
+void WaitForInputEnd() {
+    char c;
+    for (;;) {
+        const ssize_t n = read(STDIN_FILENO, &c, 1);
+        if (n > 0 || (n < 0 && errno == EINTR))
+            continue;
+        break;
+    }
+}
+
 int RunSignals(const std::string& grace, const std::string& loop) {
     const unsigned seconds = static_cast<unsigned>(std::atoi(grace.c_str()));
     Orv::OS::InstallCloseSignals(seconds);
@@ -117,35 +143,55 @@ int RunSignals(const std::string& grace, const std::string& loop) {
             SleepMs(10);
         }
     }
-    if (loop == "held-hung") {
+    if (loop == "hung-script-shut-down") {
         Orv::OS::NoteClosing();
         Orv::OS::HoldCloseSignals();
-        Say("held");
+        Orv::OS::NoteScriptShutDown();
+        Say("script-shut-down");
         for (;;)
             SleepMs(10);
     }
-    if (loop != "frame" && loop != "held")
+    const bool known = loop == "frame" || loop == "busy" || loop == "held" || loop == "held-long" ||
+                       loop == "script-call-hung" || loop == "script-shut-down-hung";
+    if (!known)
         return 64;
+    if (loop == "busy")
+        WaitForInputEnd();
     while (!Orv::OS::GetCloseSignal())
         SleepMs(10);
     Orv::OS::NoteClosing();
     Say(std::string("taken-") + Orv::OS::CloseSignalName(Orv::OS::GetCloseSignal()));
-    if (loop == "held") {
-        Orv::OS::HoldCloseSignals();
-        Say("held");
-        // The shut-down's own work: done when the test says so.
-        char c;
-        for (;;) {
-            const ssize_t n = read(STDIN_FILENO, &c, 1);
-            if (n > 0 || (n < 0 && errno == EINTR))
-                continue;
-            break;
-        }
+    if (loop == "frame" || loop == "busy") {
+        // A shut-down that takes its time: the grace must not end it.
+        if (loop == "frame")
+            SleepMs(2000L * seconds);
         Say("closed");
         return 0;
     }
-    // A shut-down that takes its time: the grace must not end it.
-    SleepMs(2000L * seconds);
+    Orv::OS::HoldCloseSignals();
+    Say("held");
+    if (loop == "script-call-hung") {
+        Orv::OS::NoteCloseScriptCode(true);
+        Orv::OS::NoteCloseScriptCode(false);
+    }
+    // The shut-down's own work: done when the test says so, or taking
+    // longer than the grace.
+    if (loop == "held" || loop == "held-long")
+        WaitForInputEnd();
+    if (loop != "held")
+        SleepMs(2000L * seconds);
+    if (loop == "script-call-hung") {
+        Say("script-call");
+        Orv::OS::NoteCloseScriptCode(true);
+        for (;;)
+            SleepMs(10);
+    }
+    if (loop == "script-shut-down-hung") {
+        Say("script-shut-down");
+        Orv::OS::NoteScriptShutDown();
+        for (;;)
+            SleepMs(10);
+    }
     Say("closed");
     return 0;
 }
