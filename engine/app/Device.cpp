@@ -145,6 +145,7 @@ CDevice* CDevice::Create(irr::SIrrlichtCreationParameters params, irr::IEventRec
             if (Display* dpy = static_cast<Display*>(self->m_display)) {
                 self->m_protocolsAtom = XInternAtom(dpy, "WM_PROTOCOLS", False);
                 self->m_deleteAtom = XInternAtom(dpy, "WM_DELETE_WINDOW", False);
+                self->m_inputStateAtom = XInternAtom(dpy, "_ORV_INPUT", False);
             }
             SettleClientArrays();
         }
@@ -181,8 +182,19 @@ void CDevice::TakeWindowFocus() {
     XSetInputFocus(dpy, m_window, RevertToParent, CurrentTime);
     XSync(dpy, False);
     XSetErrorHandler(old);
-    if (!m_device->run())
+    if (!Pump())
         m_closeRequested = true;
+}
+
+bool CDevice::Pump() {
+    // A pump may run inside the handling of an event of another (a script
+    // that changes the window): that one's events go on with its number.
+    const uint32_t outer = m_currentPump;
+    m_currentPump = ++m_pumps;
+    const bool running = m_device->run();
+    m_currentPump = outer;
+    m_origin = TInputOrigin();
+    return running;
 }
 
 #ifndef GL_RASTERIZER_DISCARD
@@ -223,7 +235,7 @@ void CDevice::TakeCloseSignal() {
 
 bool CDevice::run() {
     TakeCloseSignal();
-    bool running = m_device->run();
+    bool running = Pump();
     if (!running)
         m_closeRequested = true;
     bool focused = m_device->isWindowFocused();
@@ -274,6 +286,24 @@ bool CDevice::CloseRequested() {
         m_device->closeDevice();
     }
     return m_closeRequested;
+}
+
+void CDevice::publishInputState(uint32_t frame, bool ready) {
+    Display* dpy = static_cast<Display*>(m_display);
+    if (!dpy || !m_window || m_inputStateAtom == None)
+        return;
+    if (m_inputStatePublished && frame == m_publishedFrame && ready == m_publishedReady)
+        return;
+    // Format 32 items are longs on the client side, whatever their size on
+    // the wire.
+    long items[2] = {static_cast<long>(frame), ready ? 1L : 0L};
+    XChangeProperty(dpy, m_window, m_inputStateAtom, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(items), 2);
+    // Seen by a reader within the frame, not at the next pump.
+    XFlush(dpy);
+    m_inputStatePublished = true;
+    m_publishedFrame = frame;
+    m_publishedReady = ready;
 }
 
 bool CDevice::isWindowForeground() const {
@@ -388,17 +418,25 @@ bool CDevice::OnEvent(const irr::SEvent& event) {
         // Double and triple clicks come from our own series rule only.
         if (kind >= irr::EMIE_LMOUSE_DOUBLE_CLICK && kind <= irr::EMIE_MMOUSE_TRIPLE_CLICK)
             return true;
-        bool handled = Post(event);
-        if (kind <= irr::EMIE_MMOUSE_PRESSED_DOWN) {
-            uint32_t n = countSuccessiveClicks(event.MouseInput.X, event.MouseInput.Y, kind);
-            if (n == 2 || n == 3) {
-                irr::SEvent again = event;
-                again.MouseInput.Event = static_cast<irr::EMOUSE_INPUT_EVENT>(kind + (n == 2 ? 8 : 11));
-                Post(again);
-            }
+        if (kind > irr::EMIE_MMOUSE_PRESSED_DOWN) {
+            m_origin = TInputOrigin{m_currentPump, m_currentPump};
+            return Post(event);
+        }
+        // A press: its place in its series first, so that it carries the
+        // pump where the series began.
+        const uint32_t n = countSuccessiveClicks(event.MouseInput.X, event.MouseInput.Y, kind);
+        if (n == 1)
+            m_seriesPump = m_currentPump;
+        m_origin = TInputOrigin{m_currentPump, m_currentPump ? m_seriesPump : 0};
+        const bool handled = Post(event);
+        if (n == 2 || n == 3) {
+            irr::SEvent again = event;
+            again.MouseInput.Event = static_cast<irr::EMOUSE_INPUT_EVENT>(kind + (n == 2 ? 8 : 11));
+            Post(again);
         }
         return handled;
     }
+    m_origin = TInputOrigin{m_currentPump, m_currentPump};
     return Post(event);
 }
 

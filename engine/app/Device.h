@@ -8,6 +8,11 @@
 // - double and triple clicks are posted by our own series rule
 //   (countSuccessiveClicks, interval set with setMultiClickInterval);
 // - discardPendingInput drops queued keyboard and mouse input;
+// - the message pumps are counted, and every event a pump hands on carries
+//   the pump's number, a press also the number of the pump that read the
+//   first press of its click series (inputOrigin);
+// - the engine's input state is published on the window (publishInputState)
+//   for programs that drive the game;
 // - the thumbnail source picture and its scaled opaque bitmap. X11 desktops
 //   have no taskbar previews to hand the bitmap to, so enabling iconic
 //   thumbnails and invalidating them do nothing here.
@@ -65,6 +70,23 @@ public:
     // once the window was asked to close (a close signal counts as such a
     // request, however early it came).
     bool run();
+    // The number of message pumps so far (run, and the pumps a change of the
+    // window makes on its own); the events of the first are read in pump 1.
+    uint32_t getPumpCount() const { return m_pumps; }
+    // Where the event being handed on comes from: the pump that read it
+    // and, for a press, the pump that read the first press of its series
+    // (both 0 for an event that no pump read: one handed to OnEvent
+    // directly, or posted by the device itself outside a pump).
+    struct TInputOrigin {
+        uint32_t pump = 0;
+        uint32_t seriesPump = 0;
+    };
+    TInputOrigin inputOrigin() const { return m_origin; }
+    // The property _ORV_INPUT (CARDINAL, format 32) on the window: the
+    // number of the frame just shown and 1 when a press read after it would
+    // be taken, else 0. Written only when it changes; nothing without a
+    // window.
+    void publishInputState(uint32_t frame, bool ready);
     // Whether the window was asked to close (a WM_DELETE_WINDOW message, or
     // a close signal: OS::GetCloseSignal), looked for among the events that
     // have arrived without handling any of the others. Work that runs long between two pumps (the scene loads of a
@@ -124,6 +146,8 @@ private:
     explicit CDevice(irr::IEventReceiver* receiver) : m_receiver(receiver) {}
     void TakeWindowFocus();
     bool Post(const irr::SEvent& event);
+    // One pump of Irrlicht's device; false once the window was asked to close.
+    bool Pump();
     // A close signal that arrived becomes the window's close request.
     void TakeCloseSignal();
 
@@ -131,6 +155,14 @@ private:
     irr::IEventReceiver* m_receiver = nullptr;
     CMultiClick m_clicks;
     std::function<uint32_t()> m_clickClock;
+    uint32_t m_pumps = 0;
+    uint32_t m_currentPump = 0;  // the pump running now, 0 outside pumps
+    uint32_t m_seriesPump = 0;  // the pump that read the first press of the current series
+    TInputOrigin m_origin;
+    unsigned long m_inputStateAtom = 0;  // X11 Atom _ORV_INPUT
+    bool m_inputStatePublished = false;
+    uint32_t m_publishedFrame = 0;
+    bool m_publishedReady = false;
     bool m_focused = true;
     bool m_closeRequested = false;
     unsigned long m_protocolsAtom = 0;  // X11 Atom WM_PROTOCOLS

@@ -68,8 +68,15 @@ bool CInputReceiver::OnEvent(const irr::SEvent& event) {
     // into the renderer's code.
     try {
         TInputEvent record;
-        if (Translate(event, record) && g_Application)
+        if (Translate(event, record) && g_Application) {
+            if (CApplication* app = dynamic_cast<CApplication*>(g_Application))
+                if (CDevice* device = app->GetDeviceLayer()) {
+                    const CDevice::TInputOrigin origin = device->inputOrigin();
+                    record.pump = origin.pump;
+                    record.seriesPump = origin.seriesPump;
+                }
             g_Application->OnInput(record);
+        }
     } catch (const std::exception& e) {
         GetAppLog().BeginError() << "Input event failed: " << e.what();
         GetAppLog();

@@ -70,6 +70,12 @@ struct TInputEvent {
     int keyCode = 0;
     wchar_t character = 0;
     irr::SEvent deviceEvent{};
+    // The device's message pump that read the event, counted from 1; 0 for
+    // an event that no pump read (made by the engine or a test). For a
+    // press, also the pump that read the first press of its click series
+    // (a double click's second press keeps the first one's).
+    uint32_t pump = 0;
+    uint32_t seriesPump = 0;
 };
 
 class IApplication {

@@ -2192,6 +2192,42 @@ TEST_F(GameProcess, ADoubleClickOnTheChangePlayerBarChangesThePlayerOnce) {
     EXPECT_NE(ReadWholeFile(UserFolder() / "QuillmoorGame.ini").find("last_player=\"Player\""), std::string::npos);
 }
 
+// A double click on the change-player bar from Player's hall
+// (drive_double_click.py): Player2's new hall comes up with its tutorial
+// card, and the second press, made for the panel, neither closes the card
+// nor clicks the lamp under it; a later click closes the card. Once as fast
+// as the change goes, once with Player2's hall a second slower to load, so
+// that the second press is read right after the card's first frame.
+TEST_F(GameProcess, TheSecondPressOfADoubleClickOnChangePlayerLeavesTheNewCardUp) {
+    if (!CopySampleGame() || !fs::exists(root / "run/data/locations/MISC/OPTIONS/scene.xml"))
+        GTEST_SKIP() << "no options panel in the sample game";
+    const std::string driver = (fs::path(ORV_DRIVE_GAME).parent_path() / "drive_double_click.py").string();
+    const fs::path hall = root / "run" / "scripts" / "KESTRA_HALL.py";
+    const std::string plainHall = ReadWholeFile(hall);
+    for (const std::string round : {"quick", "slow"}) {
+        SCOPED_TRACE(round);
+        fs::remove_all(UserFolder());
+        {
+            std::ofstream f(hall);
+            f << plainHall;
+            if (round == "slow")
+                f << "\nimport time as _time\n"
+                     "_plain_setup = KESTRA_HALL.SCENE_SETUP\n"
+                     "def _slow_setup(self):\n"
+                     "    if orv.GetConfigPlayer() == 'Player2':\n"
+                     "        _time.sleep(1.0)\n"
+                     "    _plain_setup(self)\n"
+                     "KESTRA_HALL.SCENE_SETUP = _slow_setup\n";
+        }
+        DriveSavesRound(round, false, driver.c_str());
+        const std::string appLog = ReadWholeFile(UserFolder() / "AppLog.html");
+        EXPECT_EQ(CountWritten(appLog, "MISC_OPTIONS: player "), 1u) << appLog;
+        EXPECT_EQ(appLog.find("KESTRA_HALL: lamp clicked"), std::string::npos) << appLog;
+        ExpectInOrder(appLog, {"MISC_OPTIONS: player Player2", "UI_TUTORIAL_MSG_BOX: shown"});
+        EXPECT_EQ(appLog.find("Script error"), std::string::npos);
+    }
+}
+
 // Player changes (by a click, in a scene's load, inside the draw, from a
 // delayed call, from several delayed calls due together, in the attic's
 // load, from the options panel's "Change player" bar during the keeper's
