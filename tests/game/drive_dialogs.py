@@ -38,9 +38,10 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import drive_game as dg  # noqa: E402
-from game_support import (run_closing, find_game_window, hint_line, LOGO_CLICK, click, click_until, count_in,  # noqa: E402
-                          drag_until, fail, log_has, move, near, region_pixels, scene_changed, screen_pixel, shot,
-                          wait_for, wait_for_points, white_count)
+from game_support import (run_closing, find_game_window, hint_line, click_logo, click_until,  # noqa: E402
+                          close_first_visit_card, count_in,
+                          drag_until, fail, input_state, log_has, move, near, region_pixels, scene_changed,
+                          screen_pixel, settles, shot, wait_for, wait_for_points, white_count)
 
 LOCKBOX_CLICK = (460, 490)       # the hall's lockbox
 KEEPER_CLICK = (900, 400)        # the hall's keeper
@@ -80,12 +81,9 @@ def window_gone(d, timeout):
 
 
 def stands_still(d, timeout):
-    """True once two looks a moment apart show the same pixel (a fade is over)."""
-    def still():
-        first = screen_pixel(d, *STILL_PIXEL)
-        time.sleep(0.3)
-        return screen_pixel(d, *STILL_PIXEL) == first
-    return wait_for(still, timeout)
+    """True once two looks frames apart show the same pixel (a fade is
+    over; see game_support.settles)."""
+    return settles(lambda: screen_pixel(d, *STILL_PIXEL), timeout)[0]
 
 
 def play(a, d, game):
@@ -97,10 +95,12 @@ def play(a, d, game):
     if not wait_for(lambda: log_has(a.log, "Change scene misc/2logo") and log_has(a.log, "First frame drawn"),
                     a.timeout):
         return fail(2, "the logo did not show")
-    if not click_until([LOGO_CLICK], lambda: scene_changed(a.log, "misc/2logo", "kestra/hall"), a.timeout):
+    if not click_logo(a.log, lambda: scene_changed(a.log, "misc/2logo", "kestra/hall"), a.timeout):
         return fail(3, "the logo did not lead to the hall")
     if not wait_for(lambda: log_has(a.log, "KESTRA_HALL: SCENE_SETUP"), a.timeout) or not stands_still(d, a.timeout):
         return fail(4, "the hall did not show")
+    if not close_first_visit_card(d, a.log, a.timeout):
+        return fail(4, "the hall's tutorial card did not go")
     if a.new_player_in_talk:
         return new_player_in_talk(a, d)
     step = unlock_chest(a, d) if a.chest_first else 0
@@ -165,7 +165,7 @@ def turn_key(a, d, step):
     if not ok:
         return fail(step, "the close-up did not show its key and lock: %s" % (seen,))
     if not drag_until(dg.KEY, dg.LOCK, lambda: log_has(a.log, "KESTRA_HALL_CHEST: key dropped on the lock"),
-                      a.timeout, 10.0):
+                      a.timeout):
         return fail(step + 1, "the key did not go into the lock")
     return 0
 
@@ -223,13 +223,8 @@ def play_lockbox(a, d, skip=None):
         if not click_until([skip], lambda: log_has(a.log, "KESTRA_LOCKBOX: skipped"), a.timeout):
             return fail(17, "the skip button did not skip the lockbox")
     else:
-        # A tile clicked again while a stalled game has the first click
-        # still queued is a second click: after the last tile it reaches the
-        # hall, where the keeper stands. So a tile is clicked again only
-        # after a long wait.
         for n, xy in enumerate(TILE_CLICKS, 1):
-            if not click_until([xy], lambda: log_has(a.log, "KESTRA_LOCKBOX: tile %d" % n), a.timeout,
-                               again_after=30.0):
+            if not click_until([xy], lambda: log_has(a.log, "KESTRA_LOCKBOX: tile %d" % n), a.timeout):
                 return fail(8, "tile %d did not answer" % n)
     if not wait_for(lambda: log_has(a.log, "KESTRA_LOCKBOX: MINIGAME_FINISHED"), a.timeout):
         return fail(9, "the mini-game did not finish")
@@ -274,9 +269,22 @@ def check_no_hint_over_dialog(a, d):
     if not click_until([HINT_BUTTON], lambda: hint_presses(a) > presses, a.timeout):
         return fail(20, "the hint button did not answer during the talk")
     move(AWAY)
-    # A line shown fades in within a third of a second: watched for
-    # several times that long.
-    written = wait_for(lambda: [region_pixels(d, spec) for spec in window] != before, 2.0)
+    # A line shown fades in within a third of a second of the game's time,
+    # which a frame moves on by a sixth of a second at most: watched for
+    # several times that long, in the wall's time and in frames.
+    state = input_state()
+    first = state[0] if state else -1
+    watched_until = time.time() + 2.0
+    written = []
+
+    def written_or_watched():
+        if [region_pixels(d, spec) for spec in window] != before:
+            written.append(True)
+            return True
+        now = input_state()
+        return time.time() >= watched_until and now is not None and now[0] >= first + 12
+    if not wait_for(written_or_watched, a.timeout):
+        return fail(20, "the game drew no frames while the hint was watched for")
     shot(os.path.join(a.out, "keeper_hint.png"))
     if written:
         return fail(20, "the hint button wrote over the keeper's window")

@@ -47,14 +47,13 @@ import re
 import os
 import subprocess
 import sys
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import close_window  # noqa: E402
-from game_support import (LOGO_CLICK, LOGO_PIXEL, act_until, click, click_until, count_in, drag_until,  # noqa: E402
-                          fail, find_game_window, hint_line, log_has, move, near, pixel, region_pixels, run_closing,
-                          scene_changed, screen_pixel, shot, wait_for, wait_for_pixel, wait_for_points,
-                          white_count, widget_rects)
+from game_support import (LOGO_PIXEL, click_logo, click_until, click_when_ready, count_in, drag_until,  # noqa: E402
+                          close_first_visit_card, fail, find_game_window, frames_and_time, hint_line, hover, log_has, move, near, pixel,
+                          region_pixels, run_closing, scene_changed, screen_pixel, settles, shot, wait_for,
+                          wait_for_pixel, wait_for_points, white_count, widget_rects)
 
 LAMP_CLICK = (680, 400)      # the hall's lamp
 BACKGROUND_PIXEL = (220, 350)  # the hall's wall, clear of the task panel
@@ -421,8 +420,9 @@ def settled_looks(d, rects, timeout):
     a window closing over it, changes every place it covers, while what
     moves by itself (a pulsing glow, a flame) goes on changing its own. So
     the scene has settled when the widgets seen moving are fewer than all of
-    them and the same in three looks in a row, half a second apart (a slow
-    machine may draw no frame between two looks). None if it never did."""
+    them and the same in three looks in a row, half a second and two
+    presented frames apart (a busy machine may draw no frame in half a
+    second). None if it never did."""
     def look():
         return {wid: region_pixels(d, around(r)) for wid, r in rects.items()}
 
@@ -432,7 +432,8 @@ def settled_looks(d, rects, timeout):
     seen = [look(), None, None]
 
     def settled():
-        time.sleep(0.5)
+        if not frames_and_time(2, 0.5, timeout):
+            return False
         now = look()
         moved = moving(seen[0], now)
         steady = seen[1] is not None and moved == seen[1] and seen[2] == moved and len(moved) < len(rects)
@@ -463,7 +464,7 @@ def check_hint(a, d, owner, folder, step):
                     rects[wid][2] * rects[wid][3] * 0.1:
                 seen.add(wid)
         return bool(ids) and all(wid in seen for wid in ids)
-    pressed = act_until(lambda: click(*HINT_BUTTON), marked_and_seen, a.timeout, 5.0)
+    pressed = click_until([HINT_BUTTON], marked_and_seen, a.timeout)
     shot(os.path.join(a.out, "%s_hint.png" % folder.split("/")[-1].lower()))
     if not pressed:
         return fail(step, "the hint marked nothing to be seen: %s (seen %s)" % (marked_ids(a.log, owner), seen))
@@ -482,19 +483,6 @@ def rows_band():
     boxes = [row_box(i) for i in range(1, 13)] + [marker_box(i) for i in range(1, 13)]
     return "%d,%d,%d,%d" % (min(b[0] for b in boxes), min(b[1] for b in boxes),
                             max(b[2] for b in boxes), max(b[3] for b in boxes))
-
-
-def settles(measure, timeout):
-    """Waits until two looks at measure() a moment apart agree; whether they
-    did, and the last look."""
-    seen = [None]
-
-    def same():
-        first = measure()
-        time.sleep(0.3)
-        seen[0] = measure()
-        return seen[0] == first
-    return wait_for(same, timeout), seen[0]
 
 
 def line_ink_bottom(d, box, bottom):
@@ -672,12 +660,7 @@ def red_pair_gone(d):
 def take_red_pair(a, d):
     """Two clicks take the shelf's red pair: both widgets fly off and are
     gone. Whether they went, within the timeout."""
-    def click_pair():
-        for xy in RED_PAIR:
-            click(*xy)
-            # Apart, so that the game does not take the two as a double click.
-            time.sleep(0.3)
-    return act_until(click_pair, lambda: red_pair_gone(d), a.timeout, 4.0)
+    return click_until(RED_PAIR, lambda: red_pair_gone(d), a.timeout)
 
 
 def counter_pixels(d):
@@ -793,37 +776,33 @@ def pick_item(a, name, xy):
     enters it (the widget answers once it has landed in its cell), then a
     press starts the drag; whether the drag began."""
     entered = "%s ItemWidget.OnMouseEnter" % name
-    left = "%s ItemWidget.OnMouseLeave" % name
     begun = "Begin Drag: Item %s ItemWidget" % name
     drags = count_in(a.log, begun)
-
-    def enter_and_press():
-        move(STRIP_AWAY)
-        # The game works the hover out once a frame: on a slow one a move
-        # away and back within one frame is no leave and no enter. The
-        # pointer comes back once the game has seen it away, or after a
-        # while: an item carried off its cell and flown back is entered
-        # without a leave, so the counts may never match again. Whether
-        # the press took is what act_until looks at.
-        wait_for(lambda: count_in(a.log, left) >= count_in(a.log, entered), 3.0)
-        enters = count_in(a.log, entered)
-        move(xy)
-        if wait_for(lambda: count_in(a.log, entered) > enters, 3.0):
-            subprocess.run(["xdotool", "click", "1"], check=True)
-    return act_until(enter_and_press, lambda: count_in(a.log, begun) > drags, a.timeout)
+    # The game works the hover out once a frame: the pointer goes on the
+    # item only once the game has read it away from it (a move away and
+    # back within one frame is no leave and no enter).
+    if not hover(STRIP_AWAY, a.timeout):
+        return False
+    enters = count_in(a.log, entered)
+    if not hover(xy, a.timeout):
+        return False
+    if not wait_for(lambda: count_in(a.log, entered) > enters, a.timeout):
+        print("the pointer did not enter the %s" % name, file=sys.stderr)
+        return False
+    return click_when_ready(xy, a.timeout) and wait_for(lambda: count_in(a.log, begun) > drags, a.timeout)
 
 
 def carry_item(a, d, to, colour):
     """Carries the picked item to `to`; whether it is drawn there."""
-    move(to)
+    if not hover(to, a.timeout):
+        return False
     spot = (to[0] + CARRIED[0], to[1] + CARRIED[1])
     return wait_for(lambda: near(screen_pixel(d, *spot), colour, 12), a.timeout)
 
 
 def drop_item(a, d, name, xy, to, colour, dropped, button="1"):
     """Picks the item up at xy, carries it to `to` and presses `button`
-    there until dropped() holds (a press the game missed is made again);
-    whether it did."""
+    there once, when the game takes it; whether dropped() holds then."""
     if not pick_item(a, name, xy) or not carry_item(a, d, to, colour):
         return False
     return click_until([to], dropped, a.timeout, button)
@@ -1082,27 +1061,30 @@ def play(a, d, game):
 
     logo = os.path.join(a.out, "logo.png")
 
-    def logo_shows():
-        r, g, b = pixel(shot(logo), *LOGO_PIXEL)
+    def logo_look():
+        shot(logo)
+        return pixel(logo, *LOGO_PIXEL), pixel(logo, *BACKGROUND_PIXEL)
+
+    def logo_shows(look):
+        r, g, b = look[0]
         return r > 200 and g > 180 and b < 160
+    seen = [None]
+
     def logo_stands():
         # Shown, and no longer fading in.
-        if not logo_shows():
+        if not logo_shows(logo_look()):
             return False
-        first = pixel(logo, *BACKGROUND_PIXEL)
-        time.sleep(0.3)
-        return logo_shows() and pixel(logo, *BACKGROUND_PIXEL) == first
+        stands, seen[0] = settles(logo_look, a.timeout)
+        return stands and logo_shows(seen[0])
     if not wait_for(logo_stands, a.timeout):
         return fail(2, "the logo did not show: %s" % (pixel(logo, *LOGO_PIXEL),))
-    logo_bg = pixel(logo, *BACKGROUND_PIXEL)
+    logo_bg = seen[0][1]
 
-    # A click that reaches the game while it still refuses input (the window
-    # not yet in front on a slow machine) is lost; click again until the
-    # logo has asked for the hall. Once asked for, no further click is sent.
+    # One click, once the game takes input; the logo asks for the hall.
     def hall_requested():
         return log_has(a.log, "Change scene misc/2logo -&gt; kestra/hall requested") or \
             log_has(a.log, "Change scene misc/2logo -> kestra/hall requested")
-    if not click_until([LOGO_CLICK], hall_requested, a.timeout):
+    if not click_logo(a.log, hall_requested, a.timeout):
         return fail(3, "the logo did not answer the click")
     hall = os.path.join(a.out, "hall.png")
 
@@ -1111,10 +1093,8 @@ def play(a, d, game):
            not log_has(a.log, "Change scene misc/2logo -> kestra/hall"):
             return False
         # The fade has ended when the picture stands still.
-        p = pixel(shot(hall), *BACKGROUND_PIXEL)
-        time.sleep(0.3)
-        q = pixel(shot(hall), *BACKGROUND_PIXEL)
-        return p == q and p != logo_bg and sum(p) > 30
+        stands, p = settles(lambda: pixel(shot(hall), *BACKGROUND_PIXEL), a.timeout)
+        return stands and p != logo_bg and sum(p) > 30
     # The clip plays while the hall fades in: the mirror must show its
     # bands before the clip ends.
     if bands:
@@ -1138,14 +1118,18 @@ def play(a, d, game):
 
     if not wait_for(hall_shows, a.timeout):
         return fail(5, "the game scene did not show")
+    # A new player's first visit: the tutorial card stands over the hall
+    # until a click.
+    if not close_first_visit_card(d, a.log, a.timeout):
+        return fail(5, "the hall's tutorial card did not go")
 
     if a.glow and not effect_runs(d, a.glow, a.timeout):
         shot(os.path.join(a.out, "glow.png"))
         return fail(10, "no glow rises above the lamp")
 
-    # The lamp counts its clicks; a click sent again after a lost one still
-    # makes the first "lamp clicked 1". In the quest line the door is clicked
-    # first: once the lamp has answered, that door click was taken too.
+    # The lamp counts its clicks. In the quest line the door is clicked
+    # first (it leads nowhere yet): once the lamp has answered, that door
+    # click was taken too.
     clicks = [DOOR_CLICK, LAMP_CLICK] if a.quest_log else [LAMP_CLICK]
     if not click_until(clicks, lambda: log_has(a.log, "lamp clicked 1"), a.timeout):
         return fail(6, "the lamp did not answer the click")
@@ -1231,9 +1215,15 @@ def play(a, d, game):
 
     if a.embers:
         # The pointer stands away from the region (the ripple's step left it
-        # there) for the look before and after.
+        # there) for the look before and after. The lamp's line above the
+        # panel, which its click showed, crosses the region: the look before
+        # is taken once the line has gone and the region stands still.
         subprocess.run(["xdotool", "mousemove", "700", "700"], check=True)
-        before = region_pixels(d, a.embers)
+        if not wait_for(lambda: white_count(d, hint_line(300)) == 0, a.timeout):
+            return fail(12, "the lamp's line above the panel did not go")
+        stands, before = settles(lambda: region_pixels(d, a.embers), a.timeout)
+        if not stands:
+            return fail(12, "the embers' region did not stand still before the click")
         cx, cy = (int(v) for v in a.embers_click.split(","))
         if not click_until([(cx, cy)], lambda: log_has(a.log, "hearth clicked"), a.timeout):
             return fail(12, "the hearth did not answer the click")

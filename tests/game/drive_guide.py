@@ -24,12 +24,12 @@ import os
 import re
 import sys
 
-from Xlib import X, display
+from Xlib import X
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import close_window  # noqa: E402
-from game_support import (find_game_window, run_closing, LOGO_CLICK, click_until, fail, log_has, near, screen_pixel,  # noqa: E402
-                          move, shot, wait_for)
+from game_support import (find_game_window, run_closing, click_logo, click_until, close_first_visit_card,  # noqa: E402
+                          fail, hover, log_has, near,
+                          screen_pixel, settles, shot, wait_for)
 
 STRATEGY_BUTTON = (73, 720)    # the interface's "strategy" button
 STRATEGY_COLOUR = (0xc0, 0x80, 0x40)
@@ -148,19 +148,15 @@ def play(a, d, game):
         return lambda: log_count(a.log, PROCESSED) > handled or log_count(a.log, NOT_PROCESSED) > unhandled
 
     def settled(box):
-        """The region once two looks in a row (one poll apart) agree: a
-        redraw is over; None when it never came to rest."""
-        seen = {"data": None}
-
-        def same():
-            last, seen["data"] = seen["data"], region(d, box)
-            return seen["data"] == last
-        return seen["data"] if wait_for(same, a.timeout) else None
+        """The region once two looks frames apart agree: a redraw is over;
+        None when it never came to rest."""
+        ok, seen = settles(lambda: region(d, box), a.timeout)
+        return seen if ok else None
 
     def blue_under_pointer(n):
         """The pointer on the contents' link n: whether it turns blue."""
-        move(link_point(n))
-        return wait_for(lambda: blue_count(region(d, link_row(n))) > 30, a.timeout)
+        return hover(link_point(n), a.timeout) and \
+            wait_for(lambda: blue_count(region(d, link_row(n))) > 30, a.timeout)
 
     def hall_shows():
         # The guide's banner gone, the interface's strategy button back.
@@ -170,10 +166,12 @@ def play(a, d, game):
         return all(near(screen_pixel(d, *p), BOX_COLOUR, 8) for p in BOX_INSIDE)
 
     # The logo waits for its click; then the hall.
-    if not click_until([LOGO_CLICK], lambda: changes(a.log, "misc/2logo", "kestra/hall") >= 1, a.timeout):
+    if not click_logo(a.log, lambda: changes(a.log, "misc/2logo", "kestra/hall") >= 1, a.timeout):
         return fail(2, "the logo did not lead to the hall")
     if not wait_for(lambda: log_has(a.log, "KESTRA_HALL: SCENE_SETUP"), a.timeout):
         return fail(2, "the hall did not set up")
+    if not close_first_visit_card(d, a.log, a.timeout):
+        return fail(2, "the hall's tutorial card did not go")
 
     # The guide from the interface's "strategy" button, which the hall
     # shows: the contents without a counter.
@@ -193,8 +191,7 @@ def play(a, d, game):
     if not blue_under_pointer(1):
         shot(os.path.join(a.out, "link.png"))
         return fail(4, "the link under the pointer is not blue")
-    move((700, 640))
-    if not wait_for(lambda: blue_count(region(d, link_row(1))) == 0, a.timeout):
+    if not hover((700, 640), a.timeout) or not wait_for(lambda: blue_count(region(d, link_row(1))) == 0, a.timeout):
         return fail(4, "the link stays blue without the pointer")
 
     # Chapter 1: its counter, which changes with "page_forward".
@@ -266,8 +263,6 @@ def play(a, d, game):
     # misclick follows it.
     unhandled = log_count(a.log, NOT_PROCESSED)
     handled = log_count(a.log, PROCESSED)
-    # Sent again only while no press was taken at all: a second click after a
-    # slow scene change would land in the hall as a misclick of its own.
     if not click_until([BTG_ROLL], taken_since(handled), a.timeout) or not wait_for(hall_back(1), a.timeout):
         return fail(8, "btg_roll did not return to the hall")
     if log_count(a.log, NOT_PROCESSED) != unhandled or log_count(a.log, PROCESSED) <= handled:
@@ -316,7 +311,11 @@ def play(a, d, game):
     if not click_until([link_point(1)], lambda: not title_shows(), a.timeout):
         return fail(11, "chapter 1 did not open again")
     for page in (1, 2):
-        before = region(d, COUNTER)
+        # The counter as it stands, not halfway through a redraw that would
+        # pass for the page's change.
+        before = settled(COUNTER)
+        if before is None:
+            return fail(11, "the page counter never stood still on page %d" % page)
         if not click_until([PAGE_FORWARD], lambda: region(d, COUNTER) != before, a.timeout):
             return fail(11, "page_forward did not reach page %d" % (page + 1))
     if not wait_for(lambda: near(screen_pixel(d, *REFERENCE), REFERENCE_COLOUR, 12), a.timeout):
@@ -330,9 +329,7 @@ def play(a, d, game):
                 return f.read()
         except OSError:
             return ""
-    # A click lost while the game is busy is sent again, but only after a
-    # long look: the stand-in may take its time to start on a loaded machine.
-    if not click_until([REFERENCE], lambda: recorded() != "", a.timeout, again_after=15.0):
+    if not click_until([REFERENCE], lambda: recorded() != "", a.timeout):
         return fail(12, "the reference did not start xdg-open")
 
     unhandled = log_count(a.log, NOT_PROCESSED)

@@ -27,9 +27,10 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import close_window  # noqa: E402
-from game_support import (find_game_window, run_closing, LOGO_CLICK, click_until, column, count_in, fail,  # noqa: E402
-                          log_has, near, region_pixels, screen_pixel, move, ok_button, scene_changed, shot, wait_for,
-                          wait_for_found)
+from game_support import (find_game_window, run_closing, LOGO_CLICK, click_logo, click_until, column,  # noqa: E402
+                          close_first_visit_card, count_in, fail, hover, log_has, near, region_pixels, screen_pixel, move, ok_button,
+                          scene_changed, shot, use_game_window, wait_for, wait_for_found)
+import drive_overlay  # noqa: E402
 
 OPTIONS_BUTTON = (850, 720)
 PANEL = (433, 150)
@@ -105,28 +106,26 @@ def play(a, d, game):
     if step:
         return step
 
-    # The pointer moves a pixel to and fro on every look, so that a move the
-    # game missed (while it changed scenes) is made again.
-    rest = [REST]
-
+    # The pointer rests on the wall, put there once the game takes input
+    # (a move the game drops while it refuses input would leave the cursor
+    # picture behind).
     def cursor_pixel():
-        return screen_pixel(d, rest[0][0] + CURSOR_OFFSET[0], rest[0][1] + CURSOR_OFFSET[1])
+        return screen_pixel(d, REST[0] + CURSOR_OFFSET[0], REST[1] + CURSOR_OFFSET[1])
 
     def cursor_shows():
-        shows = any(near(cursor_pixel(), c, 24) for c in CURSOR_COLOURS)
-        rest[0] = (REST[0] + 1, REST[1]) if rest[0] == REST else REST
-        move(rest[0])
-        return shows
+        return any(near(cursor_pixel(), c, 24) for c in CURSOR_COLOURS)
 
     def pressed(name, then):
         return click_until([button(name)], then, a.timeout)
 
     # The logo waits for its click; then the hall.
-    if not click_until([LOGO_CLICK], lambda: scene_changed(a.log, "misc/2logo", "kestra/hall"), a.timeout):
+    if not click_logo(a.log, lambda: scene_changed(a.log, "misc/2logo", "kestra/hall"), a.timeout):
         return fail(2, "the logo did not lead to the hall")
     if not wait_for(lambda: log_has(a.log, "KESTRA_HALL: SCENE_SETUP"), a.timeout):
         return fail(2, "the hall did not set up")
-    if not wait_for(cursor_shows, a.timeout):
+    if not close_first_visit_card(d, a.log, a.timeout):
+        return fail(2, "the hall's tutorial card did not go")
+    if not hover(REST, a.timeout) or not wait_for(cursor_shows, a.timeout):
         shot(os.path.join(a.out, "cursor_on.png"))
         return fail(2, "the custom cursor does not show: %s" % (cursor_pixel(),))
 
@@ -143,7 +142,7 @@ def play(a, d, game):
 
     if not pressed("cursor_toggle", lambda: log_has(a.log, "MISC_OPTIONS: custom cursor False")):
         return fail(5, "the cursor button did not switch the custom cursor off")
-    if not wait_for(lambda: not cursor_shows(), a.timeout):
+    if not hover(REST, a.timeout) or not wait_for(lambda: not cursor_shows(), a.timeout):
         shot(os.path.join(a.out, "cursor_off.png"))
         return fail(5, "the cursor picture still shows: %s" % (cursor_pixel(),))
     shot(os.path.join(a.out, "cursor_off.png"))
@@ -186,12 +185,19 @@ def play(a, d, game):
     if not click_until([OPTIONS_BUTTON], lambda: count_in(a.log, "MISC_OPTIONS: SCENE_SETUP") >= 2, a.timeout):
         return fail(7, "the options button did not open the panel after the box")
 
+    cards = count_in(a.log, "KESTRA_HALL: tutorial shown")
     if not pressed("change_player", lambda: log_has(a.log, "MISC_OPTIONS: player Player2")):
         return fail(8, "the change-player bar did not change the player")
     if not wait_for(lambda: not near(screen_pixel(d, *PANEL_PIXEL), PANEL_COLOUR, 12), a.timeout):
         return fail(8, "the panel stayed after the change")
-    # Opened again over the new player's hall (the first click may go to
-    # his tutorial card).
+    # The new player's hall shows his tutorial card, which a click closes;
+    # then the panel opens again over his hall.
+    def card_shows():
+        return near(screen_pixel(d, *drive_overlay.TUTORIAL_CARD), drive_overlay.TUTORIAL_COLOUR, 12)
+    if not wait_for(lambda: count_in(a.log, "KESTRA_HALL: tutorial shown") > cards and card_shows(), a.timeout):
+        return fail(8, "the new player's hall shows no tutorial card")
+    if not click_until([drive_overlay.NOWHERE], lambda: not card_shows(), a.timeout):
+        return fail(8, "a click did not close the new player's tutorial card")
     if not click_until([OPTIONS_BUTTON], lambda: count_in(a.log, "MISC_OPTIONS: SCENE_SETUP") >= 3, a.timeout):
         return fail(8, "the options button did not open the panel again")
     if not wait_for(lambda: near(screen_pixel(d, *PANEL_PIXEL), PANEL_COLOUR, 12), a.timeout):
@@ -203,9 +209,7 @@ def play(a, d, game):
                 return f.read()
         except OSError:
             return ""
-    # A click lost while the game is busy is sent again, but only after a
-    # long look: the stand-in may take its time to start on a loaded machine.
-    if not click_until([button("website")], lambda: recorded() != "", a.timeout, again_after=15.0):
+    if not click_until([button("website")], lambda: recorded() != "", a.timeout):
         return fail(9, "the website button did not start xdg-open")
     # One address; that no second start follows is checked on the record
     # once the game has ended.
@@ -243,10 +247,12 @@ def play_fullscreen(a, d, game):
     def at(xy):
         return (x0 + xy[0], y0 + xy[1])
 
-    if not click_until([at(LOGO_CLICK)], lambda: scene_changed(a.log, "misc/2logo", "kestra/hall"), a.timeout):
+    if not click_logo(a.log, lambda: scene_changed(a.log, "misc/2logo", "kestra/hall"), a.timeout, at(LOGO_CLICK)):
         return fail(2, "the logo did not lead to the hall")
     if not wait_for(lambda: log_has(a.log, "KESTRA_HALL: SCENE_SETUP"), a.timeout):
         return fail(2, "the hall did not set up")
+    if not close_first_visit_card(d, a.log, a.timeout, (x0, y0)):
+        return fail(2, "the hall's tutorial card did not go")
     if not click_until([at(OPTIONS_BUTTON)], lambda: log_has(a.log, "MISC_OPTIONS: SCENE_SETUP"), a.timeout):
         return fail(3, "the options button did not open the panel")
     bar = button("fullscreen_toggle")
@@ -275,7 +281,7 @@ def play_fullscreen(a, d, game):
 
     def switched():
         return log_has(a.log, "MISC_OPTIONS: full screen True") or new_copy() is not None
-    if not click_until([at(bar)], switched, a.timeout, again_after=15.0):
+    if not click_until([at(bar)], switched, a.timeout):
         return fail(4, "the full-screen bar did not answer")
     # The new copy: full screen, its own log, straight in the hall. The
     # window the wait found is the one kept (a second look could come while
@@ -284,6 +290,7 @@ def play_fullscreen(a, d, game):
     if win is None:
         return fail(5, "no full-screen window of a new copy")
     game["window"] = (win,) + game["window"][1:]
+    use_game_window(d, win)
 
     def restarted_in_hall():
         return log_has(a.log, "KESTRA_HALL: SCENE_SETUP") and not log_has(a.log, "MISC_OPTIONS")

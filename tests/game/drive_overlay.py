@@ -14,19 +14,16 @@ import argparse
 import os
 import sys
 
-from Xlib import display
-
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import close_window  # noqa: E402
 from drive_game import LAMP_CLICK, BACKGROUND_PIXEL  # noqa: E402
-from game_support import (find_game_window, hint_line, run_closing, LOGO_CLICK, LOGO_PIXEL, click, click_until, fail,  # noqa: E402
+import game_support as gs  # noqa: E402
+from game_support import (find_game_window, hint_line, run_closing, LOGO_PIXEL, click_logo, click_until, fail,  # noqa: E402
                           log_has, near, pixel, region_pixels, screen_pixel, shot, wait_for, wait_for_pixel)
 
-# data/locations/UI/TUTORIAL_MSG_BOX: the card, top right.
-TUTORIAL_CARD = (1335, 105)
-TUTORIAL_COLOUR = (0x20, 0x40, 0xa0)
-# A click that hits nothing in the hall.
-NOWHERE = (1300, 200)
+# The tutorial card, and a click that hits nothing in the hall.
+TUTORIAL_CARD = gs.TUTORIAL_CARD
+TUTORIAL_COLOUR = gs.TUTORIAL_COLOUR
+NOWHERE = gs.NOWHERE
 # UI/INV: the task panel's text.
 TASK_TEXT = "20,8,280,44"
 PANEL_COLOUR = (0xe8, 0xdc, 0xb8)
@@ -73,7 +70,7 @@ def play(a, d, game):
     # The task panel lists nothing over the logo: it is not shown.
     if near(pixel(logo, *PANEL_PIXEL), PANEL_COLOUR, 12) or log_has(a.log, "Task panel shown"):
         return fail(2, "the task panel shows over the logo")
-    if not click_until([LOGO_CLICK], lambda: log_has(a.log, "kestra/hall requested"), a.timeout):
+    if not click_logo(a.log, lambda: log_has(a.log, "kestra/hall requested"), a.timeout):
         return fail(3, "the logo did not answer the click")
 
     # The tutorial box comes with the first visit of the hall.

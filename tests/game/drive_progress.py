@@ -39,7 +39,6 @@ import os
 import re
 import subprocess
 import sys
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import drive_game as dg  # noqa: E402
@@ -159,8 +158,9 @@ def player(a, d):
     if not ok:
         return gs.fail(55, "the hall still shows the previous player's game: %s" % (seen,))
 
-    # Back to the first player (the first click may go to Player2's
-    # tutorial card).
+    # Back to the first player, once Player2's tutorial card is closed.
+    if not gs.close_first_visit_card(d, a.log, a.timeout):
+        return gs.fail(56, "Player2's tutorial card did not go")
     if not gs.click_until([drive_options.OPTIONS_BUTTON],
                           lambda: gs.count_in(a.log, "MISC_OPTIONS: SCENE_SETUP") >= 2, a.timeout):
         return gs.fail(56, "the options button did not open the panel in Player2's hall")
@@ -186,8 +186,7 @@ def card_shows(d):
 
 
 def open_panel(a, d, step):
-    """The options button until the panel is set up once more (a click may
-    go to a tutorial card first)."""
+    """The options button, and the panel set up once more and shown."""
     setups = gs.count_in(a.log, "MISC_OPTIONS: SCENE_SETUP")
     if not gs.click_until([drive_options.OPTIONS_BUTTON],
                           lambda: gs.count_in(a.log, "MISC_OPTIONS: SCENE_SETUP") > setups, a.timeout):
@@ -262,13 +261,12 @@ def double_click_bar(a, d, name, step):
     rebuilds = dg.change_count(a.log, "kestra/hall", "kestra/hall")
 
     def double_click():
-        gs.move(drive_options.button("change_player"))
-        time.sleep(0.1)
+        # Sent once, with the pointer on the bar, when the game takes input.
+        if not gs.hover(drive_options.button("change_player"), a.timeout):
+            return False
         subprocess.run(["xdotool", "click", "--repeat", "2", "--delay", "150", "1"], check=True)
-    # Both clicks lost to a busy game: the double click again, after a
-    # long look, as a change that came late would take the next one.
-    if not gs.act_until(double_click, lambda: gs.count_in(a.log, "MISC_OPTIONS: player ") > changes,
-                        a.timeout, again_after=15.0):
+        return True
+    if not gs.act_until(double_click, lambda: gs.count_in(a.log, "MISC_OPTIONS: player ") > changes, a.timeout):
         return gs.fail(step, "the double click did not change the player")
     # The hall built again from the game changed to: both clicks were read
     # by then (the second with the first, or after the panel went).

@@ -15,7 +15,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from game_support import (LOGO_CLICK, click_until, column, fail, find_game_window, log_has,  # noqa: E402
+from game_support import (click_logo, click_until, column, fail, find_game_window, log_has,  # noqa: E402
                           near, ok_button, region_pixels, run_closing, scene_changed, shot, wait_for)
 
 # The message box: 500 wide, centred (x 433 to 933), as high as its text;
@@ -52,7 +52,7 @@ def play(a, d, game):
     if step:
         return step
     # The logo waits for its click; then the hall.
-    if not click_until([LOGO_CLICK], lambda: scene_changed(a.log, "misc/2logo", "kestra/hall"), a.timeout):
+    if not click_logo(a.log, lambda: scene_changed(a.log, "misc/2logo", "kestra/hall"), a.timeout):
         return fail(2, "the logo did not lead to the hall")
     if not wait_for(lambda: log_has(a.log, "FIXTURE: switching to window mode"), a.timeout):
         return fail(3, "the fixture did not ask for window mode")

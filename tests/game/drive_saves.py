@@ -55,12 +55,15 @@ def save_file_verifies(path):
 
 
 def leave_logo(a, d, scene):
-    """Clicks the logo until it has changed to scene."""
+    """Clicks the logo, which changes to scene; in the hall of a first
+    visit, its tutorial card is closed with a click."""
     if not gs.wait_for(lambda: gs.log_has(a.log, "Change scene misc/2logo requested"), a.timeout):
         return gs.fail(2, "no logo")
     arrived = lambda: gs.scene_changed(a.log, "misc/2logo", scene)  # noqa: E731
-    if not gs.click_until([gs.LOGO_CLICK], arrived, a.timeout):
+    if not gs.click_logo(a.log, arrived, a.timeout):
         return gs.fail(3, "the logo did not lead to %s" % scene)
+    if scene == "kestra/hall" and not gs.close_first_visit_card(d, a.log, a.timeout):
+        return gs.fail(3, "the hall's tutorial card did not go")
     return 0
 
 
@@ -144,9 +147,9 @@ def play_row(a, d):
     gs.shot(os.path.join(a.out, "row.png"))
     if not ok:
         return gs.fail(13, "the strip does not show the first slots one a cell: %s" % (seen,))
-    # A press the game missed is made again; one too many moves the row on
-    # by another slot, and the presses go on until the second slot leads.
-    if not gs.click_until([SCROLL_RIGHT], lambda: gs.wait_for_points(d, row_from(1), 1.0)[0], a.timeout):
+    # One press moves the row on by one slot: the second slot leads.
+    if not gs.click_until([SCROLL_RIGHT], lambda: all(gs.near(gs.screen_pixel(d, *xy), colour, 12)
+                                                      for xy, colour in row_from(1)), a.timeout):
         gs.shot(os.path.join(a.out, "row_scrolled.png"))
         return gs.fail(14, "the right arrow did not bring the next slot into the first cell")
     gs.shot(os.path.join(a.out, "row_scrolled.png"))
@@ -230,6 +233,7 @@ def main():
         return found[0] is not None
     if not gs.wait_for(window, a.timeout):
         return gs.fail(1, "no game window")
+    gs.use_game_window(d, found[0])
     try:
         return play_round(a, d)
     finally:

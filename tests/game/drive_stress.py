@@ -299,14 +299,17 @@ def scene_loaded(log, name):
         return False
 
 
-def play_keeper(a, log, rng):
+def play_keeper(a, d, log, rng):
     """The keeper's talk, the options panel over it and its "Change player"
-    bar; a fault text, or None. Clicks lost while the game is busy are sent
-    again."""
+    bar; a fault text, or None. Each click is sent once, when the game
+    takes input."""
     def hall_built():
         return gs.count_in(log, "STRESS: KESTRA_HALL built for")
     if not close_window.wait_until(lambda: hall_built() > 0, a.timeout, 0.05):
         return "the hall was not built"
+    # A new game's hall: its tutorial card stands over it until a click.
+    if not gs.close_first_visit_card(d, log, a.timeout):
+        return "the hall's tutorial card did not go"
     if not gs.click_until([KEEPER_CLICK], lambda: scene_loaded(log, "kestra/keeper"), a.timeout):
         return "the keeper did not talk"
     time.sleep(rng.uniform(0.0, 0.5))
@@ -343,7 +346,7 @@ def play_round(a, d, n, rng, env, counts):
         if plan == "keeper":
             # The close comes after the change, at once or after a few clicks.
             how = rng.choice(["after the change", "after play"])
-            fault = play_keeper(a, log, rng)
+            fault = play_keeper(a, d, log, rng)
             if fault:
                 return fault
             counts["options panel"] = counts.get("options panel", 0) + 1

@@ -5,7 +5,9 @@ given again, each after --signal-gap seconds unless the game has ended; with
 --signal-after, each later one only once the log also holds that text; then,
 with --stop-for, stops the game for that many seconds, which no bound
 scales, and lets it go on; then, with --touch, makes that file, which a
-test's script waits for), clicks the screen (--click X,Y, again each second until the game ends), or kills a process (--kill PID, the X
+test's script waits for), clicks the screen (--click X,Y, given again for
+each further click: each sent once, in turn, when the game takes input, a
+whole frame after the one before), or kills a process (--kill PID, the X
 server under the game). Then waits for the game to end and writes how it
 ended to --status: "exit N" or "signal N".
 
@@ -16,11 +18,12 @@ job ignores SIGINT).
 usage: end_game.py --game BINARY --log AppLog.html --line TEXT... --status FILE
                    [--signal NAME... [--signal-gap 0.5] [--signal-after TEXT]
                     [--stop-for SECONDS] [--touch FILE]
-                    | --click X,Y | --kill PID]
+                    | --click X,Y... | --kill PID]
                    [--wait 120]
 Without an action it waits for the game to end by itself.
 Exit code 0 when the action was done and the game ended; 4 when a line did
-not appear in time, 5 when the game did not end (it is killed then)."""
+not appear in time, 5 when the game did not end (it is killed then), 6 when
+the game took no click (no window, or no input taken in time)."""
 import argparse
 import os
 import signal
@@ -30,7 +33,32 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import close_window  # noqa: E402
-from game_support import click, log_has  # noqa: E402
+import game_support as gs  # noqa: E402
+from game_support import log_has  # noqa: E402
+
+
+def click_in_turn(a, game):
+    """The clicks of --click, each once, in turn, when the game takes input;
+    0, or 6 when the game took none. Each waits for a whole frame after the
+    one before (see game_support.wait_input), so a card the first one
+    closes is gone for the next."""
+    from Xlib import display
+    d = display.Display()
+    delete_atom = d.intern_atom("WM_DELETE_WINDOW")
+    protocols_atom = d.intern_atom("WM_PROTOCOLS")
+    found = gs.wait_for_found(lambda: close_window.find_window(d, "Quillmoor", delete_atom, protocols_atom), a.wait)
+    if found is None:
+        print("end_game: no game window", file=sys.stderr)
+        return 6
+    gs.use_game_window(d, found)
+    for spec in a.click:
+        if game.poll() is not None:
+            break
+        x, y = (int(v) for v in spec.split(","))
+        if not gs.click_when_ready((x, y), a.wait):
+            print("end_game: the game took no click at %s" % spec, file=sys.stderr)
+            return 6
+    return 0
 
 
 def pending(pid, signals):
@@ -62,7 +90,7 @@ def main():
     ap.add_argument("--signal-after")
     ap.add_argument("--stop-for", type=float)
     ap.add_argument("--touch")
-    ap.add_argument("--click")
+    ap.add_argument("--click", action="append", default=[])
     ap.add_argument("--kill", type=int)
     ap.add_argument("--wait", type=float, default=120.0)
     a = ap.parse_args()
@@ -101,15 +129,7 @@ def main():
             if a.touch:
                 open(a.touch, "w").close()
         elif a.click:
-            # Clicked until the game ends: a card over the scene takes the
-            # first click.
-            x, y = (int(v) for v in a.click.split(","))
-
-            def clicked_and_ended():
-                if game.poll() is None:
-                    click(x, y)
-                return close_window.wait_until(lambda: game.poll() is not None, 1.0, 0.05)
-            close_window.wait_until(clicked_and_ended, a.wait, 0.0)
+            code = click_in_turn(a, game)
         elif a.kill:
             os.kill(a.kill, signal.SIGKILL)
         if not close_window.wait_until(lambda: game.poll() is not None, a.wait, 0.05):

@@ -526,7 +526,7 @@ TEST_F(GameProcess, AnUnplayableGameFolderHaltsWithOneLineAndNoOpenSoundDevice) 
         const fs::path err = root / "stderr.txt";
         // A game that does not end by itself is killed once the bound has passed.
         const std::string script = std::string("\"") + ORV_GAME_BINARY + "\" 2>\"" + err.string() + "\" & p=$!;" +
-                                   WaitWhile("kill -0 $p 2>/dev/null", 60) + " kill -9 $p 2>/dev/null; wait $p";
+                                   WaitWhile("kill -0 $p 2>/dev/null", 120) + " kill -9 $p 2>/dev/null; wait $p";
         TResult r = RunOnDisplay(script, root / "run", "1600x900x24", false,
                                  {{"ALSOFT_DRIVERS", "null"}, {"ALSOFT_LOGLEVEL", "1"}, {"ORV_NO_MESSAGEBOX", "1"}});
         EXPECT_TRUE(r.exited);
@@ -594,7 +594,7 @@ TEST_F(GameProcess, AKilledGameLeavesItsLogCompleteUpToTheLastLine) {
              "_os.kill(_os.getpid(), _signal.SIGKILL)\n";
     }
     const std::string script = std::string("\"") + ORV_GAME_BINARY + "\" & p=$!;" +
-                               WaitWhile("kill -0 $p 2>/dev/null", 60) + " kill -9 $p 2>/dev/null; wait $p";
+                               WaitWhile("kill -0 $p 2>/dev/null", 120) + " kill -9 $p 2>/dev/null; wait $p";
     TResult r = RunOnDisplay(script, root / "run", "1600x900x24");
     EXPECT_TRUE(r.exited);
     EXPECT_EQ(r.code, 128 + SIGKILL);  // the shell's status of a killed child
@@ -1152,8 +1152,7 @@ TEST_F(GameProcess, AnInventoryBeyondTheSlotBoundIsADamagedSave) {
     TResult r = RunClosed(root / "run",
                           {"SavedGame.LoadSnapshot: inventory of 1001 slots, more than 1000",
                            "Damaged save kept as Player.prog.bad", "MISC_2LOGO: leaving for KESTRA/HALL",
-                           "UI_INV: GAME_SCENE_LOAD"},
-                          60);
+                           "UI_INV: GAME_SCENE_LOAD"});
     EXPECT_TRUE(r.exited);
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(ReadWholeFile(UserFolder() / "Player.prog.bad"), bytes);
@@ -1696,7 +1695,9 @@ TEST_F(GameProcess, FullScreenSwitchAfterTextEndsTheOldCopyCleanly) {
     };
     const TCase cases[] = {
         {"delayed call", "later", ""},
-        {"lamp button", "lamp", " --click 797,469"},  // the lamp, in the full screen of 1600x900
+        // Where nothing lies (the tutorial card goes), then the lamp, in the
+        // full screen of 1600x900.
+        {"lamp button", "lamp", " --click 1523,234 --click 797,469"},
     };
     const fs::path base = root;
     for (const TCase& c : cases) {
