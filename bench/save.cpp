@@ -351,8 +351,11 @@ void BM_SavePair(benchmark::State& state) {
         state.SkipWithError("a side did not write its file");
 }
 
-// The game as a start reads it: from its file, its memo of a last save
-// empty; then the change a first save writes. Null when it cannot be read.
+// The game as a start reads it: from its file, with the memo the reader made
+// of that file (its bytes, where each scene entry spelt as the writer spells
+// it lies in them, the hidden object lists and the sets of identifiers as
+// read), from which its first save copies what is as it was read; then the
+// change a first save writes. Null when it cannot be read.
 std::unique_ptr<Orv::CSavedGame> Started(TBench& b) {
     std::unique_ptr<Orv::CSavedGame> game = std::move(Orv::LoadSnapshot(b.start).game);
     if (!game)

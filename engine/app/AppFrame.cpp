@@ -6,6 +6,7 @@
 
 #include "Scenery/core/IWidget.h"
 #include "Scenery/core/SceneHost.h"
+#include "Scenery/scene/BaseScene.h"
 #include "Scenery/scene/SceneKinds.h"
 #include "platform/Log.h"
 #include "platform/OS.h"
@@ -310,6 +311,13 @@ bool CApplication::IsInputReady() const {
     for (int layer = 0; layer < LAYER_COUNT; ++layer)
         if (!m_pendingNames[layer].empty() || m_pendingDestroy[layer])
             return false;
+    // A search that takes no find yet (its first second).
+    boost::shared_ptr<IScene> scene;
+    if (m_layers.Get(SCENE, scene)) {
+        CBaseScene* main = AsBaseScene(scene.get());
+        if (main && !main->TakesPressesNow())
+            return false;
+    }
     return true;
 }
 

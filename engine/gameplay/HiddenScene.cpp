@@ -196,6 +196,11 @@ void CHiddenScene::RemoveWidget(CWidget* widget) { m_widgets->Remove(widget, tru
 
 // --- input ------------------------------------------------------------------------------
 
+bool CHiddenScene::TakesPressesNow() {
+    Internal::CHiddenObjectGame* game = GetGame();
+    return !game || game->IsInputEnabled();
+}
+
 bool CHiddenScene::OnWidgetClick(CWidget* widget) {
     Internal::CHiddenObjectGame* game = GetGame();
     if (game && game->IsInputEnabled() && game->OnWidgetClicked(widget)) {

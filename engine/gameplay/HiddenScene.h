@@ -39,6 +39,8 @@ public:
 
     // --- ISceneWithHO -----------------------------------------------------------------
     bool HasHiddenObjectGame() override { return GetGame() != nullptr; }
+    // No find is taken in the search's first second.
+    bool TakesPressesNow() override;
     boost::shared_ptr<CHiddenObjectTemplate> GetHiddenTemplate(const GuidT<GUID_HIDDENOBJECT>& uid) override;
     void OnObjectFound(const CHiddenObjectIngame& state) override;
     // Sound event "find_clue", then the flight (the widget itself).

@@ -29,8 +29,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import close_window  # noqa: E402
 from game_support import (find_game_window, run_closing, LOGO_CLICK, click_logo, click_until, column,  # noqa: E402
                           close_first_visit_card, count_in, fail, hover, log_has, near, region_pixels, screen_pixel, move, ok_button,
-                          scene_changed, shot, use_game_window, wait_for, wait_for_found)
-import drive_overlay  # noqa: E402
+                          scene_changed, shot, use_game_window, wait_for, wait_for_found, NOWHERE, card_shows)
 
 OPTIONS_BUTTON = (850, 720)
 PANEL = (433, 150)
@@ -192,11 +191,9 @@ def play(a, d, game):
         return fail(8, "the panel stayed after the change")
     # The new player's hall shows his tutorial card, which a click closes;
     # then the panel opens again over his hall.
-    def card_shows():
-        return near(screen_pixel(d, *drive_overlay.TUTORIAL_CARD), drive_overlay.TUTORIAL_COLOUR, 12)
-    if not wait_for(lambda: count_in(a.log, "KESTRA_HALL: tutorial shown") > cards and card_shows(), a.timeout):
+    if not wait_for(lambda: count_in(a.log, "KESTRA_HALL: tutorial shown") > cards and card_shows(d), a.timeout):
         return fail(8, "the new player's hall shows no tutorial card")
-    if not click_until([drive_overlay.NOWHERE], lambda: not card_shows(), a.timeout):
+    if not click_until([NOWHERE], lambda: not card_shows(d), a.timeout):
         return fail(8, "a click did not close the new player's tutorial card")
     if not click_until([OPTIONS_BUTTON], lambda: count_in(a.log, "MISC_OPTIONS: SCENE_SETUP") >= 3, a.timeout):
         return fail(8, "the options button did not open the panel again")

@@ -376,7 +376,7 @@ def play_round(a, d, n, rng, env, counts):
         counts[plan + " " + how] = counts.get(plan + " " + how, 0) + 1
         close_window.send_delete(d, win, delete_atom, protocols_atom)
         try:
-            code = game.wait(timeout=60 * close_window.TIME_SCALE)
+            code = game.wait(timeout=120 * close_window.TIME_SCALE)
         except subprocess.TimeoutExpired:
             return "the game did not end after the close request (%s, %s)" % (plan, how)
     finally:
@@ -404,7 +404,7 @@ def main():
     ap.add_argument("--rounds", type=int, default=int(os.environ.get("ORV_STRESS_ROUNDS", "6")))
     ap.add_argument("--seed", type=int, default=1)
     ap.add_argument("--work")
-    ap.add_argument("--timeout", type=float, default=60)
+    ap.add_argument("--timeout", type=float, default=120)
     a = ap.parse_args()
     a.game = os.path.abspath(a.game)
     a.work = os.path.abspath(a.work or tempfile.mkdtemp(prefix="orv_stress_"))

@@ -243,12 +243,16 @@ TEST(HiddenObjectGame, UnlockTakeAndScriptHooks) {
         }
 
         // The first second after the game was made: no click is taken.
+        // The scene says so to whoever waits to click (the window's
+        // readiness for input).
         app.time = 6000;
         EXPECT_FALSE(game->IsInputEnabled());
+        EXPECT_FALSE(scene->TakesPressesNow());
         EXPECT_FALSE(scene->OnWidgetClick(Widget(*scene, 1)));
         EXPECT_FALSE(State(sceneUid, 1)->found);
         app.time = 6001;
         EXPECT_TRUE(game->IsInputEnabled());
+        EXPECT_TRUE(scene->TakesPressesNow());
 
         // A norm object: taken; its failing hook is reported under its context.
         EXPECT_TRUE(scene->OnWidgetClick(Widget(*scene, 1)));

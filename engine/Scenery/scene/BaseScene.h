@@ -168,6 +168,10 @@ public:
     // A copy of it that the caller owns, or null.
     virtual CAnimatorBase* CopyAnimatorById(const std::string& id);
     virtual bool PlayerClickHint() { return false; }
+    // Whether the scene's own rules take a press now (a search takes no
+    // find for a moment after it loads). Part of what the window tells a
+    // program that drives the game (CApplication::IsInputReady).
+    virtual bool TakesPressesNow() { return true; }
     // True, with a log line naming the operation, when the scene is
     // detached: an operation of the engine asked of it by a script after a
     // player change (the hint, the skip) then does nothing.
