@@ -264,7 +264,10 @@ def check_no_hint_over_dialog(a, d):
     number on failure."""
     window = [DIALOG_TEXT, GO_ON_LABEL]
     move(AWAY)
-    before = [region_pixels(d, spec) for spec in window]
+    # The window as it stands once it has come to rest (its slide up over).
+    stands, before = settles(lambda: [region_pixels(d, spec) for spec in window], a.timeout)
+    if not stands:
+        return fail(20, "the keeper's window did not come to rest")
     presses = hint_presses(a)
     if not click_until([HINT_BUTTON], lambda: hint_presses(a) > presses, a.timeout):
         return fail(20, "the hint button did not answer during the talk")

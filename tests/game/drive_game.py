@@ -50,10 +50,10 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import close_window  # noqa: E402
-from game_support import (LOGO_PIXEL, click_logo, click_until, click_when_ready, count_in, drag_until,  # noqa: E402
-                          close_first_visit_card, fail, find_game_window, frames_and_time, hint_line, hover, log_has, move, near, pixel,
-                          region_pixels, run_closing, scene_changed, screen_pixel, settles, shot, wait_for,
-                          wait_for_pixel, wait_for_points, white_count, widget_rects)
+from game_support import (LOGO_PIXEL, click_logo, click_until, click_when_ready, close_first_visit_card,  # noqa: E402
+                          count_in, drag_until, fail, find_game_window, frames_and_time, hint_line, hover, log_has,
+                          move, near, pixel, region_pixels, run_closing, scene_changed, screen_pixel, settles, shot,
+                          wait_for, wait_for_pixel, wait_for_points, white_count, widget_rects)
 
 LAMP_CLICK = (680, 400)      # the hall's lamp
 BACKGROUND_PIXEL = (220, 350)  # the hall's wall, clear of the task panel

@@ -27,9 +27,10 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import close_window  # noqa: E402
-from game_support import (find_game_window, run_closing, LOGO_CLICK, click_logo, click_until, column,  # noqa: E402
-                          close_first_visit_card, count_in, fail, hover, log_has, near, region_pixels, screen_pixel, move, ok_button,
-                          scene_changed, shot, use_game_window, wait_for, wait_for_found, NOWHERE, card_shows)
+from game_support import (NOWHERE, LOGO_CLICK, card_shows, click_logo, click_until,  # noqa: E402
+                          close_first_visit_card, column, count_in, fail, find_game_window, hover, log_has, move,
+                          near, ok_button, region_pixels, run_closing, scene_changed, screen_pixel, shot,
+                          use_game_window, wait_for, wait_for_found, widget_rects)
 
 OPTIONS_BUTTON = (850, 720)
 PANEL = (433, 150)
@@ -74,12 +75,19 @@ def panel_beside_box(d):
     if not rows:
         return None
     top, bottom = rows[0] - BOX_TOP, rows[-1] + 1 + BOX_BOTTOM
+    # The hall's mirror reaches into the panel's place: its clip's last
+    # picture is near a bar's colour, and when the clip ends depends on how
+    # fast the game runs. What lies there is no part of the panel.
+    mx, my, mw, mh = widget_rects("KESTRA/HALL")["mirror"]
     seen = 0
     for band in ((y0, min(top, y1)), (max(bottom, y0), y1)):
         if band[1] <= band[0]:
             continue
         data = region_pixels(d, "%d,%d,%d,%d" % (x0, band[0], x1, band[1]))
         for i in range(0, len(data), 4):
+            x, y = x0 + (i // 4) % (x1 - x0), band[0] + (i // 4) // (x1 - x0)
+            if mx <= x < mx + mw and my <= y < my + mh:
+                continue
             p = (data[i + 2], data[i + 1], data[i])
             if any(near(p, c, 12) for c in [PANEL_COLOUR] + BAR_COLOURS):
                 seen += 1

@@ -17,8 +17,9 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from drive_game import LAMP_CLICK, BACKGROUND_PIXEL  # noqa: E402
 import game_support as gs  # noqa: E402
-from game_support import (find_game_window, hint_line, run_closing, LOGO_PIXEL, click_logo, click_until, fail,  # noqa: E402
-                          log_has, near, pixel, region_pixels, screen_pixel, shot, wait_for, wait_for_pixel)
+from game_support import (LOGO_PIXEL, click_logo, click_until, fail, find_game_window, hint_line,  # noqa: E402
+                          log_has, near, pixel, region_pixels, run_closing, screen_pixel, shot, wait_for,
+                          wait_for_pixel)
 
 # The tutorial card, and a click that hits nothing in the hall.
 TUTORIAL_CARD = gs.TUTORIAL_CARD
