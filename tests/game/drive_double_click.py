@@ -32,7 +32,6 @@ from Xlib import Xatom
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import drive_game as dg  # noqa: E402
 import drive_options  # noqa: E402
-import drive_overlay  # noqa: E402
 import game_support as gs  # noqa: E402
 
 NOT_TAKEN = "Press made before the screen showed: not taken"
@@ -71,10 +70,6 @@ def click_taken(a, d, win, xy, effect):
     return effect()
 
 
-def card_shows(d):
-    return gs.near(gs.screen_pixel(d, *drive_overlay.TUTORIAL_CARD), drive_overlay.TUTORIAL_COLOUR, 12)
-
-
 def play(a, d, game):
     step = gs.find_game_window(a, d, game)
     if step:
@@ -85,9 +80,9 @@ def play(a, d, game):
     if not click_taken(a, d, win, gs.LOGO_CLICK, lambda: gs.scene_changed(a.log, "misc/2logo", "kestra/hall")):
         return gs.fail(3, "the logo did not lead to the hall")
     # Player's first visit: the card, closed by a click.
-    if not gs.wait_for(lambda: card_shows(d), a.timeout):
+    if not gs.wait_for(lambda: gs.card_shows(d), a.timeout):
         return gs.fail(4, "Player's hall shows no tutorial card")
-    if not click_taken(a, d, win, drive_overlay.NOWHERE, lambda: not card_shows(d)):
+    if not click_taken(a, d, win, gs.NOWHERE, lambda: not gs.card_shows(d)):
         return gs.fail(5, "a click did not close Player's card")
     setups = gs.count_in(a.log, "MISC_OPTIONS: SCENE_SETUP")
     if not click_taken(a, d, win, drive_options.OPTIONS_BUTTON,
@@ -125,7 +120,7 @@ def play(a, d, game):
     if gs.count_in(a.log, LAMP) != lamp_before:
         return gs.fail(12, "the second press clicked the lamp under Player2's card")
     gs.shot(os.path.join(a.out, "double_click_card_%s.png" % a.round))
-    if not card_shows(d):
+    if not gs.card_shows(d):
         return gs.fail(13, "Player2's card does not show after the double click")
     changes = gs.count_in(a.log, "MISC_OPTIONS: player ")
     if changes != 1:
@@ -133,7 +128,7 @@ def play(a, d, game):
     print("second press: %d not taken for the screen" % (gs.count_in(a.log, NOT_TAKEN) - refused), file=sys.stderr)
 
     # A click of its own closes the card.
-    if not click_taken(a, d, win, drive_overlay.NOWHERE, lambda: not card_shows(d)):
+    if not click_taken(a, d, win, gs.NOWHERE, lambda: not gs.card_shows(d)):
         return gs.fail(15, "a later click did not close Player2's card")
     if gs.count_in(a.log, LAMP) != lamp_before:
         return gs.fail(16, "the lamp was clicked")
