@@ -351,8 +351,11 @@ void BM_SavePair(benchmark::State& state) {
         state.SkipWithError("a side did not write its file");
 }
 
-// The game as a start reads it: from its file, its memo of a last save
-// empty; then the change a first save writes. Null when it cannot be read.
+// The game as a start reads it: from its file, with the memo the reader made
+// of that file (its bytes, where each scene entry spelt as the writer spells
+// it lies in them, the hidden object lists and the sets of identifiers as
+// read), from which its first save copies what is as it was read; then the
+// change a first save writes. Null when it cannot be read.
 std::unique_ptr<Orv::CSavedGame> Started(TBench& b) {
     std::unique_ptr<Orv::CSavedGame> game = std::move(Orv::LoadSnapshot(b.start).game);
     if (!game)
@@ -370,8 +373,10 @@ void LetGo(std::unique_ptr<Orv::CSavedGame>& game) {
 }
 
 // The first save of a game of state.range(0) scenes after its start, each
-// time a game read afresh from the game's file; the raw side writes the same
-// file (the game with its change).
+// time a game read afresh from the game's file (the one before let go first,
+// untimed, as at a change of player: the memo of the game read takes the
+// storage the last one's saves built in, CSnapshotMemo); the raw side writes
+// the same file (the game with its change).
 void BM_FirstSavePair(benchmark::State& state) {
     TBench& b = Bench(int(state.range(0)));
     std::string error;
