@@ -373,8 +373,10 @@ void LetGo(std::unique_ptr<Orv::CSavedGame>& game) {
 }
 
 // The first save of a game of state.range(0) scenes after its start, each
-// time a game read afresh from the game's file; the raw side writes the same
-// file (the game with its change).
+// time a game read afresh from the game's file (the one before let go first,
+// untimed, as at a change of player: the memo of the game read takes the
+// storage the last one's saves built in, CSnapshotMemo); the raw side writes
+// the same file (the game with its change).
 void BM_FirstSavePair(benchmark::State& state) {
     TBench& b = Bench(int(state.range(0)));
     std::string error;

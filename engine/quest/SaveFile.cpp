@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <type_traits>
 
@@ -168,19 +169,16 @@ struct TMapMemo<K, TKeptList<E>> {
 
 struct CSnapshotMemo::TState {
     // Two files in turn: the one the memo's bytes lie in, and the one
-    // being built. -1: no file yet, or a build that did not finish;
-    // kReadFile: the file the game was read from (readFile).
+    // being built. -1: no file yet, or a build that did not finish. A game
+    // read from a file (LoadSnapshot) has that file's bytes, digest
+    // included, in files[kReadFile]: its first build copies from them what
+    // is as it was read, and its second builds in their storage.
     std::string files[2];
     int last = -1;
-    static constexpr int kReadFile = 2;
-    // The bytes of the file the game was read from, digest included: kept
-    // from the read (LoadSnapshot) to the first build, which copies from
-    // them what is as it was read, then lets them go.
-    std::unique_ptr<char[]> readFile;
-    size_t readSize = 0;
+    static constexpr int kReadFile = 1;
     // The file the memo's bytes lie in (last >= 0).
-    const char* LastData() const { return last == kReadFile ? readFile.get() : files[last].data(); }
-    size_t LastSize() const { return last == kReadFile ? readSize : files[last].size(); }
+    const char* LastData() const { return files[last].data(); }
+    size_t LastSize() const { return files[last].size(); }
     // The size of the file the game was read from (Reserve), if any.
     size_t expected = 0;
     TMapMemo<GuidT<GUID_SCENE>, TMarked> flags;
@@ -827,13 +825,80 @@ void Build(CSavedGame& game, std::string& file, CSnapshotMemo::TState* memo) {
 
 void BuildSnapshot(CSavedGame& game, std::string& file) { Build(game, file, nullptr); }
 
-CSnapshotMemo::CSnapshotMemo() : m_state(new TState()) {}
+namespace {
+
+// The storage of the memo let go last, for the next memo made. A game's
+// later saves build in the storage their first one made, whose pages the
+// process has touched; a game's first save (after a start, a player change)
+// would otherwise build its file, a few megabytes in a large game, and its
+// maps' notes in blocks new to the memo: blocks that the allocator may give
+// from pages the process has never touched (or has given back), each of
+// them faulted in by the save, or from pages it keeps, by the allocator's
+// state at that moment. The first save after a game was let go builds in
+// that game's storage instead, whatever the allocator did since. Only the
+// storage is kept, emptied, never what it held: a file is at most
+// kMaxFileSize, and one memo's storage is kept at a time.
+class CMemoShelf {
+public:
+    // Made once, never destroyed: a memo let go during the process's end
+    // finds it still there.
+    static CMemoShelf& Get() {
+        static CMemoShelf* const shelf = new CMemoShelf();
+        return *shelf;
+    }
+    void Put(std::unique_ptr<CSnapshotMemo::TState> state) {
+        std::lock_guard<std::mutex> hold(m_lock);
+        state.swap(m_state);
+        // (what was kept before goes as this returns, outside the lock)
+    }
+    std::unique_ptr<CSnapshotMemo::TState> Take() {
+        std::lock_guard<std::mutex> hold(m_lock);
+        return std::move(m_state);
+    }
+
+private:
+    std::mutex m_lock;
+    std::unique_ptr<CSnapshotMemo::TState> m_state;
+};
+
+// The storage of a map's memo moved to another, empty: what it held is
+// forgotten, its capacity kept.
+template <class K, class S>
+void TakeStorage(TMapMemo<K, S>& to, TMapMemo<K, S>& from) {
+    to.entries.swap(from.entries);
+    to.entries.clear();
+    to.spare.swap(from.spare);
+    to.spare.clear();
+    if constexpr (!std::is_same<S, TMarked>::value) {
+        to.pool.swap(from.pool);
+        to.pool.clear();
+        to.sparePool.swap(from.sparePool);
+        to.sparePool.clear();
+    }
+}
+
+} // namespace
+
+CSnapshotMemo::CSnapshotMemo() : m_state(new TState()) {
+    std::unique_ptr<TState> kept = CMemoShelf::Get().Take();
+    if (!kept)
+        return;
+    // A memo made anew with the storage of the one let go: its two files
+    // (whose bytes mean nothing now: a build writes over them, a read reads
+    // over them) and its maps' blocks, emptied.
+    TState& m = *m_state;
+    for (int i = 0; i < 2; ++i)
+        m.files[i].swap(kept->files[i]);
+    TakeStorage(m.flags, kept->flags);
+    TakeStorage(m.hidden, kept->hidden);
+    TakeStorage(m.strings, kept->strings);
+}
 
 void CSnapshotMemo::SceneChanged(const GuidT<GUID_SCENE>& scene) {
     if (m_state->last >= 0)
         m_state->changed.insert(scene);
 }
-CSnapshotMemo::~CSnapshotMemo() = default;
+CSnapshotMemo::~CSnapshotMemo() { CMemoShelf::Get().Put(std::move(m_state)); }
 
 void CSnapshotMemo::Reserve(size_t bytes) { m_state->expected = bytes; }
 
@@ -843,8 +908,6 @@ const std::string& CSnapshotMemo::Build(CSavedGame& game) {
     const int into = m.last == 0 ? 1 : 0;
     auto forget = [&m] {
         m.last = -1;
-        m.readFile.reset();
-        m.readSize = 0;
         m.flags.entries.clear();
         m.hidden.entries.clear();
         m.strings.entries.clear();
@@ -870,9 +933,6 @@ const std::string& CSnapshotMemo::Build(CSavedGame& game) {
     }
     m.last = into;
     m.changed.clear();
-    // The file read is copied from once.
-    m.readFile.reset();
-    m.readSize = 0;
     return m.files[into];
 }
 
@@ -926,14 +986,10 @@ TSnapshotResult ReadSnapshotArchive(const char* data, size_t size) {
 
 namespace {
 
-// The bytes of a file, not cleared before they are read into.
-struct TFileBytes {
-    std::unique_ptr<char[]> data;
-    size_t size = 0;
-};
-
-// The whole file, or false with a reason for step 7 (too large) or none (cannot open).
-bool ReadWholeFile(const std::string& path, TFileBytes& bytes, bool& tooLarge) {
+// The whole file into bytes, over what they hold (a string that held a file
+// as large keeps its storage and is not cleared first); false with a reason
+// for step 7 (too large) or none (cannot open).
+bool ReadWholeFile(const std::string& path, std::string& bytes, bool& tooLarge) {
     tooLarge = false;
     struct stat st;
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
@@ -946,8 +1002,9 @@ bool ReadWholeFile(const std::string& path, TFileBytes& bytes, bool& tooLarge) {
     if (fd < 0)
         return false;
     // Read to the end, whatever the size said: the file may have changed since.
-    size_t capacity = static_cast<size_t>(st.st_size) + 1;
-    bytes.data.reset(new char[capacity]);
+    if (bytes.size() < static_cast<size_t>(st.st_size) + 1)
+        bytes.resize(static_cast<size_t>(st.st_size) + 1);
+    size_t capacity = bytes.size();
     size_t done = 0;
     bool ok = true;
     for (;;) {
@@ -957,12 +1014,10 @@ bool ReadWholeFile(const std::string& path, TFileBytes& bytes, bool& tooLarge) {
                 ok = false;
                 break;
             }
-            std::unique_ptr<char[]> larger(new char[capacity * 2]);
-            std::memcpy(larger.get(), bytes.data.get(), done);
-            bytes.data = std::move(larger);
             capacity *= 2;
+            bytes.resize(capacity);
         }
-        const ssize_t n = ::read(fd, bytes.data.get() + done, capacity - done);
+        const ssize_t n = ::read(fd, &bytes[done], capacity - done);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
@@ -974,7 +1029,10 @@ bool ReadWholeFile(const std::string& path, TFileBytes& bytes, bool& tooLarge) {
         done += static_cast<size_t>(n);
     }
     ::close(fd);
-    bytes.size = ok ? done : 0;
+    if (ok)
+        bytes.resize(done);
+    else
+        std::string().swap(bytes);  // (a file that grew past the limit keeps no storage that large)
     return ok;
 }
 
@@ -1019,30 +1077,29 @@ TSnapshotResult Failure(ESnapshotStatus status, bool corrupt, const std::string&
 } // namespace
 
 TSnapshotResult LoadSnapshot(const std::string& path) {
-    TFileBytes file;
+    // The file is read into the memo the reader notes the entries' places
+    // in, into the storage of the file a later save builds in: the game's
+    // first save copies from these bytes, its second builds over them.
+    std::unique_ptr<CSnapshotMemo> memo(new CSnapshotMemo());
+    CSnapshotMemo::TState* const state = memo->m_state.get();
+    std::string& file = state->files[CSnapshotMemo::TState::kReadFile];
     bool tooLarge = false;
     if (!ReadWholeFile(path, file, tooLarge)) {
         if (tooLarge)
             return Failure(ESnapshotStatus::UNREADABLE, true, "SavedGame.LoadSnapshot: file too large");
         return Failure(ESnapshotStatus::CANT_OPEN, false, "ERR Can't open saved game: " + path);
     }
-    const char* const bytes = file.data.get();
-    if (file.size < 20)
+    const char* const bytes = file.data();
+    const size_t size = file.size();
+    if (size < 20)
         return Failure(ESnapshotStatus::UNREADABLE, true, "SavedGame.LoadSnapshot: file shorter than 20 bytes");
 
     Internal::TStoredDigest stored;
     std::memcpy(stored.data(), bytes, stored.size());
-    const Internal::TSha1Words words = Internal::Sha1Digest(bytes + 20, file.size - 20);
+    const Internal::TSha1Words words = Internal::Sha1Digest(bytes + 20, size - 20);
     if (!Internal::DigestEquals(words, Internal::WordsOfStoredDigest(stored)))
         return Failure(ESnapshotStatus::CORRUPTED, true, "ERR Save file is corrupted: " + path);
 
-    // The file's bytes go to the memo the reader notes the entries' places
-    // in: the game's first save copies from them (and then lets them go).
-    const size_t size = file.size;
-    std::unique_ptr<CSnapshotMemo> memo(new CSnapshotMemo());
-    CSnapshotMemo::TState* const state = memo->m_state.get();
-    state->readFile = std::move(file.data);
-    state->readSize = size;
     state->last = CSnapshotMemo::TState::kReadFile;
     TSnapshotResult result = ReadArchive(bytes + 20, size - 20, std::move(memo), state, bytes);
     switch (result.status) {

@@ -66,7 +66,11 @@ void BuildSnapshot(CSavedGame& game, std::string& file);
 // read from. A hidden object list (handed out to be changed in place) is compared
 // with the one the memo keeps; flags and texts change only through the
 // game, which marks their scene: either way the file is the one
-// BuildSnapshot gives.
+// BuildSnapshot gives. A memo let go leaves its storage (its files' and its
+// notes' blocks, emptied) to the next memo made, so that a game's first save
+// after another game was let go (a change of player) builds, and the reader
+// reads the next game's file, in pages the process has already touched
+// rather than in blocks the allocator may give anew.
 class CSnapshotMemo {
 public:
     CSnapshotMemo();

@@ -1,6 +1,9 @@
 // The save file: SHA-1, the golden files of the two example games (written
 // byte for byte, read back and written again), round trips, and hostile
 // files refused with their exact log lines.
+#include <malloc.h>
+#include <sys/resource.h>
+
 #include "SaveTestSupport.h"
 
 using namespace SaveTest;
@@ -433,6 +436,118 @@ TEST_F(SaveFile, AFirstSaveCopiesWhatIsAsItWasReadAndWritesTheFileAFreshBuildGiv
         game.Save();
         EXPECT_EQ(ReadBytes(SavePath("Pl01")), next);
         game.SetAutosave(false);
+    }
+}
+
+// A game let go leaves the storage its saves built in (its two files, its
+// maps' notes) to the next game's: the next game's saves, read from a file
+// or new, write the file a fresh build gives, whatever that storage held
+// before (a larger game's file, a smaller one's, another player's).
+TEST_F(SaveFile, ASaveInTheStorageOfAGameLetGoWritesTheFileAFreshBuildGives) {
+    fs::create_directories(UserFolder());
+    // A game of that many scenes, each with a flag, a text of its own and three objects.
+    auto make = [](const std::string& player, uint32_t scenes, const std::string& text) {
+        std::unique_ptr<CSavedGame> game(new CSavedGame(player, EDifficulty::NORMAL));
+        game->SetAutosave(false);
+        for (uint32_t i = 0; i < scenes; ++i) {
+            game->GetQuestEngine().OnSceneVisited(scene(i));
+            game->SetSceneFlag(scene(i), "door_open", true);
+            game->SetSceneString(scene(i), "note", text + std::to_string(i));
+            for (uint32_t k = 0; k < 3; ++k)
+                game->GetHiddenObjects()[scene(i)].push_back({object(i, k), k == 0, true});
+        }
+        return game;
+    };
+    const struct {
+        const char* name;
+        uint32_t before;  // the scenes of the game let go
+        bool read;        // the next game read from its file (or new)
+    } cases[] = {
+        {"a larger game before, the next read from its file", 600, true},
+        {"a smaller game before, the next read from its file", 20, true},
+        {"a larger game before, the next one new", 600, false},
+        {"a smaller game before, the next one new", 20, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            // The game let go saved twice: both its files and its notes hold its bytes.
+            std::unique_ptr<CSavedGame> before = make("Pl02", c.before, "the game before, scene ");
+            before->SetAutosave(true);
+            before->Save();
+            before->SetSceneFlag(scene(1), "lamp", true);
+            before->Save();
+            ASSERT_EQ(ReadBytes(SavePath("Pl02")), Orv::BuildSnapshot(*before));
+            before->SetAutosave(false);
+        }
+        std::unique_ptr<CSavedGame> game = make("Pl01", 200, "the next game, scene ");
+        if (c.read) {
+            PutSave("Pl01", Orv::BuildSnapshot(*game));
+            auto r = Orv::LoadSnapshot(SavePath("Pl01").string());
+            ASSERT_EQ(r.status, ESnapshotStatus::OK) << r.error;
+            game = std::move(r.game);
+        }
+        game->SetAutosave(true);
+        for (int save = 0; save < 3; ++save) {
+            SCOPED_TRACE(save);
+            game->SetSceneFlag(scene(save), "changed", true);
+            game->GetHiddenObjects()[scene(10 + save)][0].found ^= true;
+            const std::string fresh = Orv::BuildSnapshot(*game);
+            game->Save();
+            EXPECT_EQ(ReadBytes(SavePath("Pl01")), fresh);
+        }
+        game->SetAutosave(false);
+    }
+}
+
+// The first save of a game read from its file, after a game of its size
+// was let go, builds in the storage that game's saves made, whose pages the
+// process has touched, whatever the allocator does with large blocks: here
+// every block of 128 KiB or more is a mapping of its own, given back to the
+// system when freed, as a process's history can leave the allocator (a
+// first save that made its file's storage anew faulted in every page of it
+// again, about a page per 4 KiB written, and gave the file read back).
+TEST_F(SaveFile, AFirstSaveAfterAGameWasLetGoTouchesNoFreshStorage) {
+    // (A sanitizer's allocator takes no such setting; it gives a freed
+    // block out again only much later, which comes to the same.)
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 128 * 1024);
+    fs::create_directories(UserFolder());
+    std::string file;
+    {
+        // About 2 MB: a hundred scenes with a text of 20,000 bytes each.
+        CSavedGame game("Pl01", EDifficulty::NORMAL);
+        game.SetAutosave(false);
+        for (uint32_t i = 0; i < 100; ++i) {
+            game.GetQuestEngine().OnSceneVisited(scene(i));
+            game.SetSceneString(scene(i), "note", std::string(20000, char('a' + i % 26)));
+            game.GetHiddenObjects()[scene(i)].push_back({object(i, 0), false, true});
+        }
+        file = Orv::BuildSnapshot(game);
+    }
+    PutSave("Pl01", file);
+    // Faults of the first save of the game read from the file, with a change
+    // (the flag set, cleared, set and cleared again: every save writes).
+    auto firstSave = [&](bool on) {
+        auto r = Orv::LoadSnapshot(SavePath("Pl01").string());
+        EXPECT_EQ(r.status, ESnapshotStatus::OK) << r.error;
+        if (!r.game)
+            return 0L;
+        r.game->SetSceneFlag(scene(50), "changed", on);
+        const std::string fresh = Orv::BuildSnapshot(*r.game);
+        rusage before{}, after{};
+        getrusage(RUSAGE_SELF, &before);
+        r.game->Save();
+        getrusage(RUSAGE_SELF, &after);
+        EXPECT_EQ(ReadBytes(SavePath("Pl01")), fresh);
+        r.game->SetAutosave(false);
+        return after.ru_minflt - before.ru_minflt;
+    };
+    firstSave(true);
+    const long pages = long(file.size() / 4096);
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_LT(firstSave(round % 2 == 1), pages / 8) << "the file's pages: " << pages;
     }
 }
 
