@@ -120,13 +120,14 @@ CApplication::~CApplication() {
     if (m_scriptEngine) {
         // The interpreter's finalisation can run a script's code at any
         // moment (atexit handlers, __del__ of what is left): after a close
-        // signal the grace bounds the rest of the process's end, and the
-        // logs keep their ends written, so that an end there leaves them
-        // closed.
+        // signal the grace bounds it, and the logs keep their ends written,
+        // so that an end there leaves them closed. What follows it runs no
+        // script: the grace is over.
         KeepLogEnds();
         OS::NoteScriptShutDown();
         m_scriptEngine->Finalize();
         m_scriptEngine.reset();
+        OS::NoteScriptShutDownDone();
     }
     // The strategy guide's chapters and page pictures go before the device.
     stratguide::ReleaseStrategyGuide();

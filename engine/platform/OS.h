@@ -223,10 +223,13 @@ void HoldCloseSignals();
 void NoteCloseScriptCode(bool running);
 // The shut-down comes to the part that can run a script's code at any
 // moment, the interpreter's finalisation (atexit handlers, __del__ of what
-// is left): once a close signal has come, the process ends by it when it
-// has not ended within the grace, counted from here (or from the signal
-// when that comes later).
+// is left): once a close signal has come, the process ends by it when the
+// finalisation has not ended within the grace, counted from here (or from
+// the signal when that comes later).
 void NoteScriptShutDown();
+// The finalisation has ended: no script runs any more, and the rest of the
+// teardown is the close's own work, which no grace bounds.
+void NoteScriptShutDownDone();
 // Its name ("SIGTERM"), for the log.
 const char* CloseSignalName(int signal);
 

@@ -9,7 +9,8 @@
 // logs' ends) is never cut: signals are held. Only the code of scripts that
 // runs in it (an object's __del__ as its scene goes, then the interpreter's
 // finalisation with its atexit handlers) is bounded by the grace, once a
-// close signal has come.
+// close signal has come; the teardown after the finalisation is the close's
+// own work again.
 //
 // The grace is kept by a thread of its own, which the handler wakes: no
 // timer or signal of the process that a script could clear or take for
@@ -44,6 +45,9 @@ enum EClosePhase : int {
     // The part that can run a script's code at any moment: the grace bounds
     // it from its start (NoteScriptShutDown).
     CLOSE_SCRIPT_SHUT_DOWN,
+    // No script runs any more (NoteScriptShutDownDone): what is left is the
+    // close's own work again, which no grace bounds.
+    CLOSE_SCRIPTS_GONE,
 };
 
 // Lock-free, so the handlers may use them.
@@ -247,6 +251,11 @@ void NoteScriptShutDown() {
     Advance(CLOSE_SCRIPT_SHUT_DOWN);
     if (g_closeSignal.load() != 0 && g_graceKept.load())
         sem_post(&g_graceStarted);
+}
+
+void NoteScriptShutDownDone() {
+    // A grace that runs finds no end at its own time and waits again.
+    Advance(CLOSE_SCRIPTS_GONE);
 }
 
 const char* CloseSignalName(int signal) {

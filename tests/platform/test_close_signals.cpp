@@ -79,6 +79,10 @@ const TSignalCase kSignalCases[] = {
     // from its start: the held work before it outlasted the grace.
     {"AScriptShutDownThatHangsEndsAtTheGrace", "script-shut-down-hung", "1", {SIGTERM}, 0, SIGTERM, {},
      "script-shut-down"},
+    // The teardown after the script shut-down runs no script: it goes on
+    // past the grace, and a repeat of the first signal meanwhile is held.
+    {"TheTeardownAfterTheScriptShutDownOutlastsTheGrace", "script-shut-down-done", "1", {SIGTERM, SIGTERM}, 0, 0,
+     {"", "scripts-gone"}, "script-shut-down"},
     // A close that did not come from a signal: the first one, sent during
     // the script shut-down, ends it once the grace is over.
     {"ASignalInAHungScriptShutDownEndsItAtTheGrace", "hung-script-shut-down", "1", {SIGTERM}, 0, SIGTERM,

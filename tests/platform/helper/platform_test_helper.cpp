@@ -35,6 +35,10 @@
 //                                  first, holds signals, works for twice the
 //                                  grace, then comes to the script shut-down
 //                                  and never ends
+//   platform_test_helper signals <grace> script-shut-down-done   takes the
+//                                  first, holds signals, comes to the script
+//                                  shut-down, ends it, then works for twice
+//                                  the grace; exit code 0
 //   platform_test_helper signals <grace> hung-script-shut-down   comes to
 //                                  the script shut-down at once (a close
 //                                  that did not come from a signal), then
@@ -152,7 +156,8 @@ int RunSignals(const std::string& grace, const std::string& loop) {
             SleepMs(10);
     }
     const bool known = loop == "frame" || loop == "busy" || loop == "held" || loop == "held-long" ||
-                       loop == "script-call-hung" || loop == "script-shut-down-hung";
+                       loop == "script-call-hung" || loop == "script-shut-down-hung" ||
+                       loop == "script-shut-down-done";
     if (!known)
         return 64;
     if (loop == "busy")
@@ -173,6 +178,12 @@ int RunSignals(const std::string& grace, const std::string& loop) {
     if (loop == "script-call-hung") {
         Orv::OS::NoteCloseScriptCode(true);
         Orv::OS::NoteCloseScriptCode(false);
+    }
+    if (loop == "script-shut-down-done") {
+        Orv::OS::NoteScriptShutDown();
+        Say("script-shut-down");
+        Orv::OS::NoteScriptShutDownDone();
+        Say("scripts-gone");
     }
     // The shut-down's own work: done when the test says so, or taking
     // longer than the grace.
