@@ -199,7 +199,9 @@ void ReleaseRestartMutex();
 // follows a moment later, while a frame may still be at work. The grace is
 // kept by a thread of its own, started here with every signal blocked on
 // it: nothing a script does with the process's alarm or with SIGALRM
-// reaches it.
+// reaches it. It is the game's own time: while the thread that installed
+// the signals (the one that runs the frames) waits for a processor, as on a
+// busy machine, the grace waits too.
 constexpr unsigned kCloseSignalGraceSeconds = 5;
 void InstallCloseSignals(unsigned graceSeconds = kCloseSignalGraceSeconds);
 // The first of those signals that arrived, or 0.

@@ -14,16 +14,22 @@
 //
 // The grace is kept by a thread of its own, which the handler wakes: no
 // timer or signal of the process that a script could clear or take for
-// itself (Python's signal.alarm(0), a handler of SIGALRM) is involved.
+// itself (Python's signal.alarm(0), a handler of SIGALRM) is involved. It is
+// the game's own time: while the thread that runs the frames waits for a
+// processor (a busy machine), the grace waits with it.
 #include "platform/OS.h"
 
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
+#include <fcntl.h>
 #include <iterator>
 #include <pthread.h>
 #include <semaphore.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace Orv {
@@ -82,6 +88,37 @@ long long MonotonicNs() {
     struct timespec now {};
     clock_gettime(CLOCK_MONOTONIC, &now);
     return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+}
+
+// The scheduler's account of the thread that runs the frames (the one that
+// installed the signals): its second figure is the time the thread has
+// spent ready to run, waiting for a processor. Empty when there is none.
+char g_frameThreadStats[64];
+
+// That time in nanoseconds, or -1 when the system does not tell it.
+long long FrameThreadWaitNs() {
+    if (!g_frameThreadStats[0])
+        return -1;
+    const int fd = open(g_frameThreadStats, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    char text[128];
+    ssize_t n;
+    do {
+        n = read(fd, text, sizeof text - 1);
+    } while (n < 0 && errno == EINTR);
+    close(fd);
+    if (n <= 0)
+        return -1;
+    text[n] = '\0';
+    // "<time on a processor> <time waiting for one> <time slices>"
+    char* end = nullptr;
+    std::strtoull(text, &end, 10);
+    if (end == text)
+        return -1;
+    char* waitEnd = nullptr;
+    const unsigned long long wait = std::strtoull(end, &waitEnd, 10);
+    return waitEnd != end ? static_cast<long long>(wait) : -1;
 }
 
 // Ends the process the way the signal does when nobody handles it (the
@@ -159,18 +196,34 @@ long long GraceEnd(int& signal) {
 // but the lock-free state above and the semaphore, so it may go on waiting
 // while the process ends.
 extern "C" void* KeepCloseGrace(void*) {
+    // The grace that runs (its end by the clock), and how long the frames'
+    // thread had waited for a processor when this thread first saw it.
+    long long graceEnd = 0;
+    long long waitedBefore = -1;
     for (;;) {
         int signal = 0;
         const long long end = GraceEnd(signal);
         if (end == 0) {
+            graceEnd = 0;
             sem_wait(&g_graceStarted);
             continue;
         }
-        if (MonotonicNs() >= end)
+        const long long waited = FrameThreadWaitNs();
+        if (end != graceEnd) {
+            graceEnd = end;
+            waitedBefore = waited;
+        }
+        // The time the machine kept the frames' thread from a processor
+        // since then is not the game's: the grace moves by it. (A thread
+        // cannot wait longer than the clock runs, so the end comes.)
+        long long due = end;
+        if (waitedBefore >= 0 && waited > waitedBefore)
+            due += waited - waitedBefore;
+        if (MonotonicNs() >= due)
             EndBySignal(signal);
         struct timespec at {};
-        at.tv_sec = static_cast<time_t>(end / 1000000000LL);
-        at.tv_nsec = static_cast<long>(end % 1000000000LL);
+        at.tv_sec = static_cast<time_t>(due / 1000000000LL);
+        at.tv_nsec = static_cast<long>(due % 1000000000LL);
         clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr);
     }
     return nullptr;
@@ -208,6 +261,8 @@ void InstallCloseSignals(unsigned graceSeconds) {
     if (g_installed.exchange(true))
         return;
     g_graceNs.store(static_cast<long long>(graceSeconds > 0 ? graceSeconds : 1) * 1000000000LL);
+    std::snprintf(g_frameThreadStats, sizeof g_frameThreadStats, "/proc/self/task/%ld/schedstat",
+                  static_cast<long>(syscall(SYS_gettid)));
     bool handled[std::size(kCloseSignals)] = {};
     bool any = false;
     for (size_t i = 0; i < std::size(kCloseSignals); ++i) {

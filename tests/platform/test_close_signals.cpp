@@ -52,6 +52,13 @@ const TSignalCase kSignalCases[] = {
     // is one request, which the loop takes when the frame is done.
     {"ASignalOfAnotherKindIsTheSameRequest", "busy", "600", {SIGTERM, SIGHUP}, 200, 0, {}, "taken-SIGTERM"},
     {"EveryKindAfterTheFirstIsTheSameRequest", "busy", "600", {SIGINT, SIGTERM, SIGHUP}, 200, 0, {}, "taken-SIGINT"},
+    // The grace is the game's own time: a frame made to wait for a
+    // processor far longer than the grace (a busy machine) still takes the
+    // signal; a hung loop made to wait the same way still ends at the grace.
+    {"AFrameKeptWaitingForAProcessorTakesTheSignal", "frame-behind-a-busier", "1", {SIGTERM}, 0, 0, {"working"},
+     "taken-SIGTERM"},
+    {"AHungLoopKeptWaitingForAProcessorEndsAtTheGrace", "hung-behind-a-busier", "1", {SIGTERM}, 0, SIGTERM,
+     {"working"}, ""},
     // Taken by the loop: the shut-down after it outlasts the grace and
     // still ends with exit code 0.
     {"ATakenSignalIsACloseThatOutlastsTheGrace", "frame", "1", {SIGTERM}, 0, 0, {}, ""},
@@ -95,6 +102,8 @@ class CloseSignals : public ::testing::TestWithParam<TSignalCase> {};
 
 TEST_P(CloseSignals, EndTheProcessAsTheyShould) {
     const TSignalCase& c = GetParam();
+    if (std::string(c.loop).find("behind") != std::string::npos && access("/proc/self/schedstat", R_OK) != 0)
+        GTEST_SKIP() << "the system does not tell a thread's time waiting for a processor";
     CHelperRun helper(std::vector<std::string>{"signals", c.grace, c.loop});
     ASSERT_TRUE(helper.ReadUntil("ready"));
     for (size_t i = 0; i < c.signals.size(); ++i) {

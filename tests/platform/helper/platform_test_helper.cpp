@@ -39,6 +39,15 @@
 //                                  first, holds signals, comes to the script
 //                                  shut-down, ends it, then works for twice
 //                                  the grace; exit code 0
+//   platform_test_helper signals <grace> frame-behind-a-busier   a frame
+//                                  of 100 ms on a processor, made to wait
+//                                  for one (below), then the loop takes the
+//                                  signal; exit code 0
+//   platform_test_helper signals <grace> hung-behind-a-busier   the hung
+//                                  loop, made to wait the same way
+//                                  (both: the loop's thread on one processor
+//                                  at the lowest priority, beside a process
+//                                  that spins there at the usual one)
 //   platform_test_helper signals <grace> hung-script-shut-down   comes to
 //                                  the script shut-down at once (a close
 //                                  that did not come from a signal), then
@@ -50,7 +59,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <sched.h>
 #include <string>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include "platform/Log.h"
@@ -116,6 +129,45 @@ void SleepMs(long ms) {
 
 extern "C" void IgnoreAlarm(int) {}
 
+// This thread made to wait for a processor most of the time, as on a busy
+// machine: kept to one processor at the lowest priority, beside a process
+// that spins there at the usual one until this one ends.
+void BehindABusierProcess() {
+    cpu_set_t mine;
+    CPU_ZERO(&mine);
+    if (sched_getaffinity(0, sizeof mine, &mine) == 0) {
+        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+            if (CPU_ISSET(cpu, &mine)) {
+                cpu_set_t one;
+                CPU_ZERO(&one);
+                CPU_SET(cpu, &one);
+                sched_setaffinity(0, sizeof one, &one);
+                break;
+            }
+        }
+    }
+    const pid_t parent = getpid();
+    if (fork() == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent)
+            _exit(0);
+        for (volatile unsigned long n = 0;; n = n + 1) {
+        }
+    }
+    setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 19);
+}
+
+// Work of the given time on a processor.
+void WorkForMs(long ms) {
+    struct timespec start {}, now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
+    for (volatile unsigned long n = 0;; n = n + 1) {
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        if ((now.tv_sec - start.tv_sec) * 1000L + (now.tv_nsec - start.tv_nsec) / 1000000L >= ms)
+            return;
+    }
+}
+
 // Reads standard input to its end (the test closes it).
 void WaitForInputEnd() {
     char c;
@@ -146,6 +198,21 @@ int RunSignals(const std::string& grace, const std::string& loop) {
             alarm(0);
             SleepMs(10);
         }
+    }
+    if (loop == "hung-behind-a-busier" || loop == "frame-behind-a-busier") {
+        BehindABusierProcess();
+        Say("working");
+        if (loop == "hung-behind-a-busier") {
+            for (;;)
+                SleepMs(10);
+        }
+        WorkForMs(100);
+        while (!Orv::OS::GetCloseSignal())
+            SleepMs(10);
+        Orv::OS::NoteClosing();
+        Say(std::string("taken-") + Orv::OS::CloseSignalName(Orv::OS::GetCloseSignal()));
+        Say("closed");
+        return 0;
     }
     if (loop == "hung-script-shut-down") {
         Orv::OS::NoteClosing();
