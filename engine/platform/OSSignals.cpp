@@ -23,7 +23,6 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
 #include <iterator>
@@ -66,6 +65,12 @@ std::atomic<long long> g_firstAt{0};
 // while none runs), and when the script shut-down began.
 std::atomic<long long> g_scriptCodeAt{0};
 std::atomic<long long> g_scriptShutDownAt{0};
+// How long the frames' thread had waited for a processor at each of those
+// moments (-1: not known): the grace does not count its waiting after the
+// moment it is counted from.
+std::atomic<long long> g_waitAtFirst{-1};
+std::atomic<long long> g_waitAtScriptCode{-1};
+std::atomic<long long> g_waitAtScriptShutDown{-1};
 std::atomic<long long> g_graceNs{kCloseSignalGraceSeconds * 1000000000LL};
 static_assert(std::atomic<int>::is_always_lock_free, "the signal handler needs a lock-free flag");
 static_assert(std::atomic<long long>::is_always_lock_free, "the signal handler needs a lock-free time");
@@ -91,34 +96,72 @@ long long MonotonicNs() {
 }
 
 // The scheduler's account of the thread that runs the frames (the one that
-// installed the signals): its second figure is the time the thread has
-// spent ready to run, waiting for a processor. Empty when there is none.
+// installed the signals): its time on a processor and the time it has
+// spent ready to run, waiting for one (nanoseconds); and its state line
+// ("<id> (<name>) <state> ..."). Empty when there is none.
 char g_frameThreadStats[64];
+char g_frameThreadState[64];
 
-// That time in nanoseconds, or -1 when the system does not tell it.
-long long FrameThreadWaitNs() {
-    if (!g_frameThreadStats[0])
+// Reads a small file whole; its length, or -1. Async-signal-safe.
+ssize_t ReadSmallFile(const char* path, char* text, size_t size) {
+    if (!path[0])
         return -1;
-    const int fd = open(g_frameThreadStats, O_RDONLY | O_CLOEXEC);
+    const int fd = open(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return -1;
-    char text[128];
     ssize_t n;
     do {
-        n = read(fd, text, sizeof text - 1);
+        n = read(fd, text, size);
     } while (n < 0 && errno == EINTR);
     close(fd);
-    if (n <= 0)
-        return -1;
-    text[n] = '\0';
-    // "<time on a processor> <time waiting for one> <time slices>"
-    char* end = nullptr;
-    std::strtoull(text, &end, 10);
-    if (end == text)
-        return -1;
-    char* waitEnd = nullptr;
-    const unsigned long long wait = std::strtoull(end, &waitEnd, 10);
-    return waitEnd != end ? static_cast<long long>(wait) : -1;
+    return n;
+}
+
+// The scheduler's two figures for the frames' thread; false when the system
+// does not tell them. Async-signal-safe: the handler reads them as the first
+// signal comes.
+bool FrameThreadTimes(long long& onProcessor, long long& waiting) {
+    char text[128];
+    const ssize_t n = ReadSmallFile(g_frameThreadStats, text, sizeof text);
+    long long* const figures[] = {&onProcessor, &waiting};
+    ssize_t i = 0;
+    for (long long* figure : figures) {
+        const ssize_t first = i;
+        *figure = 0;
+        for (; i < n && text[i] >= '0' && text[i] <= '9' && i - first < 18; ++i)
+            *figure = *figure * 10 + (text[i] - '0');
+        if (i == first || i >= n || text[i] != ' ')
+            return false;
+        ++i;
+    }
+    return true;
+}
+
+// The time the frames' thread has waited for a processor, or -1.
+long long FrameThreadWaitNs() {
+    long long onProcessor = 0, waiting = 0;
+    return FrameThreadTimes(onProcessor, waiting) ? waiting : -1;
+}
+
+// Whether the frames' thread waits for a processor at this moment: ready to
+// run ("R"), and no time on a processor in the next 20 ms. The wait it is
+// in is added to the scheduler's count only when it ends.
+bool FrameThreadWaitsNow() {
+    auto ready = [] {
+        char text[256];
+        const ssize_t n = ReadSmallFile(g_frameThreadState, text, sizeof text);
+        ssize_t paren = -1;
+        for (ssize_t i = 0; i < n; ++i)
+            if (text[i] == ')')
+                paren = i;
+        return paren >= 0 && paren + 2 < n && text[paren + 2] == 'R';
+    };
+    long long before = 0, after = 0, waiting = 0;
+    if (!ready() || !FrameThreadTimes(before, waiting))
+        return false;
+    struct timespec pause {0, 20 * 1000000L};
+    nanosleep(&pause, nullptr);
+    return ready() && FrameThreadTimes(after, waiting) && after == before;
 }
 
 // Ends the process the way the signal does when nobody handles it (the
@@ -143,7 +186,8 @@ long long FrameThreadWaitNs() {
 // the first.
 bool NoteFirst(int signal, long long now) {
     long long unset = 0;
-    g_firstAt.compare_exchange_strong(unset, now);
+    if (g_firstAt.compare_exchange_strong(unset, now))
+        g_waitAtFirst.store(FrameThreadWaitNs());
     int none = 0;
     return g_closeSignal.compare_exchange_strong(none, signal);
 }
@@ -165,26 +209,37 @@ extern "C" void NoteCloseSignal(int signal) {
     errno = savedErrno;
 }
 
-long long Later(long long a, long long b) { return a > b ? a : b; }
-
-// The end of the grace that runs now (monotonic nanoseconds) and the
-// signal that ends the process then; 0 while none runs.
-long long GraceEnd(int& signal) {
+// The end of the grace that runs now (monotonic nanoseconds, before the
+// frames' thread's waiting for a processor since its start is added), the
+// signal that ends the process then, and that thread's waiting at the
+// grace's start (-1: not known); 0 while none runs.
+long long GraceEnd(int& signal, long long& waitAtStart) {
     signal = g_closeSignal.load();
     const long long signalAt = g_firstAt.load();
+    waitAtStart = -1;
     if (signal == 0 || signalAt == 0)
         return 0;
+    // From the later of the signal and the moment given.
     long long from = 0;
+    auto fromLater = [&](long long at, long long waitAt) {
+        if (at > signalAt) {
+            from = at;
+            waitAtStart = waitAt;
+        } else {
+            from = signalAt;
+            waitAtStart = g_waitAtFirst.load();
+        }
+    };
     switch (g_phase.load()) {
     case CLOSE_NOT_ASKED:
-        from = signalAt;
+        fromLater(0, -1);
         break;
     case CLOSE_HOLDING_SIGNALS:
         if (const long long since = g_scriptCodeAt.load())
-            from = Later(signalAt, since);
+            fromLater(since, g_waitAtScriptCode.load());
         break;
     case CLOSE_SCRIPT_SHUT_DOWN:
-        from = Later(signalAt, g_scriptShutDownAt.load());
+        fromLater(g_scriptShutDownAt.load(), g_waitAtScriptShutDown.load());
         break;
     default:
         break;
@@ -196,31 +251,34 @@ long long GraceEnd(int& signal) {
 // but the lock-free state above and the semaphore, so it may go on waiting
 // while the process ends.
 extern "C" void* KeepCloseGrace(void*) {
-    // The grace that runs (its end by the clock), and how long the frames'
-    // thread had waited for a processor when this thread first saw it.
-    long long graceEnd = 0;
-    long long waitedBefore = -1;
     for (;;) {
         int signal = 0;
-        const long long end = GraceEnd(signal);
+        long long waitAtStart = -1;
+        const long long end = GraceEnd(signal, waitAtStart);
         if (end == 0) {
-            graceEnd = 0;
             sem_wait(&g_graceStarted);
             continue;
         }
-        const long long waited = FrameThreadWaitNs();
-        if (end != graceEnd) {
-            graceEnd = end;
-            waitedBefore = waited;
-        }
         // The time the machine kept the frames' thread from a processor
-        // since then is not the game's: the grace moves by it. (A thread
-        // cannot wait longer than the clock runs, so the end comes.)
-        long long due = end;
-        if (waitedBefore >= 0 && waited > waitedBefore)
-            due += waited - waitedBefore;
-        if (MonotonicNs() >= due)
-            EndBySignal(signal);
+        // since the grace's start is not the game's: the end moves by it. (A
+        // thread cannot wait longer than the clock runs, so the end comes.)
+        // A wait counts once it has ended: while the thread still waits, or
+        // when it got a processor only during the look, the end is reckoned
+        // again.
+        auto dueNow = [&] {
+            const long long waited = waitAtStart >= 0 ? FrameThreadWaitNs() : -1;
+            return waited > waitAtStart ? end + (waited - waitAtStart) : end;
+        };
+        long long due = dueNow();
+        if (MonotonicNs() >= due) {
+            if (waitAtStart < 0)
+                EndBySignal(signal);
+            if (FrameThreadWaitsNow())
+                continue;
+            due = dueNow();
+            if (MonotonicNs() >= due)
+                EndBySignal(signal);
+        }
         struct timespec at {};
         at.tv_sec = static_cast<time_t>(due / 1000000000LL);
         at.tv_nsec = static_cast<long>(due % 1000000000LL);
@@ -261,8 +319,9 @@ void InstallCloseSignals(unsigned graceSeconds) {
     if (g_installed.exchange(true))
         return;
     g_graceNs.store(static_cast<long long>(graceSeconds > 0 ? graceSeconds : 1) * 1000000000LL);
-    std::snprintf(g_frameThreadStats, sizeof g_frameThreadStats, "/proc/self/task/%ld/schedstat",
-                  static_cast<long>(syscall(SYS_gettid)));
+    const long thread = static_cast<long>(syscall(SYS_gettid));
+    std::snprintf(g_frameThreadStats, sizeof g_frameThreadStats, "/proc/self/task/%ld/schedstat", thread);
+    std::snprintf(g_frameThreadState, sizeof g_frameThreadState, "/proc/self/task/%ld/stat", thread);
     bool handled[std::size(kCloseSignals)] = {};
     bool any = false;
     for (size_t i = 0; i < std::size(kCloseSignals); ++i) {
@@ -293,6 +352,8 @@ void NoteClosing() { Advance(CLOSE_UNDER_WAY); }
 void HoldCloseSignals() { Advance(CLOSE_HOLDING_SIGNALS); }
 
 void NoteCloseScriptCode(bool running) {
+    if (running && g_closeSignal.load() != 0)
+        g_waitAtScriptCode.store(FrameThreadWaitNs());
     g_scriptCodeAt.store(running ? MonotonicNs() : 0);
     // The grace's thread learns of it when a grace may start now; one that
     // runs finds the end at its own time.
@@ -301,6 +362,8 @@ void NoteCloseScriptCode(bool running) {
 }
 
 void NoteScriptShutDown() {
+    if (g_scriptShutDownAt.load() == 0)
+        g_waitAtScriptShutDown.store(FrameThreadWaitNs());
     long long unset = 0;
     g_scriptShutDownAt.compare_exchange_strong(unset, MonotonicNs());
     Advance(CLOSE_SCRIPT_SHUT_DOWN);

@@ -2037,10 +2037,10 @@ TEST_F(GameProcess, CloseSignalsEndAHungGameByTheSignal) {
         if (!CopySampleGame())
             GTEST_SKIP() << "no sample game in data/locations";
         AppendToHallScript((std::string(kHungCallFixtureHead) + c.loop + kHungCallFixtureTail).c_str());
-        // A bound of its own: a game that does not end is killed well
-        // before the drivers' usual two minutes.
-        const std::string script = EndGameCommand(" --line 'FIXTURE: looping for ever'",
-                                                  std::string(c.action) + " --wait 30", root / "game.status");
+        // The drivers' usual bound: the grace is the game's own time, which
+        // a busy machine lengthens.
+        const std::string script = EndGameCommand(" --line 'FIXTURE: looping for ever'", c.action,
+                                                  root / "game.status");
         TResult r = RunOnDisplay(script, root / "run", "1366x768x24", false, {{"QUILLMOOR_LOGO_TIME_MS", "1"}});
         EXPECT_TRUE(r.exited);
         EXPECT_EQ(r.code, 0) << "the game did not end";
