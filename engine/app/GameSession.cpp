@@ -59,6 +59,8 @@ void CGameSession::Retire() {
         // a later write of a retired game could land on the file of the game
         // that replaced it (a checkpoint read under the same player's name).
         m_game->Save();
+        // It saves no more: the storage its saves built in goes now, to the
+        // next game read or made (SaveFile.h), not when the game is freed.
         m_game->SetAutosave(false);
         m_game->GetQuestEngine().Retire();
         m_retired.push_back(std::move(m_game));

@@ -31,15 +31,13 @@ using Internal::XArchiveError;
 namespace {
 
 const int64_t kFormatVersion = 10;
-// Save files are numbers and short texts: a game with thousands of scenes,
-// quests and items writes well under a megabyte. Anything this large is not
-// one.
-const uint64_t kMaxFileSize = uint64_t(16) << 20;
 // What a game read from a file may take in memory: this many bytes per byte
-// of the archive, plus a fixed allowance that small files never reach.
-// Numbers and texts take about as much room in memory as in the file; only
-// a file made to be expensive (millions of empty texts) gets beyond it.
-const size_t kMemoryPerByte = 4;
+// of the archive, plus a fixed allowance that small files never reach. The
+// dearest thing a game writes is a text: its object takes 32 bytes, and the
+// shortest it is written as, an empty one, 3 ("0" and two spaces); so every
+// file a game writes reads within the budget, and a file made to be
+// expensive costs no more than a game of its size did.
+const size_t kMemoryPerByte = 16;
 const size_t kMemoryAllowance = size_t(4) << 20;
 // The allocator's bookkeeping of an object made on its own (an inventory
 // slot), charged on top of the object itself.
@@ -827,6 +825,25 @@ void BuildSnapshot(CSavedGame& game, std::string& file) { Build(game, file, null
 
 namespace {
 
+// The most storage a memo let go leaves to the next: enough for a game of
+// ten thousand scenes (two files of about 3.6 MB and the notes of its maps,
+// some 11 MiB in all).
+const size_t kMaxKeptStorage = size_t(32) << 20;
+
+template <class K, class S>
+size_t StorageBytes(const TMapMemo<K, S>& map) {
+    size_t bytes = (map.entries.capacity() + map.spare.capacity()) * sizeof(typename TMapMemo<K, S>::TEntry);
+    if constexpr (!std::is_same<S, TMarked>::value)
+        bytes += (map.pool.capacity() + map.sparePool.capacity()) * sizeof(typename S::TElement);
+    return bytes;
+}
+
+// The blocks of a memo's storage that a memo made anew takes over.
+size_t StorageBytes(const CSnapshotMemo::TState& m) {
+    return m.files[0].capacity() + m.files[1].capacity() + StorageBytes(m.flags) + StorageBytes(m.hidden) +
+           StorageBytes(m.strings);
+}
+
 // The storage of the memo let go last, for the next memo made. A game's
 // later saves build in the storage their first one made, whose pages the
 // process has touched; a game's first save (after a start, a player change)
@@ -836,8 +853,10 @@ namespace {
 // them faulted in by the save, or from pages it keeps, by the allocator's
 // state at that moment. The first save after a game was let go builds in
 // that game's storage instead, whatever the allocator did since. Only the
-// storage is kept, emptied, never what it held: a file is at most
-// kMaxFileSize, and one memo's storage is kept at a time.
+// storage is kept, emptied, never what it held, for one memo at a time, and
+// only up to kMaxKeptStorage: the storage of a larger game goes with it, so
+// that a run that once played a very large game does not hold that game's
+// blocks for every game after it.
 class CMemoShelf {
 public:
     // Made once, never destroyed: a memo let go during the process's end
@@ -847,6 +866,8 @@ public:
         return *shelf;
     }
     void Put(std::unique_ptr<CSnapshotMemo::TState> state) {
+        if (StorageBytes(*state) > kMaxKeptStorage)
+            return;  // (it goes as this returns; what was kept stays)
         std::lock_guard<std::mutex> hold(m_lock);
         state.swap(m_state);
         // (what was kept before goes as this returns, outside the lock)
@@ -937,6 +958,11 @@ const std::string& CSnapshotMemo::Build(CSavedGame& game) {
 }
 
 bool WriteSnapshot(const std::string& snapshot, const std::string& path, std::string& error) {
+    if (snapshot.size() > kMaxSnapshotSize) {
+        error = "its file would be " + std::to_string(snapshot.size()) + " bytes, more than the " +
+                std::to_string(kMaxSnapshotSize >> 20) + " MiB a save file may hold";
+        return false;
+    }
     return OS::WriteFileAtomic(path, snapshot, error);
 }
 
@@ -994,7 +1020,7 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, bool& tooLarge) 
     struct stat st;
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         return false;
-    if (static_cast<uint64_t>(st.st_size) > kMaxFileSize) {
+    if (static_cast<uint64_t>(st.st_size) > kMaxSnapshotSize) {
         tooLarge = true;
         return false;
     }
@@ -1009,7 +1035,7 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, bool& tooLarge) 
     bool ok = true;
     for (;;) {
         if (done == capacity) {
-            if (capacity > kMaxFileSize) {
+            if (capacity > kMaxSnapshotSize) {
                 tooLarge = true;
                 ok = false;
                 break;

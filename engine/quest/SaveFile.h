@@ -9,7 +9,7 @@
 //   Orv::TSnapshotResult r = Orv::LoadSnapshot(path);       // logs its own errors
 //   if (r.status == Orv::ESnapshotStatus::OK) use(std::move(r.game));
 //
-// A save builds the file once in memory (files are numbers and short texts),
+// A save builds the file once in memory (files are numbers and texts),
 // compares its digest with the one of the file it last wrote or read, and
 // writes only a file that differs. Writing puts the bytes into a temporary
 // file and renames it into place (fsync'ed, then the folder), so a failed or
@@ -46,6 +46,12 @@ struct TSnapshotResult {
 // with more slots is a damaged one (UNREADABLE), kept aside like any other.
 constexpr size_t kMaxInventorySlots = CInventory::kMaxSlots;
 
+// The largest save file: the reader reads no larger one (a file the game did
+// not write, or one that grows while it is read), and WriteSnapshot writes
+// none, so that whatever a save writes is read back. A game of hundreds of
+// thousands of scenes' texts writes some tens of megabytes.
+constexpr uint64_t kMaxSnapshotSize = uint64_t(256) << 20;
+
 // The whole file of game: the digest (its first 20 bytes), then the archive.
 // Equal digests, equal files.
 std::string BuildSnapshot(CSavedGame& game);
@@ -66,11 +72,15 @@ void BuildSnapshot(CSavedGame& game, std::string& file);
 // read from. A hidden object list (handed out to be changed in place) is compared
 // with the one the memo keeps; flags and texts change only through the
 // game, which marks their scene: either way the file is the one
-// BuildSnapshot gives. A memo let go leaves its storage (its files' and its
-// notes' blocks, emptied) to the next memo made, so that a game's first save
-// after another game was let go (a change of player) builds, and the reader
-// reads the next game's file, in pages the process has already touched
-// rather than in blocks the allocator may give anew.
+// BuildSnapshot gives. A memo let go (its game freed, or switched off by
+// SetAutosave(false), as a change of player does to the game it retires
+// before it reads the next) leaves its storage (its files' and its notes'
+// blocks, emptied) to the next memo made, so that the reader reads the next
+// game's file, and its first save builds, in pages the process has already
+// touched rather than in blocks the allocator may give anew. One memo's
+// storage is kept at a time, until the next memo is made, and only up to
+// 32 MiB (a game of ten thousand scenes leaves about a third of that): a
+// larger game's storage goes with it.
 class CSnapshotMemo {
 public:
     CSnapshotMemo();
@@ -99,7 +109,8 @@ private:
 };
 
 // Puts a file that BuildSnapshot made at path atomically; false with the
-// system's reason.
+// system's reason, or, for a file larger than kMaxSnapshotSize, with that
+// reason and nothing written: the file at path stays as it was.
 bool WriteSnapshot(const std::string& snapshot, const std::string& path, std::string& error);
 // Reads the file, writes the error entry of a failure to the application
 // log, and runs the quest engine's OnLoaded on a game that was read; the

@@ -165,6 +165,12 @@ void CSavedGame::Save() {
     }
 }
 
+void CSavedGame::SetAutosave(bool on) {
+    m_autosave = on;
+    if (!on)
+        m_saveMemo.reset();
+}
+
 void CSavedGame::NoteSavedFile(const std::string& path, const std::array<uint8_t, 20>& digest, size_t size) {
     m_savedPath = path;
     m_savedDigest = digest;
@@ -172,7 +178,7 @@ void CSavedGame::NoteSavedFile(const std::string& path, const std::array<uint8_t
 }
 
 void CSavedGame::DeleteSaveFile() {
-    m_autosave = false;
+    SetAutosave(false);
     m_savedPath.clear();
     // An anonymous game never wrote a file.
     if (m_player.empty() || !AcceptPlayerName(m_player, "Save file not removed"))

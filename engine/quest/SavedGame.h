@@ -165,8 +165,11 @@ public:
     bool GetShowTutorial() const { return m_showTutorial; }
     void SetShowTutorial(bool on) { m_showTutorial = on; }
     bool GetAutosave() const { return m_autosave; }
-    // A game being read from a file stays silent until it is complete.
-    void SetAutosave(bool on) { m_autosave = on; }
+    // A game being read from a file stays silent until it is complete. A
+    // game switched off (one retired at a change of player) lets what its
+    // saves kept go at once, its storage for the next game's (SaveFile.h);
+    // switched on again, it saves as a game saving for the first time.
+    void SetAutosave(bool on);
     bool GetLoadError() const { return m_loadError; }
     void SetLoadError(bool on) { m_loadError = on; }
 

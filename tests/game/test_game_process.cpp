@@ -2415,6 +2415,69 @@ TEST_F(GameProcess, DelayedCallsDueTogetherStopAtThePlayerChange) {
     EXPECT_NE(appLog.find("KESTRA_HALL: Player2 has the coin: False"), std::string::npos);
 }
 
+// A game whose scripts keep a quarter of a million texts saves a file of
+// some twenty megabytes, and reads it back whole: at a change of player
+// away and back, and at the next start. (The reader once refused any file
+// over 16 MiB, and the player began again with the file kept as damaged.)
+TEST_F(GameProcess, AGameOfManyTextsIsReadBackAtAChangeOfPlayerAndAtAStart) {
+    if (!CopySampleGame())
+        GTEST_SKIP() << "no sample game in data/locations";
+    AppendToHallScript(R"(
+
+import os as _os
+
+_texts_setup = KESTRA_HALL.SCENE_SETUP
+_TEXTS = 250000
+
+
+def _text(n):
+    return ("text %06d of a game of many texts " % n).ljust(60, ".")
+
+
+def _many_texts_setup(self):
+    _texts_setup(self)
+    layer = self.layer
+    player = orv.GetConfigPlayer()
+
+    def step():
+        scene = orv.GetScene(layer)
+        if player == "Player2":
+            orv.ChangePlayer("Player", orv.DIFFICULTY.NORMAL)
+        elif not _os.path.exists("texts-written"):
+            for n in range(_TEXTS):
+                scene.SetString("fixture_text_%06d" % n, _text(n))
+            open("texts-written", "w").close()
+            print("FIXTURE: texts written")
+            orv.ChangePlayer("Player2", orv.DIFFICULTY.NORMAL)
+        else:
+            whole = sum(1 for n in range(_TEXTS) if scene.GetString("fixture_text_%06d" % n) == _text(n))
+            print("FIXTURE: %d of %d texts read back" % (whole, _TEXTS))
+    orv.GetScene(layer).CallLater(300, step)
+
+
+KESTRA_HALL.SCENE_SETUP = _many_texts_setup
+)");
+    for (bool first : {true, false}) {
+        SCOPED_TRACE(first ? "away and back" : "the next start");
+        TResult r = RunClosed(root / "run", {" texts read back"});
+        EXPECT_TRUE(r.exited);
+        EXPECT_EQ(r.code, 0);
+        const std::string appLog = ReadWholeFile(UserFolder() / "AppLog.html");
+        EXPECT_NE(appLog.find("FIXTURE: 250000 of 250000 texts read back"), std::string::npos);
+        // Player's game is new at the very first start only.
+        const std::string fresh = "New game recreated for player Player\n";
+        const size_t at = appLog.find(fresh);
+        EXPECT_EQ(at != std::string::npos, first);
+        if (at != std::string::npos)
+            EXPECT_EQ(appLog.find(fresh, at + 1), std::string::npos);
+        EXPECT_EQ(appLog.find("SavedGame.LoadSnapshot"), std::string::npos);
+        EXPECT_EQ(appLog.find("Damaged save kept"), std::string::npos);
+        EXPECT_FALSE(fs::exists(UserFolder() / "Player.prog.bad"));
+        EXPECT_GT(fs::file_size(UserFolder() / "Player.prog"), uintmax_t(16) << 20);
+    }
+    EXPECT_TRUE(fs::exists(UserFolder() / "Player2.prog"));
+}
+
 // The interface overlay as a player sees it at the first visit of the hall:
 // the tutorial box closed by a click, the hall's task in the task panel, the
 // lamp's tooltip, the note's message box centred and closed by OK, and the

@@ -506,7 +506,10 @@ TEST_F(SaveFile, ASaveInTheStorageOfAGameLetGoWritesTheFileAFreshBuildGives) {
 // every block of 128 KiB or more is a mapping of its own, given back to the
 // system when freed, as a process's history can leave the allocator (a
 // first save that made its file's storage anew faulted in every page of it
-// again, about a page per 4 KiB written, and gave the file read back).
+// again, about a page per 4 KiB written, and gave the file read back). The
+// game before is let go when it is freed, or as soon as it saves no more: a
+// change of player switches off the game it retires before it reads the
+// next, and frees it only after.
 TEST_F(SaveFile, AFirstSaveAfterAGameWasLetGoTouchesNoFreshStorage) {
     // (A sanitizer's allocator takes no such setting; it gives a freed
     // block out again only much later, which comes to the same.)
@@ -526,29 +529,63 @@ TEST_F(SaveFile, AFirstSaveAfterAGameWasLetGoTouchesNoFreshStorage) {
         file = Orv::BuildSnapshot(game);
     }
     PutSave("Pl01", file);
-    // Faults of the first save of the game read from the file, with a change
-    // (the flag set, cleared, set and cleared again: every save writes).
-    auto firstSave = [&](bool on) {
-        auto r = Orv::LoadSnapshot(SavePath("Pl01").string());
-        EXPECT_EQ(r.status, ESnapshotStatus::OK) << r.error;
-        if (!r.game)
-            return 0L;
-        r.game->SetSceneFlag(scene(50), "changed", on);
-        const std::string fresh = Orv::BuildSnapshot(*r.game);
-        rusage before{}, after{};
-        getrusage(RUSAGE_SELF, &before);
-        r.game->Save();
-        getrusage(RUSAGE_SELF, &after);
-        EXPECT_EQ(ReadBytes(SavePath("Pl01")), fresh);
-        r.game->SetAutosave(false);
-        return after.ru_minflt - before.ru_minflt;
-    };
-    firstSave(true);
-    const long pages = long(file.size() / 4096);
-    for (int round = 0; round < 3; ++round) {
-        SCOPED_TRACE(round);
-        EXPECT_LT(firstSave(round % 2 == 1), pages / 8) << "the file's pages: " << pages;
+    for (bool retired : {false, true}) {
+        SCOPED_TRACE(retired ? "retired, freed after the next is read" : "freed before the next is read");
+        std::unique_ptr<CSavedGame> before;
+        // Faults of the first save of the game read from the file, with a
+        // change (the flag set, cleared, set and cleared again: every save
+        // writes).
+        auto firstSave = [&](bool on) {
+            auto r = Orv::LoadSnapshot(SavePath("Pl01").string());
+            EXPECT_EQ(r.status, ESnapshotStatus::OK) << r.error;
+            if (!r.game)
+                return 0L;
+            r.game->SetSceneFlag(scene(50), "changed", on);
+            const std::string fresh = Orv::BuildSnapshot(*r.game);
+            rusage start{}, end{};
+            getrusage(RUSAGE_SELF, &start);
+            r.game->Save();
+            getrusage(RUSAGE_SELF, &end);
+            EXPECT_EQ(ReadBytes(SavePath("Pl01")), fresh);
+            r.game->SetAutosave(false);
+            if (retired)
+                before = std::move(r.game);  // (the one retired before goes now)
+            else
+                r.game.reset();
+            return end.ru_minflt - start.ru_minflt;
+        };
+        firstSave(true);
+        const long pages = long(file.size() / 4096);
+        for (int round = 0; round < 3; ++round) {
+            SCOPED_TRACE(round);
+            EXPECT_LT(firstSave(round % 2 == 1), pages / 8) << "the file's pages: " << pages;
+        }
     }
+}
+
+// What a game let go leaves for the next is bounded: the storage of a very
+// large game goes with it, and the process holds no more than it did before
+// that game was made.
+TEST_F(SaveFile, ALargeGameLetGoLeavesNoStorageBehind) {
+    fs::create_directories(UserFolder());
+    auto inUse = [] {
+        const struct mallinfo2 m = mallinfo2();
+        return m.uordblks + m.hblkhd;
+    };
+    const size_t start = inUse();
+    {
+        // Two files of about 48 MB, each built once.
+        CSavedGame game("Pl01", EDifficulty::NORMAL);
+        for (uint32_t i = 0; i < 6; ++i)
+            game.SetSceneString(scene(i), "note", std::string(size_t(8) << 20, char('a' + i)));
+        game.Save();
+        game.SetSceneFlag(scene(1), "lamp", true);
+        game.Save();
+        if (inUse() < start + (size_t(100) << 20))
+            GTEST_SKIP() << "the allocator does not tell what it holds";
+        game.SetAutosave(false);
+    }
+    EXPECT_LT(inUse(), start + (size_t(4) << 20));
 }
 
 // --- hostile files ----------------------------------------------------------------------
@@ -628,9 +665,6 @@ TEST_F(SaveFile, HostileFilesAreRefusedWithTheirLogLine) {
          true, step7 + "Player name refused: a/b1"},
         {"player name with a line feed", WithDigest(Replace(a1, " 4 Pl01", " 4 P\n01")),
          ESnapshotStatus::UNREADABLE, true, step7 + "Player name refused: P"},  // the entry's first line
-        // No game writes this much; the file is not even read.
-        {"over the size cap", WithDigest(a1 + std::string((16u << 20) - a1.size() - 19, ' ')),
-         ESnapshotStatus::UNREADABLE, true, step7 + "file too large"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -644,6 +678,16 @@ TEST_F(SaveFile, HostileFilesAreRefusedWithTheirLogLine) {
         EXPECT_FALSE(r.game);
         EXPECT_EQ(Errors(), std::vector<std::string>{c.error});
     }
+    // Larger than any save the game writes (WriteSnapshot refuses it): the
+    // file is not even read (here, a sparse one).
+    ClearLog();
+    PutSave("Pl01", good1);
+    fs::resize_file(SavePath("Pl01"), Orv::kMaxSnapshotSize + 1);
+    auto over = Orv::LoadSnapshot(path);
+    EXPECT_EQ(over.status, ESnapshotStatus::UNREADABLE);
+    EXPECT_TRUE(over.corrupt);
+    EXPECT_FALSE(over.game);
+    EXPECT_EQ(Errors(), std::vector<std::string>{step7 + "file too large"});
     // A folder where the file should be cannot be opened either.
     fs::remove(SavePath("Pl01"));
     fs::create_directories(SavePath("Pl01"));
@@ -676,16 +720,24 @@ TEST_F(SaveFile, ExampleTwoCutAtEveryOffsetIsRefused) {
 }
 
 // One strings map of many short keys with empty values: each pair takes a
-// few bytes of the file and many times that in memory.
-std::string ExpensiveStringsMap(size_t pairs) {
+// few bytes of the file and many times that in memory. As the writer writes
+// it, or (repeated) with the same empty key each time, packed as tight as
+// the reader takes it, which no writer does.
+std::string ExpensiveStringsMap(size_t pairs, bool repeated = false) {
     std::string archive = Golden("example1.prog").substr(20);
     // Class information, one scene, its pair's class information, the scene
     // identifier's, the text map's with the count, the text pair's.
     std::string map = " 0 0 1 0 0 0 0 0 10 11 12 13 0 0 " + std::to_string(pairs) + " 0 0 0";
     for (size_t i = 0; i < pairs; ++i) {
+        if (repeated) {
+            map += " 0 0";
+            continue;
+        }
         const std::string key = std::to_string(1000000 + i);
         map += " " + std::to_string(key.size()) + " " + key + " 0 ";
     }
+    if (repeated)
+        map += " ";
     // The strings map is the last "0 0 0 0" before the difficulty and the tutorial switch.
     const size_t at = archive.size() - std::string(" 0 0 0 0 0 0").size();
     EXPECT_EQ(archive.substr(at), " 0 0 0 0 0 0");
@@ -693,19 +745,24 @@ std::string ExpensiveStringsMap(size_t pairs) {
     return archive;
 }
 
-TEST_F(SaveFile, ReadingCostsASmallMultipleOfTheFile) {
-    // A few pairs read.
+TEST_F(SaveFile, ReadingCostsNoMoreThanTheGameThatWroteTheFile) {
+    // A few pairs read, and written back byte for byte: the writer's own form.
     auto small = Load(WithDigest(ExpensiveStringsMap(3)));
     ASSERT_EQ(small.status, ESnapshotStatus::OK) << small.error;
     small.game->SetAutosave(false);
     EXPECT_EQ(small.game->GetStrings().at(kScene).size(), 3u);
     EXPECT_EQ(Orv::BuildSnapshot(*small.game), WithDigest(ExpensiveStringsMap(3)));
-    // Seven hundred thousand cost more memory than the file may: refused
-    // before they are all there, under the size cap.
+    // Seven hundred thousand in the writer's form: read, every one.
+    auto many = Load(WithDigest(ExpensiveStringsMap(700000)));
+    ASSERT_EQ(many.status, ESnapshotStatus::OK) << many.error;
+    many.game->SetAutosave(false);
+    EXPECT_EQ(many.game->GetStrings().at(kScene).size(), 700000u);
+    many.game.reset();
+    // The same number of pairs made dearer than any game's: each of them
+    // is as short as the reader takes, and all of them one key, which costs
+    // a sort. Refused before they are all there.
     ClearLog();
-    const std::string big = WithDigest(ExpensiveStringsMap(700000));
-    ASSERT_LT(big.size(), size_t(16) << 20);
-    auto r = Load(big);
+    auto r = Load(WithDigest(ExpensiveStringsMap(700000, true)));
     EXPECT_EQ(r.status, ESnapshotStatus::UNREADABLE);
     EXPECT_TRUE(r.corrupt);
     EXPECT_FALSE(r.game);

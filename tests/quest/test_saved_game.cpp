@@ -204,6 +204,116 @@ TEST_F(SavedGame, FailedSaveIsLoggedKeepsTheOldFileAndIsRetried) {
     EXPECT_EQ(UserFiles(), std::vector<std::string>{"Pl01.prog"});
 }
 
+// Whatever a game writes it reads back, however many texts its scripts
+// keep: a quarter of a million of 60 bytes (a file of about 20 MB), and
+// 700,000 short keys with values of one letter (a few bytes of the file
+// each, many times that in memory).
+TEST_F(SavedGame, AGameOfManyTextsIsReadBackWhole) {
+    const struct {
+        const char* name;
+        size_t texts;
+        size_t valueSize;
+    } cases[] = {
+        {"250,000 texts of 60 bytes", 250000, 60},
+        {"700,000 short keys with values of one letter", 700000, 1},
+    };
+    auto key = [](size_t n) { return "k" + std::to_string(n); };
+    auto value = [](size_t n, size_t size) {
+        std::string text = "text " + std::to_string(n) + " of many ";
+        text.resize(size, '.');
+        return text;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(UserFolder());
+        ClearLog();
+        {
+            // Made in the keys' order, as the map keeps them.
+            std::vector<size_t> order(c.texts);
+            for (size_t n = 0; n < c.texts; ++n)
+                order[n] = n;
+            std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return key(a) < key(b); });
+            CSavedGame game("Pl01", EDifficulty::NORMAL);
+            for (size_t n : order)
+                game.SetSceneString(kHall, key(n), value(n, c.valueSize));
+            game.Save();
+            game.SetAutosave(false);
+        }
+        EXPECT_EQ(SavedLines(), 1u);
+        auto read = CSavedGame::LoadOrCreate("Pl01", EDifficulty::NORMAL);
+        read->SetAutosave(false);
+        EXPECT_EQ(Errors(), std::vector<std::string>{});
+        EXPECT_FALSE(read->GetLoadError());
+        EXPECT_EQ(UserFiles(), std::vector<std::string>{"Pl01.prog"});
+        if (read->GetStrings().count(kHall) != 1u) {
+            ADD_FAILURE() << "no texts read back";
+            continue;
+        }
+        EXPECT_EQ(read->GetStrings().at(kHall).size(), c.texts);
+        size_t whole = 0;
+        for (size_t n = 0; n < c.texts; ++n)
+            whole += read->GetSceneString(kHall, key(n)) == value(n, c.valueSize);
+        EXPECT_EQ(whole, c.texts);
+    }
+}
+
+// A save file holds at most kMaxSnapshotSize bytes, the most the reader
+// takes: a game whose file comes to exactly that is written and read back;
+// a byte more, and the save is refused with its line and no "Game saved",
+// and the file before stays.
+TEST_F(SavedGame, ASaveIsWrittenOnlyWhenTheReaderTakesIt) {
+    const size_t limit = size_t(Orv::kMaxSnapshotSize);
+    const size_t piece = size_t(16) << 20;
+    std::unique_ptr<CSavedGame> game(new CSavedGame("Pl01", EDifficulty::NORMAL));
+    game->SetAutosave(false);
+    for (size_t i = 0; i + 1 < limit / piece; ++i)
+        game->SetSceneString(kHall, "piece " + std::to_string(i), std::string(piece, char('a' + i)));
+    // A last text that fills the file to the limit: its length's digits and
+    // its bytes take what one of a single byte leaves.
+    game->SetSceneString(kHall, "rest", "r");
+    const size_t single = Orv::BuildSnapshot(*game).size();
+    ASSERT_LT(single, limit);
+    size_t rest = 0;
+    for (size_t digits = 1; digits < 12 && rest == 0; ++digits) {
+        const size_t length = limit - single + 2 - digits;
+        if (std::to_string(length).size() == digits)
+            rest = length;
+    }
+    ASSERT_GT(rest, 0u);
+    game->SetSceneString(kHall, "rest", std::string(rest, 'r'));
+    game->SetAutosave(true);
+    game->Save();
+    game->SetAutosave(false);
+    game.reset();
+    EXPECT_EQ(SavedLines(), 1u);
+    ASSERT_EQ(fs::file_size(SavePath("Pl01")), limit);
+
+    game = CSavedGame::LoadOrCreate("Pl01", EDifficulty::NORMAL);
+    EXPECT_EQ(Errors(), std::vector<std::string>{});
+    EXPECT_FALSE(game->GetLoadError());
+    EXPECT_EQ(game->GetSceneString(kHall, "rest").size(), rest);
+    // The file's digest, which names its content.
+    auto digest = [this] {
+        std::string head(20, '\0');
+        std::ifstream(SavePath("Pl01"), std::ios::binary).read(&head[0], 20);
+        return head;
+    };
+    const std::string head = digest();
+
+    // A byte more.
+    game->SetSceneString(kHall, "rest", std::string(rest + 1, 'r'));
+    const size_t over = limit + 1 + (std::to_string(rest + 1).size() - std::to_string(rest).size());
+    game->Save();
+    EXPECT_EQ(Errors(), std::vector<std::string>{"Game not saved for player Pl01: its file would be " +
+                                                 std::to_string(over) +
+                                                 " bytes, more than the 256 MiB a save file may hold"});
+    EXPECT_EQ(SavedLines(), 1u);
+    EXPECT_EQ(fs::file_size(SavePath("Pl01")), limit);
+    EXPECT_EQ(digest(), head);
+    EXPECT_EQ(UserFiles(), std::vector<std::string>{"Pl01.prog"});
+    game->SetAutosave(false);
+}
+
 TEST_F(SavedGame, LoadOrCreate) {
     // Missing: a new game with the name and difficulty asked for, no error flag.
     auto fresh = CSavedGame::LoadOrCreate("Pl01", EDifficulty::EXTREME);
