@@ -119,7 +119,9 @@ private:
 };
 
 // IScene::CallScript on scene; without a scene (a widget made outside
-// every scene) the call runs the same way and the answer is true.
+// every scene) the call runs the same way and the answer is true: nothing
+// is checked then (no scene to be detached), so a caller that has a scene
+// passes it, never null.
 [[nodiscard]] inline bool CallSceneScript(IScene* scene, const char* context,
                                           const std::function<void()>& call) {
     if (scene)

@@ -10,12 +10,21 @@
 //       }))
 //       return;   // the script detached the scene
 //
-// A holder called outside the path does not compile: the one constructor
-// is private and user-provided, so the class is no aggregate and `{}`,
-// `TScriptCallPass{}` and `TScriptCallPass()` all need it, and the class
-// cannot be copied, moved or derived from. The ScriptCallPass.* tests
+// A holder called where no pass was handed out does not compile: the one
+// constructor is private and user-provided, so the class is no aggregate
+// and `{}`, `TScriptCallPass{}` and `TScriptCallPass()` all need it, and the
+// class cannot be copied, moved or derived from. The ScriptCallPass.* tests
 // (tests/Scenery/core) compile each such way with the engine's flags and
 // fail when one compiles.
+//
+// What the type does not keep: how long a pass is used. A lambda made
+// inside the call may capture the pass by reference and run after the call
+// (a holder call deferred from the path): it then calls the holder outside
+// the path, on a scene that may be detached by then. Use a pass only inside
+// the call it was handed to; deferred work goes through CallScript again
+// when it runs. Nor does it tell what the path checked: CallSceneScript
+// with no scene (a widget made outside every scene) runs the call without
+// asking anything of a scene.
 #include <functional>
 
 namespace Orv {
