@@ -3,7 +3,10 @@
 // make one file of two links.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <map>
 #include <vector>
 
 #include "sound/kit/Decoders.h"
@@ -354,6 +357,102 @@ TEST_F(OggDecoderTest, FilesBehindAnId3TagAreNamedByWhatFollowsTheTag) {
         EXPECT_EQ(Open(path), nullptr);
         EXPECT_EQ(Errors().size(), errors + 1);
         EXPECT_EQ(LogCount(true, line), 1u);
+    }
+}
+
+// A real tracker module of each kind the kit plays (written by
+// make_module.py by each format's layout), which DUMB reads bare, put behind
+// an ID3v2 tag by mid3v2: DUMB's loaders look for a module's signature from
+// the file's first byte and refuse it, and the one line names it a module of
+// its kind behind the tag, whatever module its name says; named .ogg, it is
+// a module behind a tag that is not Ogg.
+TEST_F(OggDecoderTest, TrackerModulesBehindAnId3TagAreNamedAsModules) {
+    const std::string make = std::string(ORV_SOURCE_DIR) + "/tests/sound/module/make_module.py";
+    const struct {
+        const char* name;
+        const char* kind;       // of make_module.py
+        const char* bare;       // the module's name untagged
+        const char* signature;  // the kind's, where its format puts it
+        size_t at;
+        const char* line;  // after "<file>: "
+    } cases[] = {
+        {"tone.it", "it", "bare.it", "IMPM", 0,
+         "Tracker module: %: an IT tracker module behind an ID3 tag, which the module loader does not read"},
+        {"tone.xm", "xm", "bare.xm", "Extended Module: ", 0,
+         "Tracker module: %: an XM tracker module behind an ID3 tag, which the module loader does not read"},
+        {"tone.s3m", "s3m", "bare.s3m", "SCRM", 44,
+         "Tracker module: %: an S3M tracker module behind an ID3 tag, which the module loader does not read"},
+        {"tone.mod", "mod", "bare.mod", "M.K.", 1080,
+         "Tracker module: %: a MOD tracker module behind an ID3 tag, which the module loader does not read"},
+        {"eight-channels.mod", "mod8", "bare8.mod", "8CHN", 1080,
+         "Tracker module: %: a MOD tracker module behind an ID3 tag, which the module loader does not read"},
+        {"xm-named.it", "xm", "bare.xm", "Extended Module: ", 0,
+         "Tracker module: %: an XM tracker module behind an ID3 tag, which the module loader does not read"},
+        {"s3m-named.mod", "s3m", "bare.s3m", "SCRM", 44,
+         "Tracker module: %: an S3M tracker module behind an ID3 tag, which the module loader does not read"},
+        {"mod-named.ogg", "mod", "bare.mod", "M.K.", 1080,
+         "Ogg Vorbis: %: an ID3 tag in front of a MOD tracker module, not Ogg"},
+    };
+    std::map<std::string, std::string> bareModules;  // by kind, each checked once
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string& bare = bareModules[c.kind];
+        if (bare.empty()) {
+            bare = Made(c.bare, {"python3", make, c.kind});
+            ASSERT_EQ(OrvTest::ReadWholeFile(bare).compare(c.at, std::strlen(c.signature), c.signature), 0);
+            std::unique_ptr<IDecoder> decoder = Open(bare);
+            ASSERT_NE(decoder, nullptr) << "DUMB does not read the module bare";
+            std::vector<int16_t> buffer(4096 * 2);
+            const long got = decoder->Read(buffer.data(), 4096);
+            ASSERT_GT(got, 0);
+            EXPECT_TRUE(std::any_of(buffer.begin(), buffer.begin() + got * decoder->Channels(),
+                                    [](int16_t sample) { return std::abs(sample) > 1000; }))
+                << "the module plays silence";
+        }
+        const std::string path = Tagged(c.name, {"cp", bare});
+        std::string line = c.line;
+        line.replace(line.find('%'), 1, path);
+        const size_t errors = Errors().size();
+        EXPECT_EQ(Open(path), nullptr);
+        EXPECT_EQ(Errors().size(), errors + 1);
+        EXPECT_EQ(LogCount(true, line), 1u);
+    }
+}
+
+// A module's signature behind a tag counts only when the bytes after the tag
+// hold all of it: a real module cut just after its signature is named a
+// module, cut one byte sooner it is data of no known kind (the signatures of
+// S3M and MOD files lie past bytes the file may not have).
+TEST_F(OggDecoderTest, AModuleSignatureBehindATagCountsOnlyWhole) {
+    const std::string make = std::string(ORV_SOURCE_DIR) + "/tests/sound/module/make_module.py";
+    const std::string unknown = "an ID3 tag in front of data of no known kind, not a tracker module";
+    const struct {
+        const char* kind;
+        size_t signatureEnd;
+        const char* whole;  // the line's end when the signature is whole
+    } cases[] = {
+        {"it", 4, "an IT tracker module behind an ID3 tag, which the module loader does not read"},
+        {"xm", 17, "an XM tracker module behind an ID3 tag, which the module loader does not read"},
+        {"s3m", 48, "an S3M tracker module behind an ID3 tag, which the module loader does not read"},
+        {"mod", 1084, "a MOD tracker module behind an ID3 tag, which the module loader does not read"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const std::string bare = Made(std::string("bare.") + c.kind, {"python3", make, c.kind});
+        const std::string module = OrvTest::ReadWholeFile(bare);
+        ASSERT_GT(module.size(), c.signatureEnd);
+        for (const size_t length : {c.signatureEnd, c.signatureEnd - 1}) {
+            SCOPED_TRACE(length);
+            const std::string cut = (m_dir / ("cut." + std::to_string(length))).string();
+            OrvTest::WriteWholeFile(cut, module.substr(0, length));
+            const std::string path = Tagged("cut-" + std::to_string(length) + "." + c.kind, {"cp", cut});
+            const size_t errors = Errors().size();
+            EXPECT_EQ(Open(path), nullptr);
+            EXPECT_EQ(Errors().size(), errors + 1);
+            EXPECT_EQ(LogCount(true, "Tracker module: " + path + ": " +
+                                         (length == c.signatureEnd ? std::string(c.whole) : unknown)),
+                      1u);
+        }
     }
 }
 

@@ -324,6 +324,46 @@ EFileKind KindOf(const uint8_t* head, size_t n) {
     return EFileKind::Unknown;
 }
 
+// Tracker modules, known by the signatures their formats put in them:
+// "IMPM" at byte 0 (Impulse Tracker), "Extended Module: " at byte 0
+// (FastTracker 2), "SCRM" at byte 44 (Scream Tracker 3), and at byte 1080
+// the four bytes a .mod file of 31 samples names its channels by ("M.K.",
+// "FLT4", "6CHN", "16CH", ...; the old modules of 15 samples have none). A
+// signature counts only when the bytes read hold the whole of it.
+constexpr size_t kModuleHead = 1084;  // through the .mod file's four bytes
+
+bool IsModChannelsId(const uint8_t* id) {
+    static const char* const kIds[] = {"M.K.", "M!K!", "M&K!", "N.T.", "FLT4", "FLT8", "CD81", "OKTA", "OCTA"};
+    for (const char* known : kIds)
+        if (std::memcmp(id, known, 4) == 0)
+            return true;
+    auto digit = [](uint8_t c) { return c >= '0' && c <= '9'; };
+    const bool leadingDigit = digit(id[0]) && id[0] != '0';
+    // "nCHN" for 1 to 9 channels, "nnCH" or "nnCN" for 10 to 99, "TDZn".
+    if (leadingDigit && std::memcmp(id + 1, "CHN", 3) == 0)
+        return true;
+    if (leadingDigit && digit(id[1]) && (std::memcmp(id + 2, "CH", 2) == 0 || std::memcmp(id + 2, "CN", 2) == 0))
+        return true;
+    return std::memcmp(id, "TDZ", 3) == 0 && digit(id[3]) && id[3] != '0';
+}
+
+// The kind of tracker module head holds ("an IT tracker module"); empty
+// when it holds none.
+std::string ModuleKindOf(const uint8_t* head, size_t n) {
+    auto holds = [&](size_t at, const char* bytes, size_t length) {
+        return n >= at + length && std::memcmp(head + at, bytes, length) == 0;
+    };
+    if (holds(0, "IMPM", 4))
+        return "an IT tracker module";
+    if (holds(0, "Extended Module: ", 17))
+        return "an XM tracker module";
+    if (holds(44, "SCRM", 4))
+        return "an S3M tracker module";
+    if (n >= kModuleHead && IsModChannelsId(head + kModuleHead - 4))
+        return "a MOD tracker module";
+    return std::string();
+}
+
 // A file of that kind, for the log line of a file the kit cannot play ("a
 // RIFF WAVE file"), or what follows an ID3 tag ("MPEG audio": the tag and
 // the frames behind it make the MP3 file); empty when not known.
@@ -406,18 +446,28 @@ size_t ReadAt(IFileReader* reader, int32_t offset, uint8_t* head, size_t size) {
     return got > 0 ? static_cast<size_t>(got) : 0;
 }
 
-// What a file that is not Ogg holds (head: its bytes from start on), for
-// the log line of a file the kit cannot play: its kind, or what follows
-// the ID3 tags in front of it ("an ID3 tag in front of a FLAC file");
-// empty when not known.
+// What follows the ID3 tags in front of a file (head: its bytes from the
+// tags' end on): a kind of sound file, or else a tracker module's kind;
+// empty when not known. Only behind a tag is a module named: a bare file
+// named as a module is DUMB's to read or refuse, and a bare module named
+// otherwise is simply not what its name says.
+std::string KindBehindTag(const uint8_t* head, size_t n) {
+    const std::string kind = KindText(KindOf(head, n), true);
+    return kind.empty() ? ModuleKindOf(head, n) : kind;
+}
+
+// What a file that is not Ogg holds (head: its bytes from start on, at
+// least kModuleHead of them when there are), for the log line of a file
+// the kit cannot play: its kind, or what follows the ID3 tags in front of
+// it ("an ID3 tag in front of a FLAC file"); empty when not known.
 std::string OtherFileKind(const TFileStart& start, const uint8_t* head, size_t n) {
     if (start.tagTooLong)
         return "an ID3 tag longer than the file";
-    const std::string kind = KindText(KindOf(head, n), start.tagged);
     if (!start.tagged)
-        return n == 0 ? "an empty file" : kind;
+        return n == 0 ? "an empty file" : KindText(KindOf(head, n), false);
     if (n == 0)
         return "an ID3 tag with nothing after it";
+    const std::string kind = KindBehindTag(head, n);
     return "an ID3 tag in front of " + (kind.empty() ? std::string("data of no known kind") : kind);
 }
 
@@ -430,7 +480,7 @@ std::string DescribeNonVorbisFile(IFileReader* reader, const TFileStart& start) 
     // segment table (up to 255 bytes), then the first packet.
     constexpr size_t kPageHeader = 27;
     constexpr size_t kLongestSignature = 8;
-    uint8_t head[kPageHeader + 255 + kLongestSignature];
+    uint8_t head[std::max(kPageHeader + 255 + kLongestSignature, kModuleHead)];
     const size_t n = start.tagTooLong ? 0 : ReadAt(reader, start.offset, head, sizeof(head));
     auto startsWith = [&](size_t at, const char* bytes, size_t length) {
         return n >= at + length && std::memcmp(head + at, bytes, length) == 0;
@@ -467,8 +517,16 @@ std::string DescribeNonVorbisFile(IFileReader* reader, const TFileStart& start) 
 // line.
 std::string DescribeNonModuleFile(IFileReader* reader, const std::string& ext) {
     const TFileStart start = SkipId3Tags(reader);
-    uint8_t head[16];
+    uint8_t head[kModuleHead];
     const size_t n = start.tagTooLong ? 0 : ReadAt(reader, start.offset, head, sizeof(head));
+    // DUMB's loaders look for a module's signature where its format puts
+    // it, counted from the file's first byte, so a module behind a tag is
+    // refused: the line says so, whichever kind of module it is.
+    if (start.tagged && KindOf(head, n) == EFileKind::Unknown) {
+        const std::string module = ModuleKindOf(head, n);
+        if (!module.empty())
+            return module + " behind an ID3 tag, which the module loader does not read";
+    }
     const std::string kind = OtherFileKind(start, head, n);
     return kind.empty() ? "not a readable ." + ext + " module" : kind + ", not a tracker module";
 }
