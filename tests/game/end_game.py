@@ -9,7 +9,11 @@ test's script waits for), clicks the screen (--click X,Y, given again for
 each further click: each sent once, in turn, when the game takes input, a
 whole frame after the one before), or kills a process (--kill PID, the X
 server under the game). Then waits for the game to end and writes how it
-ended to --status: "exit N" or "signal N".
+ended to --status: "exit N" or "signal N". With --processor-time, that wait
+has no bound on the clock (the test's own timeout is that): the game is
+killed only once it has had that many seconds of processor time since the
+first signal. A game that hangs is ended by the grace, which is the game's
+own time, however long a busy machine keeps it from a processor.
 
 The game starts as it would from a terminal: the three close signals at
 their default action, whatever this driver inherited (a shell's background
@@ -19,7 +23,7 @@ usage: end_game.py --game BINARY --log AppLog.html --line TEXT... --status FILE
                    [--signal NAME... [--signal-gap 0.5] [--signal-after TEXT]
                     [--stop-for SECONDS] [--touch FILE]
                     | --click X,Y... | --kill PID]
-                   [--wait 120]
+                   [--wait 120] [--processor-time SECONDS]
 Without an action it waits for the game to end by itself.
 Exit code 0 when the action was done and the game ended; 4 when a line did
 not appear in time, 5 when the game did not end (it is killed then), 6 when
@@ -79,6 +83,35 @@ def pending(pid, signals):
     return any(mask & (1 << (s - 1)) for s in signals)
 
 
+def processor_time(pid):
+    """The processor time the process has had, all its threads together
+    (seconds), or None when it is gone."""
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            fields = f.read().rsplit(")", 1)[1].split()
+        return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+    except (OSError, IndexError, ValueError):
+        return None
+
+
+def ends_within_processor_time(game, since, seconds):
+    """Waits for the game to end, whatever the clock says; False (the game
+    still runs) once it has had seconds (times the time scale) of processor
+    time after since."""
+    bound = seconds * close_window.TIME_SCALE
+    used = 0.0
+    while game.poll() is None:
+        now = processor_time(game.pid)
+        if now is not None:
+            used = now - since
+            if used > bound:
+                print("end_game: the game still runs after %.1f s of processor time" % used, file=sys.stderr)
+                return False
+        time.sleep(0.05)
+    print("end_game: the game ended within %.1f s of processor time" % used, file=sys.stderr)
+    return True
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--game", required=True)
@@ -93,6 +126,7 @@ def main():
     ap.add_argument("--click", action="append", default=[])
     ap.add_argument("--kill", type=int)
     ap.add_argument("--wait", type=float, default=120.0)
+    ap.add_argument("--processor-time", type=float)
     a = ap.parse_args()
     for s in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
         signal.signal(s, signal.SIG_DFL)
@@ -103,6 +137,7 @@ def main():
             print("end_game: the log lacks one of %r" % a.line, file=sys.stderr)
             code = 4
         elif a.signal:
+            since = processor_time(game.pid) or 0.0
             for i, name in enumerate(a.signal):
                 if i and a.signal_after:
                     if not close_window.wait_until(
@@ -132,7 +167,10 @@ def main():
             code = click_in_turn(a, game)
         elif a.kill:
             os.kill(a.kill, signal.SIGKILL)
-        if not close_window.wait_until(lambda: game.poll() is not None, a.wait, 0.05):
+        if code == 0 and a.signal and a.processor_time is not None:
+            if not ends_within_processor_time(game, since, a.processor_time):
+                code = 5
+        elif not close_window.wait_until(lambda: game.poll() is not None, a.wait, 0.05):
             print("end_game: the game still runs", file=sys.stderr)
             code = code or 5
     finally:

@@ -1901,6 +1901,39 @@ def _working_setup(self):
 KESTRA_HALL.SCENE_SETUP = _working_setup
 )";
 
+struct TCloseInTheHall {
+    const char* name;
+    // The signal the log names; empty: either of two sent at once (the
+    // kernel hands pending signals over lowest number first, so which one
+    // the game takes depends on when it runs).
+    const char* first;
+    const char* line;    // the log's line the driver waits for
+    std::string action;  // end_game.py's arguments
+    const char* fixture;
+};
+
+void PrintTo(const TCloseInTheHall& c, std::ostream* os) { *os << c.name; }
+
+std::vector<TCloseInTheHall> CloseInTheHallCases() {
+    const std::string held = " --signal TERM --signal HUP --signal-after 'Close requested by SIGTERM' --signal-gap 0.2";
+    return {
+        {"TERM", "TERM", "FIXTURE: marked in the hall", " --signal TERM", kHallMarkFixture},
+        {"INT", "INT", "FIXTURE: marked in the hall", " --signal INT", kHallMarkFixture},
+        {"HUP", "HUP", "FIXTURE: marked in the hall", " --signal HUP", kHallMarkFixture},
+        {"SessionEnd", "", "FIXTURE: marked in the hall", " --signal TERM --signal HUP --signal-gap 0",
+         kHallMarkFixture},
+        {"SessionEndWhileAFrameWorks", "TERM", "FIXTURE: at work",
+         " --signal TERM --signal HUP --signal-gap 0.2 --touch signals-sent", kWorkingFrameMarkFixture},
+        {"HUPWhileALargeGameCloses", "TERM", "FIXTURE: marked in the hall", held, kLargeGameMarkFixture},
+        {"HUPWhileALargeGameClosesHeldUpPastTheGrace", "TERM", "FIXTURE: marked in the hall",
+         held + " --stop-for " + std::to_string(Orv::OS::kCloseSignalGraceSeconds + 1), kLargeGameMarkFixture},
+    };
+}
+
+// Each case a test of its own: a game's start and close each, which a busy
+// machine stretches.
+class CloseSignalsSaveAndEndTheGame : public GameProcess, public ::testing::WithParamInterface<TCloseInTheHall> {};
+
 } // namespace
 
 // SIGTERM (a desktop session's end), SIGINT (Ctrl-C) and SIGHUP (the
@@ -1913,60 +1946,36 @@ KESTRA_HALL.SCENE_SETUP = _working_setup
 // and logs' ends are its own work, which no signal held meanwhile cuts,
 // however long the machine keeps the game waiting (the driver stops it for
 // longer than the grace).
-TEST_F(GameProcess, CloseSignalsSaveAndEndTheGame) {
-    struct TCase {
-        const char* name;
-        // The signal the log names; empty: either of two sent at once (the
-        // kernel hands pending signals over lowest number first, so which
-        // one the game takes depends on when it runs).
-        const char* first;
-        const char* line;    // the log's line the driver waits for
-        std::string action;  // end_game.py's arguments
-        const char* fixture;
-    };
-    const std::string held = " --signal TERM --signal HUP --signal-after 'Close requested by SIGTERM' --signal-gap 0.2";
-    const TCase cases[] = {
-        {"TERM", "TERM", "FIXTURE: marked in the hall", " --signal TERM", kHallMarkFixture},
-        {"INT", "INT", "FIXTURE: marked in the hall", " --signal INT", kHallMarkFixture},
-        {"HUP", "HUP", "FIXTURE: marked in the hall", " --signal HUP", kHallMarkFixture},
-        {"session end", "", "FIXTURE: marked in the hall", " --signal TERM --signal HUP --signal-gap 0",
-         kHallMarkFixture},
-        {"session end while a frame works", "TERM", "FIXTURE: at work",
-         " --signal TERM --signal HUP --signal-gap 0.2 --touch signals-sent", kWorkingFrameMarkFixture},
-        {"HUP while a large game closes", "TERM", "FIXTURE: marked in the hall", held, kLargeGameMarkFixture},
-        {"HUP while a large game closes, held up past the grace", "TERM", "FIXTURE: marked in the hall",
-         held + " --stop-for " + std::to_string(Orv::OS::kCloseSignalGraceSeconds + 1), kLargeGameMarkFixture},
-    };
-    const fs::path base = root;
-    for (const TCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        root = base / c.name;
-        fs::create_directories(root / "run");
-        if (!CopySampleGame())
-            GTEST_SKIP() << "no sample game in data/locations";
-        AppendToHallScript(c.fixture);
-        const std::string script =
-            EndGameCommand(std::string(" --line '") + c.line + "'", c.action, root / "game.status");
-        TResult r = RunOnDisplay(script, root / "run", "1366x768x24", false, {{"QUILLMOOR_LOGO_TIME_MS", "1"}});
-        EXPECT_TRUE(r.exited);
-        EXPECT_EQ(r.code, 0);
-        EXPECT_EQ(ReadWholeFile(root / "game.status"), "exit 0\n");
-        EXPECT_NE(ReadWholeFile(UserFolder() / "Player.prog").find("done-in-the-hall"), std::string::npos);
-        const std::string appLog = BeforeTail(ReadWholeFile(UserFolder() / "AppLog.html"));
-        const std::string questLog = BeforeTail(ReadWholeFile(UserFolder() / "QuestLog.html"));
-        ExpectInOrder(appLog, {"FIXTURE: marked in the hall", std::string("Close requested by SIG") + c.first,
-                               "Game saved for player Player"});
-        EXPECT_EQ(questLog.rfind("no tail", 0), std::string::npos) << questLog;
-        // No save or settings file was left half written.
-        for (const auto& entry : fs::directory_iterator(UserFolder())) {
-            const std::string name = entry.path().filename().string();
-            const size_t dot = name.rfind('.');
-            EXPECT_FALSE(dot != std::string::npos && name.size() - dot == 7 &&
-                         (name.find(".prog.") != std::string::npos || name.find(".ini.") != std::string::npos))
-                << name;
-        }
+TEST_P(CloseSignalsSaveAndEndTheGame, InTheHall) {
+    const TCloseInTheHall& c = GetParam();
+    if (!CopySampleGame())
+        GTEST_SKIP() << "no sample game in data/locations";
+    AppendToHallScript(c.fixture);
+    const std::string script = EndGameCommand(std::string(" --line '") + c.line + "'", c.action, root / "game.status");
+    TResult r = RunOnDisplay(script, root / "run", "1366x768x24", false, {{"QUILLMOOR_LOGO_TIME_MS", "1"}});
+    EXPECT_TRUE(r.exited);
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(ReadWholeFile(root / "game.status"), "exit 0\n");
+    EXPECT_NE(ReadWholeFile(UserFolder() / "Player.prog").find("done-in-the-hall"), std::string::npos);
+    const std::string appLog = BeforeTail(ReadWholeFile(UserFolder() / "AppLog.html"));
+    const std::string questLog = BeforeTail(ReadWholeFile(UserFolder() / "QuestLog.html"));
+    ExpectInOrder(appLog, {"FIXTURE: marked in the hall", std::string("Close requested by SIG") + c.first,
+                           "Game saved for player Player"});
+    EXPECT_EQ(questLog.rfind("no tail", 0), std::string::npos) << questLog;
+    // No save or settings file was left half written.
+    for (const auto& entry : fs::directory_iterator(UserFolder())) {
+        const std::string name = entry.path().filename().string();
+        const size_t dot = name.rfind('.');
+        EXPECT_FALSE(dot != std::string::npos && name.size() - dot == 7 &&
+                     (name.find(".prog.") != std::string::npos || name.find(".ini.") != std::string::npos))
+            << name;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(GameProcess, CloseSignalsSaveAndEndTheGame, ::testing::ValuesIn(CloseInTheHallCases()),
+                         [](const ::testing::TestParamInfo<TCloseInTheHall>& info) {
+                             return std::string(info.param.name);
+                         });
 
 namespace {
 
@@ -2003,6 +2012,29 @@ const char* const kLoopWithItsOwnAlarm =
     "        _signal.signal(_signal.SIGALRM, lambda number, frame: None)\n"
     "        while True:\n            pass\n";
 
+struct THungGame {
+    const char* name;
+    const char* loop;
+    const char* action;
+    const char* status;
+};
+
+void PrintTo(const THungGame& c, std::ostream* os) { *os << c.name; }
+
+const THungGame kHungGames[] = {
+    {"TwoTERM", kLoopForEver, " --signal TERM --signal TERM", "signal 15\n"},
+    {"INTThenINT", kLoopForEver, " --signal INT --signal INT", "signal 2\n"},
+    {"INTHUPThenINTAgain", kLoopForEver, " --signal INT --signal HUP --signal INT --signal-gap 0.25", "signal 2\n"},
+    {"INTThenTERM", kLoopForEver, " --signal INT --signal TERM", "signal 2\n"},
+    {"TERMAlone", kLoopForEver, " --signal TERM", "signal 15\n"},
+    {"TERMAloneTheAlarmCleared", kLoopClearingTheAlarm, " --signal TERM", "signal 15\n"},
+    {"TERMAloneSIGALRMHandledByTheScript", kLoopWithItsOwnAlarm, " --signal TERM", "signal 15\n"},
+};
+
+// Each case a test of its own: a game's start each, and for some the
+// grace, which a busy machine stretches.
+class CloseSignalsEndAHungGameByTheSignal : public GameProcess, public ::testing::WithParamInterface<THungGame> {};
+
 } // namespace
 
 // A game that never comes back to its frame loop (a delayed call that loops
@@ -2012,43 +2044,27 @@ const char* const kLoopWithItsOwnAlarm =
 // over (kCloseSignalGraceSeconds), whatever the script did with the alarm
 // and SIGALRM meanwhile. A signal of another kind is the same request: the
 // grace of the first ends the game, by the first.
-TEST_F(GameProcess, CloseSignalsEndAHungGameByTheSignal) {
-    struct TCase {
-        const char* name;
-        const char* loop;
-        const char* action;
-        const char* status;
-    };
-    const TCase cases[] = {
-        {"two TERM", kLoopForEver, " --signal TERM --signal TERM", "signal 15\n"},
-        {"INT then INT", kLoopForEver, " --signal INT --signal INT", "signal 2\n"},
-        {"INT, HUP, then INT again", kLoopForEver, " --signal INT --signal HUP --signal INT --signal-gap 0.25",
-         "signal 2\n"},
-        {"INT then TERM", kLoopForEver, " --signal INT --signal TERM", "signal 2\n"},
-        {"TERM alone", kLoopForEver, " --signal TERM", "signal 15\n"},
-        {"TERM alone, the alarm cleared", kLoopClearingTheAlarm, " --signal TERM", "signal 15\n"},
-        {"TERM alone, SIGALRM handled by the script", kLoopWithItsOwnAlarm, " --signal TERM", "signal 15\n"},
-    };
-    const fs::path base = root;
-    for (const TCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        root = base / c.name;
-        fs::create_directories(root / "run");
-        if (!CopySampleGame())
-            GTEST_SKIP() << "no sample game in data/locations";
-        AppendToHallScript((std::string(kHungCallFixtureHead) + c.loop + kHungCallFixtureTail).c_str());
-        // The drivers' usual bound: the grace is the game's own time, which
-        // a busy machine lengthens.
-        const std::string script = EndGameCommand(" --line 'FIXTURE: looping for ever'", c.action,
-                                                  root / "game.status");
-        TResult r = RunOnDisplay(script, root / "run", "1366x768x24", false, {{"QUILLMOOR_LOGO_TIME_MS", "1"}});
-        EXPECT_TRUE(r.exited);
-        EXPECT_EQ(r.code, 0) << "the game did not end";
-        EXPECT_EQ(ReadWholeFile(root / "game.status"), c.status);
-        // No frame took the signal.
-        EXPECT_EQ(ReadWholeFile(UserFolder() / "AppLog.html").find("Close requested by"), std::string::npos);
-    }
+TEST_P(CloseSignalsEndAHungGameByTheSignal, LoopingInADelayedCall) {
+    const THungGame& c = GetParam();
+    if (!CopySampleGame())
+        GTEST_SKIP() << "no sample game in data/locations";
+    AppendToHallScript((std::string(kHungCallFixtureHead) + c.loop + kHungCallFixtureTail).c_str());
+    // The grace is the game's own time, which a busy machine stretches
+    // without end: the driver waits for the game's end however long that
+    // takes on the clock, and gives up only once the game has had far more
+    // processor time than the grace.
+    const std::string script = EndGameCommand(" --line 'FIXTURE: looping for ever'",
+                                              std::string(c.action) + " --processor-time 60", root / "game.status");
+    TResult r = RunOnDisplay(script, root / "run", "1366x768x24", false, {{"QUILLMOOR_LOGO_TIME_MS", "1"}});
+    EXPECT_TRUE(r.exited);
+    EXPECT_EQ(r.code, 0) << "the game did not end";
+    EXPECT_EQ(ReadWholeFile(root / "game.status"), c.status);
+    // No frame took the signal.
+    EXPECT_EQ(ReadWholeFile(UserFolder() / "AppLog.html").find("Close requested by"), std::string::npos);
 }
+
+INSTANTIATE_TEST_SUITE_P(GameProcess, CloseSignalsEndAHungGameByTheSignal, ::testing::ValuesIn(kHungGames),
+                         [](const ::testing::TestParamInfo<THungGame>& info) { return std::string(info.param.name); });
 
 namespace {
 
@@ -2091,6 +2107,24 @@ const char* const kShutDownHangFixtureTail = R"(
 KESTRA_HALL.SCENE_SETUP = _shut_down_hang_setup
 )";
 
+struct TShutDownHang {
+    const char* name;
+    const char* hang;
+};
+
+void PrintTo(const TShutDownHang& c, std::ostream* os) { *os << c.name; }
+
+const TShutDownHang kShutDownHangs[] = {
+    {"AnAtexitHandler", "        _atexit.register(_hang_in_the_shut_down)\n"},
+    {"AnObjectTheInterpretersEndLetsGo", "        global _kept\n        _kept = _HangsWhenItGoes()\n"},
+    {"AnObjectOfTheHallsScriptLetGoAsTheHallGoes", "        self.fixture_kept = _HangsWhenItGoes()\n"},
+};
+
+// Each case a test of its own: a game's start and its grace each, which a
+// busy machine stretches.
+class CloseSignalsEndAShutDownWhoseScriptHangs : public GameProcess,
+                                                 public ::testing::WithParamInterface<TShutDownHang> {};
+
 } // namespace
 
 // A close signal's close whose shut-down runs a script's code that never
@@ -2098,40 +2132,33 @@ KESTRA_HALL.SCENE_SETUP = _shut_down_hang_setup
 // ends or when the hall's script goes in the teardown) still ends, by the
 // signal, once the grace is over: the game saved first, both logs closed
 // with their tail.
-TEST_F(GameProcess, CloseSignalsEndAShutDownWhoseScriptHangs) {
-    struct TCase {
-        const char* name;
-        const char* hang;
-    };
-    const TCase cases[] = {
-        {"an atexit handler", "        _atexit.register(_hang_in_the_shut_down)\n"},
-        {"an object the interpreter's end lets go",
-         "        global _kept\n        _kept = _HangsWhenItGoes()\n"},
-        {"an object of the hall's script, let go as the hall goes", "        self.fixture_kept = _HangsWhenItGoes()\n"},
-    };
-    const fs::path base = root;
-    for (const TCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        root = base / c.name;
-        fs::create_directories(root / "run");
-        if (!CopySampleGame())
-            GTEST_SKIP() << "no sample game in data/locations";
-        AppendToHallScript((std::string(kShutDownHangFixtureHead) + c.hang + kShutDownHangFixtureTail).c_str());
-        const std::string script = EndGameCommand(" --line 'FIXTURE: marked in the hall'", " --signal TERM --wait 60",
-                                                  root / "game.status");
-        TResult r = RunOnDisplay(script, root / "run", "1366x768x24", false, {{"QUILLMOOR_LOGO_TIME_MS", "1"}});
-        EXPECT_TRUE(r.exited);
-        EXPECT_EQ(r.code, 0) << "the game did not end";
-        EXPECT_EQ(ReadWholeFile(root / "game.status"), "signal 15\n");
-        EXPECT_NE(ReadWholeFile(UserFolder() / "Player.prog").find("done-in-the-hall"), std::string::npos);
-        const std::string appLog = BeforeTail(ReadWholeFile(UserFolder() / "AppLog.html"));
-        const std::string questLog = BeforeTail(ReadWholeFile(UserFolder() / "QuestLog.html"));
-        EXPECT_TRUE(fs::exists(root / "run" / "hanging-in-the-shut-down"));
-        ExpectInOrder(appLog, {"FIXTURE: marked in the hall", "Close requested by SIGTERM",
-                               "Game saved for player Player"});
-        EXPECT_EQ(questLog.rfind("no tail", 0), std::string::npos) << questLog;
-    }
+TEST_P(CloseSignalsEndAShutDownWhoseScriptHangs, OnceTheGraceIsOver) {
+    const TShutDownHang& c = GetParam();
+    if (!CopySampleGame())
+        GTEST_SKIP() << "no sample game in data/locations";
+    AppendToHallScript((std::string(kShutDownHangFixtureHead) + c.hang + kShutDownHangFixtureTail).c_str());
+    // The grace is the game's own time: the driver waits for the end however
+    // long a busy machine keeps the game from a processor, and gives up only
+    // once the game has had far more processor time than the grace.
+    const std::string script = EndGameCommand(" --line 'FIXTURE: marked in the hall'",
+                                              " --signal TERM --processor-time 60", root / "game.status");
+    TResult r = RunOnDisplay(script, root / "run", "1366x768x24", false, {{"QUILLMOOR_LOGO_TIME_MS", "1"}});
+    EXPECT_TRUE(r.exited);
+    EXPECT_EQ(r.code, 0) << "the game did not end";
+    EXPECT_EQ(ReadWholeFile(root / "game.status"), "signal 15\n");
+    EXPECT_NE(ReadWholeFile(UserFolder() / "Player.prog").find("done-in-the-hall"), std::string::npos);
+    const std::string appLog = BeforeTail(ReadWholeFile(UserFolder() / "AppLog.html"));
+    const std::string questLog = BeforeTail(ReadWholeFile(UserFolder() / "QuestLog.html"));
+    EXPECT_TRUE(fs::exists(root / "run" / "hanging-in-the-shut-down"));
+    ExpectInOrder(appLog, {"FIXTURE: marked in the hall", "Close requested by SIGTERM",
+                           "Game saved for player Player"});
+    EXPECT_EQ(questLog.rfind("no tail", 0), std::string::npos) << questLog;
 }
+
+INSTANTIATE_TEST_SUITE_P(GameProcess, CloseSignalsEndAShutDownWhoseScriptHangs, ::testing::ValuesIn(kShutDownHangs),
+                         [](const ::testing::TestParamInfo<TShutDownHang>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // The X server gone under the game: before the process ends (with the
 // status of Xlib's own handler), the game is saved and both logs are

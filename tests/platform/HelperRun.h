@@ -6,7 +6,10 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <ctime>
 #include <fcntl.h>
+#include <fstream>
+#include <iterator>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -100,27 +103,70 @@ public:
         m_status = st;
         return st;
     }
-    void Kill() { kill(m_pid, SIGKILL); }
-    void Signal(int signal) { kill(m_pid, signal); }
-    // Whether the helper has ended within seconds (times
-    // ORV_TEST_TIME_SCALE); killed when it has not, so that Wait returns.
-    bool EndsWithin(double seconds) {
+    // Nothing once the helper has ended (and been waited for: its id may be
+    // another's, and 0 is the test's own process group).
+    void Kill() { Signal(SIGKILL); }
+    void Signal(int signal) {
+        if (m_pid > 0)
+            kill(m_pid, signal);
+    }
+    // Whether the helper has ended; its status is kept for Wait.
+    bool Ended() {
         if (m_pid <= 0)
             return true;
+        int st = 0;
+        if (waitpid(m_pid, &st, WNOHANG) != m_pid)
+            return false;
+        m_pid = 0;
+        m_status = st;
+        return true;
+    }
+    // Waits until the helper has taken signal (it no longer waits for one
+    // of the helper's threads to take it), or has ended: its handler has
+    // then seen it, however long the machine kept the helper from a
+    // processor.
+    void WaitUntilTaken(int signal) {
+        while (!Ended() && Pending(signal))
+            usleep(1000);
+    }
+    // Whether the helper ends before its first thread (the one that runs
+    // its loop and handles the signals) has had seconds (times
+    // ORV_TEST_TIME_SCALE) of its own time from now: the clock's time less
+    // the time the thread spent ready to run, waiting for a processor, which
+    // a busy machine stretches without end. That is the time the signals'
+    // grace counts. No bound on the clock: the test's own timeout is that.
+    // Killed when it has not ended, so that Wait returns.
+    bool EndsWithinItsOwnTime(double seconds) {
         const double scale = std::getenv("ORV_TEST_TIME_SCALE") ? std::atof(std::getenv("ORV_TEST_TIME_SCALE")) : 1.0;
-        const long ticks = static_cast<long>(seconds * (scale > 0 ? scale : 1.0) * 100);
-        for (long i = 0; i <= ticks; ++i) {
-            int st = 0;
-            const pid_t r = waitpid(m_pid, &st, WNOHANG);
-            if (r == m_pid) {
-                m_pid = 0;
-                m_status = st;
-                return true;
+        const long long bound = static_cast<long long>(seconds * (scale > 0 ? scale : 1.0) * 1e9);
+        const long long start = MonotonicNs();
+        TThreadTimes first, last;
+        const bool known = ThreadTimes(first);
+        last = first;
+        while (!Ended()) {
+            long long own = MonotonicNs() - start;
+            bool waitingNow = false;
+            if (known) {
+                TThreadTimes now;
+                if (!ThreadTimes(now)) {
+                    usleep(10000);
+                    continue;
+                }
+                own -= now.waiting - first.waiting;
+                // The scheduler counts a wait when it ends: a thread ready
+                // to run that has had no processor since the last look is
+                // in one still.
+                waitingNow = now.onProcessor == last.onProcessor && ReadyToRun();
+                last = now;
+            }
+            if (own >= bound && !waitingNow) {
+                Kill();
+                Wait();
+                return false;
             }
             usleep(10000);
         }
-        Kill();
-        return false;
+        return true;
     }
     const std::vector<std::string>& Lines() const { return m_lines; }
     bool Saw(const std::string& word) const {
@@ -128,6 +174,43 @@ public:
     }
 
 private:
+    // The scheduler's account of the helper's first thread (nanoseconds).
+    struct TThreadTimes {
+        long long onProcessor = 0;
+        long long waiting = 0;
+    };
+
+    static long long MonotonicNs() {
+        struct timespec now {};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+    }
+    std::string ThreadFile(const char* name) const {
+        return "/proc/" + std::to_string(m_pid) + "/task/" + std::to_string(m_pid) + "/" + name;
+    }
+    // False when the system does not tell them (or the helper is gone).
+    bool ThreadTimes(TThreadTimes& times) const {
+        std::ifstream f(ThreadFile("schedstat"));
+        return static_cast<bool>(f >> times.onProcessor >> times.waiting);
+    }
+    bool ReadyToRun() const {
+        std::ifstream f(ThreadFile("stat"));
+        const std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+        const size_t paren = text.rfind(')');
+        return paren != std::string::npos && paren + 2 < text.size() && text[paren + 2] == 'R';
+    }
+    // Whether signal waits, sent to the helper and taken by none of its
+    // threads yet.
+    bool Pending(int signal) const {
+        std::ifstream f("/proc/" + std::to_string(m_pid) + "/status");
+        std::string line;
+        while (std::getline(f, line)) {
+            if (line.rfind("ShdPnd:", 0) == 0)
+                return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1;
+        }
+        return false;
+    }
+
     pid_t m_pid = 0;
     int m_status = 0;
     int m_stdin = -1;

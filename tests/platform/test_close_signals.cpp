@@ -110,12 +110,17 @@ TEST_P(CloseSignals, EndTheProcessAsTheyShould) {
         if (i < c.awaited.size() && *c.awaited[i]) {
             ASSERT_TRUE(helper.ReadUntil(c.awaited[i])) << c.awaited[i];
         }
-        if (i > 0 && c.gapMs > 0)
+        // The gap as the helper sees it: from the moment it took the one
+        // before, which a busy machine may put off.
+        if (i > 0 && c.gapMs > 0) {
+            helper.WaitUntilTaken(c.signals[i - 1]);
             usleep(static_cast<useconds_t>(c.gapMs * 1000));
+        }
         helper.Signal(c.signals[i]);
     }
     helper.CloseInput();
-    ASSERT_TRUE(helper.EndsWithin(30)) << "still running";
+    // However long a busy machine keeps it from a processor.
+    ASSERT_TRUE(helper.EndsWithinItsOwnTime(30)) << "still running";
     const int status = helper.Wait();
     if (*c.seen) {
         EXPECT_TRUE(helper.ReadUntil(c.seen)) << c.seen;

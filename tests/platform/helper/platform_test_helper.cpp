@@ -12,8 +12,9 @@
 //                                  a grace of seconds, then a loop that never
 //                                  asks for them
 //   platform_test_helper signals <grace> frame   the same with a loop that
-//                                  takes the first, then a shut-down twice as
-//                                  long as the grace; exit code 0
+//                                  takes the first, then a shut-down that
+//                                  ends twice the grace after standard input
+//                                  closes; exit code 0
 //   platform_test_helper signals <grace> hung-clearing-alarm   the hung loop
 //                                  clearing the process's alarm on each pass
 //   platform_test_helper signals <grace> hung-taking-alarm   the hung loop
@@ -40,9 +41,10 @@
 //                                  shut-down, ends it, then works for twice
 //                                  the grace; exit code 0
 //   platform_test_helper signals <grace> frame-behind-a-busier   a frame
-//                                  of 100 ms on a processor, made to wait
-//                                  for one (below), then the loop takes the
-//                                  signal; exit code 0
+//                                  at work until the signal has come, and
+//                                  100 ms on a processor after it, made to
+//                                  wait for one (below), then the loop takes
+//                                  the signal; exit code 0
 //   platform_test_helper signals <grace> hung-behind-a-busier   the hung
 //                                  loop, made to wait the same way
 //                                  (both: the loop's thread on one processor
@@ -206,9 +208,10 @@ int RunSignals(const std::string& grace, const std::string& loop) {
             for (;;)
                 SleepMs(10);
         }
-        WorkForMs(100);
+        // At work when the signal comes, whenever the test sends it.
         while (!Orv::OS::GetCloseSignal())
-            SleepMs(10);
+            WorkForMs(1);
+        WorkForMs(100);
         Orv::OS::NoteClosing();
         Say(std::string("taken-") + Orv::OS::CloseSignalName(Orv::OS::GetCloseSignal()));
         Say("closed");
@@ -234,9 +237,12 @@ int RunSignals(const std::string& grace, const std::string& loop) {
     Orv::OS::NoteClosing();
     Say(std::string("taken-") + Orv::OS::CloseSignalName(Orv::OS::GetCloseSignal()));
     if (loop == "frame" || loop == "busy") {
-        // A shut-down that takes its time: the grace must not end it.
-        if (loop == "frame")
+        // A shut-down that takes its time: the grace must not end it. It
+        // lasts until the test has sent what it sends during it.
+        if (loop == "frame") {
+            WaitForInputEnd();
             SleepMs(2000L * seconds);
+        }
         Say("closed");
         return 0;
     }
