@@ -57,6 +57,15 @@ protected:
         EXPECT_EQ(OrvTest::RunProgram(args, &output), 0) << output;
         return path;
     }
+    // The file opens no decoder and writes one error line: line, with the
+    // file's path for its "%".
+    void ExpectRefusedWithOneLine(const std::string& path, std::string line) {
+        line.replace(line.find('%'), 1, path);
+        const size_t errors = Errors().size();
+        EXPECT_EQ(Open(path), nullptr);
+        EXPECT_EQ(Errors().size(), errors + 1);
+        EXPECT_EQ(LogCount(true, line), 1u);
+    }
     // A file written by program (as Made), then tagged by mid3v2
     // (python3-mutagen) as taggers tag sound files of every kind: an ID3v2.4
     // tag with a title put in front of its bytes, with picture (a file) a
@@ -351,12 +360,7 @@ TEST_F(OggDecoderTest, FilesBehindAnId3TagAreNamedByWhatFollowsTheTag) {
         const std::string path = Tagged(c.name, c.program, &tagEnd);
         ASSERT_EQ(OrvTest::ReadWholeFile(path).compare(tagEnd, std::strlen(c.follows), c.follows), 0)
             << "not what the tool wrote before";
-        std::string line = c.line;
-        line.replace(line.find('%'), 1, path);
-        const size_t errors = Errors().size();
-        EXPECT_EQ(Open(path), nullptr);
-        EXPECT_EQ(Errors().size(), errors + 1);
-        EXPECT_EQ(LogCount(true, line), 1u);
+        ExpectRefusedWithOneLine(path, c.line);
     }
 }
 
@@ -410,12 +414,7 @@ TEST_F(OggDecoderTest, TrackerModulesBehindAnId3TagAreNamedAsModules) {
                 << "the module plays silence";
         }
         const std::string path = Tagged(c.name, {"cp", bare});
-        std::string line = c.line;
-        line.replace(line.find('%'), 1, path);
-        const size_t errors = Errors().size();
-        EXPECT_EQ(Open(path), nullptr);
-        EXPECT_EQ(Errors().size(), errors + 1);
-        EXPECT_EQ(LogCount(true, line), 1u);
+        ExpectRefusedWithOneLine(path, c.line);
     }
 }
 
@@ -446,12 +445,8 @@ TEST_F(OggDecoderTest, AModuleSignatureBehindATagCountsOnlyWhole) {
             const std::string cut = (m_dir / ("cut." + std::to_string(length))).string();
             OrvTest::WriteWholeFile(cut, module.substr(0, length));
             const std::string path = Tagged("cut-" + std::to_string(length) + "." + c.kind, {"cp", cut});
-            const size_t errors = Errors().size();
-            EXPECT_EQ(Open(path), nullptr);
-            EXPECT_EQ(Errors().size(), errors + 1);
-            EXPECT_EQ(LogCount(true, "Tracker module: " + path + ": " +
-                                         (length == c.signatureEnd ? std::string(c.whole) : unknown)),
-                      1u);
+            ExpectRefusedWithOneLine(path, "Tracker module: %: " +
+                                               (length == c.signatureEnd ? std::string(c.whole) : unknown));
         }
     }
 }
