@@ -340,6 +340,9 @@ void CAppSceneHost::LoadScenePaths(const GuidT<GUID_SCENE>& scene) {
 
 void CAppSceneHost::CancelDrag() { m_app.CancelDrag(true); }
 
+// The input rule counts it as it counts a scene loaded or removed.
+void CAppSceneHost::OnScreenChangedInScene() { m_app.m_screenInput.NoteScreenChange(); }
+
 void CAppSceneHost::BeginItemDrag(CBaseScene* scene) {
     if (IWidget* item = m_app.GetDraggedItem())
         m_app.BeginItemDrag(scene, item);

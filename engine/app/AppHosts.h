@@ -68,6 +68,7 @@ public:
     void ClearExternalDrag() override;
     IWidget* GetDraggedItem() override;
     void SetTooltipOwner(IWidget* widget) override;
+    void OnScreenChangedInScene() override;
     void OnSceneVisited(const GuidT<GUID_SCENE>& scene) override;
     void RestartSceneQuests(CBaseScene* scene) override;
     void CheckQuests() override;

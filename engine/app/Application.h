@@ -351,6 +351,8 @@ private:
     // SUBPOCKET, else on POCKET, else the game scene on SCENE.
     CBaseScene* CurrentDropScene();
     friend class Internal::CAppItemDragHost;
+    // Tells the input rule of a screen changed inside a scene.
+    friend class Internal::CAppSceneHost;
 
     // 1. aspect ratios
     float m_aspect = 0.f, m_invAspect = 0.f, m_normalAspect = 0.f;

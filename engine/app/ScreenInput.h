@@ -5,16 +5,18 @@
 //
 // The screen is the set of scenes on the layers: its serial changes with
 // every scene loaded on a layer or removed from one, a player change's
-// rebuild included (NoteScreenChange). The device counts its message pumps
-// and tags every event a pump hands on with the pump's number, and a press
-// also with the pump that read the first press of its click series. The
-// first frame that shows a screen (one the fade does not cover whole) notes
-// the pumps done before it (NoteFrameShown). A left or right press read by a
-// pump is then taken only when the screen has shown and its series began in
-// a pump after the one that followed that frame: the pump right after it may
-// read presses made before the frame showed, and a later press of a series
-// begun before belongs with the first. A press not taken goes to no scene,
-// and its release goes with it.
+// rebuild included, and with what a press opens inside a scene that any
+// press closes, a card in all but name (the strategy guide's large picture),
+// as it comes up and as it goes (NoteScreenChange). The device counts its
+// message pumps and tags every event a pump hands on with the pump's number,
+// and a press also with the pump that read the first press of its click
+// series. The first frame that shows a screen (one the fade does not cover
+// whole) notes the pumps done before it (NoteFrameShown). A left or right
+// press read by a pump is then taken only when the screen has shown and its
+// series began in a pump after the one that followed that frame: the pump
+// right after it may read presses made before the frame showed, and a later
+// press of a series begun before belongs with the first. A press not taken
+// goes to no scene, and its release goes with it.
 //
 //   CScreenInput rule(std::make_unique<CMyHost>());
 //   rule.NoteScreenChange();        // a scene was loaded on a layer
@@ -56,7 +58,8 @@ public:
     // still read input made before it showed).
     bool IsScreenShown() const { return m_shownScreen == m_screenSerial; }
     uint32_t GetScreenShownAfterPump() const { return m_screenShownAfterPump; }
-    // The layers now hold another set of scenes.
+    // The layers now hold another set of scenes, or something a press
+    // opened inside a scene came up or went.
     void NoteScreenChange() { ++m_screenSerial; }
     // A frame was shown (covered: the fade hid it whole): the first to show
     // a new screen notes the pumps done before it.

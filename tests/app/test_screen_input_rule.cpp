@@ -92,6 +92,52 @@ TEST_F(ScreenInputRule, TakesAPressOnlyWhenItsSeriesBeganAfterThePumpThatFollowe
     }
 }
 
+// Something a press opens inside a scene (the guide's large picture) is a
+// new screen, noted while that press is handed on: the later presses of its
+// series are not taken, whether the pump that read the first one read them
+// too or a later one did once the picture showed; a press of a series begun
+// after the pump that followed the picture's first frame is taken.
+TEST_F(ScreenInputRule, WhatAPressOpensInsideASceneIsClosedOnlyByAPressMadeWhileItShows) {
+    struct Case {
+        const char* name;
+        bool sameTakesTheSecond;  // the first press's pump reads the second too
+    } cases[] = {
+        {"the second press read by the same pump", true},
+        {"the second press read after the picture showed", false},
+    };
+    uint32_t pump = 10;
+    ShowNewScreen(pump);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OrvTest::CStdoutLogCapture log;
+        pump += 10;
+        host->pumps = pump;
+        const uint32_t series = pump;
+        ASSERT_TRUE(rule->IsInputReady());
+        ASSERT_TRUE(rule->Takes(Press(pump, series)));
+        rule->NoteScreenChange();  // the picture came up
+        EXPECT_FALSE(rule->IsInputReady());
+        EXPECT_TRUE(rule->Takes(Release(pump)));
+        if (!c.sameTakesTheSecond) {
+            rule->NoteFrameShown(false);
+            EXPECT_FALSE(rule->IsInputReady());
+            host->pumps = ++pump;
+            EXPECT_TRUE(rule->IsInputReady());
+        }
+        EXPECT_FALSE(rule->Takes(Press(pump, series)));
+        EXPECT_FALSE(rule->Takes(Release(pump)));
+        EXPECT_EQ(NotTakenLines(log), 1u);
+        if (c.sameTakesTheSecond) {
+            rule->NoteFrameShown(false);
+            host->pumps = ++pump;
+        }
+        // A press of its own, after the pump that followed the first frame.
+        host->pumps = ++pump;
+        EXPECT_TRUE(rule->Takes(Press(pump, pump)));
+        EXPECT_TRUE(rule->Takes(Release(pump)));
+    }
+}
+
 // Before its first frame a screen takes no press a pump read, however its
 // series began; a press not read by a pump (the engine's or a test's own)
 // is not judged, nor are moves, keys and releases of presses taken.
