@@ -33,7 +33,7 @@ bool CScreenInput::Takes(const TInputEvent& event) {
     if (event.type == LMOUSE_DOWN || event.type == RMOUSE_DOWN) {
         notTaken = IsPressForAnotherScreen(event);
         if (notTaken)
-            GetAppLog() << "Press made before the screen showed: not taken";
+            GetAppLog() << "Press of a click series begun before the screen showed: not taken";
         return !notTaken;
     }
     if (event.type == LMOUSE_UP || event.type == RMOUSE_UP) {

@@ -18,6 +18,11 @@
 // press of a series begun before belongs with the first. A press not taken
 // goes to no scene, and its release goes with it.
 //
+// So a press made while the screen shows is not taken either when it falls
+// into the series of a press made before (at the same point, within the
+// series' time): whether a press would be taken (IsInputReady) speaks of a
+// press that begins a new click series.
+//
 //   CScreenInput rule(std::make_unique<CMyHost>());
 //   rule.NoteScreenChange();        // a scene was loaded on a layer
 //   rule.NoteFrameShown(false);     // a frame showed it
@@ -72,13 +77,16 @@ public:
     // read by the pump (pump 0) never is.
     bool IsPressForAnotherScreen(const TInputEvent& event) const;
     // Whether the event goes on to the scenes: not for a press made for
-    // another screen (with a log line), nor for the release of the last
-    // press of its button that was not taken. Moves, keys and other releases
-    // always do.
+    // another screen (with a log line that names the rule: "Press of a click
+    // series begun before the screen showed: not taken"), nor for the
+    // release of the last press of its button that was not taken. Moves,
+    // keys and other releases always do.
     bool Takes(const TInputEvent& event);
-    // Whether a press read by the next pump would be taken: the current
-    // screen was shown and a pump has followed that, and the host's states
-    // take a press. Published on the window after each frame
+    // Whether a press that begins a new click series, read by the next
+    // pump, would be taken: the current screen was shown and a pump has
+    // followed that, and the host's states take a press. A press of a
+    // series begun before the screen showed is not taken however this
+    // answers. Published on the window after each frame
     // (CDevice::publishInputState).
     bool IsInputReady() const;
 

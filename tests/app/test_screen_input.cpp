@@ -20,7 +20,7 @@
 namespace {
 
 const char kCard[] = "ui/tutorial_msg_box";
-const char kNotTaken[] = "Press made before the screen showed: not taken";
+const char kNotTaken[] = "Press of a click series begun before the screen showed: not taken";
 
 // The application on a window of its own server, the frame loop's two
 // halves by hand: a frame (update and draw), then the pump that reads what
@@ -219,7 +219,7 @@ TEST_F(ScreenInput, InputNotReadByThePumpIsTakenAsBefore) {
 }
 
 // The window's _ORV_INPUT after each frame: the frame's number and whether a
-// press read after it would be taken.
+// press read after it that begins a new click series would be taken.
 class InputProperty : public ScreenInput {
 protected:
     // [frame, ready], or empty when the window has no such property.

@@ -12,7 +12,7 @@
 
 namespace {
 
-const char kNotTaken[] = "Press made before the screen showed: not taken";
+const char kNotTaken[] = "Press of a click series begun before the screen showed: not taken";
 
 class CFakeHost : public Orv::IScreenInputHost {
 public:
@@ -170,7 +170,8 @@ TEST_F(ScreenInputRule, AReleaseGoesWithTheLastPressOfItsButton) {
     EXPECT_FALSE(rule->Takes(Release(13, false)));
 }
 
-// Whether a press read by the next pump would be taken: once the screen
+// Whether a press that begins a new click series, read by the next pump,
+// would be taken: once the screen
 // showed and a pump followed its first frame, while the host's states take
 // a press. Every frame shown is counted, covered or not.
 TEST_F(ScreenInputRule, InputIsReadyOnceAPumpFollowedTheScreensFirstFrame) {

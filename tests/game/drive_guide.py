@@ -68,7 +68,7 @@ ADDRESS = "https://example.org/quillmoor"
 BOX_SHOWN = "UI_MSGBOX: shown"
 PROCESSED = "MISC_STRATEGYGUIDE: click processed"
 NOT_PROCESSED = "MISC_STRATEGYGUIDE: click not processed"
-NOT_TAKEN = "Press made before the screen showed: not taken"
+NOT_TAKEN = "Press of a click series begun before the screen showed: not taken"
 
 
 def region(d, box):
