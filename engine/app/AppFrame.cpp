@@ -263,7 +263,7 @@ void CApplication::DrawFrame() {
 
     if (m_driver) {
         m_driver->endScene();
-        NoteFrameShown(covered);
+        m_screenInput.NoteFrameShown(covered);
         // Marks the end of start-up in the log, for whoever times it, the
         // first frame that holds a main scene (the logo; the fade in from
         // black still covers it whole), and the first frame in which that
@@ -289,36 +289,7 @@ void CApplication::DrawFrame() {
         m_stateHolder->RunFrame();
     // What a program that drives the game waits for before it clicks.
     if (m_driver && m_device)
-        m_device->publishInputState(m_shownFrames, IsInputReady());
-}
-
-void CApplication::NoteFrameShown(bool covered) {
-    ++m_shownFrames;
-    // A frame the fade covers whole shows nothing of its scenes.
-    if (!covered && m_shownScreen != m_screenSerial) {
-        m_shownScreen = m_screenSerial;
-        m_screenShownAfterPump = m_device ? m_device->getPumpCount() : 0;
-    }
-}
-
-bool CApplication::IsInputReady() const {
-    if (!IsScreenShown() || !m_device || m_device->getPumpCount() <= m_screenShownAfterPump)
-        return false;
-    if (IsFadeRunning() || m_scheduler.GetClock() < m_inputBlockTime || !IsUpdateAllowed())
-        return false;
-    if (m_session.IsRebuildDue())
-        return false;
-    for (int layer = 0; layer < LAYER_COUNT; ++layer)
-        if (!m_pendingNames[layer].empty() || m_pendingDestroy[layer])
-            return false;
-    // A search that takes no find yet (its first second).
-    boost::shared_ptr<IScene> scene;
-    if (m_layers.Get(SCENE, scene)) {
-        CBaseScene* main = AsBaseScene(scene.get());
-        if (main && !main->TakesPressesNow())
-            return false;
-    }
-    return true;
+        m_device->publishInputState(m_screenInput.GetShownFrameCount(), m_screenInput.IsInputReady());
 }
 
 void CApplication::UpdateHover() {

@@ -340,6 +340,9 @@ void CAppSceneHost::LoadScenePaths(const GuidT<GUID_SCENE>& scene) {
 
 void CAppSceneHost::CancelDrag() { m_app.CancelDrag(true); }
 
+// The input rule counts it as it counts a scene loaded or removed.
+void CAppSceneHost::OnScreenChangedInScene() { m_app.m_screenInput.NoteScreenChange(); }
+
 void CAppSceneHost::BeginItemDrag(CBaseScene* scene) {
     if (IWidget* item = m_app.GetDraggedItem())
         m_app.BeginItemDrag(scene, item);
@@ -472,6 +475,26 @@ void CAppHiddenObjectHost::OnSceneCompleted(const GuidT<GUID_SCENE>& scene) {
 bool CAppHiddenObjectHost::IsSceneCompleted(const GuidT<GUID_SCENE>& scene) {
     Quest::CQuestEngine* e = Engine(m_app);
     return e && e->IsSceneCompleted(scene);
+}
+
+// --- the input rule of the screens ---------------------------------------------------
+
+uint32_t CAppScreenInputHost::GetPumpCount() {
+    CDevice* device = m_app.GetDeviceLayer();
+    return device ? device->getPumpCount() : 0;
+}
+
+bool CAppScreenInputHost::TakesPresses() {
+    if (m_app.IsFadeRunning() || m_app.GetTime() < m_app.GetInputBlockTime() || !m_app.IsUpdateAllowed())
+        return false;
+    if (m_app.GetSession().IsRebuildDue())
+        return false;
+    for (int layer = 0; layer < LAYER_COUNT; ++layer)
+        if (!m_app.GetPendingSceneName(layer).empty() || m_app.IsDestroyPending(layer))
+            return false;
+    // A search that takes no find yet (its first second).
+    CBaseScene* main = AsBaseScene(m_app.GetScene(SCENE));
+    return !main || main->TakesPressesNow();
 }
 
 } // namespace Internal

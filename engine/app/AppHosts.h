@@ -3,6 +3,7 @@
 // the application that owns them (installed at device creation and removed
 // before the application goes away).
 #include "Scenery/core/SceneHost.h"
+#include "app/ScreenInput.h"
 #include "data/GameData.h"
 #include "gameplay/HiddenObjectHost.h"
 #include "gameplay/InventoryHost.h"
@@ -67,6 +68,7 @@ public:
     void ClearExternalDrag() override;
     IWidget* GetDraggedItem() override;
     void SetTooltipOwner(IWidget* widget) override;
+    void OnScreenChangedInScene() override;
     void OnSceneVisited(const GuidT<GUID_SCENE>& scene) override;
     void RestartSceneQuests(CBaseScene* scene) override;
     void CheckQuests() override;
@@ -181,6 +183,18 @@ public:
     bool IsDragDropActive() override;
     void SetExternalDragActive(bool on) override;
     void PlaySoundEvent(const std::string& code) override;
+
+private:
+    CApplication& m_app;
+};
+
+// What the input rule of the screens asks: the device's pumps and the
+// application's states that keep a press from being taken.
+class CAppScreenInputHost : public IScreenInputHost {
+public:
+    explicit CAppScreenInputHost(CApplication& app) : m_app(app) {}
+    uint32_t GetPumpCount() override;
+    bool TakesPresses() override;
 
 private:
     CApplication& m_app;

@@ -33,31 +33,16 @@ void CApplication::CallClickEffects(bool processed) {
     }
 }
 
-bool CApplication::IsPressForAnotherScreen(const TInputEvent& event) const {
-    if (event.pump == 0 || (event.type != LMOUSE_DOWN && event.type != RMOUSE_DOWN))
-        return false;
-    // The pump right after the screen's first frame may read presses made
-    // before that frame showed; a press of a series begun before then (the
-    // second of a double click) belongs with the first, made for the screen
-    // before.
-    return !IsScreenShown() || event.seriesPump <= m_screenShownAfterPump + 1;
-}
-
 void CApplication::OnInput(const TInputEvent& event) {
     if (GetTime() < m_inputBlockTime || !IsUpdateAllowed() || IsFadeRunning())
         return;
     // A press made for another screen goes to no scene: a card or box that
     // came up is closed only by a press made while it shows. Its release
     // goes with it.
-    const bool left = event.type == LMOUSE_DOWN || event.type == LMOUSE_UP;
-    if (event.type == LMOUSE_DOWN || event.type == RMOUSE_DOWN) {
-        bool& notTaken = m_pressNotTaken[left ? 0 : 1];
-        notTaken = IsPressForAnotherScreen(event);
-        if (notTaken) {
-            GetAppLog() << "Press made before the screen showed: not taken";
-            return;
-        }
-    }
+    // (A left release not taken still brings the busy state up to date.)
+    const bool taken = m_screenInput.Takes(event);
+    if (!taken && event.type != LMOUSE_UP)
+        return;
     if (event.type == KEY_DOWN)
         OnKeyDown(event);
     if (event.type == MOUSE_MOVE) {
@@ -66,13 +51,8 @@ void CApplication::OnInput(const TInputEvent& event) {
     }
     if (event.type == LMOUSE_UP)
         m_busy = IsInputBusy();
-    if (event.type == LMOUSE_UP || event.type == RMOUSE_UP) {
-        bool& notTaken = m_pressNotTaken[left ? 0 : 1];
-        if (notTaken) {
-            notTaken = false;
-            return;
-        }
-    }
+    if (!taken)
+        return;
 
     const bool press = event.type == LMOUSE_DOWN;
     bool handled = false;

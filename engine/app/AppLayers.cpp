@@ -123,7 +123,7 @@ void CApplication::DestroyLayer(int layer) {
     ResetHoverRefs();
     s->OnSceneUnLoad();
     m_layers.Remove(layer);
-    NoteScreenChange();
+    m_screenInput.NoteScreenChange();
     if (CSavedGame* game = GetSavedGame(); game && (layer == POCKET || layer == SUBPOCKET))
         game->GetQuestEngine().RefreshQuestScenes();
     if (layer == SCENE) {
@@ -210,7 +210,7 @@ bool CApplication::ReplaceScene(int layer, const std::string& name, const std::f
             m_layers.Set(layer, s);
         else
             m_layers.Remove(layer);
-        NoteScreenChange();
+        m_screenInput.NoteScreenChange();
     }
     IScene* now = GetScene(layer);
     if (now) {

@@ -35,6 +35,7 @@
 #include "app/GameSession.h"
 #include "app/InputReceiver.h"
 #include "app/ScreenGeometry.h"
+#include "app/ScreenInput.h"
 #include "records/FlatStorage.h"
 #include "data/GameData.h"
 #include "data/SceneInfoCache.h"
@@ -203,31 +204,7 @@ public:
     Internal::CStateHolder& GetStateHolder() { return *m_stateHolder; }
     CCrossfadeQuad& GetFadeQuad() { return m_fadeQuad; }
 
-    // --- screens ------------------------------------------------------------------
-    // The screen is the set of scenes on the layers: its serial changes with
-    // every scene loaded on a layer or removed from one (a player change's
-    // rebuild included).
-    uint64_t GetScreenSerial() const { return m_screenSerial; }
-    // The frames shown so far (the ends of the draws).
-    uint32_t GetShownFrameCount() const { return m_shownFrames; }
-    // Whether the current screen has been shown, and the number of the
-    // device's pumps done before its first frame was (the next pump may
-    // still read input made before it showed).
-    bool IsScreenShown() const { return m_shownScreen == m_screenSerial; }
-    uint32_t GetScreenShownAfterPump() const { return m_screenShownAfterPump; }
-    // Whether a press read by the next pump would be taken: the current
-    // screen was shown and a pump has followed that, no fade runs, the input
-    // block is over, updates are allowed, and no rebuild, scene change or
-    // scene removal waits. Published on the window after each frame
-    // (CDevice::publishInputState).
-    bool IsInputReady() const;
-
     // --- input ------------------------------------------------------------------
-    // A press the device's pump read that was made for another screen than
-    // the current one: the screen has not shown yet, or the press's click
-    // series began before the pump after the screen's first frame. Input not
-    // read by the pump (pump 0) never is.
-    bool IsPressForAnotherScreen(const TInputEvent& event) const;
     // An item is dragged, or a scene drags a widget of its own (layers 9 to 0).
     bool IsInputBusy();
     bool IsBusy() const { return m_busy; }
@@ -367,11 +344,6 @@ private:
     // The frame's hover changes: OnMouseLeave for the widget the pointer
     // left, OnMouseEnter for the opaque widget it entered.
     void UpdateHover();
-    // The layers now hold another set of scenes.
-    void NoteScreenChange() { ++m_screenSerial; }
-    // A frame was shown (covered: the fade hid it whole): the first to show
-    // a new screen notes the pumps done before it.
-    void NoteFrameShown(bool covered);
     // Calls the click-processed or click-not-processed effect of the scene of
     // every layer but COMMON_ANIM, top down.
     void CallClickEffects(bool processed);
@@ -379,6 +351,8 @@ private:
     // SUBPOCKET, else on POCKET, else the game scene on SCENE.
     CBaseScene* CurrentDropScene();
     friend class Internal::CAppItemDragHost;
+    // Tells the input rule of a screen changed inside a scene.
+    friend class Internal::CAppSceneHost;
 
     // 1. aspect ratios
     float m_aspect = 0.f, m_invAspect = 0.f, m_normalAspect = 0.f;
@@ -439,13 +413,9 @@ private:
     bool m_firstFrameDrawn = false;
     bool m_firstSceneDrawn = false;
     bool m_firstSceneShown = false;
-    // The screens (see GetScreenSerial) and the frames that showed them.
-    uint64_t m_screenSerial = 1;
-    uint64_t m_shownScreen = 0;  // the screen the last frame shown showed
-    uint32_t m_screenShownAfterPump = 0;
-    uint32_t m_shownFrames = 0;
-    // The last left and right press were not taken (their releases go too).
-    bool m_pressNotTaken[2] = {false, false};
+    // The screens, the frames that showed them and the presses made for
+    // them (ScreenInput.h).
+    CScreenInput m_screenInput{std::make_unique<Internal::CAppScreenInputHost>(*this)};
     // 24.
     std::vector<TWidgetRef> m_drawAfterUi;
     // 25. the game clock

@@ -83,9 +83,11 @@ public:
     };
     TInputOrigin inputOrigin() const { return m_origin; }
     // The property _ORV_INPUT (CARDINAL, format 32) on the window: the
-    // number of the frame just shown and 1 when a press read after it would
-    // be taken, else 0. Written only when it changes; nothing without a
-    // window.
+    // number of the frame just shown and 1 when a press read after it that
+    // begins a new click series would be taken, else 0 (a press of a series
+    // begun before the screen showed is not taken either way: a program
+    // that drives the game keeps its presses of one screen out of the last
+    // one's series). Written only when it changes; nothing without a window.
     void publishInputState(uint32_t frame, bool ready);
     // Whether the window was asked to close (a WM_DELETE_WINDOW message, or
     // a close signal: OS::GetCloseSignal), looked for among the events that

@@ -91,6 +91,8 @@ public:
     }
     bool OnInputEvent(const Orv::TInputEvent& e) override {
         m_log->events.push_back("input " + m_name + " " + std::to_string(static_cast<int>(e.type)));
+        if (onInput)
+            onInput(e);
         return handles;
     }
     void OnSceneUnLoad() override {
@@ -108,6 +110,7 @@ public:
     std::function<void()> onRender;  // runs after each draw is logged
     std::function<void()> onUpdate;  // runs after each update is logged
     std::function<void()> onUnload;  // runs after the unload is logged
+    std::function<void(const Orv::TInputEvent&)> onInput;  // runs after each input event is logged
 
 private:
     std::string m_name;

@@ -12,6 +12,7 @@
 #include <X11/Xlib.h>
 
 #include "AppTestSupport.h"
+#include "Scenery/core/SceneHost.h"
 #include "platform/Log.h"
 #include "support/EnvGuard.h"
 #include "support/VirtualDisplay.h"
@@ -19,7 +20,7 @@
 namespace {
 
 const char kCard[] = "ui/tutorial_msg_box";
-const char kNotTaken[] = "Press made before the screen showed: not taken";
+const char kNotTaken[] = "Press of a click series begun before the screen showed: not taken";
 
 // The application on a window of its own server, the frame loop's two
 // halves by hand: a frame (update and draw), then the pump that reads what
@@ -218,7 +219,7 @@ TEST_F(ScreenInput, InputNotReadByThePumpIsTakenAsBefore) {
 }
 
 // The window's _ORV_INPUT after each frame: the frame's number and whether a
-// press read after it would be taken.
+// press read after it that begins a new click series would be taken.
 class InputProperty : public ScreenInput {
 protected:
     // [frame, ready], or empty when the window has no such property.
@@ -316,6 +317,47 @@ TEST_F(InputProperty, SaysWhenAPressReadAfterTheFrameWouldBeTaken) {
         }
         Pump();
     }
+}
+
+// Something a press opens inside a scene (as the guide's large picture)
+// is told to the scene host, and it is a new screen like a card on a layer
+// of its own: the second press of the double click that opened it is not
+// taken, the window says no press is taken until the picture has shown and
+// a pump has followed, and a press of a series of its own is taken.
+TEST_F(InputProperty, SomethingAPressOpensInsideASceneIsANewScreen) {
+    ASSERT_TRUE(app->ChangeSceneNow(Orv::SCENE, "loc/hall"));
+    Frames(3);
+    app->Scene(Orv::SCENE)->handles = true;
+    int opened = 0;
+    app->Scene(Orv::SCENE)->onInput = [&](const Orv::TInputEvent& e) {
+        if (e.type == Orv::LMOUSE_DOWN && opened++ == 0)
+            Orv::GetSceneInputHost().OnScreenChangedInScene();
+    };
+    Frame();
+    ASSERT_EQ(Read().at(1), 1);
+    clock += 5000;
+    const uint32_t first = clock;
+    Click();
+    size_t mark = Mark();
+    Pump();  // the first press opens the picture
+    ASSERT_EQ(ButtonsTo("loc/hall", mark), (Strings{"0", "1"}));
+    Frame();  // the picture's first frame
+    EXPECT_EQ(Read().at(1), 0);
+    clock = first + 150;
+    Click();
+    mark = Mark();
+    Pump();  // the second press, read right after that frame
+    EXPECT_EQ(ButtonsTo("loc/hall", mark), Strings{});
+    EXPECT_EQ(NotTakenLines(), 1);
+    Frame();
+    EXPECT_EQ(Read().at(1), 1);
+
+    clock += 2000;
+    Click();
+    mark = Mark();
+    Pump();
+    EXPECT_EQ(ButtonsTo("loc/hall", mark), (Strings{"0", "1"}));
+    EXPECT_EQ(NotTakenLines(), 1);
 }
 
 } // namespace

@@ -14,8 +14,8 @@ the game has read both presses and taken input again, the card still
 shows; a later single click closes it, and the lamp was never clicked.
 
 Every click but the double click is made once the window's _ORV_INPUT
-property says the game takes a press; it is made again only when the log
-says the game did not take it.
+property says the game takes a press that begins a new click series; it is
+made again only when the log says the game did not take it.
 
 usage: drive_double_click.py --round quick|slow --log AppLog.html --out DIR
                              [--quest-log QuestLog.html (not read)]
@@ -34,7 +34,7 @@ import drive_game as dg  # noqa: E402
 import drive_options  # noqa: E402
 import game_support as gs  # noqa: E402
 
-NOT_TAKEN = "Press made before the screen showed: not taken"
+NOT_TAKEN = "Press of a click series begun before the screen showed: not taken"
 LAMP = "KESTRA_HALL: lamp clicked"
 
 

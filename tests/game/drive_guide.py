@@ -6,15 +6,18 @@ From the hall, the interface's "strategy" button (shown there) opens the
 guide: the contents show without a page counter; the pointer on a link
 redraws it blue; the link opens chapter 1, whose counter changes with
 "page_forward"; a thumbnail click shows the large picture and the next click
-closes it; while the lockbox was never visited, the lockbox chapter's link
-shows the message box with the gate's text (dark on the light box), centred
-above the contents, whose OK closes it; "btg_roll" returns to the hall, its
-press taken as handled (the guide's scene hears no misclick). After a visit
-to the lockbox (its question, dark on its light box, answered with yes, its
-back widget leads back) the same link opens the lockbox chapter. On the last
-page of chapter 1 "reference" starts the stand-in xdg-open; "btg_roll"
-returns to the hall, the stand-in must have recorded exactly the one
-address, and the window is closed.
+closes it; a double click on a thumbnail (two presses 150 ms apart, the
+pointer still) shows it large and leaves it there, the second press made
+before it showed and not taken, until a later click closes it; while the
+lockbox was never visited, the lockbox chapter's link shows the message box
+with the gate's text (dark on the light box), centred above the contents,
+whose OK closes it; "btg_roll" returns to the hall, its press taken as
+handled (the guide's scene hears no misclick). After a visit to the lockbox
+(its question, dark on its light box, answered with yes, its back widget
+leads back) the same link opens the lockbox chapter. On the last page of
+chapter 1 "reference" starts the stand-in xdg-open; "btg_roll" returns to
+the hall, the stand-in must have recorded exactly the one address, and the
+window is closed.
 
 usage: drive_guide.py --log AppLog.html --out DIR --record FILE
 Exit code 0 when every step was seen; otherwise the failed step's number,
@@ -22,14 +25,15 @@ with a line on standard error."""
 import argparse
 import os
 import re
+import subprocess
 import sys
 
 from Xlib import X
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from game_support import (find_game_window, run_closing, click_logo, click_until, close_first_visit_card,  # noqa: E402
-                          fail, hover, log_has, near,
-                          screen_pixel, settles, shot, wait_for)
+                          count_in, fail, hover, log_has, near,
+                          screen_pixel, settles, shot, wait_for, wait_input)
 
 STRATEGY_BUTTON = (73, 720)    # the interface's "strategy" button
 STRATEGY_COLOUR = (0xc0, 0x80, 0x40)
@@ -64,6 +68,7 @@ ADDRESS = "https://example.org/quillmoor"
 BOX_SHOWN = "UI_MSGBOX: shown"
 PROCESSED = "MISC_STRATEGYGUIDE: click processed"
 NOT_PROCESSED = "MISC_STRATEGYGUIDE: click not processed"
+NOT_TAKEN = "Press of a click series begun before the screen showed: not taken"
 
 
 def region(d, box):
@@ -223,6 +228,35 @@ def play(a, d, game):
     if not click_until([(700, 640)], lambda: not near(screen_pixel(d, *LARGE_PIXEL), PICTURE_COLOURS[1], 12),
                        a.timeout):
         return fail(6, "the next click did not close the large picture")
+
+    # A double click on the third thumbnail, the pointer kept still: the
+    # first press shows the picture large, the second was made before it
+    # showed and leaves it up. Once the game has read both and takes input
+    # again, the picture still shows; a later click closes it.
+    def third_large():
+        return near(screen_pixel(d, *LARGE_PIXEL), PICTURE_COLOURS[2], 12)
+    third = (THUMBNAIL[0], THUMBNAIL[1] + 134 * 2)
+    processed = count_in(a.log, PROCESSED)
+    refused = count_in(a.log, NOT_TAKEN)
+    if not hover(third, a.timeout):
+        return fail(6, "the guide did not take input before the double click")
+    subprocess.run(["xdotool", "click", "--repeat", "2", "--delay", "150", "1"], check=True)
+    if not wait_for(lambda: count_in(a.log, PROCESSED) > processed, a.timeout):
+        return fail(6, "the double click's first press was not taken (not taken: %d)" %
+                    (count_in(a.log, NOT_TAKEN) - refused))
+    # Both presses were queued before this wait: the frame it waits for
+    # comes after a pump that read them.
+    if not wait_input(a.timeout):
+        return fail(6, "the guide did not take input again after the double click")
+    shot(os.path.join(a.out, "large_double_click.png"))
+    if not third_large():
+        return fail(6, "the double click's second press closed the large picture (presses taken: %d)" %
+                    (count_in(a.log, PROCESSED) - processed))
+    if count_in(a.log, PROCESSED) != processed + 1 or count_in(a.log, NOT_TAKEN) != refused + 1:
+        return fail(6, "the double click: %d presses taken, %d not taken" %
+                    (count_in(a.log, PROCESSED) - processed, count_in(a.log, NOT_TAKEN) - refused))
+    if not click_until([(700, 640)], lambda: not third_large(), a.timeout):
+        return fail(6, "a later click did not close the large picture")
 
     # Back to the contents; the lockbox chapter is shut: its link shows the
     # message box with the gate's text, and OK closes it.

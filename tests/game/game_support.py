@@ -151,10 +151,14 @@ def wait_for_pixel(d, xy, test, timeout):
 
 # The game's readiness for input, which it publishes on its window after
 # every frame it presents: the property holds two numbers, the serial of
-# the frame just presented and 1 when a press read after that present is
-# taken (0 while the game drops presses: during a fade, before its input
-# block time, while its window is not active, right after a new screen's
-# first present). An action is sent once, when the game takes it; it is
+# the frame just presented and 1 when a press read after that present that
+# begins a new click series is taken (0 while the game drops presses:
+# during a fade, before its input block time, while its window is not
+# active, right after a new screen's first present). A press of a series
+# begun before the screen showed (at the point of the press before, within
+# half a second of it) is not taken whatever the property says: the
+# actions keep the presses of one screen out of the last one's series
+# (click_when_ready). An action is sent once, when the game takes it; it is
 # never sent again on a timer: on a busy machine a click only late is
 # followed by no second one that would land on the next screen.
 INPUT_PROPERTY = "_ORV_INPUT"

@@ -2184,10 +2184,12 @@ TEST_F(GameProcess, LostDisplaySavesTheGameBeforeTheEnd) {
 }
 
 // The strategy guide read through the window (drive_guide.py): opened with
-// the interface's "strategy" button, paged, its pictures enlarged, its
-// lockbox chapter shut (the message box tells why) until the lockbox was
-// visited, its reference handed to a recording stand-in xdg-open first on
-// PATH, and left for the hall.
+// the interface's "strategy" button, paged, its pictures enlarged (a double
+// click on a thumbnail leaves the picture large: its second press, made
+// before the picture showed, is not taken), its lockbox chapter shut (the
+// message box tells why) until the lockbox was visited, its reference
+// handed to a recording stand-in xdg-open first on PATH, and left for the
+// hall.
 TEST_F(GameProcess, ReadsTheStrategyGuide) {
     if (!CopySampleGame() || !fs::exists(root / "run/data/locations/MISC/STRATEGYGUIDE/guide.xml"))
         GTEST_SKIP() << "no strategy guide in the sample game";

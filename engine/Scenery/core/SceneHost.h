@@ -198,6 +198,11 @@ public:
     virtual void BeginItemDrag(CBaseScene* scene) {}
     // The application's tooltip-owner reference (null resets it).
     virtual void SetTooltipOwner(IWidget* widget) {}
+    // What a press opened inside a scene came up over it, or went (the
+    // guide's large picture): a card in all but name, which any press closes.
+    // The application counts it as a new screen, so that only a press made
+    // while it shows closes it.
+    virtual void OnScreenChangedInScene() {}
     // The current saved game's inventories rebuild their item widgets and
     // merge their group items (the interface scene's load).
     virtual void SyncInventories() {}

@@ -170,7 +170,7 @@ public:
     virtual bool PlayerClickHint() { return false; }
     // Whether the scene's own rules take a press now (a search takes no
     // find for a moment after it loads). Part of what the window tells a
-    // program that drives the game (CApplication::IsInputReady).
+    // program that drives the game (CScreenInput::IsInputReady).
     virtual bool TakesPressesNow() { return true; }
     // True, with a log line naming the operation, when the scene is
     // detached: an operation of the engine asked of it by a script after a

@@ -226,12 +226,16 @@ bool CStrategyGuideWidget::OnMouseClick() {
     details::TChapterPtr chapter = book->GetCurrentChapter();
     details::TPagePtr page = chapter ? chapter->GetCurrentPage() : details::TPagePtr();
 
-    // 1. An enlarged picture: the click only closes it.
+    // 1. An enlarged picture: the click only closes it. It comes and goes
+    // as a card does: a new screen for the input rule, so that only a press
+    // made while it shows closes it (not the second press of the double
+    // click that opened it).
     IWidget* large = m_layout[LARGE_ILLUSTRATION];
     if (large && large->GetVisible()) {
         large->SetVisible(false);
         if (page)
             page->selectedImage = -1;
+        GetSceneInputHost().OnScreenChangedInScene();
         return true;
     }
     // 2. A thumbnail: shown large.
@@ -242,8 +246,10 @@ bool CStrategyGuideWidget::OnMouseClick() {
             for (int k = 0; k < kThumbnails; ++k) {
                 const TRect r(box.x, box.y + float(k) * step, box.w, box.h);
                 if (r.Contains(m) && page->firstThumbnail + k < int(page->images.size())) {
-                    if (large && !large->GetVisible())
+                    if (large && !large->GetVisible()) {
                         large->SetVisible(true);
+                        GetSceneInputHost().OnScreenChangedInScene();
+                    }
                     page->selectedImage = page->firstThumbnail + k;
                     return true;
                 }

@@ -31,9 +31,11 @@ public:
     void MessageByUid(const std::string& uid, const std::string& code, const std::string& quest) override {
         boxes.push_back(uid + " " + code + " [" + quest + "]");
     }
+    void OnScreenChangedInScene() override { ++screenChanges; }
     std::set<Orv::GuidT<Orv::GUID_SCENE>> visited;
     std::string location = "KESTRA/HALL";
     std::vector<std::string> boxes;
+    int screenChanges = 0;
 };
 
 // The test application, also recording scene changes.
@@ -493,6 +495,41 @@ TEST_F(StrategyGuideWidget, ThumbnailsAndTheLargePicture) {
     for (int k = 0; k < 4; ++k)
         EXPECT_EQ(Count(k % 2 ? red : green, 700, 100 + 104 * k, 780, 160 + 104 * k), 80 * 60) << k;
     EXPECT_EQ(Count(red, 700, 516, 780, 768) + Count(green, 700, 516, 780, 768), 0);
+}
+
+// The large picture is a card in all but name: the scene host hears when it
+// comes up and when it goes, as of a scene loaded or removed, so that only
+// a press made while it shows closes it (not the second press of the double
+// click that opened it). The guide's other clicks change no screen.
+TEST_F(StrategyGuideWidget, TheLargePictureComingUpOrGoingIsANewScreen) {
+    WriteGuide(SampleBook());
+    MakeGuide();
+    Frame();
+    guide->OpenChapter(1);
+    auto mini = [&](int k) { return [=] { PointAt("mini_illustration", 10.f, 10.f + float(k) * (60.f + 44.f)); }; };
+    struct Row {
+        const char* name;
+        std::function<void()> point;
+        bool large;
+        int screenChanges;  // since the chapter opened
+    } rows[] = {
+        {"a thumbnail's place without a picture", mini(3), false, 0},
+        {"the second thumbnail: its picture comes up", mini(1), true, 1},
+        {"a click on the thumbnail again closes it", mini(1), false, 2},
+        {"page back on the first page", [&] { PointAt("page_back"); }, false, 2},
+        {"the first thumbnail", mini(0), true, 3},
+        {"a click anywhere closes it", [&] { PointAt("page_forward"); }, false, 4},
+        {"page forward", [&] { PointAt("page_forward"); }, false, 4},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        r.point();
+        Frame();
+        Click();
+        EXPECT_EQ(layout["large_illustration"]->GetVisible(), r.large);
+        EXPECT_EQ(host.screenChanges, r.screenChanges);
+    }
+    EXPECT_EQ(PageIndex(), 1);
 }
 
 TEST_F(StrategyGuideWidget, EmptyBookDrawsTheFramesOnly) {
