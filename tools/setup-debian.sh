@@ -5,8 +5,12 @@ set -e
 export DEBIAN_FRONTEND=noninteractive
 SUDO=""
 if [ "$(id -u)" != "0" ]; then SUDO="sudo"; fi
-$SUDO apt-get update -q
-$SUDO apt-get install -y -q --no-install-recommends \
+# Two set-ups at once (two checkouts built side by side) take turns: apt-get
+# refuses to update while another holds its lists' lock, whatever time it is
+# given; for the packages' own lock it waits.
+apt_get() { flock -w 3600 /tmp/orv-setup-debian.lock $SUDO apt-get -o DPkg::Lock::Timeout=600 "$@"; }
+apt_get update -q
+apt_get install -y -q --no-install-recommends \
     build-essential g++ cmake ninja-build pkg-config git \
     libgtest-dev libgmock-dev libbenchmark-dev \
     libirrlicht-dev libgl-dev libx11-dev libxrandr-dev libxxf86vm-dev libxext-dev \
