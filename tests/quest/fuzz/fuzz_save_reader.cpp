@@ -20,8 +20,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    // Up to a little over the size cap of save files (16 MiB), so that both
-    // the cap and the reader's memory budget are reached.
+    // Up to 17 MiB, enough for the reader's memory budget to be reached
+    // (the size bound of save files, kMaxSnapshotSize, is far beyond a
+    // fuzzer's inputs; the save file's tests check it).
     if (size == 0 || size > (17u << 20))
         return 0;
     const char* archive = reinterpret_cast<const char*>(data + 1);
