@@ -109,15 +109,19 @@ max_len() {
         fuzz_dds) echo 1048576 ;;
         fuzz_fnt) echo 262144 ;;
         fuzz_strategy_guide) echo 1048576 ;;
-        # Past the save files' size cap (16 MiB), where the reader's memory
-        # budget (a small multiple of the file) is reached too.
+        # Enough for the reader's memory budget (16 bytes a byte of file) to
+        # be reached many times over: a text map packed tighter than any
+        # writer reaches it under 3 MB. The size bound of save files
+        # (256 MiB) is beyond a fuzzer's inputs; the save file's tests check
+        # it.
         fuzz_save_reader) echo 17825792 ;;
         *) echo 262144 ;;
     esac
 }
 
 # The memory a run may take (MiB): a reader that keeps to its budget stays
-# far below.
+# far below (about 420 MiB with AddressSanitizer for the dearest input of
+# the largest length, which the budget refuses).
 rss_limit() {
     case "$1" in
         fuzz_save_reader) echo 1024 ;;
