@@ -17,6 +17,7 @@ pkg_check_modules(NETTLE REQUIRED IMPORTED_TARGET nettle)
 pkg_check_modules(OPENAL REQUIRED IMPORTED_TARGET openal)
 pkg_check_modules(VORBISFILE REQUIRED IMPORTED_TARGET vorbisfile)
 pkg_check_modules(OGG REQUIRED IMPORTED_TARGET ogg)
+pkg_check_modules(OPENMPT REQUIRED IMPORTED_TARGET libopenmpt)
 pkg_check_modules(THEORA REQUIRED IMPORTED_TARGET theoradec)
 pkg_check_modules(THEORAENC REQUIRED IMPORTED_TARGET theoraenc)
 pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11 xrandr)
@@ -35,13 +36,6 @@ set_target_properties(Squish::Squish PROPERTIES
   IMPORTED_LOCATION "${SQUISH_LIBRARY}"
   INTERFACE_INCLUDE_DIRECTORIES "${SQUISH_INCLUDE_DIR}")
 
-find_path(DUMB_INCLUDE_DIR dumb.h REQUIRED)
-find_library(DUMB_LIBRARY dumb REQUIRED)
-add_library(Dumb::Dumb UNKNOWN IMPORTED)
-set_target_properties(Dumb::Dumb PROPERTIES
-  IMPORTED_LOCATION "${DUMB_LIBRARY}"
-  INTERFACE_INCLUDE_DIRECTORIES "${DUMB_INCLUDE_DIR}")
-
 # The small libraries of the game's data, sound and saves are linked from
 # their archives into the programs: each shared library is one more that the
 # loader maps and relocates at every start, and one more that each symbol
@@ -49,8 +43,7 @@ set_target_properties(Dumb::Dumb PROPERTIES
 # The named shared libraries of a target are replaced by the archives
 # installed beside them, with what those archives need in turn. X11 stays
 # shared (the Irrlicht library uses it too: one copy of its state), and so
-# does Dumb (its archive calls C library functions this one no longer
-# exports).
+# does libopenmpt (Debian installs no archive of it).
 function(orv_link_archives target)
   get_target_property(libs ${target} INTERFACE_LINK_LIBRARIES)
   set(out)

@@ -1,6 +1,8 @@
 #!/bin/sh
 # Builds the libFuzzer targets with clang, AddressSanitizer and UBSan, and runs
-# each for a bounded time (not part of the CI test run).
+# each for a bounded time (not part of the CI test run). An input that runs
+# longer than its target's timeout (timeout_of below) is a find, as a crash
+# is: a reader that loops for ever fails the run.
 #
 #   tools/fuzz.sh [SECONDS_PER_TARGET] [TARGET...]
 #   tools/fuzz.sh 600 fuzz_xml_reader     # one target for ten minutes
@@ -22,7 +24,7 @@ WORK="${ORV_FUZZ_DIR:-$BUILD/fuzz}"
 SECONDS_PER_TARGET="${1:-60}"
 [ $# -gt 0 ] && shift
 
-TARGETS="fuzz_archive_index fuzz_archive fuzz_xml_reader fuzz_dds fuzz_fnt fuzz_video fuzz_quest_file fuzz_save_reader fuzz_particles fuzz_strategy_guide"
+TARGETS="fuzz_archive_index fuzz_archive fuzz_xml_reader fuzz_dds fuzz_fnt fuzz_video fuzz_quest_file fuzz_save_reader fuzz_particles fuzz_strategy_guide fuzz_sound_ogg fuzz_sound_it fuzz_sound_xm fuzz_sound_s3m fuzz_sound_mod"
 
 # --- seeds -------------------------------------------------------------------
 seed_tree() {
@@ -99,6 +101,43 @@ seeds_fuzz_video() {
     sox -q -n -r 8000 -c 1 -t ogg "$1/sound.ogg" synth 0.1 sine 440
 }
 
+# The sound decoders, one target a name kind: files of every kind under each
+# name (a file plays by what it holds as much as by its name), bare and
+# behind an ID3 tag: sox's Ogg Vorbis clips, one file of two links, the
+# modules of make_module.py, and the songs of Debian's game packages that
+# the tests play, where they are installed.
+seed_sound() {
+    make="$ROOT/tests/sound/module/make_module.py"
+    for kind in it xm s3m mod mod8 flt8 m15 s3m-damaged 669; do
+        /usr/bin/python3 "$make" "$kind" "$1/$kind.bin"
+    done
+    sox -q -n -r 8000 -c 1 -t ogg "$1/mono.ogg" synth 0.2 sine 440
+    sox -q -n -r 22050 -c 2 -t ogg "$1/stereo.ogg" synth 0.2 sine 660
+    cat "$1/mono.ogg" "$1/stereo.ogg" > "$1/chained.ogg"
+    case "$2" in
+        it) songs="/usr/share/games/biniax2/music/biniax_common02.it /usr/share/games/biniax2/music/biniax_common04.it" ;;
+        xm) songs="/usr/share/games/njam/data/dali.xm" ;;
+        s3m) songs="/usr/share/games/njam/data/ritam.s3m" ;;
+        mod) songs="/usr/share/games/tecnoballz/musics/high-score.mod /usr/share/games/tecnoballz/musics/area3-game.mod" ;;
+        *) songs="" ;;
+    esac
+    for song in $songs; do
+        [ -f "$song" ] && cp "$song" "$1/"
+    done
+    if command -v mid3v2 > /dev/null 2>&1; then
+        for f in "$1/$2.bin" "$1/mono.ogg"; do
+            [ -f "$f" ] || continue
+            cp "$f" "$f.tagged"
+            mid3v2 --song Tone "$f.tagged" > /dev/null
+        done
+    fi
+}
+seeds_fuzz_sound_ogg() { seed_sound "$1" ogg; }
+seeds_fuzz_sound_it() { seed_sound "$1" it; }
+seeds_fuzz_sound_xm() { seed_sound "$1" xm; }
+seeds_fuzz_sound_s3m() { seed_sound "$1" s3m; }
+seeds_fuzz_sound_mod() { seed_sound "$1" mod; }
+
 # --- input sizes -------------------------------------------------------------
 # libFuzzer would otherwise stay near the size of the largest seed: too small
 # for 30 000 nested elements or an index of thousands of entries.
@@ -129,6 +168,18 @@ rss_limit() {
     esac
 }
 
+# How long one input may take (seconds) before libFuzzer reports it as a
+# timeout, a find like a crash: a reader that loops for ever is found as
+# one that crashes. Far beyond what any input takes under the sanitizers.
+# A sound decoder's input is a second or two of sound.
+timeout_of() {
+    case "$1" in
+        fuzz_sound_*) echo 10 ;;
+        fuzz_save_reader) echo 120 ;;
+        *) echo 60 ;;
+    esac
+}
+
 # --- build -------------------------------------------------------------------
 mkdir -p "$BUILD"
 cmake -S "$ROOT" -B "$BUILD" -G Ninja \
@@ -153,11 +204,15 @@ for t in $TARGETS; do
     fi
     bin="$(find "$BUILD/tests" -type f -name "$t" -perm -u+x | head -n 1)"
     [ -n "$bin" ] || { echo "== $t: not built"; status=1; continue; }
-    echo "== $t: ${SECONDS_PER_TARGET}s, inputs up to $(max_len "$t") bytes, $(rss_limit "$t") MiB"
+    echo "== $t: ${SECONDS_PER_TARGET}s, inputs up to $(max_len "$t") bytes, $(rss_limit "$t") MiB, $(timeout_of "$t")s an input"
     # The engine's log goes to standard output: keep it out of the report.
+    # The sanitized build's leak suppressions: what the libraries keep or
+    # lose of their own, never memory of ours.
     if ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=1" \
+       LSAN_OPTIONS="suppressions=$ROOT/tools/sanitizer-suppressions.txt:print_suppressions=0" \
        UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
        "$bin" -max_total_time="$SECONDS_PER_TARGET" -rss_limit_mb="$(rss_limit "$t")" -max_len="$(max_len "$t")" \
+           -timeout="$(timeout_of "$t")" \
            -artifact_prefix="$crashes/" "$corpus" > /dev/null 2> "$WORK/$t/run.log"; then
         tail -n 2 "$WORK/$t/run.log"
     else

@@ -18,11 +18,12 @@ apt_get install -y -q --no-install-recommends \
     libboost-dev libboost-python-dev libboost-filesystem-dev libboost-system-dev \
     libboost-random-dev \
     python3 python3-dev \
-    libopenal-dev libopenal1 libvorbis-dev libogg-dev libtheora-dev libdumb1-dev \
+    libopenal-dev libopenal1 libvorbis-dev libogg-dev libtheora-dev libopenmpt-dev \
     xvfb xauth x11-utils xdotool python3-xlib \
     libgl1-mesa-dri mesa-utils \
     imagemagick sox libsox-fmt-base libsndfile1 python3-pil fonts-dejavu-core \
     python3-mutagen musepack-tools \
+    tecnoballz-data njam-data biniax2-data \
     clang libclang-rt-14-dev \
     xdg-utils libglib2.0-bin \
     gdb

@@ -77,7 +77,9 @@ void BuildSnapshot(CSavedGame& game, std::string& file);
 // before it reads the next) leaves its storage (its files' and its notes'
 // blocks, emptied) to the next memo made, so that the reader reads the next
 // game's file, and its first save builds, in pages the process has already
-// touched rather than in blocks the allocator may give anew. One memo's
+// touched rather than in blocks the allocator may give anew, as far as the
+// storage kept reaches (a smaller game's leaves the rest to be made; at a
+// start there is none). One memo's
 // storage is kept at a time, until the next memo is made, and only up to
 // 32 MiB (a game of ten thousand scenes leaves about a third of that): a
 // larger game's storage goes with it.

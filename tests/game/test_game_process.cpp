@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/OS.h"
+#include "support/Process.h"
 #include "support/TempFolder.h"
 #include "support/VirtualDisplay.h"
 #include "tools/make-video/ClipPattern.h"
@@ -165,14 +166,15 @@ protected:
     // its application log holds every one of lines (however long the machine
     // takes to get there, within a generous bound of seconds). A game that
     // still runs two minutes after the message is killed.
-    TResult RunClosed(const fs::path& cwd, const std::vector<std::string>& lines, int seconds = 120) {
+    TResult RunClosed(const fs::path& cwd, const std::vector<std::string>& lines, int seconds = 120,
+                      const std::vector<std::pair<std::string, std::string>>& env = {}) {
         std::string script = std::string("\"") + ORV_GAME_BINARY + "\" & p=$!; /usr/bin/python3 \"" +
                              ORV_CLOSE_WINDOW + "\" --wait " + std::to_string(seconds) + " --log \"" +
                              (UserFolder() / "AppLog.html").string() + "\"";
         for (const std::string& line : lines)
             script += " --line '" + line + "'";
         script += " >&2; echo $? > \"" + (root / "close.status").string() + "\";" + BoundedWaitForGame();
-        TResult r = RunOnDisplay(script, cwd, "1600x900x24");
+        TResult r = RunOnDisplay(script, cwd, "1600x900x24", false, env);
         EXPECT_EQ(ReadWholeFile(root / "close.status"), "0\n") << "the window or a log line did not appear";
         return r;
     }
@@ -2612,3 +2614,61 @@ TEST_F(GameProcess, PlaysTheChapterThroughAndResumes) {
     EXPECT_EQ(appLog.find("Script error"), std::string::npos);
     ExpectOnlyTraceErrorEntries(appLog, "resume", false);
 }
+
+namespace {
+
+// A tracker module as the hall's music: the module a kind of
+// tests/sound/module/make_module.py writes, behind an ID3 tag put there by
+// mid3v2 when tagged.
+struct THallModule {
+    const char* name;
+    const char* kind;
+    const char* file;  // in data/music; the hall's music code
+    bool tagged;
+};
+
+void PrintTo(const THallModule& c, std::ostream* os) { *os << c.name; }
+
+class HallMusicModule : public GameProcess, public ::testing::WithParamInterface<THallModule> {};
+
+} // namespace
+
+// The hall's music a tracker module on which the game died or froze as the
+// music began (an eight-channel StarTrekker module, an S3M whose sample's
+// rate is damaged), or which it refused (a module behind an ID3 tag): the
+// music plays (sound through OpenAL Soft's null backend, which takes what
+// the kit decodes), the game goes on taking its frames' input, and the
+// window's close ends it as always: the game saved, exit status 0.
+TEST_P(HallMusicModule, PlaysWhileTheGameGoesOn) {
+    const THallModule& c = GetParam();
+    if (!CopySampleGame())
+        GTEST_SKIP() << "no sample game in data/locations";
+    const fs::path music = root / "run" / "data" / "music" / c.file;
+    ASSERT_EQ(OrvTest::RunProgram({"python3", std::string(ORV_SOURCE_DIR) + "/tests/sound/module/make_module.py",
+                                   c.kind, music.string()}),
+              0);
+    if (c.tagged) {
+        ASSERT_EQ(OrvTest::RunProgram({"mid3v2", "--artist", "Brackwater", "--song", "Hall", music.string()}), 0);
+    }
+    const fs::path scene = root / "run" / "data" / "locations" / "KESTRA" / "HALL" / "scene.xml";
+    std::string xml = ReadWholeFile(scene);
+    const size_t at = xml.find("music=\"hall\"");
+    ASSERT_NE(at, std::string::npos) << xml;
+    xml.replace(at, 12, std::string("music=\"") + c.file + "\"");
+    std::ofstream(scene, std::ios::trunc) << xml;
+
+    TResult r = RunClosed(root / "run", {std::string("Sound::Play (T=2, Code=") + c.file}, 120,
+                          {{"ALSOFT_DRIVERS", "null"}, {"ALSOFT_LOGLEVEL", "0"}, {"QUILLMOOR_LOGO_TIME_MS", "1"}});
+    EXPECT_TRUE(r.exited);
+    EXPECT_EQ(r.code, 0);
+    const std::string appLog = ReadWholeFile(UserFolder() / "AppLog.html");
+    ExpectInOrder(appLog, {std::string("Sound::Play (T=2, Code=") + c.file, "Game saved for player Player"});
+    EXPECT_EQ(appLog.find("Tracker module:"), std::string::npos);
+    EXPECT_EQ(appLog.find("Music load failed"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(GameProcess, HallMusicModule,
+                         ::testing::Values(THallModule{"StarTrekker", "flt8", "hall.mod", false},
+                                           THallModule{"DamagedS3M", "s3m-damaged", "hall.s3m", false},
+                                           THallModule{"TaggedMod", "mod", "hall.mod", true}),
+                         [](const ::testing::TestParamInfo<THallModule>& info) { return std::string(info.param.name); });

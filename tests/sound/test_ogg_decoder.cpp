@@ -9,104 +9,16 @@
 #include <map>
 #include <vector>
 
-#include "sound/kit/Decoders.h"
-#include "support/FolderTest.h"
-#include "support/Process.h"
+#include "DecoderTest.h"
 #include "support/TempFolder.h"
 
 using namespace Orv::Audio;
 
 namespace {
 
-class OggDecoderTest : public OrvTest::CFolderTest {
+class OggDecoderTest : public SoundTest::CDecoderTest {
 protected:
-    OggDecoderTest() : OrvTest::CFolderTest("orv-ogg") {}
-
-    // A sine tone of seconds at rate with channels, written by sox.
-    std::string Clip(const std::string& name, int rate, int channels, double seconds, int frequency) {
-        const std::string path = (m_dir / name).string();
-        EXPECT_EQ(OrvTest::RunProgram({"sox", "-q", "-n", "-r", std::to_string(rate), "-c", std::to_string(channels),
-                                       path, "synth", std::to_string(seconds), "sine", std::to_string(frequency),
-                                       "vol", "0.5"}),
-                  0);
-        return path;
-    }
-    // The links one after the other.
-    std::string Chain(const std::string& name, const std::vector<std::string>& links) {
-        std::string bytes;
-        for (const std::string& link : links)
-            bytes += OrvTest::ReadWholeFile(link);
-        const std::string path = (m_dir / name).string();
-        OrvTest::WriteWholeFile(path, bytes);
-        return path;
-    }
-    // A file written by program, the file's path given last (then, for sox,
-    // a fifth of a second of a 440 Hz tone); an empty program makes it empty.
-    std::string Made(const std::string& name, const std::vector<std::string>& program) {
-        const std::string path = (m_dir / name).string();
-        if (program.empty()) {
-            OrvTest::WriteWholeFile(path, "");
-            return path;
-        }
-        std::vector<std::string> args = program;
-        args.push_back(path);
-        if (args[0] == "sox")
-            for (const char* word : {"synth", "0.2", "sine", "440"})
-                args.push_back(word);
-        std::string output;
-        EXPECT_EQ(OrvTest::RunProgram(args, &output), 0) << output;
-        return path;
-    }
-    // The file opens no decoder and writes one error line: line, with the
-    // file's path for its "%".
-    void ExpectRefusedWithOneLine(const std::string& path, std::string line) {
-        line.replace(line.find('%'), 1, path);
-        const size_t errors = Errors().size();
-        EXPECT_EQ(Open(path), nullptr);
-        EXPECT_EQ(Errors().size(), errors + 1);
-        EXPECT_EQ(LogCount(true, line), 1u);
-    }
-    // A file written by program (as Made), then tagged by mid3v2
-    // (python3-mutagen) as taggers tag sound files of every kind: an ID3v2.4
-    // tag with a title put in front of its bytes, with picture (a file) a
-    // cover picture in the tag too. Answers the file's path; tagEnd is where
-    // its own bytes begin.
-    std::string Tagged(const std::string& name, const std::vector<std::string>& program, size_t* tagEnd = nullptr,
-                       const std::string& picture = std::string()) {
-        const std::string path = Made(name, program);
-        const std::string untagged = OrvTest::ReadWholeFile(path);
-        std::vector<std::string> tagger = {"mid3v2", "--song", "Tone"};
-        if (!picture.empty())
-            tagger.push_back("--picture=" + picture + ":cover:3:image/png");
-        tagger.push_back(path);
-        std::string output;
-        EXPECT_EQ(OrvTest::RunProgram(tagger, &output), 0) << output;
-        const std::string tagged = OrvTest::ReadWholeFile(path);
-        EXPECT_EQ(tagged.compare(0, 4, "ID3\x04"), 0) << "not what mid3v2 wrote before";
-        EXPECT_GT(tagged.size(), untagged.size());
-        const size_t end = tagged.size() - untagged.size();
-        EXPECT_EQ(tagged.substr(end), untagged) << "mid3v2 changed the file's own bytes";
-        if (tagEnd)
-            *tagEnd = end;
-        return path;
-    }
-    // Every frame the decoder gives, from where it stands.
-    static std::vector<int16_t> ReadAll(IDecoder& decoder) {
-        std::vector<int16_t> samples;
-        std::vector<int16_t> buffer(4096 * 2);
-        for (long got; (got = decoder.Read(buffer.data(), 4096)) > 0;)
-            samples.insert(samples.end(), buffer.begin(), buffer.begin() + got * decoder.Channels());
-        return samples;
-    }
-    std::unique_ptr<IDecoder> Open(const std::string& path) {
-        IFileReader* reader = CreateDiskFileReader(path.c_str());
-        EXPECT_NE(reader, nullptr) << path;
-        if (!reader)
-            return nullptr;
-        std::unique_ptr<IDecoder> decoder = OpenDecoder(reader, path);
-        reader->drop();
-        return decoder;
-    }
+    OggDecoderTest() : SoundTest::CDecoderTest("orv-ogg") {}
 };
 
 // A stereo 44.1 kHz link followed by a mono 48 kHz one (or the other way
@@ -135,6 +47,24 @@ TEST_F(OggDecoderTest, ChainedFileWhoseLinksChangeFormatIsRefusedWithALine) {
         EXPECT_EQ(Open(path), nullptr);
         EXPECT_EQ(LogCount(true, "Ogg Vorbis: " + path + ": " + std::string(c.reason)), 1u);
     }
+}
+
+// A chained file whose second link's header page is damaged (a byte of its
+// body changed, so that its checksum fails): vorbisfile cannot read the
+// link's headers and refuses the whole file; it gives no decoder and one
+// line. (vorbisfile loses the few bytes of its list of the links' serial
+// numbers as it refuses such a file, which no caller can free: the
+// sanitized run's suppressions name it.)
+TEST_F(OggDecoderTest, AChainedFileWithADamagedLinkIsRefusedWithALine) {
+    const std::string first = OrvTest::ReadWholeFile(Clip("first.ogg", 8000, 1, 0.2, 440));
+    std::string second = OrvTest::ReadWholeFile(Clip("second.ogg", 22050, 2, 0.2, 660));
+    const size_t page2 = second.find("OggS", 4);
+    const size_t page3 = second.find("OggS", page2 + 4);
+    ASSERT_NE(page3, std::string::npos) << "not what sox wrote before";
+    second[(page2 + page3) / 2] ^= '\xff';
+    const std::string path = (m_dir / "damaged-link.ogg").string();
+    OrvTest::WriteWholeFile(path, first + second);
+    ExpectRefusedWithOneLine(path, "Ogg Vorbis: %: an Ogg Vorbis stream whose headers cannot be read");
 }
 
 // Files that hold no Ogg Vorbis stream, as the common tools write them and
@@ -203,43 +133,6 @@ TEST_F(OggDecoderTest, AFileCutInItsFirstPageIsNamedCut) {
         EXPECT_EQ(Open(path), nullptr);
         EXPECT_EQ(Errors().size(), errors + 1);
         EXPECT_EQ(LogCount(true, "Ogg Vorbis: " + path + ": " + holds), 1u);
-    }
-}
-
-// Files named as tracker modules (.it, .xm, .s3m, .mod) that hold none, as
-// the common tools write them (WAVE and FLAC by sox, MP3 by libsndfile,
-// bare or after an ID3 tag, Musepack by mpcenc), an empty file and a text:
-// each gives no decoder and one line that names the file and says what it
-// holds, known as a file named .ogg is.
-TEST_F(OggDecoderTest, FilesNamedAsModulesThatHoldNoneSayWhatTheyHold) {
-    const std::string mp3 = std::string(ORV_SOURCE_DIR) + "/tests/sound/mp3/make_mp3.py";
-    const struct {
-        const char* name;
-        std::vector<std::string> program;  // the file's path goes last; none: an empty file
-        const char* holds;
-    } cases[] = {
-        {"wave.it", {"sox", "-q", "-n", "-r", "44100", "-c", "1", "-t", "wav"},
-         "a RIFF WAVE file, not a tracker module"},
-        {"wave.mod", {"sox", "-q", "-n", "-r", "44100", "-c", "2", "-t", "wav"},
-         "a RIFF WAVE file, not a tracker module"},
-        {"tone.xm", {"python3", mp3}, "an MP3 file, not a tracker module"},
-        {"tone.mod", {"python3", mp3}, "an MP3 file, not a tracker module"},
-        {"tagged.it", {"python3", mp3, "--id3"}, "an ID3 tag in front of MPEG audio, not a tracker module"},
-        {"musepack.it", {"python3", std::string(ORV_SOURCE_DIR) + "/tests/sound/mpc/make_mpc.py"},
-         "a Musepack file, not a tracker module"},
-        {"flac.s3m", {"sox", "-q", "-n", "-r", "44100", "-c", "1", "-t", "flac"}, "a FLAC file, not a tracker module"},
-        {"empty.it", {}, "an empty file, not a tracker module"},
-        {"empty.xm", {}, "an empty file, not a tracker module"},
-        {"empty.mod", {}, "an empty file, not a tracker module"},
-        {"notes.xm", {"/bin/sh", "-c", "echo 'not music' > \"$0\""}, "not a readable .xm module"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::string path = Made(c.name, c.program);
-        const size_t errors = Errors().size();
-        EXPECT_EQ(Open(path), nullptr);
-        EXPECT_EQ(Errors().size(), errors + 1);
-        EXPECT_EQ(LogCount(true, "Tracker module: " + path + ": " + c.holds), 1u);
     }
 }
 
@@ -324,9 +217,10 @@ TEST_F(OggDecoderTest, AnOggVorbisFileWithAnId3TagInFrontPlaysAsWithout) {
 
 // Files of the kinds the kit does not play with an ID3v2 tag in front, put
 // there by mid3v2 (FLAC and WAVE written by sox, MP3 by libsndfile,
-// Musepack by mpcenc, Ogg Opus by sox, Ogg FLAC by libFLAC), named .ogg or
-// as a tracker module: each gives no decoder and one line that names what
-// follows the tag, not "an MP3 file" whatever it is.
+// Musepack by mpcenc, Ogg Opus by sox, Ogg FLAC by libFLAC, a tracker
+// module by make_module.py), named .ogg or as a tracker module: each gives
+// no decoder and one line that names what follows the tag, not "an MP3
+// file" whatever it is.
 TEST_F(OggDecoderTest, FilesBehindAnId3TagAreNamedByWhatFollowsTheTag) {
     const std::string mp3 = std::string(ORV_SOURCE_DIR) + "/tests/sound/mp3/make_mp3.py";
     const std::string mpc = std::string(ORV_SOURCE_DIR) + "/tests/sound/mpc/make_mpc.py";
@@ -353,6 +247,9 @@ TEST_F(OggDecoderTest, FilesBehindAnId3TagAreNamedByWhatFollowsTheTag) {
         // tag as without one.
         {"opus.ogg", opus, "OggS", "Ogg Vorbis: %: an ID3 tag in front of Ogg Opus, not Vorbis"},
         {"flac-in-ogg.it", {"python3", oggFlac}, "OggS", "Ogg Vorbis: %: an ID3 tag in front of Ogg FLAC, not Vorbis"},
+        // A module is played only from a file named as one.
+        {"mod-named.ogg", {"python3", std::string(ORV_SOURCE_DIR) + "/tests/sound/module/make_module.py", "mod"},
+         "Tone", "Ogg Vorbis: %: an ID3 tag in front of a MOD tracker module, not Ogg"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -361,93 +258,6 @@ TEST_F(OggDecoderTest, FilesBehindAnId3TagAreNamedByWhatFollowsTheTag) {
         ASSERT_EQ(OrvTest::ReadWholeFile(path).compare(tagEnd, std::strlen(c.follows), c.follows), 0)
             << "not what the tool wrote before";
         ExpectRefusedWithOneLine(path, c.line);
-    }
-}
-
-// A real tracker module of each kind the kit plays (written by
-// make_module.py by each format's layout), which DUMB reads bare, put behind
-// an ID3v2 tag by mid3v2: DUMB's loaders look for a module's signature from
-// the file's first byte and refuse it, and the one line names it a module of
-// its kind behind the tag, whatever module its name says; named .ogg, it is
-// a module behind a tag that is not Ogg.
-TEST_F(OggDecoderTest, TrackerModulesBehindAnId3TagAreNamedAsModules) {
-    const std::string make = std::string(ORV_SOURCE_DIR) + "/tests/sound/module/make_module.py";
-    const struct {
-        const char* name;
-        const char* kind;       // of make_module.py
-        const char* bare;       // the module's name untagged
-        const char* signature;  // the kind's, where its format puts it
-        size_t at;
-        const char* line;  // after "<file>: "
-    } cases[] = {
-        {"tone.it", "it", "bare.it", "IMPM", 0,
-         "Tracker module: %: an IT tracker module behind an ID3 tag, which the module loader does not read"},
-        {"tone.xm", "xm", "bare.xm", "Extended Module: ", 0,
-         "Tracker module: %: an XM tracker module behind an ID3 tag, which the module loader does not read"},
-        {"tone.s3m", "s3m", "bare.s3m", "SCRM", 44,
-         "Tracker module: %: an S3M tracker module behind an ID3 tag, which the module loader does not read"},
-        {"tone.mod", "mod", "bare.mod", "M.K.", 1080,
-         "Tracker module: %: a MOD tracker module behind an ID3 tag, which the module loader does not read"},
-        {"eight-channels.mod", "mod8", "bare8.mod", "8CHN", 1080,
-         "Tracker module: %: a MOD tracker module behind an ID3 tag, which the module loader does not read"},
-        {"xm-named.it", "xm", "bare.xm", "Extended Module: ", 0,
-         "Tracker module: %: an XM tracker module behind an ID3 tag, which the module loader does not read"},
-        {"s3m-named.mod", "s3m", "bare.s3m", "SCRM", 44,
-         "Tracker module: %: an S3M tracker module behind an ID3 tag, which the module loader does not read"},
-        {"mod-named.ogg", "mod", "bare.mod", "M.K.", 1080,
-         "Ogg Vorbis: %: an ID3 tag in front of a MOD tracker module, not Ogg"},
-    };
-    std::map<std::string, std::string> bareModules;  // by kind, each checked once
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::string& bare = bareModules[c.kind];
-        if (bare.empty()) {
-            bare = Made(c.bare, {"python3", make, c.kind});
-            ASSERT_EQ(OrvTest::ReadWholeFile(bare).compare(c.at, std::strlen(c.signature), c.signature), 0);
-            std::unique_ptr<IDecoder> decoder = Open(bare);
-            ASSERT_NE(decoder, nullptr) << "DUMB does not read the module bare";
-            std::vector<int16_t> buffer(4096 * 2);
-            const long got = decoder->Read(buffer.data(), 4096);
-            ASSERT_GT(got, 0);
-            EXPECT_TRUE(std::any_of(buffer.begin(), buffer.begin() + got * decoder->Channels(),
-                                    [](int16_t sample) { return std::abs(sample) > 1000; }))
-                << "the module plays silence";
-        }
-        const std::string path = Tagged(c.name, {"cp", bare});
-        ExpectRefusedWithOneLine(path, c.line);
-    }
-}
-
-// A module's signature behind a tag counts only when the bytes after the tag
-// hold all of it: a real module cut just after its signature is named a
-// module, cut one byte sooner it is data of no known kind (the signatures of
-// S3M and MOD files lie past bytes the file may not have).
-TEST_F(OggDecoderTest, AModuleSignatureBehindATagCountsOnlyWhole) {
-    const std::string make = std::string(ORV_SOURCE_DIR) + "/tests/sound/module/make_module.py";
-    const std::string unknown = "an ID3 tag in front of data of no known kind, not a tracker module";
-    const struct {
-        const char* kind;
-        size_t signatureEnd;
-        const char* whole;  // the line's end when the signature is whole
-    } cases[] = {
-        {"it", 4, "an IT tracker module behind an ID3 tag, which the module loader does not read"},
-        {"xm", 17, "an XM tracker module behind an ID3 tag, which the module loader does not read"},
-        {"s3m", 48, "an S3M tracker module behind an ID3 tag, which the module loader does not read"},
-        {"mod", 1084, "a MOD tracker module behind an ID3 tag, which the module loader does not read"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.kind);
-        const std::string bare = Made(std::string("bare.") + c.kind, {"python3", make, c.kind});
-        const std::string module = OrvTest::ReadWholeFile(bare);
-        ASSERT_GT(module.size(), c.signatureEnd);
-        for (const size_t length : {c.signatureEnd, c.signatureEnd - 1}) {
-            SCOPED_TRACE(length);
-            const std::string cut = (m_dir / ("cut." + std::to_string(length))).string();
-            OrvTest::WriteWholeFile(cut, module.substr(0, length));
-            const std::string path = Tagged("cut-" + std::to_string(length) + "." + c.kind, {"cp", cut});
-            ExpectRefusedWithOneLine(path, "Tracker module: %: " +
-                                               (length == c.signatureEnd ? std::string(c.whole) : unknown));
-        }
     }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The engine's audio kit: reference-counted devices, sound sources and
 // playing sounds over OpenAL Soft, Ogg Vorbis through vorbisfile and tracker
-// modules through DUMB. Files are opened through file factories, so sounds
+// modules through libopenmpt. Files are opened through file factories, so sounds
 // can come from anywhere (the engine serves them from its resource pack).
 //
 // The kit runs no threads of its own: streaming, the end of sounds and the

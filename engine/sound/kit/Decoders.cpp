@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
-#include <dumb.h>
+#include <libopenmpt/libopenmpt.h>
 #include <vorbis/vorbisfile.h>
 #include "platform/Log.h"
 #include "platform/Text.h"
@@ -170,101 +171,70 @@ private:
 
 // --- tracker modules --------------------------------------------------------
 
-int DumbSkip(void* f, long n) {
-    return static_cast<IFileReader*>(f)->seek(static_cast<int32_t>(n), true) ? 0 : -1;
-}
-
-int DumbGetc(void* f) {
-    unsigned char c = 0;
-    return static_cast<IFileReader*>(f)->read(&c, 1) == 1 ? c : -1;
-}
-
-long DumbGetnc(char* ptr, long n, void* f) {
-    if (n <= 0)
-        return 0;
-    return static_cast<IFileReader*>(f)->read(ptr, static_cast<uint32_t>(n));
-}
-
-void DumbClose(void*) {}
-
-DUMBFILE_SYSTEM g_dumbReaderSystem = {nullptr, DumbSkip, DumbGetc, DumbGetnc, DumbClose};
-
+// A module read by libopenmpt from the file's bytes, played once through:
+// the module's own loop ends the sound (libopenmpt's "stop" at the song's
+// end); looping is the kit's business, from the first frame.
 class CModuleDecoder : public IDecoder {
 public:
-    explicit CModuleDecoder(IFileReader* reader) : m_reader(reader) {
-        m_reader->grab();
+    CModuleDecoder(openmpt_module* module, uint64_t length) : m_module(module), m_length(length) {
         m_channels = 2;
-        m_rate = 44100;
+        m_rate = kModuleRate;
     }
-    ~CModuleDecoder() override {
-        if (m_renderer)
-            duh_end_sigrenderer(m_renderer);
-        if (m_duh)
-            unload_duh(m_duh);
-        m_reader->drop();
-    }
-
-    bool Open(const std::string& ext) {
-        using Loader = DUH* (*)(DUMBFILE*);
-        Loader loader = nullptr;
-        if (ext == "it")
-            loader = dumb_read_it_quick;
-        else if (ext == "xm")
-            loader = dumb_read_xm_quick;
-        else if (ext == "s3m")
-            loader = dumb_read_s3m_quick;
-        else if (ext == "mod")
-            loader = dumb_read_mod_quick;
-        if (!loader)
-            return false;
-        m_reader->seek(0, false);
-        DUMBFILE* f = dumbfile_open_ex(m_reader, &g_dumbReaderSystem);
-        if (!f)
-            return false;
-        m_duh = loader(f);
-        dumbfile_close(f);
-        if (!m_duh)
-            return false;
-        long len = duh_get_length(m_duh);  // 1/65536 s
-        m_length = len > 0 ? static_cast<uint64_t>(len) * static_cast<uint64_t>(m_rate) / 65536u : 0;
-        return Start();
-    }
+    ~CModuleDecoder() override { openmpt_module_destroy(m_module); }
 
     long Read(int16_t* out, long frames) override {
-        if (!m_renderer)
+        if (frames <= 0)
             return 0;
-        long got = duh_render(m_renderer, 16, 0, 1.0f, 65536.0f / static_cast<float>(m_rate), frames, out);
-        return got > 0 ? got : 0;
+        return static_cast<long>(
+            openmpt_module_read_interleaved_stereo(m_module, m_rate, static_cast<size_t>(frames), out));
     }
 
     bool Rewind() override {
-        if (m_renderer) {
-            duh_end_sigrenderer(m_renderer);
-            m_renderer = nullptr;
-        }
-        return Start();
+        const double at = openmpt_module_set_position_seconds(m_module, 0.0);
+        return at >= 0.0 && at < 0.001;
     }
-
     uint64_t LengthFrames() const override { return m_length; }
 
-private:
-    bool Start() {
-        m_renderer = duh_start_sigrenderer(m_duh, 0, 2, 0);
-        if (!m_renderer)
-            return false;
-        // The module's own loop ends the sound; looping is the kit's business.
-        if (DUMB_IT_SIGRENDERER* it = duh_get_it_sigrenderer(m_renderer)) {
-            dumb_it_set_loop_callback(it, dumb_it_callback_terminate, nullptr);
-            dumb_it_set_xm_speed_zero_callback(it, dumb_it_callback_terminate, nullptr);
-        }
-        return true;
-    }
+    static constexpr int kModuleRate = 44100;
 
-    IFileReader* m_reader;
-    DUH* m_duh = nullptr;
-    DUH_SIGRENDERER* m_renderer = nullptr;
-    uint64_t m_length = 0;
+private:
+    openmpt_module* m_module;
+    uint64_t m_length;
 };
+
+// A text of libopenmpt's, freed when it goes.
+class COpenMptText {
+public:
+    explicit COpenMptText(const char* text) : m_text(text) {}
+    ~COpenMptText() { openmpt_free_string(m_text); }
+    COpenMptText(const COpenMptText&) = delete;
+    COpenMptText& operator=(const COpenMptText&) = delete;
+    std::string Get() const { return m_text ? std::string(m_text) : std::string(); }
+
+private:
+    const char* m_text;
+};
+
+// The four kinds of tracker module the kit plays, as the log lines name them.
+const char* const kItModule = "an IT tracker module";
+const char* const kXmModule = "an XM tracker module";
+const char* const kS3mModule = "an S3M tracker module";
+const char* const kModModule = "a MOD tracker module";
+
+// The kind of module libopenmpt read, by its name of the module's format
+// ("stk": the old modules of 15 samples of Soundtracker, .mod files too);
+// null for a format the kit does not play.
+const char* KitModuleKindOfType(const std::string& type) {
+    if (type == "it")
+        return kItModule;
+    if (type == "xm")
+        return kXmModule;
+    if (type == "s3m")
+        return kS3mModule;
+    if (type == "mod" || type == "stk")
+        return kModModule;
+    return nullptr;
+}
 
 // --- files on disk ------------------------------------------------------
 
@@ -354,13 +324,13 @@ std::string ModuleKindOf(const uint8_t* head, size_t n) {
         return n >= at + length && std::memcmp(head + at, bytes, length) == 0;
     };
     if (holds(0, "IMPM", 4))
-        return "an IT tracker module";
+        return kItModule;
     if (holds(0, "Extended Module: ", 17))
-        return "an XM tracker module";
+        return kXmModule;
     if (holds(44, "SCRM", 4))
-        return "an S3M tracker module";
+        return kS3mModule;
     if (n >= kModuleHead && IsModChannelsId(head + kModuleHead - 4))
-        return "a MOD tracker module";
+        return kModModule;
     return std::string();
 }
 
@@ -449,8 +419,8 @@ size_t ReadAt(IFileReader* reader, int32_t offset, uint8_t* head, size_t size) {
 // What follows the ID3 tags in front of a file (head: its bytes from the
 // tags' end on): a kind of sound file, or else a tracker module's kind;
 // empty when not known. Only behind a tag is a module named: a bare file
-// named as a module is DUMB's to read or refuse, and a bare module named
-// otherwise is simply not what its name says.
+// named as a module is the module library's to read or refuse, and a bare
+// module named otherwise is simply not what its name says.
 std::string KindBehindTag(const uint8_t* head, size_t n) {
     const std::string kind = KindText(KindOf(head, n), true);
     return kind.empty() ? ModuleKindOf(head, n) : kind;
@@ -513,22 +483,66 @@ std::string DescribeNonVorbisFile(IFileReader* reader, const TFileStart& start) 
     return kind.empty() ? "not an Ogg file" : kind + ", not Ogg";
 }
 
-// What a file named as a tracker module that gives none holds, for its log
-// line.
-std::string DescribeNonModuleFile(IFileReader* reader, const std::string& ext) {
-    const TFileStart start = SkipId3Tags(reader);
-    uint8_t head[kModuleHead];
-    const size_t n = start.tagTooLong ? 0 : ReadAt(reader, start.offset, head, sizeof(head));
-    // DUMB's loaders look for a module's signature where its format puts
-    // it, counted from the file's first byte, so a module behind a tag is
-    // refused: the line says so, whichever kind of module it is.
-    if (start.tagged && KindOf(head, n) == EFileKind::Unknown) {
-        const std::string module = ModuleKindOf(head, n);
-        if (!module.empty())
-            return module + " behind an ID3 tag, which the module loader does not read";
+// The module a file named as one holds, behind the ID3 tags a tagger put in
+// front of it, as libopenmpt reads it; null with why saying what the file
+// holds instead. Files of the other sound kinds are refused before the
+// library sees them, and so are modules of the formats beyond the four the
+// kit plays.
+std::unique_ptr<IDecoder> OpenModule(IFileReader* reader, const TFileStart& start, const std::string& ext,
+                                     std::string& why) {
+    std::vector<uint8_t> bytes;
+    if (!start.tagTooLong && reader->seek(start.offset, false)) {
+        // The bytes the file has from the tags' end on: the reader's size,
+        // not a count the file claims.
+        bytes.resize(static_cast<size_t>(std::max<int32_t>(reader->getSize() - start.offset, 0)));
+        size_t got = 0;
+        while (got < bytes.size()) {
+            const int32_t n = reader->read(bytes.data() + got, static_cast<uint32_t>(bytes.size() - got));
+            if (n <= 0)
+                break;
+            got += static_cast<size_t>(n);
+        }
+        bytes.resize(got);
     }
-    const std::string kind = OtherFileKind(start, head, n);
-    return kind.empty() ? "not a readable ." + ext + " module" : kind + ", not a tracker module";
+    reader->seek(0, false);
+    const size_t n = std::min(bytes.size(), kModuleHead);
+    const std::string inFront = start.tagged ? "an ID3 tag in front of " : "";
+    if (start.tagTooLong || bytes.empty() || KindOf(bytes.data(), n) != EFileKind::Unknown) {
+        why = OtherFileKind(start, bytes.data(), n) + ", not a tracker module";
+        return nullptr;
+    }
+    // The song once through, and no dither: a module gives the same samples
+    // at every play.
+    openmpt_module_initial_ctl ctls[] = {{"play.at_end", "stop"}, {"dither", "0"}, {nullptr, nullptr}};
+    openmpt_module* module =
+        openmpt_module_create_from_memory2(bytes.data(), bytes.size(), openmpt_log_func_silent, nullptr,
+                                           openmpt_error_func_ignore, nullptr, nullptr, nullptr, ctls);
+    if (!module) {
+        const std::string kind = ModuleKindOf(bytes.data(), n);
+        if (!kind.empty())
+            why = inFront + kind + " that the module library cannot read";
+        else
+            why = start.tagged ? inFront + "data of no known kind, not a tracker module"
+                               : "not a readable ." + ext + " module";
+        return nullptr;
+    }
+    const std::string type = COpenMptText(openmpt_module_get_metadata(module, "type")).Get();
+    const char* kind = KitModuleKindOfType(type);
+    if (!kind) {
+        std::string format = COpenMptText(openmpt_module_get_metadata(module, "type_long")).Get();
+        openmpt_module_destroy(module);
+        why = inFront + "a tracker module of another kind (" + (format.empty() ? type : format) +
+              "), not IT, XM, S3M or MOD";
+        return nullptr;
+    }
+    const double seconds = openmpt_module_get_duration_seconds(module);
+    if (!(seconds > 0) || !std::isfinite(seconds)) {
+        openmpt_module_destroy(module);
+        why = inFront + kind + " whose song plays nothing";
+        return nullptr;
+    }
+    const uint64_t length = static_cast<uint64_t>(std::llround(seconds * CModuleDecoder::kModuleRate));
+    return std::make_unique<CModuleDecoder>(module, length);
 }
 
 } // namespace
@@ -556,12 +570,10 @@ std::unique_ptr<IDecoder> OpenDecoder(IFileReader* reader, const std::string& na
     }
     const std::string ext = LowerExtension(name);
     if (IsModuleExtension(ext)) {
-        {
-            auto dec = std::make_unique<CModuleDecoder>(reader);
-            if (dec->Open(ext))
-                return dec;
-        }
-        GetAppLog().BeginError() << "Tracker module: " << name << ": " << DescribeNonModuleFile(reader, ext);
+        std::string why;
+        if (std::unique_ptr<IDecoder> dec = OpenModule(reader, start, ext, why))
+            return dec;
+        GetAppLog().BeginError() << "Tracker module: " << name << ": " << why;
         return nullptr;
     }
     // The kit plays Ogg Vorbis and tracker modules (known by their names'

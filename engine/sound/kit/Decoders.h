@@ -1,6 +1,7 @@
 #pragma once
 // Decoders of the audio kit: Ogg Vorbis (vorbisfile) and tracker modules
-// (DUMB: .it, .xm, .s3m, .mod), both pulling their bytes from a file reader.
+// (libopenmpt: .it, .xm, .s3m, .mod), both taking their bytes from a file
+// reader.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -31,8 +32,10 @@ protected:
 // Opens a decoder over the reader (grabbed by the decoder while it lives).
 // The format is told by the content (Ogg, at the file's start or behind the
 // ID3v2 tags a tagger put in front of it) or by the name's extension
-// (tracker modules). Null when the file cannot be decoded; a log line then
-// names the file and what it holds.
+// (tracker modules: an IT, XM, S3M or MOD module, whichever of the four the
+// name says, read from the file's start or from behind its ID3v2 tags).
+// Null when the file cannot be decoded; a log line then names the file and
+// what it holds.
 std::unique_ptr<IDecoder> OpenDecoder(IFileReader* reader, const std::string& name);
 
 // A reader over a file on disk; null when it cannot be opened.

@@ -1,15 +1,23 @@
 #!/usr/bin/env python3
 """Writes a small tracker module of one of the four kinds the audio kit
-plays through DUMB: no program here writes modules (the trackers that do are
+plays: no program here writes modules (the trackers that do are
 interactive), so the bytes are laid out by each format's own documented
-layout. The sound tests use them as real modules, bare and behind an ID3 tag.
+layout. The sound tests use them as real modules, bare and behind an ID3
+tag, and the sound decoders' fuzz targets start from them.
 
     make_module.py KIND OUT
 
 KIND is it (Impulse Tracker, "IMPM" at byte 0), xm (FastTracker 2,
 "Extended Module: " at byte 0), s3m (Scream Tracker 3, "SCRM" at byte 44),
-mod (ProTracker, four channels, "M.K." at byte 1080) or mod8 (eight
-channels, as FastTracker writes a .mod file of them: "8CHN" at byte 1080).
+mod (ProTracker, four channels, "M.K." at byte 1080), mod8 (eight
+channels, as FastTracker writes a .mod file of them: "8CHN" at byte 1080),
+flt8 (eight channels as StarTrekker writes them: "FLT8" at byte 1080, each
+pattern stored as two of four channels, the first four and the last four),
+m15 (the old .mod file of Soundtracker: 15 samples and no signature) or
+s3m-damaged (the S3M module with one byte changed, the high byte of its
+sample's C2 speed: the sample is to play at 1,744,839,851 Hz, a rate a
+player must take without looping for ever); or, of a kind the kit does not
+play, 669 (Composer 669: "if" at byte 0, eight channels).
 
 The module: one sample, a looped cycle of a sine wave of 32 signed 8-bit
 steps, and one pattern of 64 rows whose first row plays the sample on the
@@ -91,7 +99,7 @@ def xm_module():
     return header + pattern + instrument + sample + bytes(deltas)
 
 
-def s3m_module():
+def s3m_module(c2spd=8363):
     # Header (96 bytes), orders, the instrument's and the pattern's
     # parapointers (offsets in 16-byte paragraphs), each part after on a
     # paragraph of its own.
@@ -116,7 +124,7 @@ def s3m_module():
     header += bytes([0, 8] + [255] * 30)  # channel 1 on the left, 2 on the right
     assert len(header) == 96 and header[44:48] == b"SCRM"
     instrument = struct.pack("<B12sBHIIIBBBBI12x", 1, b"", data_at >> 20, (data_at >> 4) & 0xFFFF, len(CYCLE), 0,
-                             len(CYCLE), 64, 0, 0, 0x01, 8363)
+                             len(CYCLE), 64, 0, 0, 0x01, c2spd)
     instrument += padded(TITLE, 28) + b"SCRS"
     assert len(instrument) == 80
     out = bytearray(header + orders + struct.pack("<HH", instrument_at >> 4, pattern_at >> 4))
@@ -126,26 +134,55 @@ def s3m_module():
     return bytes(out)
 
 
-def mod_module(channels=4):
+def mod_module(channels=4, signature=None, samples=31):
     header = padded(TITLE, 20)
-    # 31 sample headers: name, length, finetune, volume, loop start and
-    # loop length, lengths in words; a loop of one word is none.
+    # The sample headers (31, or 15 in the old modules): name, length,
+    # finetune, volume, loop start and loop length, lengths in words; a
+    # loop of one word is none.
     header += padded(TITLE, 22) + struct.pack(">HBBHH", len(CYCLE) // 2, 0, 64, 0, len(CYCLE) // 2)
-    for _ in range(30):
+    for _ in range(samples - 1):
         header += bytes(22) + struct.pack(">HBBHH", 0, 0, 0, 0, 1)
-    header += bytes([1, 127]) + bytes(128) + (b"M.K." if channels == 4 else b"%dCHN" % channels)
-    assert len(header) == 1084
-    pattern = bytearray(ROWS * channels * 4)
+    header += bytes([1, 127 if samples == 31 else 120]) + bytes(128)
+    if samples == 31:
+        header += signature or (b"M.K." if channels == 4 else b"%dCHN" % channels)
+    assert len(header) == (1084 if samples == 31 else 600)
+    # A StarTrekker module of eight channels stores each pattern as two of
+    # four channels, one after the other.
+    stored = 4 if signature == b"FLT8" else channels
+    pattern = bytearray(ROWS * stored * 4 * (channels // stored))
     pattern[0:4] = bytes([0x00 | (428 >> 8), 428 & 0xFF, 0x10, 0])  # sample 1, period 428 (C-2)
-    at = BREAK_ROW * channels * 4
+    at = BREAK_ROW * stored * 4
     pattern[at:at + 4] = bytes([0, 0, 0x0D, 0])  # effect D (pattern break)
     return header + bytes(pattern) + CYCLE
 
 
+def composer_669_module():
+    # Header: magic, message, the counts of samples and patterns, the loop
+    # order, then the order, tempo and break lists (128 entries each); one
+    # sample header (name, length, loop start and end), the pattern (64 rows
+    # of 8 channels of 3 bytes), the sample's data, unsigned.
+    orders = bytes([0]) + bytes([255] * 127)
+    header = b"if" + padded(TITLE, 108) + bytes([1, 1, 0]) + orders + bytes([SPEED] * 128) + bytes([BREAK_ROW] * 128)
+    header += padded(b"tone.wav", 13) + struct.pack("<III", len(CYCLE), 0, len(CYCLE))
+    pattern = bytearray(b"\xff\x00\xff" * (64 * 8))
+    pattern[0:3] = bytes([36 << 2, 15, 255])  # note 36, sample 0, full volume
+    return header + bytes(pattern) + bytes((b + 128) & 0xFF for b in CYCLE)
+
+
 def main():
-    kinds = {"it": it_module, "xm": xm_module, "s3m": s3m_module, "mod": mod_module, "mod8": lambda: mod_module(8)}
+    kinds = {
+        "it": it_module,
+        "xm": xm_module,
+        "s3m": s3m_module,
+        "mod": mod_module,
+        "mod8": lambda: mod_module(8),
+        "flt8": lambda: mod_module(8, b"FLT8"),
+        "m15": lambda: mod_module(samples=15),
+        "s3m-damaged": lambda: s3m_module(c2spd=0x680020AB),
+        "669": composer_669_module,
+    }
     if len(sys.argv) != 3 or sys.argv[1] not in kinds:
-        sys.exit("usage: make_module.py it|xm|s3m|mod|mod8 OUT")
+        sys.exit("usage: make_module.py %s OUT" % "|".join(kinds))
     module = kinds[sys.argv[1]]()
     with open(sys.argv[2], "wb") as f:
         f.write(module)
