@@ -5,12 +5,14 @@
 // temporary file written, flushed and renamed into place; or the file read
 // back. A save is the game's own CSavedGame::Save with one change before
 // each (a flag set, then cleared), so that every save writes; the first
-// save pairs time a game's first save after its start instead: the game read
-// from its file (untimed), one change, then the save, which has no save of
-// its own before it but copies the scenes' entries and the sets that are as
-// they were read from the file just read (the memo the reader made of it),
-// and writes the changed scene's anew. Every side
-// first checks that it gives the game's file byte for byte (the bytes
+// save pairs time a game's first save instead, after a game as large was let
+// go (as at a change of player from a game at least as large; not a start's
+// first save, nor one after a smaller game, whose memo has no storage, or too
+// little, kept for it): the game read from its file (untimed), one change,
+// then the save, which has no save of its own before it but copies the
+// scenes' entries and the sets that are as they were read from the file just
+// read (the memo the reader made of it), and writes the changed scene's anew.
+// Every side first checks that it gives the game's file byte for byte (the bytes
 // written, or the bytes read and their digest). The pairs run both sides in
 // turn (Paired.h) on the process's CPU clock: the rows tools/bench.sh
 // prints; the others give each side's time alone.
@@ -372,11 +374,12 @@ void LetGo(std::unique_ptr<Orv::CSavedGame>& game) {
     game.reset();
 }
 
-// The first save of a game of state.range(0) scenes after its start, each
-// time a game read afresh from the game's file (the one before let go first,
-// untimed, as at a change of player: the memo of the game read takes the
-// storage the last one's saves built in, CSnapshotMemo); the raw side writes
-// the same file (the game with its change).
+// The first save of a game of state.range(0) scenes after a game as large
+// was let go, each time a game read afresh from the game's file (the one
+// before let go first, untimed, as at a change of player from a game at least
+// as large: the memo of the game read takes the storage the last one's saves
+// built in, CSnapshotMemo); not a start's first save, nor one after a smaller
+// game. The raw side writes the same file (the game with its change).
 void BM_FirstSavePair(benchmark::State& state) {
     TBench& b = Bench(int(state.range(0)));
     std::string error;

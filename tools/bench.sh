@@ -173,9 +173,12 @@ if chosen("save"):
         paired_row("save file: save %s scenes, changed (process CPU time)" % n, v, "BM_SavePair/%d" % n, 1.5)
         paired_row("save file: save %s scenes, alone in its process" % n, medians("save_alone_%d" % n),
                    "BM_SavePair/%d" % n, 1.5)
-    # A game's first save after its start: read from its file, one change;
-    # the save copies what is as it was read from the file just read (the
-    # reader's memo) and writes the changed scene anew.
+    # A game's first save after a game at least as large was let go (as at a
+    # change of player from such a game; not a start's first save, nor one
+    # after a smaller game, which build in storage new to the game's memo):
+    # read from its file, one change; the save copies what is as it was read
+    # from the file just read (the reader's memo) and writes the changed scene
+    # anew.
     for n in (10, 1000, 2000, 10000):
         paired_row("save file: first save of %s scenes (process CPU time)" % n, v, "BM_FirstSavePair/%d" % n, 1.5)
         paired_row("save file: first save of %s scenes, alone" % n, medians("first_save_alone_%d" % n),
