@@ -201,7 +201,10 @@ void ReleaseRestartMutex();
 // it: nothing a script does with the process's alarm or with SIGALRM
 // reaches it. It is the game's own time: while the thread that installed
 // the signals (the one that runs the frames) waits for a processor, as on a
-// busy machine, the grace waits too.
+// busy machine, the grace waits too; the time the process is stopped
+// (SIGSTOP, Ctrl-Z, a debugger) does not count either: when it goes on
+// (SIGCONT, whose handler, installed here, only notes it), the grace counts
+// again from there.
 constexpr unsigned kCloseSignalGraceSeconds = 5;
 void InstallCloseSignals(unsigned graceSeconds = kCloseSignalGraceSeconds);
 // The first of those signals that arrived, or 0.

@@ -16,7 +16,12 @@
 // timer or signal of the process that a script could clear or take for
 // itself (Python's signal.alarm(0), a handler of SIGALRM) is involved. It is
 // the game's own time: while the thread that runs the frames waits for a
-// processor (a busy machine), the grace waits with it.
+// processor (a busy machine), the grace waits with it; and while the process
+// is stopped (SIGSTOP, a person's Ctrl-Z, a debugger) no grace counts: once
+// it goes on, the count starts again. The handler of SIGCONT notes that; so
+// does the grace's thread itself when a stop cut its wait short, since every
+// thread goes on at once and the handler, on another thread, may come after
+// it has found its deadline passed.
 #include "platform/OS.h"
 
 #include <atomic>
@@ -71,6 +76,10 @@ std::atomic<long long> g_scriptShutDownAt{0};
 std::atomic<long long> g_waitAtFirst{-1};
 std::atomic<long long> g_waitAtScriptCode{-1};
 std::atomic<long long> g_waitAtScriptShutDown{-1};
+// When the process last went on after a stop (0: not yet), and the frames'
+// thread's waiting for a processor then: no grace counts from before it.
+std::atomic<long long> g_continuedAt{0};
+std::atomic<long long> g_waitAtContinued{-1};
 std::atomic<long long> g_graceNs{kCloseSignalGraceSeconds * 1000000000LL};
 static_assert(std::atomic<int>::is_always_lock_free, "the signal handler needs a lock-free flag");
 static_assert(std::atomic<long long>::is_always_lock_free, "the signal handler needs a lock-free time");
@@ -143,10 +152,48 @@ long long FrameThreadWaitNs() {
     return FrameThreadTimes(onProcessor, waiting) ? waiting : -1;
 }
 
+// Waits for ns on the grace's thread, where every signal is blocked: only a
+// stop of the process cuts the wait short (sigtimedwait then fails with
+// EINTR once the process goes on, whatever the length of the stop). False
+// when that happened.
+bool WaitUnlessStopped(long long ns) {
+    sigset_t none;
+    sigemptyset(&none);
+    ns = ns > 0 ? ns : 0;
+    struct timespec span {};
+    span.tv_sec = static_cast<time_t>(ns / 1000000000LL);
+    span.tv_nsec = static_cast<long>(ns % 1000000000LL);
+    return !(sigtimedwait(&none, nullptr, &span) < 0 && errno == EINTR);
+}
+
+// Whether a SIGCONT waits for its handler: the process went on a moment ago.
+bool ContinuePending() {
+    sigset_t pending;
+    return sigpending(&pending) == 0 && sigismember(&pending, SIGCONT) == 1;
+}
+
+// The process goes on after a stop: the grace counts again from now. Noted
+// by the handler of SIGCONT and by the grace's thread, whichever comes
+// first; the later moment stays. Async-signal-safe.
+void NoteContinued() {
+    g_waitAtContinued.store(FrameThreadWaitNs());
+    const long long now = MonotonicNs();
+    long long at = g_continuedAt.load();
+    while (at < now && !g_continuedAt.compare_exchange_weak(at, now)) {
+    }
+}
+
+extern "C" void NoteContinueSignal(int) {
+    const int savedErrno = errno;
+    NoteContinued();
+    errno = savedErrno;
+}
+
 // Whether the frames' thread waits for a processor at this moment: ready to
 // run ("R"), and no time on a processor in the next 20 ms. The wait it is
-// in is added to the scheduler's count only when it ends.
-bool FrameThreadWaitsNow() {
+// in is added to the scheduler's count only when it ends. False, and
+// stopped set, when the process was stopped meanwhile.
+bool FrameThreadWaitsNow(bool& stopped) {
     auto ready = [] {
         char text[256];
         const ssize_t n = ReadSmallFile(g_frameThreadState, text, sizeof text);
@@ -159,9 +206,8 @@ bool FrameThreadWaitsNow() {
     long long before = 0, after = 0, waiting = 0;
     if (!ready() || !FrameThreadTimes(before, waiting))
         return false;
-    struct timespec pause {0, 20 * 1000000L};
-    nanosleep(&pause, nullptr);
-    return ready() && FrameThreadTimes(after, waiting) && after == before;
+    stopped = !WaitUnlessStopped(20 * 1000000LL);
+    return !stopped && ready() && FrameThreadTimes(after, waiting) && after == before;
 }
 
 // Ends the process the way the signal does when nobody handles it (the
@@ -244,7 +290,14 @@ long long GraceEnd(int& signal, long long& waitAtStart) {
     default:
         break;
     }
-    return from != 0 ? from + g_graceNs.load() : 0;
+    if (from == 0)
+        return 0;
+    // Stopped since: the count starts again from the moment it went on.
+    if (const long long continuedAt = g_continuedAt.load(); continuedAt > from) {
+        from = continuedAt;
+        waitAtStart = g_waitAtContinued.load();
+    }
+    return from + g_graceNs.load();
 }
 
 // The grace's thread: every signal is blocked on it. It touches nothing
@@ -252,6 +305,7 @@ long long GraceEnd(int& signal, long long& waitAtStart) {
 // while the process ends.
 extern "C" void* KeepCloseGrace(void*) {
     for (;;) {
+        const long long continuedBefore = g_continuedAt.load();
         int signal = 0;
         long long waitAtStart = -1;
         const long long end = GraceEnd(signal, waitAtStart);
@@ -271,18 +325,27 @@ extern "C" void* KeepCloseGrace(void*) {
         };
         long long due = dueNow();
         if (MonotonicNs() >= due) {
-            if (waitAtStart < 0)
-                EndBySignal(signal);
-            if (FrameThreadWaitsNow())
+            bool stopped = false;
+            if (waitAtStart >= 0 && FrameThreadWaitsNow(stopped))
                 continue;
-            due = dueNow();
-            if (MonotonicNs() >= due)
-                EndBySignal(signal);
+            if (!stopped) {
+                due = dueNow();
+                if (MonotonicNs() < due)
+                    continue;
+                // The grace is over, unless the process went on after a
+                // stop while this thread was not waiting (stopped where it
+                // ran, or woken and not yet back): then its SIGCONT still
+                // waits for the handler, or the handler has noted it.
+                stopped = ContinuePending();
+                if (!stopped && g_continuedAt.load() == continuedBefore)
+                    EndBySignal(signal);
+            }
+            if (stopped)
+                NoteContinued();
+            continue;
         }
-        struct timespec at {};
-        at.tv_sec = static_cast<time_t>(due / 1000000000LL);
-        at.tv_nsec = static_cast<long>(due % 1000000000LL);
-        clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr);
+        if (!WaitUnlessStopped(due - MonotonicNs()))
+            NoteContinued();
     }
     return nullptr;
 }
@@ -333,16 +396,20 @@ void InstallCloseSignals(unsigned graceSeconds) {
     // end a hung game: the signals then keep their default action.
     if (!any || !StartGraceKeeper())
         return;
+    struct sigaction act {};
+    sigemptyset(&act.sa_mask);
+    // Reads, writes and waits go on where the signal found them.
+    act.sa_flags = SA_RESTART;
     for (size_t i = 0; i < std::size(kCloseSignals); ++i) {
         if (!handled[i])
             continue;
-        struct sigaction act {};
         act.sa_handler = NoteCloseSignal;
-        sigemptyset(&act.sa_mask);
-        // Reads, writes and waits go on where the signal found them.
-        act.sa_flags = SA_RESTART;
         sigaction(kCloseSignals[i], &act, nullptr);
     }
+    // The process goes on after a stop whatever SIGCONT's handler is; this
+    // one only notes it.
+    act.sa_handler = NoteContinueSignal;
+    sigaction(SIGCONT, &act, nullptr);
 }
 
 int GetCloseSignal() { return g_closeSignal.load(); }

@@ -4,10 +4,12 @@ one thing that should end it: sends it signals (--signal TERM, INT or HUP;
 given again, each after --signal-gap seconds unless the game has ended; with
 --signal-after, each later one only once the log also holds that text; then,
 with --stop-for, stops the game for that many seconds, which no bound
-scales, and lets it go on; then, with --touch, makes that file, which a
-test's script waits for), clicks the screen (--click X,Y, given again for
-each further click: each sent once, in turn, when the game takes input, a
-whole frame after the one before), or kills a process (--kill PID, the X
+scales, and lets it go on; or, with --keep-stopped, waits until the game
+has stopped itself, keeps it stopped that many seconds, lets it go on and
+sends it --signal-on-continue if given; then, with --touch, makes that
+file, which a test's script waits for), clicks the screen (--click X,Y,
+given again for each further click: each sent once, in turn, when the game
+takes input, a whole frame after the one before), or kills a process (--kill PID, the X
 server under the game). Then waits for the game to end and writes how it
 ended to --status: "exit N" or "signal N". With --processor-time, that wait
 has no bound on the clock (the test's own timeout is that): the game is
@@ -21,13 +23,15 @@ job ignores SIGINT).
 
 usage: end_game.py --game BINARY --log AppLog.html --line TEXT... --status FILE
                    [--signal NAME... [--signal-gap 0.5] [--signal-after TEXT]
-                    [--stop-for SECONDS] [--touch FILE]
+                    [--stop-for SECONDS | --keep-stopped SECONDS
+                     [--signal-on-continue NAME]] [--touch FILE]
                     | --click X,Y... | --kill PID]
                    [--wait 120] [--processor-time SECONDS]
 Without an action it waits for the game to end by itself.
 Exit code 0 when the action was done and the game ended; 4 when a line did
 not appear in time, 5 when the game did not end (it is killed then), 6 when
-the game took no click (no window, or no input taken in time)."""
+the game took no click (no window, or no input taken in time), 7 when the
+game did not stop itself in time."""
 import argparse
 import os
 import signal
@@ -83,6 +87,16 @@ def pending(pid, signals):
     return any(mask & (1 << (s - 1)) for s in signals)
 
 
+def stopped(pid):
+    """Whether the process is stopped (state T: SIGSTOP, its own or
+    another's)."""
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            return f.read().rsplit(")", 1)[1].split()[0] == "T"
+    except (OSError, IndexError):
+        return False
+
+
 def processor_time(pid):
     """The processor time the process has had, all its threads together
     (seconds), or None when it is gone."""
@@ -122,6 +136,8 @@ def main():
     ap.add_argument("--signal-gap", type=float, default=0.5)
     ap.add_argument("--signal-after")
     ap.add_argument("--stop-for", type=float)
+    ap.add_argument("--keep-stopped", type=float)
+    ap.add_argument("--signal-on-continue")
     ap.add_argument("--touch")
     ap.add_argument("--click", action="append", default=[])
     ap.add_argument("--kill", type=int)
@@ -161,6 +177,19 @@ def main():
                 game.send_signal(signal.SIGSTOP)
                 time.sleep(a.stop_for)
                 game.send_signal(signal.SIGCONT)
+            if a.keep_stopped and game.poll() is None:
+                # The game stops itself where a test's script means it to
+                # (os.kill with SIGSTOP); held there as a debugger or a
+                # person's Ctrl-Z would, then let go on.
+                close_window.wait_until(lambda: game.poll() is not None or stopped(game.pid), a.wait, 0.01)
+                if game.poll() is not None or not stopped(game.pid):
+                    print("end_game: the game did not stop itself", file=sys.stderr)
+                    code = 7
+                else:
+                    time.sleep(a.keep_stopped)
+                    game.send_signal(signal.SIGCONT)
+                    if a.signal_on_continue:
+                        game.send_signal(getattr(signal, "SIG" + a.signal_on_continue))
             if a.touch:
                 open(a.touch, "w").close()
         elif a.click:

@@ -1903,6 +1903,42 @@ def _working_setup(self):
 KESTRA_HALL.SCENE_SETUP = _working_setup
 )";
 
+// Appended to the copied hall script: kHallMarkFixture's mark, and an
+// atexit handler, a script's code in the close that only the grace bounds,
+// which stops the game where it runs (as a debugger or a person's Ctrl-Z
+// would) and, once the game goes on, works for half a second of its own
+// time.
+const char* const kStopInTheCloseFixture = R"(
+
+import atexit as _atexit
+import os as _os
+import signal as _signal
+import time as _time
+
+_hall_setup = KESTRA_HALL.SCENE_SETUP
+
+
+def _stop_in_the_close():
+    _os.kill(_os.getpid(), _signal.SIGSTOP)
+    began = _time.thread_time()
+    while _time.thread_time() - began < 0.5:
+        pass
+
+
+def _stop_setup(self):
+    _hall_setup(self)
+    layer = self.layer
+
+    def mark():
+        orv.GetScene(layer).SetString("fixture_mark", "done-in-the-hall")
+        _atexit.register(_stop_in_the_close)
+        print("FIXTURE: marked in the hall")
+    orv.GetScene(layer).CallLater(300, mark)
+
+
+KESTRA_HALL.SCENE_SETUP = _stop_setup
+)";
+
 struct TCloseInTheHall {
     const char* name;
     // The signal the log names; empty: either of two sent at once (the
@@ -1918,6 +1954,8 @@ void PrintTo(const TCloseInTheHall& c, std::ostream* os) { *os << c.name; }
 
 std::vector<TCloseInTheHall> CloseInTheHallCases() {
     const std::string held = " --signal TERM --signal HUP --signal-after 'Close requested by SIGTERM' --signal-gap 0.2";
+    // Longer than the grace.
+    const std::string grace = std::to_string(Orv::OS::kCloseSignalGraceSeconds + 1);
     return {
         {"TERM", "TERM", "FIXTURE: marked in the hall", " --signal TERM", kHallMarkFixture},
         {"INT", "INT", "FIXTURE: marked in the hall", " --signal INT", kHallMarkFixture},
@@ -1927,8 +1965,18 @@ std::vector<TCloseInTheHall> CloseInTheHallCases() {
         {"SessionEndWhileAFrameWorks", "TERM", "FIXTURE: at work",
          " --signal TERM --signal HUP --signal-gap 0.2 --touch signals-sent", kWorkingFrameMarkFixture},
         {"HUPWhileALargeGameCloses", "TERM", "FIXTURE: marked in the hall", held, kLargeGameMarkFixture},
+        // Stopped for longer than the grace wherever the close is once the
+        // signals are taken: in its own work (the save of the large game,
+        // most often), or in a script's code of it, whose grace counts again
+        // from the continue. It passes wherever the stop lands.
         {"HUPWhileALargeGameClosesHeldUpPastTheGrace", "TERM", "FIXTURE: marked in the hall",
-         held + " --stop-for " + std::to_string(Orv::OS::kCloseSignalGraceSeconds + 1), kLargeGameMarkFixture},
+         held + " --stop-for " + grace, kLargeGameMarkFixture},
+        // Stopped in a script's code of the close on purpose (an atexit
+        // handler stops the game, the driver keeps it stopped for longer
+        // than the grace); a repeat of the first signal after the continue
+        // is held as any signal after the final save.
+        {"StoppedInAScriptOfTheClosePastTheGrace", "TERM", "FIXTURE: marked in the hall",
+         held + " --keep-stopped " + grace + " --signal-on-continue TERM", kStopInTheCloseFixture},
     };
 }
 
@@ -1947,7 +1995,9 @@ class CloseSignalsSaveAndEndTheGame : public GameProcess, public ::testing::With
 // close saves it) or the game already closes. The close's save, teardown
 // and logs' ends are its own work, which no signal held meanwhile cuts,
 // however long the machine keeps the game waiting (the driver stops it for
-// longer than the grace).
+// longer than the grace). The time the game is stopped is not its own: a
+// script's code of the close stopped for longer than the grace is given
+// the grace again when the game goes on.
 TEST_P(CloseSignalsSaveAndEndTheGame, InTheHall) {
     const TCloseInTheHall& c = GetParam();
     if (!CopySampleGame())

@@ -129,6 +129,12 @@ public:
         while (!Ended() && Pending(signal))
             usleep(1000);
     }
+    // Waits until the helper is stopped (SIGSTOP, its own or the test's),
+    // or has ended.
+    void WaitUntilStopped() {
+        while (!Ended() && !Stopped())
+            usleep(1000);
+    }
     // Whether the helper ends before its first thread (the one that runs
     // its loop and handles the signals) has had seconds (times
     // ORV_TEST_TIME_SCALE) of its own time from now: the clock's time less
@@ -193,12 +199,16 @@ private:
         std::ifstream f(ThreadFile("schedstat"));
         return static_cast<bool>(f >> times.onProcessor >> times.waiting);
     }
-    bool ReadyToRun() const {
+    // The first thread's state letter ("R" ready to run, "T" stopped...),
+    // or 0.
+    char ThreadState() const {
         std::ifstream f(ThreadFile("stat"));
         const std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
         const size_t paren = text.rfind(')');
-        return paren != std::string::npos && paren + 2 < text.size() && text[paren + 2] == 'R';
+        return paren != std::string::npos && paren + 2 < text.size() ? text[paren + 2] : 0;
     }
+    bool ReadyToRun() const { return ThreadState() == 'R'; }
+    bool Stopped() const { return ThreadState() == 'T'; }
     // Whether signal waits, sent to the helper and taken by none of its
     // threads yet.
     bool Pending(int signal) const {

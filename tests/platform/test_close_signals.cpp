@@ -4,7 +4,7 @@
 // once the grace is over; a signal of another kind is the same request. A
 // shut-down that holds signals is not cut short by them; only a script's
 // code in it (a call that does not return, the script shut-down) is ended
-// at the grace.
+// at the grace. The time the process is stopped is not counted.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -32,6 +32,8 @@ struct TSignalCase {
     std::vector<const char*> awaited;
     // A line the helper wrote before it ended ("" for none).
     const char* seen;
+    // How long a SIGCONT waits once the helper is stopped (the gap for it).
+    long stopMs = 0;
 };
 
 const TSignalCase kSignalCases[] = {
@@ -94,6 +96,22 @@ const TSignalCase kSignalCases[] = {
     // the script shut-down, ends it once the grace is over.
     {"ASignalInAHungScriptShutDownEndsItAtTheGrace", "hung-script-shut-down", "1", {SIGTERM}, 0, SIGTERM,
      {"script-shut-down"}, "script-shut-down"},
+    // Stopped time is not the game's (a person's Ctrl-Z, then fg): a process
+    // stopped for longer than the grace, while a frame works or a script's
+    // call in the held shut-down runs, is given the grace again when it goes
+    // on, and ends in order; a repeat of the first signal after the continue
+    // is still held there.
+    {"AFrameStoppedPastTheGraceTakesTheSignalWhenItGoesOn", "frame-stopped", "1", {SIGTERM, SIGCONT}, 0, 0,
+     {"", "stopping"}, "taken-SIGTERM", 1500},
+    {"AScriptCallStoppedPastTheGraceReturnsWhenItGoesOn", "script-call-stopped", "1", {SIGTERM, SIGCONT, SIGTERM},
+     0, 0, {"", "stopping"}, "continued", 1500},
+    // The count starts again, it does not end: a hung loop stopped and
+    // continued still ends at the grace; and before the final save a repeat
+    // of the first signal after the continue ends the game at once.
+    {"AHungLoopStoppedPastTheGraceStillEndsAtTheGrace", "hung", "1", {SIGTERM, SIGSTOP, SIGCONT}, 200, SIGTERM, {}, "",
+     1500},
+    {"ARepeatAfterAStopAndAContinueEndsAHungLoop", "hung", "600", {SIGTERM, SIGSTOP, SIGCONT, SIGTERM}, 300, SIGTERM,
+     {}, "", 300},
 };
 
 void PrintTo(const TSignalCase& c, std::ostream* os) { *os << c.name; }
@@ -111,8 +129,12 @@ TEST_P(CloseSignals, EndTheProcessAsTheyShould) {
             ASSERT_TRUE(helper.ReadUntil(c.awaited[i])) << c.awaited[i];
         }
         // The gap as the helper sees it: from the moment it took the one
-        // before, which a busy machine may put off.
-        if (i > 0 && c.gapMs > 0) {
+        // before, which a busy machine may put off; a continue's, from the
+        // moment it is stopped.
+        if (c.signals[i] == SIGCONT) {
+            helper.WaitUntilStopped();
+            usleep(static_cast<useconds_t>(c.stopMs * 1000));
+        } else if (i > 0 && c.gapMs > 0) {
             helper.WaitUntilTaken(c.signals[i - 1]);
             usleep(static_cast<useconds_t>(c.gapMs * 1000));
         }

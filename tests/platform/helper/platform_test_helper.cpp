@@ -54,6 +54,17 @@
 //                                  the script shut-down at once (a close
 //                                  that did not come from a signal), then
 //                                  never ends
+//   platform_test_helper signals <grace> frame-stopped   once the signal
+//                                  has come, a frame still at work stops the
+//                                  process (as a person's Ctrl-Z would) and,
+//                                  once it goes on, works for a third of the
+//                                  grace on a processor; then the loop takes
+//                                  the signal; exit code 0
+//   platform_test_helper signals <grace> script-call-stopped   takes the
+//                                  first, holds signals, and a script's call
+//                                  in the held shut-down stops the process,
+//                                  then works the same way and returns; exit
+//                                  code 0
 //
 // Progress goes to standard output, one word per line, unbuffered.
 #include <cerrno>
@@ -170,6 +181,16 @@ void WorkForMs(long ms) {
     }
 }
 
+// Stops the whole process where it is, until the test lets it go on; then
+// works for a third of the grace on a processor (the time the thread gets,
+// however long a busy machine makes it on the clock).
+void StopThenWork(unsigned graceSeconds) {
+    Say("stopping");
+    kill(getpid(), SIGSTOP);
+    Say("continued");
+    WorkForMs(1000L * graceSeconds / 3);
+}
+
 // Reads standard input to its end (the test closes it).
 void WaitForInputEnd() {
     char c;
@@ -217,6 +238,15 @@ int RunSignals(const std::string& grace, const std::string& loop) {
         Say("closed");
         return 0;
     }
+    if (loop == "frame-stopped") {
+        while (!Orv::OS::GetCloseSignal())
+            SleepMs(10);
+        StopThenWork(seconds);
+        Orv::OS::NoteClosing();
+        Say(std::string("taken-") + Orv::OS::CloseSignalName(Orv::OS::GetCloseSignal()));
+        Say("closed");
+        return 0;
+    }
     if (loop == "hung-script-shut-down") {
         Orv::OS::NoteClosing();
         Orv::OS::HoldCloseSignals();
@@ -227,7 +257,7 @@ int RunSignals(const std::string& grace, const std::string& loop) {
     }
     const bool known = loop == "frame" || loop == "busy" || loop == "held" || loop == "held-long" ||
                        loop == "script-call-hung" || loop == "script-shut-down-hung" ||
-                       loop == "script-shut-down-done";
+                       loop == "script-shut-down-done" || loop == "script-call-stopped";
     if (!known)
         return 64;
     if (loop == "busy")
@@ -257,6 +287,13 @@ int RunSignals(const std::string& grace, const std::string& loop) {
         Say("script-shut-down");
         Orv::OS::NoteScriptShutDownDone();
         Say("scripts-gone");
+    }
+    if (loop == "script-call-stopped") {
+        Orv::OS::NoteCloseScriptCode(true);
+        StopThenWork(seconds);
+        Orv::OS::NoteCloseScriptCode(false);
+        Say("closed");
+        return 0;
     }
     // The shut-down's own work: done when the test says so, or taking
     // longer than the grace.
