@@ -17,8 +17,9 @@
 # and closed clean.
 #
 # tools/sanitizer-suppressions.txt lists what the interpreter and
-# Boost.Python keep for the life of the process; it is the only suppression
-# file, used by every test program and by the game. Mesa's GL driver needs
+# Boost.Python keep for the life of the process, and the few bytes vorbisfile
+# loses as it refuses a damaged chained file; it is the only suppression
+# file, used by every test program, by the game and by the fuzz targets. Mesa's GL driver needs
 # none: it is kept loaded instead (see below).
 set -eu
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
