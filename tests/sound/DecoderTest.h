@@ -5,6 +5,13 @@
 // opens them.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +20,88 @@
 #include "support/Process.h"
 
 namespace SoundTest {
+
+// Up to maxFrames frames the decoder gives from where it stands (Channels()
+// samples a frame).
+inline std::vector<int16_t> ReadUpTo(Orv::Audio::IDecoder& decoder, size_t maxFrames) {
+    const size_t channels = static_cast<size_t>(decoder.Channels());
+    std::vector<int16_t> samples;
+    std::vector<int16_t> buffer(4096 * channels);
+    while (samples.size() / channels < maxFrames) {
+        const long want = static_cast<long>(std::min<size_t>(4096, maxFrames - samples.size() / channels));
+        const long got = decoder.Read(buffer.data(), want);
+        if (got <= 0)
+            break;
+        samples.insert(samples.end(), buffer.begin(), buffer.begin() + got * static_cast<long>(channels));
+    }
+    return samples;
+}
+
+inline bool Sounds(const std::vector<int16_t>& samples) {
+    return std::any_of(samples.begin(), samples.end(), [](int16_t s) { return std::abs(s) > 1000; });
+}
+
+// How a decoder over path fared in a process of its own, its processor
+// time bounded (a decoder that loops for ever is stopped by the bound, on
+// a busy machine however long that takes): it opened, and how many frames
+// it gave until its end (or the cap), then from a rewind.
+struct TPlayedApart {
+    bool exited = false;  // or ended by a signal (a crash, the bound)
+    int code = -1;        // 0: it played; 3: no decoder
+    int signal = 0;
+    long frames = 0;
+    long again = 0;
+    bool sounded = false;
+    long length = 0;
+};
+
+inline TPlayedApart PlayInAProcessOfItsOwn(const std::string& path, int processorSeconds) {
+    int fds[2];
+    if (pipe(fds) != 0)
+        return {};
+    const pid_t child = fork();
+    if (child == 0) {
+        close(fds[0]);
+        struct rlimit limit {
+            static_cast<rlim_t>(processorSeconds), static_cast<rlim_t>(processorSeconds + 5)
+        };
+        setrlimit(RLIMIT_CPU, &limit);
+        long report[4] = {0, 0, 0, 0};
+        Orv::Audio::IFileReader* reader = Orv::Audio::CreateDiskFileReader(path.c_str());
+        std::unique_ptr<Orv::Audio::IDecoder> decoder = reader ? Orv::Audio::OpenDecoder(reader, path) : nullptr;
+        if (reader)
+            reader->drop();
+        if (!decoder)
+            _exit(3);
+        // Ten minutes of sound at most: no file of these tests is that long.
+        const size_t cap = 600u * 48000u;
+        const long channels = decoder->Channels();
+        const std::vector<int16_t> first = ReadUpTo(*decoder, cap);
+        report[0] = static_cast<long>(first.size()) / channels;
+        report[1] = decoder->Rewind() ? static_cast<long>(ReadUpTo(*decoder, cap).size()) / channels : -1;
+        report[2] = Sounds(first);
+        report[3] = static_cast<long>(decoder->LengthFrames());
+        const bool written = write(fds[1], report, sizeof(report)) == static_cast<ssize_t>(sizeof(report));
+        _exit(written ? 0 : 4);
+    }
+    close(fds[1]);
+    long report[4] = {0, 0, 0, 0};
+    const bool read = ::read(fds[0], report, sizeof(report)) == static_cast<ssize_t>(sizeof(report));
+    close(fds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    TPlayedApart out;
+    out.exited = WIFEXITED(status);
+    out.code = out.exited ? WEXITSTATUS(status) : -1;
+    out.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    if (read) {
+        out.frames = report[0];
+        out.again = report[1];
+        out.sounded = report[2] != 0;
+        out.length = report[3];
+    }
+    return out;
+}
 
 class CDecoderTest : public OrvTest::CFolderTest {
 protected:

@@ -7,9 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <libopenmpt/libopenmpt.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -54,24 +51,6 @@ std::vector<int16_t> LibraryRendering(const std::string& bytes, size_t maxFrames
     return samples;
 }
 
-// Up to maxFrames frames the decoder gives from where it stands.
-std::vector<int16_t> ReadUpTo(IDecoder& decoder, size_t maxFrames) {
-    std::vector<int16_t> samples;
-    std::vector<int16_t> buffer(4096 * 2);
-    while (samples.size() / 2 < maxFrames) {
-        const long want = static_cast<long>(std::min<size_t>(4096, maxFrames - samples.size() / 2));
-        const long got = decoder.Read(buffer.data(), want);
-        if (got <= 0)
-            break;
-        samples.insert(samples.end(), buffer.begin(), buffer.begin() + got * 2);
-    }
-    return samples;
-}
-
-bool Sounds(const std::vector<int16_t>& samples) {
-    return std::any_of(samples.begin(), samples.end(), [](int16_t s) { return std::abs(s) > 1000; });
-}
-
 class ModuleDecoderTest : public SoundTest::CDecoderTest {
 protected:
     ModuleDecoderTest() : SoundTest::CDecoderTest("orv-module") {}
@@ -91,10 +70,10 @@ protected:
         EXPECT_EQ(decoder->Channels(), 2);
         EXPECT_EQ(decoder->Rate(), kRate);
         EXPECT_EQ(decoder->LengthFrames(), static_cast<uint64_t>(std::llround(length * kRate)));
-        EXPECT_TRUE(ReadUpTo(*decoder, frames) == expected) << "not the library's rendering";
+        EXPECT_TRUE(SoundTest::ReadUpTo(*decoder, frames) == expected) << "not the library's rendering";
         ASSERT_TRUE(decoder->Rewind());
         const size_t again = std::min<size_t>(frames, kRate);
-        EXPECT_TRUE(ReadUpTo(*decoder, again) ==
+        EXPECT_TRUE(SoundTest::ReadUpTo(*decoder, again) ==
                     std::vector<int16_t>(expected.begin(), expected.begin() + std::min(expected.size(), again * 2)))
             << "not the same from the rewind";
     }
@@ -167,72 +146,11 @@ TEST_F(ModuleDecoderTest, AModuleBehindAnId3TagPlaysAsTheUntaggedModule) {
         }
         const std::vector<int16_t> whole = LibraryRendering(module, 10 * kRate);
         if (c.kind) {
-            EXPECT_TRUE(Sounds(whole)) << "the module plays silence";
+            EXPECT_TRUE(SoundTest::Sounds(whole)) << "the module plays silence";
             EXPECT_EQ(whole.size(), 2u * 42336u) << "not the module's 8 rows";
         }
         ExpectPlaysAsTheLibraryRenders(path, module, 10.0);
     }
-}
-
-// How a decoder over path fared in a process of its own, its processor
-// time bounded (a decoder that loops for ever is stopped by the bound, on
-// a busy machine however long that takes): it opened, and how many frames
-// it gave until its end (or the cap), then from a rewind.
-struct TPlayedApart {
-    bool exited = false;  // or ended by a signal (a crash, the bound)
-    int code = -1;        // 0: it played; 3: no decoder
-    int signal = 0;
-    long frames = 0;
-    long again = 0;
-    bool sounded = false;
-    long length = 0;
-};
-
-TPlayedApart PlayInAProcessOfItsOwn(const std::string& path, int processorSeconds) {
-    int fds[2];
-    if (pipe(fds) != 0)
-        return {};
-    const pid_t child = fork();
-    if (child == 0) {
-        close(fds[0]);
-        struct rlimit limit {
-            static_cast<rlim_t>(processorSeconds), static_cast<rlim_t>(processorSeconds + 5)
-        };
-        setrlimit(RLIMIT_CPU, &limit);
-        long report[4] = {0, 0, 0, 0};
-        IFileReader* reader = CreateDiskFileReader(path.c_str());
-        std::unique_ptr<IDecoder> decoder = reader ? OpenDecoder(reader, path) : nullptr;
-        if (reader)
-            reader->drop();
-        if (!decoder)
-            _exit(3);
-        // Ten minutes of sound at most: no song of these is that long.
-        const size_t cap = 600u * kRate;
-        const std::vector<int16_t> first = ReadUpTo(*decoder, cap);
-        report[0] = static_cast<long>(first.size() / 2);
-        report[1] = decoder->Rewind() ? static_cast<long>(ReadUpTo(*decoder, cap).size() / 2) : -1;
-        report[2] = Sounds(first);
-        report[3] = static_cast<long>(decoder->LengthFrames());
-        const bool written = write(fds[1], report, sizeof(report)) == static_cast<ssize_t>(sizeof(report));
-        _exit(written ? 0 : 4);
-    }
-    close(fds[1]);
-    long report[4] = {0, 0, 0, 0};
-    const bool read = ::read(fds[0], report, sizeof(report)) == static_cast<ssize_t>(sizeof(report));
-    close(fds[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    TPlayedApart out;
-    out.exited = WIFEXITED(status);
-    out.code = out.exited ? WEXITSTATUS(status) : -1;
-    out.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
-    if (read) {
-        out.frames = report[0];
-        out.again = report[1];
-        out.sounded = report[2] != 0;
-        out.length = report[3];
-    }
-    return out;
 }
 
 // Modules on which the module loader the kit had before crashed the game
@@ -255,7 +173,7 @@ TEST_F(ModuleDecoderTest, ModulesThatCrashedOrFrozeTheGamePlayAndEnd) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = Module(c.name, c.kind);
-        const TPlayedApart played = PlayInAProcessOfItsOwn(path, 60);
+        const SoundTest::TPlayedApart played = SoundTest::PlayInAProcessOfItsOwn(path, 60);
         ASSERT_TRUE(played.exited) << "ended by signal " << played.signal;
         ASSERT_EQ(played.code, 0);
         EXPECT_EQ(played.frames, 42336);

@@ -67,6 +67,20 @@ TEST_F(OggDecoderTest, AChainedFileWithADamagedLinkIsRefusedWithALine) {
     ExpectRefusedWithOneLine(path, "Ogg Vorbis: %: an Ogg Vorbis stream whose headers cannot be read");
 }
 
+// A damaged file of the shape the sound fuzz target found (made by
+// tests/sound/ogg/make_ogg_overlap.py): played to its end, rewound as a
+// looped sound is, and played again, it ends both times, in a process of
+// its own (vorbisfile's seek back over such a file left its stream state
+// out of step with the file, and its next read crashed the game).
+TEST_F(OggDecoderTest, ADamagedFilePlaysToItsEndAgainAfterARewind) {
+    const std::string path =
+        Made("overlap.ogg", {"python3", std::string(ORV_SOURCE_DIR) + "/tests/sound/ogg/make_ogg_overlap.py"});
+    const SoundTest::TPlayedApart played = SoundTest::PlayInAProcessOfItsOwn(path, 60);
+    ASSERT_TRUE(played.exited) << "ended by signal " << played.signal;
+    EXPECT_EQ(played.code, 0);
+    EXPECT_EQ(played.again, played.frames);
+}
+
 // Files that hold no Ogg Vorbis stream, as the common tools write them and
 // named .ogg: Ogg files of another codec (Opus written by sox through
 // libsndfile, FLAC by libFLAC's Ogg encoder, Theora video by the project's
@@ -198,8 +212,9 @@ TEST_F(OggDecoderTest, AnOggVorbisFileWithAnId3TagInFrontPlaysAsWithout) {
         SCOPED_TRACE(c.name);
         size_t tagEnd = 0;
         const std::string path = Tagged(c.name, {"cp", plain}, &tagEnd, c.picture);
-        if (!c.picture.empty())
+        if (!c.picture.empty()) {
             ASSERT_GT(tagEnd, 65536u) << "a tag that vorbisfile alone would look past";
+        }
         std::unique_ptr<IDecoder> decoder = Open(path);
         EXPECT_NE(decoder, nullptr);
         if (!decoder)

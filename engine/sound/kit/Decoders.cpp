@@ -69,6 +69,14 @@ std::string FormatText(int channels, long rate) {
            " Hz";
 }
 
+// An Ogg Vorbis file, played from its first page to its last, link after
+// link. vorbisfile learns the file at open, with seeking (its links, their
+// formats, its length), and then goes: the sound is decoded by a second
+// reader of the file that never seeks, and a rewind opens that one again
+// from the start. vorbisfile's seeking back over a file it has played
+// (libvorbis 1.3.7) can leave its stream state out of step with the pages
+// of a damaged file, and its next read then copies a negative length and
+// crashes; a reader that never seeks has no such state to lose.
 class CVorbisDecoder : public IDecoder {
 public:
     // The stream begins at start (past the ID3 tags in front of it).
@@ -83,16 +91,84 @@ public:
 
     // False with a reason in error (empty when the data is no Vorbis stream).
     bool Open(std::string& error) {
+        if (!Learn(error))
+            return false;
+        if (!Start()) {
+            error = "cannot be read again from its first page";
+            return false;
+        }
+        return true;
+    }
+
+    long Read(int16_t* out, long frames) override {
+        long done = 0;
+        while (m_open && done < frames) {
+            const long want = frames - done;
+            const bool direct = m_sourceChannels == m_channels;
+            if (!direct)
+                m_scratch.resize(static_cast<size_t>(want) * m_sourceChannels);
+            char* into = direct ? reinterpret_cast<char*>(out + done * m_channels)
+                                : reinterpret_cast<char*>(m_scratch.data());
+            const int bytesWanted = static_cast<int>(want * m_sourceChannels * 2);
+            int bitstream = 0;
+            const long bytes = ov_read(&m_file, into, bytesWanted, 0, 2, 1, &bitstream);
+            if (bytes == OV_HOLE)
+                continue;
+            if (bytes <= 0)
+                break;
+            // A link the file's learning did not see (a damaged file read
+            // otherwise without seeking) that would play in another format
+            // ends the sound.
+            const vorbis_info* link = ov_info(&m_file, -1);
+            if (!link || link->channels != m_sourceChannels || link->rate != m_rate)
+                break;
+            const long got = bytes / (2 * m_sourceChannels);
+            if (!direct) {
+                // More than two channels: keep the first two.
+                for (long i = 0; i < got; ++i) {
+                    out[(done + i) * 2] = m_scratch[static_cast<size_t>(i * m_sourceChannels)];
+                    out[(done + i) * 2 + 1] = m_scratch[static_cast<size_t>(i * m_sourceChannels + 1)];
+                }
+            }
+            done += got;
+        }
+        return done;
+    }
+
+    bool Rewind() override {
+        if (m_open) {
+            ov_clear(&m_file);
+            m_open = false;
+        }
+        return Start();
+    }
+    uint64_t LengthFrames() const override { return m_length; }
+
+private:
+    // The file as vorbisfile learns it with seeking: its format, that its
+    // links share it, its length. False with a reason in error (empty when
+    // the data is no Vorbis stream).
+    bool Learn(std::string& error) {
         ov_callbacks callbacks{};
         callbacks.read_func = VorbisRead;
         callbacks.seek_func = VorbisSeek;
         callbacks.close_func = nullptr;
         callbacks.tell_func = VorbisTell;
-        if (!m_reader->seek(m_source.start, false) ||
-            ov_open_callbacks(&m_source, &m_file, nullptr, 0, callbacks) != 0)
+        OggVorbis_File file{};
+        if (!m_reader->seek(m_source.start, false) || ov_open_callbacks(&m_source, &file, nullptr, 0, callbacks) != 0)
             return false;
-        m_open = true;
-        vorbis_info* info = ov_info(&m_file, -1);
+        const bool known = Check(file, error);
+        ov_clear(&file);
+        return known;
+    }
+
+    bool Check(OggVorbis_File& file, std::string& error) {
+        vorbis_info* info = ov_info(&file, -1);
+        if (!info || info->channels < 1 || info->rate <= 0)
+            return false;
+        // ov_info(-1) answers for the link vorbisfile stands in: the first's
+        // is the format.
+        info = ov_info(&file, 0);
         if (!info || info->channels < 1 || info->rate <= 0)
             return false;
         m_sourceChannels = info->channels;
@@ -101,9 +177,9 @@ public:
         // A chained file whose links change format would play its later
         // links at the first one's speed and channel count: the stream
         // keeps one format, so such a file is refused at open.
-        const long links = ov_streams(&m_file);
+        const long links = ov_streams(&file);
         for (long i = 1; i < links; ++i) {
-            const vorbis_info* link = ov_info(&m_file, static_cast<int>(i));
+            const vorbis_info* link = ov_info(&file, static_cast<int>(i));
             if (link && link->channels == info->channels && link->rate == info->rate)
                 continue;
             error = "link " + std::to_string(i + 1) + " of " + std::to_string(links) + " is " +
@@ -111,55 +187,26 @@ public:
                     FormatText(info->channels, info->rate) + "; the links of a chained file must share one format";
             return false;
         }
-        // vorbisfile may leave a chained file at the start of its last link
-        // once it has found the links; playing starts at the first.
-        if (links > 1 && ov_pcm_tell(&m_file) != 0 && !Rewind()) {
-            error = "cannot seek back to the first of its " + std::to_string(links) + " links";
-            return false;
-        }
-        ogg_int64_t total = ov_pcm_total(&m_file, -1);
+        ogg_int64_t total = ov_pcm_total(&file, -1);
         m_length = total > 0 ? static_cast<uint64_t>(total) : 0;
         return true;
     }
 
-    long Read(int16_t* out, long frames) override {
-        long done = 0;
-        while (done < frames) {
-            long want = frames - done;
-            if (m_sourceChannels == m_channels) {
-                int bitstream = 0;
-                long bytes = ov_read(&m_file, reinterpret_cast<char*>(out + done * m_channels),
-                                     static_cast<int>(want * m_channels * 2), 0, 2, 1, &bitstream);
-                if (bytes == OV_HOLE)
-                    continue;
-                if (bytes <= 0)
-                    break;
-                done += bytes / (2 * m_channels);
-            } else {
-                // More than two channels: keep the first two.
-                m_scratch.resize(static_cast<size_t>(want) * m_sourceChannels);
-                int bitstream = 0;
-                long bytes = ov_read(&m_file, reinterpret_cast<char*>(m_scratch.data()),
-                                     static_cast<int>(m_scratch.size() * 2), 0, 2, 1, &bitstream);
-                if (bytes == OV_HOLE)
-                    continue;
-                if (bytes <= 0)
-                    break;
-                long got = bytes / (2 * m_sourceChannels);
-                for (long i = 0; i < got; ++i) {
-                    out[(done + i) * 2] = m_scratch[static_cast<size_t>(i * m_sourceChannels)];
-                    out[(done + i) * 2 + 1] = m_scratch[static_cast<size_t>(i * m_sourceChannels + 1)];
-                }
-                done += got;
-            }
-        }
-        return done;
+    // Opens the reader that plays, from the first page, without seeking.
+    bool Start() {
+        ov_callbacks callbacks{};
+        callbacks.read_func = VorbisRead;
+        if (!m_reader->seek(m_source.start, false) || ov_open_callbacks(&m_source, &m_file, nullptr, 0, callbacks) != 0)
+            return false;
+        m_open = true;
+        const vorbis_info* info = ov_info(&m_file, -1);
+        if (info && info->channels == m_sourceChannels && info->rate == m_rate)
+            return true;
+        ov_clear(&m_file);
+        m_open = false;
+        return false;
     }
 
-    bool Rewind() override { return ov_pcm_seek(&m_file, 0) == 0 || ov_raw_seek(&m_file, 0) == 0; }
-    uint64_t LengthFrames() const override { return m_length; }
-
-private:
     IFileReader* m_reader;
     TVorbisSource m_source;
     OggVorbis_File m_file{};
