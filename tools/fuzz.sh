@@ -104,7 +104,7 @@ seeds_fuzz_video() {
 # The sound decoders, one target a name kind: files of every kind under each
 # name (a file plays by what it holds as much as by its name), bare and
 # behind an ID3 tag: sox's Ogg Vorbis clips, one file of two links, the
-# modules of make_module.py, and the songs of Debian's game packages that
+# damaged file of make_ogg_overlap.py, the modules of make_module.py, and the songs of Debian's game packages that
 # the tests play, where they are installed.
 seed_sound() {
     make="$ROOT/tests/sound/module/make_module.py"
@@ -114,6 +114,7 @@ seed_sound() {
     sox -q -n -r 8000 -c 1 -t ogg "$1/mono.ogg" synth 0.2 sine 440
     sox -q -n -r 22050 -c 2 -t ogg "$1/stereo.ogg" synth 0.2 sine 660
     cat "$1/mono.ogg" "$1/stereo.ogg" > "$1/chained.ogg"
+    /usr/bin/python3 "$ROOT/tests/sound/ogg/make_ogg_overlap.py" "$1/overlap.ogg"
     case "$2" in
         it) songs="/usr/share/games/biniax2/music/biniax_common02.it /usr/share/games/biniax2/music/biniax_common04.it" ;;
         xm) songs="/usr/share/games/njam/data/dali.xm" ;;
