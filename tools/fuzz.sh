@@ -104,8 +104,9 @@ seeds_fuzz_video() {
 # The sound decoders, one target a name kind: files of every kind under each
 # name (a file plays by what it holds as much as by its name), bare and
 # behind an ID3 tag: sox's Ogg Vorbis clips, one file of two links, the
-# damaged file of make_ogg_overlap.py, the modules of make_module.py, and the songs of Debian's game packages that
-# the tests play, where they are installed.
+# damaged file of make_ogg_overlap.py, the modules of make_module.py, and
+# the songs of Debian's game packages that the tests play, where they are
+# installed.
 seed_sound() {
     make="$ROOT/tests/sound/module/make_module.py"
     for kind in it xm s3m mod mod8 flt8 m15 s3m-damaged 669; do
