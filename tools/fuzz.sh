@@ -182,6 +182,15 @@ timeout_of() {
     esac
 }
 
+# More AddressSanitizer options of a target: the sound decoders' leak
+# suppressions name functions of the static libvorbis, whose frames only
+# the slow unwinder reaches.
+asan_options_of() {
+    case "$1" in
+        fuzz_sound_*) echo ":fast_unwind_on_malloc=0" ;;
+    esac
+}
+
 # --- build -------------------------------------------------------------------
 mkdir -p "$BUILD"
 cmake -S "$ROOT" -B "$BUILD" -G Ninja \
@@ -210,7 +219,7 @@ for t in $TARGETS; do
     # The engine's log goes to standard output: keep it out of the report.
     # The sanitized build's leak suppressions: what the libraries keep or
     # lose of their own, never memory of ours.
-    if ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=1" \
+    if ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=1$(asan_options_of "$t")" \
        LSAN_OPTIONS="suppressions=$ROOT/tools/sanitizer-suppressions.txt:print_suppressions=0" \
        UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
        "$bin" -max_total_time="$SECONDS_PER_TARGET" -rss_limit_mb="$(rss_limit "$t")" -max_len="$(max_len "$t")" \

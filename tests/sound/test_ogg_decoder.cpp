@@ -52,9 +52,9 @@ TEST_F(OggDecoderTest, ChainedFileWhoseLinksChangeFormatIsRefusedWithALine) {
 // A chained file whose second link's header page is damaged (a byte of its
 // body changed, so that its checksum fails): vorbisfile cannot read the
 // link's headers and refuses the whole file; it gives no decoder and one
-// line. (vorbisfile loses the few bytes of its list of the links' serial
-// numbers as it refuses such a file, which no caller can free: the
-// sanitized run's suppressions name it.)
+// line. (vorbisfile loses what it read of the first link's headers as it
+// refuses such a file, which no caller can free: the sanitized run's
+// suppressions name it.)
 TEST_F(OggDecoderTest, AChainedFileWithADamagedLinkIsRefusedWithALine) {
     const std::string first = OrvTest::ReadWholeFile(Clip("first.ogg", 8000, 1, 0.2, 440));
     std::string second = OrvTest::ReadWholeFile(Clip("second.ogg", 22050, 2, 0.2, 660));
