@@ -18,6 +18,11 @@ pkg_check_modules(OPENAL REQUIRED IMPORTED_TARGET openal)
 pkg_check_modules(VORBISFILE REQUIRED IMPORTED_TARGET vorbisfile)
 pkg_check_modules(OGG REQUIRED IMPORTED_TARGET ogg)
 pkg_check_modules(OPENMPT REQUIRED IMPORTED_TARGET libopenmpt)
+# libopenmpt's header alone: the sound kit loads the library itself when
+# the first tracker module plays (engine/sound/kit/Decoders.cpp); the sound
+# tests link it, to render modules as the library itself does.
+add_library(OpenMpt::Headers INTERFACE IMPORTED)
+set_target_properties(OpenMpt::Headers PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "${OPENMPT_INCLUDE_DIRS}")
 pkg_check_modules(THEORA REQUIRED IMPORTED_TARGET theoradec)
 pkg_check_modules(THEORAENC REQUIRED IMPORTED_TARGET theoraenc)
 pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11 xrandr)
@@ -42,8 +47,7 @@ set_target_properties(Squish::Squish PROPERTIES
 # lookup of a library loaded later (the GL driver's thousands) passes by.
 # The named shared libraries of a target are replaced by the archives
 # installed beside them, with what those archives need in turn. X11 stays
-# shared (the Irrlicht library uses it too: one copy of its state), and so
-# does libopenmpt (Debian installs no archive of it).
+# shared (the Irrlicht library uses it too: one copy of its state).
 function(orv_link_archives target)
   get_target_property(libs ${target} INTERFACE_LINK_LIBRARIES)
   set(out)

@@ -5,7 +5,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <type_traits>
 #include <vector>
+
+#include <dlfcn.h>
 
 #include <libopenmpt/libopenmpt.h>
 #include <vorbis/vorbisfile.h>
@@ -218,6 +221,64 @@ private:
 
 // --- tracker modules --------------------------------------------------------
 
+// libopenmpt, loaded when the first module is opened rather than at the
+// game's start: Debian ships it only as a shared library, with the MPEG and
+// Vorbis libraries it links, and a library loaded at the start is mapped
+// and relocated at every start, and searched by every symbol lookup of the
+// libraries loaded after it (the GL driver's thousands). Loaded apart
+// (RTLD_LOCAL), its symbols are searched by no one else's lookups. It stays
+// for the life of the process.
+struct TOpenMpt {
+    decltype(&openmpt_module_create_from_memory2) create = nullptr;
+    decltype(&openmpt_module_destroy) destroy = nullptr;
+    decltype(&openmpt_module_read_interleaved_stereo) readStereo = nullptr;
+    decltype(&openmpt_module_set_position_seconds) setPosition = nullptr;
+    decltype(&openmpt_module_get_duration_seconds) duration = nullptr;
+    decltype(&openmpt_module_get_metadata) metadata = nullptr;
+    decltype(&openmpt_free_string) freeString = nullptr;
+    decltype(&openmpt_log_func_silent) logSilent = nullptr;
+    decltype(&openmpt_error_func_ignore) errorIgnore = nullptr;
+    std::string error;  // why it could not be loaded
+};
+
+// The library's name as Debian installs it (its ABI's first version).
+constexpr const char* kOpenMptLibrary = "libopenmpt.so.0";
+
+TOpenMpt LoadOpenMpt() {
+    TOpenMpt api;
+    void* library = dlopen(kOpenMptLibrary, RTLD_NOW | RTLD_LOCAL);
+    if (!library) {
+        const char* why = dlerror();
+        api.error = why ? why : kOpenMptLibrary;
+        return api;
+    }
+    bool all = true;
+    auto find = [&](auto& function, const char* name) {
+        function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(library, name));
+        all = all && function;
+    };
+    find(api.create, "openmpt_module_create_from_memory2");
+    find(api.destroy, "openmpt_module_destroy");
+    find(api.readStereo, "openmpt_module_read_interleaved_stereo");
+    find(api.setPosition, "openmpt_module_set_position_seconds");
+    find(api.duration, "openmpt_module_get_duration_seconds");
+    find(api.metadata, "openmpt_module_get_metadata");
+    find(api.freeString, "openmpt_free_string");
+    find(api.logSilent, "openmpt_log_func_silent");
+    find(api.errorIgnore, "openmpt_error_func_ignore");
+    if (!all) {
+        api.create = nullptr;
+        api.error = std::string(kOpenMptLibrary) + " lacks a function the kit calls";
+    }
+    return api;
+}
+
+// The library's functions; their create is null when it cannot be loaded.
+const TOpenMpt& OpenMpt() {
+    static const TOpenMpt api = LoadOpenMpt();
+    return api;
+}
+
 // A module read by libopenmpt from the file's bytes, played once through:
 // the module's own loop ends the sound (libopenmpt's "stop" at the song's
 // end); looping is the kit's business, from the first frame.
@@ -227,17 +288,17 @@ public:
         m_channels = 2;
         m_rate = kModuleRate;
     }
-    ~CModuleDecoder() override { openmpt_module_destroy(m_module); }
+    ~CModuleDecoder() override { OpenMpt().destroy(m_module); }
 
     long Read(int16_t* out, long frames) override {
         if (frames <= 0)
             return 0;
         return static_cast<long>(
-            openmpt_module_read_interleaved_stereo(m_module, m_rate, static_cast<size_t>(frames), out));
+            OpenMpt().readStereo(m_module, m_rate, static_cast<size_t>(frames), out));
     }
 
     bool Rewind() override {
-        const double at = openmpt_module_set_position_seconds(m_module, 0.0);
+        const double at = OpenMpt().setPosition(m_module, 0.0);
         return at >= 0.0 && at < 0.001;
     }
     uint64_t LengthFrames() const override { return m_length; }
@@ -253,7 +314,7 @@ private:
 class COpenMptText {
 public:
     explicit COpenMptText(const char* text) : m_text(text) {}
-    ~COpenMptText() { openmpt_free_string(m_text); }
+    ~COpenMptText() { OpenMpt().freeString(m_text); }
     COpenMptText(const COpenMptText&) = delete;
     COpenMptText& operator=(const COpenMptText&) = delete;
     std::string Get() const { return m_text ? std::string(m_text) : std::string(); }
@@ -560,10 +621,14 @@ std::unique_ptr<IDecoder> OpenModule(IFileReader* reader, const TFileStart& star
     }
     // The song once through, and no dither: a module gives the same samples
     // at every play.
+    const TOpenMpt& api = OpenMpt();
+    if (!api.create) {
+        why = "the module library cannot be loaded: " + api.error;
+        return nullptr;
+    }
     openmpt_module_initial_ctl ctls[] = {{"play.at_end", "stop"}, {"dither", "0"}, {nullptr, nullptr}};
-    openmpt_module* module =
-        openmpt_module_create_from_memory2(bytes.data(), bytes.size(), openmpt_log_func_silent, nullptr,
-                                           openmpt_error_func_ignore, nullptr, nullptr, nullptr, ctls);
+    openmpt_module* module = api.create(bytes.data(), bytes.size(), api.logSilent, nullptr, api.errorIgnore,
+                                        nullptr, nullptr, nullptr, ctls);
     if (!module) {
         const std::string kind = ModuleKindOf(bytes.data(), n);
         if (!kind.empty())
@@ -573,18 +638,18 @@ std::unique_ptr<IDecoder> OpenModule(IFileReader* reader, const TFileStart& star
                                : "not a readable ." + ext + " module";
         return nullptr;
     }
-    const std::string type = COpenMptText(openmpt_module_get_metadata(module, "type")).Get();
+    const std::string type = COpenMptText(api.metadata(module, "type")).Get();
     const char* kind = KitModuleKindOfType(type);
     if (!kind) {
-        std::string format = COpenMptText(openmpt_module_get_metadata(module, "type_long")).Get();
-        openmpt_module_destroy(module);
+        std::string format = COpenMptText(api.metadata(module, "type_long")).Get();
+        api.destroy(module);
         why = inFront + "a tracker module of another kind (" + (format.empty() ? type : format) +
               "), not IT, XM, S3M or MOD";
         return nullptr;
     }
-    const double seconds = openmpt_module_get_duration_seconds(module);
+    const double seconds = api.duration(module);
     if (!(seconds > 0) || !std::isfinite(seconds)) {
-        openmpt_module_destroy(module);
+        api.destroy(module);
         why = inFront + kind + " whose song plays nothing";
         return nullptr;
     }
